@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -129,6 +130,43 @@ OSErr finish(Block* pb, OSErr err) {
   return err;
 }
 
+enum class Direction { read, write };
+
+// PBRead and PBWrite: from the position the block names, as many bytes as it asks for or
+// until the end of the file (read) or of the disk (write); the mark follows.
+OSErr transfer(IOParam* io, Direction direction) {
+  io->ioActCount = 0;
+  AccessPath* p = access_path(io->ioRefNum);
+  if (p == nullptr) return finish(io, rfNumErr);
+  if (direction == Direction::write && !p->writable) return finish(io, wrPermErr);
+  if (io->ioReqCount < 0) return finish(io, paramErr);
+  long start = 0;
+  OSErr err = position_of(*p, io->ioPosMode, io->ioPosOffset, &start);
+  if (err != noErr) return finish(io, err);
+  if (direction == Direction::read) start = std::min(start, file_length(*p));
+  long done = 0;
+  while (done < io->ioReqCount) {
+    size_t want = size_t(io->ioReqCount - done);
+    off_t at = off_t(start + done);
+    ssize_t n = direction == Direction::read ? ::pread(p->fd, io->ioBuffer + done, want, at)
+                                             : ::pwrite(p->fd, io->ioBuffer + done, want, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      err = posix_error(errno);
+      break;
+    }
+    if (n == 0) {  // nothing more to read, or no room to write
+      err = direction == Direction::read ? eofErr : dskFulErr;
+      break;
+    }
+    done += n;
+  }
+  io->ioActCount = done;
+  p->mark = start + done;
+  io->ioPosOffset = p->mark;
+  return finish(io, err);
+}
+
 OSErr open_call(IOParam* io, long dirID) {
   short ref = 0;
   OSErr err = open_file(io->ioVRefNum, dirID, io->ioNamePtr, io->ioPermssn, &ref);
@@ -162,62 +200,8 @@ OSErr PBClose(ParmBlkPtr pb, Boolean) {
   return finish(&pb->ioParam, result == 0 ? noErr : ioErr);
 }
 
-OSErr PBRead(ParmBlkPtr pb, Boolean) {
-  IOParam* io = &pb->ioParam;
-  io->ioActCount = 0;
-  AccessPath* p = access_path(io->ioRefNum);
-  if (p == nullptr) return finish(io, rfNumErr);
-  if (io->ioReqCount < 0) return finish(io, paramErr);
-  long start = 0;
-  OSErr err = position_of(*p, io->ioPosMode, io->ioPosOffset, &start);
-  if (err != noErr) return finish(io, err);
-  long length = file_length(*p);
-  if (start > length) start = length;
-  long done = 0;
-  while (done < io->ioReqCount) {
-    ssize_t n = ::pread(p->fd, io->ioBuffer + done, size_t(io->ioReqCount - done), off_t(start + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      err = ioErr;
-      break;
-    }
-    if (n == 0) {
-      err = eofErr;
-      break;
-    }
-    done += n;
-  }
-  io->ioActCount = done;
-  p->mark = start + done;
-  io->ioPosOffset = p->mark;
-  return finish(io, err);
-}
-
-OSErr PBWrite(ParmBlkPtr pb, Boolean) {
-  IOParam* io = &pb->ioParam;
-  io->ioActCount = 0;
-  AccessPath* p = access_path(io->ioRefNum);
-  if (p == nullptr) return finish(io, rfNumErr);
-  if (!p->writable) return finish(io, wrPermErr);
-  if (io->ioReqCount < 0) return finish(io, paramErr);
-  long start = 0;
-  OSErr err = position_of(*p, io->ioPosMode, io->ioPosOffset, &start);
-  if (err != noErr) return finish(io, err);
-  long done = 0;
-  while (done < io->ioReqCount) {
-    ssize_t n = ::pwrite(p->fd, io->ioBuffer + done, size_t(io->ioReqCount - done), off_t(start + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      err = n < 0 ? posix_error(errno) : OSErr(dskFulErr);
-      break;
-    }
-    done += n;
-  }
-  io->ioActCount = done;
-  p->mark = start + done;
-  io->ioPosOffset = p->mark;
-  return finish(io, err);
-}
+OSErr PBRead(ParmBlkPtr pb, Boolean) { return transfer(&pb->ioParam, Direction::read); }
+OSErr PBWrite(ParmBlkPtr pb, Boolean) { return transfer(&pb->ioParam, Direction::write); }
 
 OSErr PBGetEOF(ParmBlkPtr pb, Boolean) {
   AccessPath* p = access_path(pb->ioParam.ioRefNum);

@@ -1,5 +1,6 @@
 // The high-level calls: each fills a cleared parameter block and makes the matching call.
 #include <cstdint>
+#include <cstring>
 
 #include "toolbox/files.h"
 
@@ -7,10 +8,23 @@ namespace {
 
 StringPtr name_ptr(ConstStr255Param name) { return const_cast<StringPtr>(name); }
 
-OSErr open_with(OSErr (*call)(ParmBlkPtr, Boolean), ConstStr255Param fileName, short vRefNum, short* refNum) {
-  ParamBlockRec pb{};
-  pb.ioParam.ioNamePtr = name_ptr(fileName);
+// A block cleared to its last byte: its variants are larger than the first.
+ParamBlockRec cleared_block() {
+  ParamBlockRec pb;
+  std::memset(&pb, 0, sizeof pb);
+  return pb;
+}
+
+// A cleared block naming a file or volume.
+ParamBlockRec named_block(ConstStr255Param name, short vRefNum) {
+  ParamBlockRec pb = cleared_block();
+  pb.ioParam.ioNamePtr = name_ptr(name);
   pb.ioParam.ioVRefNum = vRefNum;
+  return pb;
+}
+
+OSErr open_with(OSErr (*call)(ParmBlkPtr, Boolean), ConstStr255Param fileName, short vRefNum, short* refNum) {
+  ParamBlockRec pb = named_block(fileName, vRefNum);
   pb.ioParam.ioPermssn = fsCurPerm;
   OSErr err = call(&pb, false);
   *refNum = pb.ioParam.ioRefNum;
@@ -18,7 +32,7 @@ OSErr open_with(OSErr (*call)(ParmBlkPtr, Boolean), ConstStr255Param fileName, s
 }
 
 OSErr transfer(OSErr (*call)(ParmBlkPtr, Boolean), short refNum, long* count, const void* buffPtr) {
-  ParamBlockRec pb{};
+  ParamBlockRec pb = cleared_block();
   pb.ioParam.ioRefNum = refNum;
   pb.ioParam.ioBuffer = static_cast<Ptr>(const_cast<void*>(buffPtr));
   pb.ioParam.ioReqCount = *count;
@@ -43,13 +57,13 @@ OSErr FSRead(short refNum, long* count, void* buffPtr) { return transfer(PBRead,
 OSErr FSWrite(short refNum, long* count, const void* buffPtr) { return transfer(PBWrite, refNum, count, buffPtr); }
 
 OSErr FSClose(short refNum) {
-  ParamBlockRec pb{};
+  ParamBlockRec pb = cleared_block();
   pb.ioParam.ioRefNum = refNum;
   return PBClose(&pb, false);
 }
 
 OSErr GetEOF(short refNum, long* logEOF) {
-  ParamBlockRec pb{};
+  ParamBlockRec pb = cleared_block();
   pb.ioParam.ioRefNum = refNum;
   OSErr err = PBGetEOF(&pb, false);
   *logEOF = err == noErr ? long(reinterpret_cast<intptr_t>(pb.ioParam.ioMisc)) : 0;
@@ -57,14 +71,14 @@ OSErr GetEOF(short refNum, long* logEOF) {
 }
 
 OSErr SetEOF(short refNum, long logEOF) {
-  ParamBlockRec pb{};
+  ParamBlockRec pb = cleared_block();
   pb.ioParam.ioRefNum = refNum;
   pb.ioParam.ioMisc = reinterpret_cast<Ptr>(intptr_t(logEOF));
   return PBSetEOF(&pb, false);
 }
 
 OSErr GetFPos(short refNum, long* filePos) {
-  ParamBlockRec pb{};
+  ParamBlockRec pb = cleared_block();
   pb.ioParam.ioRefNum = refNum;
   OSErr err = PBGetFPos(&pb, false);
   *filePos = pb.ioParam.ioPosOffset;
@@ -72,7 +86,7 @@ OSErr GetFPos(short refNum, long* filePos) {
 }
 
 OSErr SetFPos(short refNum, short posMode, long posOff) {
-  ParamBlockRec pb{};
+  ParamBlockRec pb = cleared_block();
   pb.ioParam.ioRefNum = refNum;
   pb.ioParam.ioPosMode = posMode;
   pb.ioParam.ioPosOffset = posOff;
@@ -80,9 +94,7 @@ OSErr SetFPos(short refNum, short posMode, long posOff) {
 }
 
 OSErr Create(ConstStr255Param fileName, short vRefNum, OSType creator, OSType fileType) {
-  ParamBlockRec pb{};
-  pb.fileParam.ioNamePtr = name_ptr(fileName);
-  pb.fileParam.ioVRefNum = vRefNum;
+  ParamBlockRec pb = named_block(fileName, vRefNum);
   OSErr err = PBCreate(&pb, false);
   if (err != noErr) return err;
   pb.fileParam.ioFlFndrInfo.fdType = fileType;
@@ -91,38 +103,30 @@ OSErr Create(ConstStr255Param fileName, short vRefNum, OSType creator, OSType fi
 }
 
 OSErr FSDelete(ConstStr255Param fileName, short vRefNum) {
-  ParamBlockRec pb{};
-  pb.fileParam.ioNamePtr = name_ptr(fileName);
-  pb.fileParam.ioVRefNum = vRefNum;
+  ParamBlockRec pb = named_block(fileName, vRefNum);
   return PBDelete(&pb, false);
 }
 
 OSErr GetFInfo(ConstStr255Param fileName, short vRefNum, FInfo* fndrInfo) {
-  ParamBlockRec pb{};
-  pb.fileParam.ioNamePtr = name_ptr(fileName);
-  pb.fileParam.ioVRefNum = vRefNum;
+  ParamBlockRec pb = named_block(fileName, vRefNum);
   OSErr err = PBGetFInfo(&pb, false);
   if (err == noErr) *fndrInfo = pb.fileParam.ioFlFndrInfo;
   return err;
 }
 
 OSErr SetFInfo(ConstStr255Param fileName, short vRefNum, const FInfo* fndrInfo) {
-  ParamBlockRec pb{};
-  pb.fileParam.ioNamePtr = name_ptr(fileName);
-  pb.fileParam.ioVRefNum = vRefNum;
+  ParamBlockRec pb = named_block(fileName, vRefNum);
   pb.fileParam.ioFlFndrInfo = *fndrInfo;
   return PBSetFInfo(&pb, false);
 }
 
 OSErr FlushVol(ConstStr255Param volName, short vRefNum) {
-  ParamBlockRec pb{};
-  pb.ioParam.ioNamePtr = name_ptr(volName);
-  pb.ioParam.ioVRefNum = vRefNum;
+  ParamBlockRec pb = named_block(volName, vRefNum);
   return PBFlushVol(&pb, false);
 }
 
 OSErr GetVol(StringPtr volName, short* vRefNum) {
-  ParamBlockRec pb{};
+  ParamBlockRec pb = cleared_block();
   pb.ioParam.ioNamePtr = volName;
   OSErr err = PBGetVol(&pb, false);
   *vRefNum = pb.ioParam.ioVRefNum;
@@ -130,8 +134,6 @@ OSErr GetVol(StringPtr volName, short* vRefNum) {
 }
 
 OSErr SetVol(ConstStr255Param volName, short vRefNum) {
-  ParamBlockRec pb{};
-  pb.ioParam.ioNamePtr = name_ptr(volName);
-  pb.ioParam.ioVRefNum = vRefNum;
+  ParamBlockRec pb = named_block(volName, vRefNum);
   return PBSetVol(&pb, false);
 }
