@@ -270,6 +270,39 @@ TEST_F(FileCallsTest, CatalogIndexWalksListFoldersAndFilesByName) {
   EXPECT_EQ(files, (std::vector<std::string>{"a.txt", "b.TIF", "x/y"}));
 }
 
+// Opening by volume, directory id and name, creating the file when it is missing.
+TEST_F(FileCallsTest, HierarchicalCallsTakeDirectoryIds) {
+  std::filesystem::create_directories(dir_ + "/models");
+  CInfoPBRec folder{};
+  Pascal models(":models");
+  folder.dirInfo.ioNamePtr = models;
+  ASSERT_EQ(PBGetCatInfo(&folder, false), noErr);
+  long models_id = folder.dirInfo.ioDrDirID;
+
+  HParamBlockRec pb{};
+  Pascal name("cube.vdu");
+  pb.fileParam.ioNamePtr = name;
+  pb.fileParam.ioVRefNum = -1;
+  pb.fileParam.ioDirID = models_id;
+  pb.ioParam.ioPermssn = fsRdWrPerm;
+  ASSERT_EQ(PBHOpen(&pb, false), fnfErr);
+  pb.fileParam.ioDirID = models_id;
+  ASSERT_EQ(PBHCreate(&pb, false), noErr);
+  EXPECT_TRUE(std::filesystem::exists(dir_ + "/models/cube.vdu"));
+  pb.fileParam.ioDirID = models_id;
+  pb.ioParam.ioPermssn = fsRdWrPerm;
+  ASSERT_EQ(PBHOpen(&pb, false), noErr);
+  short ref = pb.ioParam.ioRefNum;
+  EXPECT_GT(ref, 0);
+  EXPECT_EQ(FSClose(ref), noErr);
+
+  pb.fileParam.ioDirID = 123456;
+  EXPECT_EQ(PBHDelete(&pb, false), dirNFErr);
+  pb.fileParam.ioDirID = models_id;
+  EXPECT_EQ(PBHDelete(&pb, false), noErr);
+  EXPECT_FALSE(std::filesystem::exists(dir_ + "/models/cube.vdu"));
+}
+
 TEST_F(FileCallsTest, NamesWithColonsAndSlashesRoundTrip) {
   ASSERT_EQ(create("Scan 1/2"), noErr);
   EXPECT_TRUE(std::filesystem::exists(dir_ + "/Scan 1:2"));
