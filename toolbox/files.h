@@ -149,11 +149,7 @@ struct HFileParam : ParamBlockHeader {
   unsigned long ioFlMdDat;
 };
 
-struct HVolumeParam : VolumeParam {
-  unsigned long ioVWrCnt;
-  unsigned long ioVFilCnt;
-  unsigned long ioVDirCnt;
-};
+using HVolumeParam = VolumeParam;  // the fields the calls here answer
 
 union HParamBlockRec {
   IOParam ioParam;
@@ -251,7 +247,9 @@ OSErr resolve_file_path(short vRefNum, long dirID, ConstStr255Param name, std::s
 void init_file_manager(const std::string& home, const std::string& default_directory);
 
 // Volume information by ioVolIndex (> 0), else by the volume of ioNamePtr ("Name:") or
-// ioVRefNum. Allocation blocks are counted in 16 bits, so the block size grows with the disk.
+// ioVRefNum. Allocation blocks are counted in 16 bits, so the block size grows with the disk;
+// ioVAtrb has the software-lock bit 0x8000 on a read-only file system. Dates and the counts
+// of files and folders are 0: nothing here keeps them.
 OSErr PBGetVInfo(ParmBlkPtr pb, Boolean async);
 OSErr PBHGetVInfo(HParmBlkPtr pb, Boolean async);
 OSErr PBFlushVol(ParmBlkPtr pb, Boolean async);
