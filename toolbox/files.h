@@ -192,7 +192,7 @@ struct DirInfo : ParamBlockHeader {
   DInfo ioDrUsrWds;
   long ioDrDirID;
   unsigned short ioDrNmFls;
-  short filler3[9];
+  short filler3[23];  // up to the dates of HFileInfo, whose lengths are wider here
   unsigned long ioDrCrDat;
   unsigned long ioDrMdDat;
   unsigned long ioDrBkDat;
@@ -200,6 +200,8 @@ struct DirInfo : ParamBlockHeader {
   long ioDrParID;
 };
 
+// The directory id, dates and parent id stand at the same places in both forms, so that a
+// program may read either form's fields.
 union CInfoPBRec {
   HFileInfo hFileInfo;
   DirInfo dirInfo;
@@ -278,7 +280,8 @@ OSErr PBHGetFInfo(HParmBlkPtr pb, Boolean async);
 OSErr PBSetFInfo(ParmBlkPtr pb, Boolean async);
 OSErr PBHSetFInfo(HParmBlkPtr pb, Boolean async);
 // ioFDirIndex > 0: the n-th entry of the directory (files and folders, by name);
-// 0: the entry named; < 0: the directory itself.
+// 0: the entry named; < 0: the directory itself. The entry's id replaces ioDirID (a file's
+// number, a folder's directory id), so a walk sets ioDirID again before each call.
 OSErr PBGetCatInfo(CInfoPBPtr pb, Boolean async);
 
 // --- Access paths.

@@ -258,6 +258,11 @@ TEST_F(FileCallsTest, CatalogIndexWalksListFoldersAndFilesByName) {
   ASSERT_EQ(PBGetCatInfo(&self, false), noErr);
   EXPECT_EQ(self.dirInfo.ioDrDirID, parent);
 
+  // A file's entry read through the folder form, as programs do.
+  EXPECT_EQ(by_name.dirInfo.ioDrParID, sub_id);
+  EXPECT_EQ(by_name.dirInfo.ioDrMdDat, by_name.hFileInfo.ioFlMdDat);
+  EXPECT_EQ(&by_name.dirInfo.ioDrDirID, &by_name.hFileInfo.ioDirID);
+
   // The file-only walk of PBGetFInfo skips folders.
   std::vector<std::string> files;
   for (short index = 1;; ++index) {
