@@ -26,7 +26,9 @@ struct AccessPath {
   SInt8 permission = fsRdPerm;
   bool writable = false;
   long mark = 0;
-  Location where;
+  short volume_ref = 0;  // the volume the file was opened on
+  long parent_id = 0;
+  std::string mac_name;
 };
 
 std::vector<AccessPath>& access_paths() {
@@ -88,7 +90,7 @@ OSErr open_file(short vRefNum, long dirID, ConstStr255Param name, SInt8 permissi
   }
   if (fd < 0) return posix_error(errno);
 
-  AccessPath opened{fd, st.st_dev, st.st_ino, permission, write, 0, where};
+  AccessPath opened{fd, st.st_dev, st.st_ino, permission, write, 0, where.volume->ref, where.parent_id, where.mac_name};
   if (slot == paths.size()) {
     paths.push_back(opened);
   } else {
@@ -122,12 +124,6 @@ OSErr position_of(const AccessPath& p, short mode, long offset, long* position) 
   }
   *position = base + offset;
   return *position < 0 ? posErr : noErr;
-}
-
-template <typename Block>
-OSErr finish(Block* pb, OSErr err) {
-  pb->ioResult = err;
-  return err;
 }
 
 enum class Direction { read, write };
@@ -273,16 +269,16 @@ OSErr PBGetFCBInfo(FCBPBPtr pb, Boolean) {
   if (p == nullptr) return finish(pb, rfNumErr);
   long length = file_length(*p);
   pb->ioRefNum = ref;
-  if (pb->ioNamePtr != nullptr) to_pascal(p->where.mac_name, pb->ioNamePtr);
-  pb->ioVRefNum = p->where.volume->ref;
+  if (pb->ioNamePtr != nullptr) to_pascal(p->mac_name, pb->ioNamePtr);
+  pb->ioVRefNum = p->volume_ref;
   pb->ioFCBFlNm = long(p->inode & 0x7fffffff);
   pb->ioFCBFlags = short(p->writable ? 0x0100 : 0);
   pb->ioFCBStBlk = 0;
   pb->ioFCBEOF = length;
   pb->ioFCBPLen = (length + 511) / 512 * 512;
   pb->ioFCBCrPs = p->mark;
-  pb->ioFCBVRefNum = p->where.volume->ref;
+  pb->ioFCBVRefNum = p->volume_ref;
   pb->ioFCBClpSiz = 0;
-  pb->ioFCBParID = p->where.parent_id;
+  pb->ioFCBParID = p->parent_id;
   return finish(pb, noErr);
 }

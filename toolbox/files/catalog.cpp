@@ -127,12 +127,6 @@ void fill_file_fields(Block* pb, const Location& where, const struct stat& st) {
 
 long file_number(const struct stat& st) { return long(st.st_ino & 0x7fffffff); }
 
-template <typename Block>
-OSErr finish(Block* pb, OSErr err) {
-  pb->ioResult = err;
-  return err;
-}
-
 OSErr create_file(short vRefNum, long dirID, ConstStr255Param name) {
   Location where;
   OSErr err = locate(vRefNum, dirID, name, &where);

@@ -63,11 +63,6 @@ void ensure_file_manager() {
   init_file_manager(home != nullptr ? home : "", std::filesystem::current_path(ec).string());
 }
 
-int volume_count() {
-  ensure_file_manager();
-  return int(table().volumes.size());
-}
-
 const Volume* volume_at(int index) {
   ensure_file_manager();
   const auto& v = table().volumes;

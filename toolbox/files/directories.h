@@ -23,7 +23,6 @@ struct Directory {
 };
 
 void ensure_file_manager();
-int volume_count();
 const Volume* volume_at(int index);  // 0-based; nullptr past the end
 const Volume* volume_by_ref(short ref);
 const Volume* volume_by_name(std::string_view name);

@@ -22,6 +22,13 @@ OSErr locate(short vRefNum, long dirID, ConstStr255Param name, Location* out);
 // The folder that (vRefNum, dirID, name) names; an empty name gives the directory itself.
 OSErr locate_directory(short vRefNum, long dirID, ConstStr255Param name, Directory* out);
 
+// A call's result, also left in the block's ioResult.
+template <typename Block>
+OSErr finish(Block* pb, OSErr err) {
+  pb->ioResult = err;
+  return err;
+}
+
 // The result code of a failed POSIX call.
 OSErr posix_error(int error);
 

@@ -13,12 +13,6 @@
 namespace files {
 namespace {
 
-template <typename Block>
-OSErr finish(Block* pb, OSErr err) {
-  pb->ioResult = err;
-  return err;
-}
-
 // The volume a name ("Name:" or a path on it) or else a reference names.
 OSErr find_volume(ConstStr255Param name, short vRefNum, const Volume** out) {
   std::string text = from_pascal(name);
