@@ -217,6 +217,9 @@ TEST_F(EventsTest, MouseButtonCallsFollowTheQueue) {
   push(host_input_kind::mouse_moved, {7, 8});
   Point mouse;
   GetMouse(&mouse);
+  EXPECT_EQ(mouse, (Point{5, 6}));  // GetMouse takes no input
+  EXPECT_TRUE(StillDown());
+  GetMouse(&mouse);
   EXPECT_EQ(mouse, (Point{7, 8}));
 
   push(host_input_kind::mouse_up, {9, 10});
