@@ -246,6 +246,10 @@ TEST_F(EventsTest, TurningThePenOverGivesTheStylusEvent) {
   input.kind = host_input_kind::mouse_moved;  // still the eraser: no new event
   headless_push_input(input);
   EXPECT_FALSE(GetNextEvent(everyEvent, &event));
+  push(host_input_kind::mouse_moved, {1, 1});  // the mouse between pen inputs changes no end
+  headless_push_input(input);
+  EXPECT_FALSE(GetNextEvent(everyEvent, &event));
+  EXPECT_FALSE(GetNextEvent(everyEvent, &event));
   input.tablet.eraser = false;
   headless_push_input(input);
   EXPECT_TRUE(GetNextEvent(osMask, &event));

@@ -15,6 +15,7 @@ struct input_state {
   EventModifiers key_modifiers;  // Command, Shift, Caps Lock, Option, Control
   KeyMap keys;
   host_tablet_axes tablet;
+  bool pen_eraser;  // the pen's end in its last input: a change is reported as an event
 };
 
 input_state state = {};
@@ -61,8 +62,8 @@ Point mouse_in_current_port(Point global) { return global; }
 void take_pointer(const host_input& input) {
   state.mouse = input.where;
   set_key_modifiers(input.modifiers);
-  bool was_eraser = state.tablet.present && state.tablet.eraser;
-  if (input.tablet.present && input.tablet.eraser != was_eraser) {
+  if (input.tablet.present && input.tablet.eraser != state.pen_eraser) {
+    state.pen_eraser = input.tablet.eraser;
     queue_append(event_now(osEvt, (UInt32(mouseMovedMessage) << 24) | stylusEndChangedFlags));
   }
   state.tablet = input.tablet;
@@ -231,8 +232,10 @@ Boolean WaitMouseUp() {
   return state.button_down;
 }
 
+// The position as of the last input taken: tracking loops take input through StillDown or
+// Button, so that each pass sees each step of the mouse once.
 void GetMouse(Point* mouseLoc) {
-  pump(host_wait::track, 0);
+  if (!pumping) run_tick_tasks(TickCount());
   *mouseLoc = mouse_in_current_port(state.mouse);
 }
 

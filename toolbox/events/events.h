@@ -116,6 +116,8 @@ Boolean OSEventAvail(EventMask mask, EventRecord* theEvent);
 Boolean Button();
 Boolean StillDown();
 Boolean WaitMouseUp();
+// The mouse as of the last input taken (StillDown and Button take input), in the current
+// port's coordinates.
 void GetMouse(Point* mouseLoc);
 
 // The keys held down: key code k is bit (k mod 8) of byte (k div 8).

@@ -14,7 +14,8 @@
 const host_ops* headless_host();
 
 // Runs the commands as the program asks for input; after the last one the program is asked
-// to quit. A command that cannot be done ends the program with status 2, naming the script
+// to quit. Commands that act at once (shot, expect-window, save-pixels) run when the program
+// waits; idle lets one more of its waits pass without input. A command that cannot be done ends the program with status 2, naming the script
 // and the line.
 void headless_run_script(std::vector<script_command> commands, std::string script_name);
 

@@ -1,6 +1,7 @@
 #include "toolbox/host/script.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 
 #include "toolbox/events/events.h"
@@ -42,18 +43,25 @@ bool split_line(std::string_view line, std::vector<token>* tokens, std::string* 
   return true;
 }
 
-bool parse_int(const token& t, long low, long high, long* value) {
-  if (t.quoted) return false;
-  const char* end = t.text.data() + t.text.size();
-  auto [rest, ec] = std::from_chars(t.text.data(), end, *value);
-  return ec == std::errc() && rest == end && *value >= low && *value <= high;
+bool parse_number(const std::string& text, long* value) {
+  const char* end = text.data() + text.size();
+  auto [rest, ec] = std::from_chars(text.data(), end, *value);
+  return ec == std::errc() && rest == end;
 }
 
-bool parse_real(const token& t, float low, float high, float* value) {
-  if (t.quoted || t.text.empty()) return false;
+bool parse_number(const std::string& text, float* value) {
+  if (text.empty()) return false;
   char* end = nullptr;
-  *value = std::strtof(t.text.c_str(), &end);
-  return end == t.text.c_str() + t.text.size() && *value >= low && *value <= high;
+  *value = std::strtof(text.c_str(), &end);
+  return end == text.c_str() + text.size();
+}
+
+std::string describe(long value) { return std::to_string(value); }
+
+std::string describe(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", double(value));
+  return text;
 }
 
 // A line's tokens after the command word, read one by one.
@@ -78,27 +86,22 @@ struct reader {
     *out = tokens[next++].text;
     return true;
   }
-  bool integer(long low, long high, long* value, const char* what) {
-    if (done() || !parse_int(tokens[next], low, high, value)) {
-      return fail(std::string("expected ") + what + " from " + std::to_string(low) + " to " + std::to_string(high));
+  // A number from low to high, a whole number or a real by the type.
+  template <typename T>
+  bool number(T low, T high, T* value, const char* what) {
+    if (done() || tokens[next].quoted || !parse_number(tokens[next].text, value) || *value < low || *value > high) {
+      return fail(std::string("expected ") + what + " from " + describe(low) + " to " + describe(high));
     }
     ++next;
     return true;
   }
   bool coordinate(int16_t* value) {
     long v;
-    if (!integer(-32768, 32767, &v, "a coordinate")) return false;
+    if (!number(-32768L, 32767L, &v, "a coordinate")) return false;
     *value = int16_t(v);
     return true;
   }
   bool point(Point* p) { return coordinate(&p->h) && coordinate(&p->v); }
-  bool real(float low, float high, float* value, const char* what) {
-    if (done() || !parse_real(tokens[next], low, high, value)) {
-      return fail(std::string("expected ") + what + " from " + std::to_string(low) + " to " + std::to_string(high));
-    }
-    ++next;
-    return true;
-  }
   // An optional window: a quoted title or the word front.
   void target(script_target* t) {
     if (done()) return;
@@ -151,11 +154,11 @@ bool parse_pen(reader& r, script_command* c, bool tilt_allowed, bool eraser_allo
   while (!r.done()) {
     if (r.word_is("pressure") && !c->has_pressure) {
       ++r.next;
-      if (!r.real(0, 1, &c->pressure, "a pressure")) return false;
+      if (!r.number(0.0f, 1.0f, &c->pressure, "a pressure")) return false;
       c->has_pressure = true;
     } else if (tilt_allowed && r.word_is("tilt") && !c->has_tilt) {
       ++r.next;
-      if (!r.real(-1, 1, &c->tilt_x, "a tilt") || !r.real(-1, 1, &c->tilt_y, "a tilt")) return false;
+      if (!r.number(-1.0f, 1.0f, &c->tilt_x, "a tilt") || !r.number(-1.0f, 1.0f, &c->tilt_y, "a tilt")) return false;
       c->has_tilt = true;
     } else if (eraser_allowed && r.word_is("eraser") && !c->eraser) {
       ++r.next;
@@ -174,7 +177,7 @@ bool parse_command(reader& r, script_command* c) {
         return r.quoted(&c->menu_name, "menu title") && r.quoted(&c->item_name, "item text") && r.end();
       }
       long menu, item;
-      if (!r.integer(1, 32767, &menu, "a menu id") || !r.integer(1, 32767, &item, "an item number")) return false;
+      if (!r.number(1L, 32767L, &menu, "a menu id") || !r.number(1L, 32767L, &item, "an item number")) return false;
       c->menu_id = int16_t(menu);
       c->menu_item = int16_t(item);
       return r.end();
@@ -204,13 +207,13 @@ bool parse_command(reader& r, script_command* c) {
       if (r.word_is("steps")) {
         ++r.next;
         long steps;
-        if (!r.integer(1, 10000, &steps, "a step count")) return false;
+        if (!r.number(1L, 10000L, &steps, "a step count")) return false;
         c->steps = int(steps);
       }
       return parse_pen(r, c, false, false);
     case script_verb::wait: {
       long ticks;
-      if (!r.integer(0, 100'000'000, &ticks, "a tick count")) return false;
+      if (!r.number(0L, 100'000'000L, &ticks, "a tick count")) return false;
       c->ticks = uint32_t(ticks);
       return r.end();
     }
