@@ -59,6 +59,11 @@ void push_key(uint8_t character, uint8_t key_code, uint16_t modifiers) {
   hs().pending.push_back(input);
   input.kind = host_input_kind::key_up;
   hs().pending.push_back(input);
+  if (modifiers) {  // the modifier keys come up after the key
+    input.kind = host_input_kind::modifiers_changed;
+    input.modifiers = 0;
+    hs().pending.push_back(input);
+  }
 }
 
 void push_quit_request() {
