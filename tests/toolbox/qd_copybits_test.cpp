@@ -170,6 +170,17 @@ TEST_F(QdCopyBits, ConvertsBetweenDepths) {
   DisposeGWorld(world);
 }
 
+TEST_F(QdCopyBits, OverlappingCopiesWithinOneMapReadTheOldPixels) {
+  Rect from = rect(0, 0, 8, 7), down_right = rect(1, 1, 9, 8);
+  CopyBits(src.bits(), src.bits(), &from, &down_right, srcCopy, nullptr);
+  for (int y = 1; y < 8; ++y)
+    for (int x = 1; x < 8; ++x) ASSERT_EQ(src.get(x, y), colour_at(x - 1, y - 1)) << x << "," << y;
+  Rect scaled = rect(0, 0, 8, 8), half = rect(0, 0, 4, 4);
+  CopyBits(src.bits(), src.bits(), &half, &scaled, srcCopy, nullptr);  // scaling up in place
+  EXPECT_EQ(src.get(7, 7), colour_at(2, 2));
+  EXPECT_EQ(src.get(2, 2), colour_at(0, 0));
+}
+
 TEST_F(QdCopyBits, MasksChooseBetweenSourceAndDestination) {
   image mask(1, 8, 8), grey_mask(8, 8, 8);
   mask.set(3, 3, 1);

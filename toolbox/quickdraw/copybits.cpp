@@ -250,6 +250,21 @@ void copy_pixels(const surface& src, const Rect& src_rect, const surface& dst, c
   }
 }
 
+// A copy of the rows from y_from to y_to (the map's coordinates) that a copy within one map reads
+// from, so that what it writes first is not read again.
+surface snapshot_rows(const surface& map, int y_from, int y_to, std::vector<uint8_t>* storage) {
+  int first_row = std::max(0, y_from - map.bounds.top);
+  int end_row = std::max(first_row, std::min(map.bounds.bottom - map.bounds.top, y_to - map.bounds.top));
+  storage->resize(size_t(end_row - first_row) * size_t(map.row_bytes));
+  if (!storage->empty()) std::memcpy(storage->data(), surface_row(map, first_row), storage->size());
+  surface snapshot = map;
+  snapshot.base = storage->data();
+  snapshot.bounds.top = int16_t(map.bounds.top + first_row);
+  snapshot.bounds.bottom = int16_t(map.bounds.top + end_row);
+  snapshot.on_screen = false;
+  return snapshot;
+}
+
 bool is_current_port_map(const surface& dst) {
   surface port_map;
   return qd.thePort && surface_of_port(qd.thePort, &port_map) && port_map.base == dst.base &&
@@ -265,6 +280,8 @@ void copy_into(const BitMap* src_bits, const BitMap* dst_bits, const Rect& src_r
   qd_region area(dst_rect);
   if (mask_rgn) pixman_region32_intersect(&area, &area, rgn_shape(mask_rgn));
   if (is_current_port_map(dst)) port_clip_shape(qd.thePort, &area, &area);
+  std::vector<uint8_t> rows;
+  if (src.base == dst.base) src = snapshot_rows(src, src_rect.top, src_rect.bottom, &rows);
   copy_pixels(src, src_rect, dst, dst_rect, mode, &area, mask);
 }
 }  // namespace
@@ -308,23 +325,14 @@ void ScrollRect(const Rect* r, int16_t dh, int16_t dv, RgnHandle update_rgn) {
   pixman_region32_translate(&moved, dh, dv);
   pixman_region32_intersect(&moved, &moved, &scrolled);
 
-  // The source may overlap the destination: copy from a snapshot of the rows involved.
+  // The source overlaps the destination: copy from a snapshot of the rows involved.
   const pixman_box32_t* e = pixman_region32_extents(&scrolled);
-  int first_row = std::max(0, e->y1 - map.bounds.top);
-  int end_row = std::min(map.bounds.bottom - map.bounds.top, e->y2 - map.bounds.top);
-  if (end_row > first_row) {
-    std::vector<uint8_t> rows(size_t(end_row - first_row) * size_t(map.row_bytes));
-    std::memcpy(rows.data(), surface_row(map, first_row), rows.size());
-    surface snapshot = map;
-    snapshot.base = rows.data();
-    snapshot.bounds.top = int16_t(map.bounds.top + first_row);
-    snapshot.bounds.bottom = int16_t(map.bounds.top + end_row);
-    snapshot.on_screen = false;
-    Rect to = {int16_t(r->top + dv), int16_t(r->left + dh), int16_t(r->bottom + dv), int16_t(r->right + dh)};
-    qd_region area;
-    pixman_region32_copy(&area, &moved);
-    copy_pixels(snapshot, *r, map, to, srcCopy, &area, nullptr);
-  }
+  std::vector<uint8_t> rows;
+  surface snapshot = snapshot_rows(map, e->y1, e->y2, &rows);
+  Rect to = {int16_t(r->top + dv), int16_t(r->left + dh), int16_t(r->bottom + dv), int16_t(r->right + dh)};
+  qd_region area;
+  pixman_region32_copy(&area, &moved);
+  copy_pixels(snapshot, *r, map, to, srcCopy, &area, nullptr);
 
   qd_region uncovered;
   pixman_region32_subtract(&uncovered, &scrolled, &moved);

@@ -21,7 +21,7 @@ using QDErr = int16_t;
 enum : GWorldFlags { pixPurge = 1 << 0, noNewDevice = 1 << 1, useTempMem = 1 << 2, keepLocal = 1 << 3 };
 
 // An off-screen port of its own pixels (depth 1, 8 or 32; 0 means the main device's), with its
-// own device. An 8-bit world without a table gets the default one. paramErr for another depth
+// own device (the device and flags arguments are not used: the pixels never purge). An 8-bit world without a table gets the default one. paramErr for another depth
 // or an empty or too wide rectangle, memFullErr when memory is short.
 QDErr NewGWorld(GWorldPtr* world, int16_t depth, const Rect* bounds, CTabHandle table, GDHandle device,
                 GWorldFlags flags);

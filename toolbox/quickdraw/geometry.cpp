@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 void SetPt(Point* pt, int16_t h, int16_t v) { *pt = {v, h}; }
 void AddPt(Point src, Point* dst) { *dst = {int16_t(dst->v + src.v), int16_t(dst->h + src.h)}; }
@@ -61,7 +62,7 @@ void PtToAngle(const Rect* r, Point pt, int16_t* angle) {
     *angle = 0;
     return;
   }
-  double degrees = std::atan2(dx, -dy) * 180.0 / M_PI;
+  double degrees = std::atan2(dx, -dy) * 180.0 / std::numbers::pi;
   int whole = int(std::lround(degrees));
   *angle = int16_t(((whole % 360) + 360) % 360);
 }

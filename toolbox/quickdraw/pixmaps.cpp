@@ -1,7 +1,7 @@
 #include "toolbox/quickdraw/pixmaps.h"
 
+#include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "toolbox/memory.h"
 #include "toolbox/quickdraw/devices.h"
@@ -15,8 +15,9 @@ int32_t GetCTSeed() { return ++last_seed; }
 
 CTabHandle NewColorTable(int16_t count) {
   if (count < 0) return nullptr;
-  Size bytes = Size(offsetof(ColorTable, ctTable)) + Size(count) * Size(sizeof(ColorSpec));
-  auto table = reinterpret_cast<CTabHandle>(NewHandleClear(bytes < Size(sizeof(ColorTable)) ? Size(sizeof(ColorTable)) : bytes));
+  // An empty table keeps room for one entry, as the record declares it.
+  Size bytes = Size(offsetof(ColorTable, ctTable)) + Size(std::max<int16_t>(count, 1)) * Size(sizeof(ColorSpec));
+  auto table = reinterpret_cast<CTabHandle>(NewHandleClear(bytes));
   if (!table) return nullptr;
   (**table).ctSeed = GetCTSeed();
   (**table).ctFlags = 0;

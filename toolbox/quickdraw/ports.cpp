@@ -81,12 +81,12 @@ bool open_regions(GrafPtr port) {
 RGBColor colour_of_constant(int32_t color) {
   switch (color) {
     case whiteColor: return {0xFFFF, 0xFFFF, 0xFFFF};
-    case yellowColor: return {0xFC00, 0xF37D, 0x052F};
-    case magentaColor: return {0xF2D7, 0x0856, 0x84EC};
-    case redColor: return {0xDD6B, 0x08C2, 0x06A2};
-    case cyanColor: return {0x0241, 0xAB54, 0xEAFF};
-    case greenColor: return {0x0000, 0x8000, 0x11B0};
-    case blueColor: return {0x0000, 0x0000, 0xD400};
+    case yellowColor: return {0xFFFF, 0xFFFF, 0};
+    case magentaColor: return {0xFFFF, 0, 0xFFFF};
+    case redColor: return {0xFFFF, 0, 0};
+    case cyanColor: return {0, 0xFFFF, 0xFFFF};
+    case greenColor: return {0, 0xFFFF, 0};
+    case blueColor: return {0, 0, 0xFFFF};
     default: return {0, 0, 0};
   }
 }

@@ -147,8 +147,8 @@ struct GrafPort {
   int16_t colrBit;
   int16_t patStretch;
   Handle picSave;
-  Handle rgnSave;
-  Handle polySave;
+  Handle rgnSave;   // not none while a region is open (OpenRgn)
+  Handle polySave;  // the polygon being recorded (OpenPoly)
   QDProcsPtr grafProcs;
   // The toolbox's own bookkeeping: the pixel map OpenCPort made (CloseCPort disposes only that
   // one, not one the caller gave with SetPortPix), and an off-screen world's own device.

@@ -6,7 +6,6 @@
 
 #include "toolbox/memory.h"
 #include "toolbox/quickdraw/geometry.h"
-#include "toolbox/quickdraw/pen.h"
 #include "toolbox/quickdraw/ports.h"
 #include "toolbox/quickdraw/scan.h"
 
@@ -133,6 +132,7 @@ void MapRgn(RgnHandle rgn, const Rect* src, const Rect* dst) {
 // The region being recorded: outlines of lines, and the insides of framed shapes.
 namespace {
 struct region_recording {
+  GrafPtr port;  // the port whose pen OpenRgn hid
   std::vector<qd_edge> edges;
   qd_region shapes;
 };
@@ -143,23 +143,22 @@ void OpenRgn() {
   GrafPtr port = qd.thePort;
   if (!port || recording) return;
   recording = new region_recording;
+  recording->port = port;
   port->rgnSave = reinterpret_cast<Handle>(recording);
-  HidePen();
+  --port->pnVis;  // the pen is hidden while the region is open
 }
 
 void CloseRgn(RgnHandle dst) {
-  GrafPtr port = qd.thePort;
   if (!recording) return;
+  GrafPtr port = recording->port;
   qd_region outlined;
   scan_edges(recording->edges, &outlined);
   xor_shapes(rgn_shape(dst), &outlined, &recording->shapes);
   rgn_shape_changed(dst);
   delete recording;
   recording = nullptr;
-  if (port) {
-    port->rgnSave = nullptr;
-    ShowPen();
-  }
+  port->rgnSave = nullptr;
+  ++port->pnVis;
 }
 
 void rgn_record_edge(Point from, Point to) {

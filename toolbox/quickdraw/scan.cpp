@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 qd_region::qd_region(const Rect& rect) {
   if (rect.bottom <= rect.top || rect.right <= rect.left)
@@ -74,7 +75,7 @@ void scan_wedge(const Rect& r, int start_angle, int arc_angle, const pixman_regi
         if (x < spans[i].x2) {
           double dx = (x + 0.5 - cx) / width;
           double dy = (y + 0.5 - cy) / height;
-          double angle = std::atan2(dx, -dy) * 180.0 / M_PI;
+          double angle = std::atan2(dx, -dy) * 180.0 / std::numbers::pi;
           double from_start = std::fmod(angle - start + 720.0, 360.0);
           inside = from_start < arc_angle;
         }

@@ -84,6 +84,10 @@ void fill(GrafPtr port, const pixman_region32_t* shape, Pattern pattern, int16_t
 }  // namespace
 
 void port_clip_shape(GrafPtr port, const pixman_region32_t* shape, pixman_region32_t* out) {
+  if (!port->clipRgn || !port->visRgn) {  // a port whose opening ran out of memory
+    pixman_region32_clear(out);
+    return;
+  }
   pixman_region32_intersect(out, const_cast<pixman_region32_t*>(shape), rgn_shape(port->clipRgn));
   pixman_region32_intersect(out, out, rgn_shape(port->visRgn));
 }
