@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "toolbox/memory.h"
 #include "toolbox/quickdraw.h"
 
 namespace {
@@ -179,6 +180,18 @@ TEST_F(QdCopyBits, OverlappingCopiesWithinOneMapReadTheOldPixels) {
   CopyBits(src.bits(), src.bits(), &half, &scaled, srcCopy, nullptr);  // scaling up in place
   EXPECT_EQ(src.get(7, 7), colour_at(2, 2));
   EXPECT_EQ(src.get(2, 2), colour_at(0, 0));
+}
+
+TEST_F(QdCopyBits, AColourTableIsReadNoFurtherThanItsHandle) {
+  image indexed(8, 4, 1), wide(32, 4, 1);
+  SetHandleSize(reinterpret_cast<Handle>(indexed.table), 8 + 2 * 8);  // two entries, ctSize still says 256
+  ASSERT_EQ(MemError(), noErr);
+  indexed.set(0, 0, 1);
+  indexed.set(1, 0, 200);
+  Rect r = rect(0, 0, 4, 1);
+  CopyBits(indexed.bits(), wide.bits(), &r, &r, srcCopy, nullptr);
+  EXPECT_EQ(wide.get(0, 0) & 0xFFFFFF, 0xFEFEFEu);
+  EXPECT_EQ(wide.get(1, 0) & 0xFFFFFF, 0u);  // past the table: black
 }
 
 TEST_F(QdCopyBits, MasksChooseBetweenSourceAndDestination) {

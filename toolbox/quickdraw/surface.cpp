@@ -36,21 +36,23 @@ bool surface_of_port(GrafPtr port, surface* out) {
 }
 
 void surface_palette_of(const surface& s, surface_palette* out) {
-  if (s.depth == 1 || !s.table || !*s.table) {
+  std::fill(out->colour, out->colour + 256, 0u);
+  if (s.depth == 1) {  // bit 0 white, bit 1 black
     out->count = 2;
     out->colour[0] = 0xFFFFFF;
-    out->colour[1] = 0x000000;
-    if (s.depth == 1) return;
+    return;
   }
-  if (s.depth == 8 && s.table && *s.table) {
-    const ColorTable& table = **s.table;
-    out->count = 256;
-    std::fill(out->colour, out->colour + 256, 0u);
-    Size held = (GetHandleSize(reinterpret_cast<Handle>(s.table)) - Size(offsetof(ColorTable, ctTable))) /
-                Size(sizeof(ColorSpec));
-    int entries = std::clamp<int>(std::min<Size>(table.ctSize + 1, held), 0, 256);
-    for (int i = 0; i < entries; ++i) out->colour[i] = rgb_to_packed(table.ctTable[i].rgb);
+  out->count = 256;
+  if (!s.table || !*s.table) {  // an 8-bit map without a table: greys from white down to black
+    for (uint32_t i = 0; i < 256; ++i) out->colour[i] = (255 - i) * 0x010101;
+    return;
   }
+  // Entries past the table's handle are not read, whatever ctSize claims.
+  const ColorTable& table = **s.table;
+  Size held = (GetHandleSize(reinterpret_cast<Handle>(s.table)) - Size(offsetof(ColorTable, ctTable))) /
+              Size(sizeof(ColorSpec));
+  int entries = std::clamp<int>(int(std::min<Size>(table.ctSize + 1, held)), 0, 256);
+  for (int i = 0; i < entries; ++i) out->colour[i] = rgb_to_packed(table.ctTable[i].rgb);
 }
 
 namespace {
