@@ -161,7 +161,7 @@ TEST_F(QdDrawing, PolygonsPaintTheirInside) {
   EXPECT_EQ((**poly).polySize, 10 + 4 * 5);
   EXPECT_EQ((**poly).polyBBox, rect(0, 0, 10, 10));
   EXPECT_EQ(at(5, 0), white_pixel);  // nothing drawn while open
-  OffsetPoly(poly, 5, 5);
+  SetOrigin(-5, -5);  // the polygon lands 5 pixels right and down
   PaintPoly(poly);
   EXPECT_EQ(at(5, 5), black_pixel);
   EXPECT_EQ(at(14, 14), black_pixel);

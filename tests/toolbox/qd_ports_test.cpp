@@ -97,6 +97,25 @@ TEST(QdPorts, ColourPortsStartAsTheToolboxSets) {
   DisposePixMap(given);
 }
 
+TEST(QdPorts, BasicPortsDrawIntoTheirBitMap) {
+  InitGraf();
+  uint8_t bits[4 * 8] = {};
+  BitMap map = {reinterpret_cast<Ptr>(bits), 4, {0, 0, 8, 32}};
+  GrafPort port;
+  OpenPort(&port);
+  SetPortBits(&map);
+  RectRgn(port.visRgn, &map.bounds);  // the visible region is the screen's until set
+  EXPECT_EQ(port.portVersion, 0);
+  Rect r = rect(4, 1, 12, 3);
+  PaintRect(&r);
+  EXPECT_EQ(bits[4], 0x0F);  // row 1: pixels 4 to 11
+  EXPECT_EQ(bits[5], 0xF0);
+  EXPECT_EQ(bits[12], 0);  // row 3 is outside
+  InvertRect(&r);
+  for (uint8_t b : bits) ASSERT_EQ(b, 0);
+  ClosePort(&port);
+}
+
 TEST(QdPorts, OffscreenWorldsAndDevices) {
   InitGraf();
   GDHandle main = GetMainDevice();
@@ -147,8 +166,9 @@ TEST(QdPorts, OffscreenWorldsAndDevices) {
 
   GDHandle device = NewGDevice(-99, -1);
   ASSERT_NE(device, nullptr);
-  SetDeviceAttribute(device, noDriver, true);
-  EXPECT_TRUE(TestDeviceAttribute(device, noDriver));
+  (**device).gdFlags = int16_t(0xC001);
+  EXPECT_TRUE(TestDeviceAttribute(device, screenActive));
+  EXPECT_FALSE(TestDeviceAttribute(device, mainScreen));
   EXPECT_EQ((**device).gdRefNum, -99);
   DisposeGDevice(device);
 

@@ -274,6 +274,7 @@ bool is_current_port_map(const surface& dst) {
 // Copies into any map; into the current port's the port's clip and visible regions apply.
 void copy_into(const BitMap* src_bits, const BitMap* dst_bits, const Rect& src_rect, const Rect& dst_rect,
                int16_t mode, RgnHandle mask_rgn, const mask_source* mask) {
+  qd_set_error(noErr);
   surface src, dst;
   if (!surface_of_bits(src_bits, &src) || !surface_of_bits(dst_bits, &dst)) return;
   if (src_rect.bottom <= src_rect.top || src_rect.right <= src_rect.left) return;

@@ -85,10 +85,3 @@ void SetGDevice(GDHandle device) {
 Boolean TestDeviceAttribute(GDHandle device, int16_t attribute) {
   return device && attribute >= 0 && attribute < 16 && ((uint16_t((**device).gdFlags) >> attribute) & 1);
 }
-
-void SetDeviceAttribute(GDHandle device, int16_t attribute, Boolean value) {
-  if (!device || attribute < 0 || attribute >= 16) return;
-  uint16_t bit = uint16_t(1u << attribute);
-  uint16_t flags = uint16_t((**device).gdFlags);
-  (**device).gdFlags = int16_t(value ? flags | bit : flags & ~bit);
-}

@@ -14,7 +14,6 @@ void SetGDevice(GDHandle device);
 GDHandle NewGDevice(int16_t ref_num, int32_t mode);
 void DisposeGDevice(GDHandle device);
 Boolean TestDeviceAttribute(GDHandle device, int16_t attribute);
-void SetDeviceAttribute(GDHandle device, int16_t attribute, Boolean value);
 
 using GWorldFlags = uint32_t;
 using QDErr = int16_t;
@@ -33,4 +32,3 @@ PixMapHandle GetGWorldPixMap(GWorldPtr world);
 // The pixels of a world never move or purge: locking always succeeds.
 Boolean LockPixels(PixMapHandle pm);
 void UnlockPixels(PixMapHandle pm);
-Ptr GetPixBaseAddr(PixMapHandle pm);

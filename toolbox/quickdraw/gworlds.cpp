@@ -109,4 +109,3 @@ void SetGWorld(CGrafPtr port, GDHandle device) {
 PixMapHandle GetGWorldPixMap(GWorldPtr world) { return world ? world->portPixMap : nullptr; }
 Boolean LockPixels(PixMapHandle pm) { return pm != nullptr; }
 void UnlockPixels(PixMapHandle) {}
-Ptr GetPixBaseAddr(PixMapHandle pm) { return pm && *pm ? (**pm).baseAddr : nullptr; }

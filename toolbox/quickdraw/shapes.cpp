@@ -225,14 +225,3 @@ void ClosePoly() {
 }
 
 void KillPoly(PolyHandle poly) { DisposeHandle(reinterpret_cast<Handle>(poly)); }
-
-void OffsetPoly(PolyHandle poly, int16_t dh, int16_t dv) {
-  if (!poly) return;
-  int count = point_count(poly);
-  for (int i = 0; i < count; ++i) {
-    Point& p = (**poly).polyPoints[i];
-    p = {int16_t(p.v + dv), int16_t(p.h + dh)};
-  }
-  Rect& b = (**poly).polyBBox;
-  b = {int16_t(b.top + dv), int16_t(b.left + dh), int16_t(b.bottom + dv), int16_t(b.right + dh)};
-}

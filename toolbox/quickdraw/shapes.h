@@ -34,7 +34,6 @@ void FillArc(const Rect* r, int16_t start_angle, int16_t arc_angle, const Patter
 PolyHandle OpenPoly();  // none when memory is short
 void ClosePoly();
 void KillPoly(PolyHandle poly);
-void OffsetPoly(PolyHandle poly, int16_t dh, int16_t dv);
 void FramePoly(PolyHandle poly);
 void PaintPoly(PolyHandle poly);
 void ErasePoly(PolyHandle poly);
