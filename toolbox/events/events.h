@@ -8,8 +8,8 @@
 #include "toolbox/host/host.h"
 #include "toolbox/types.h"
 
-struct Region;
-using RgnHandle = Region**;
+struct MacRegion;
+using RgnHandle = MacRegion**;
 
 using EventKind = UInt16;
 using EventMask = UInt16;
