@@ -37,6 +37,14 @@ enum : short { kResourceFlipToFile = 0, kResourceFlipToMemory = 1 };
 using ResourceFlipProc = void (*)(short direction, short type_index, long size, void* data);
 void set_resource_flip(ResourceFlipProc proc, const OSType* types);
 
+// Opening by volume, directory and name (the File Manager's naming). A file already open gives
+// its reference number and does not become current; a newly opened one becomes current.
+short OpenResFile(ConstStr255Param fileName);
+short HOpenResFile(short vRefNum, long dirID, ConstStr255Param fileName, SignedByte permission);
+short OpenRFPerm(ConstStr255Param fileName, short vRefNum, SignedByte permission);
+void CreateResFile(ConstStr255Param fileName);  // dupFNErr when the file already has content
+void HCreateResFile(short vRefNum, long dirID, ConstStr255Param fileName);
+
 // Opening by POSIX path: the calls by volume and name come down to these. Returns the file's
 // reference number, or -1 with ResError set.
 short open_resource_file_at(const std::string& path, SignedByte permission);

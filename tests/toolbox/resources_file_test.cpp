@@ -215,3 +215,29 @@ TEST_F(ResourceFolder, StringsAndStringListItems) {
 }
 
 }  // namespace
+
+#include "toolbox/files.h"
+
+namespace {
+
+TEST_F(ResourceFolder, FilesNamedByVolumeAndNameOpenThroughTheFileManager) {
+  init_file_manager(folder_, folder_);
+  auto name = pascal("Named File");
+  CreateResFile(name.data());
+  ASSERT_EQ(ResError(), noErr);
+  CreateResFile(name.data());
+  EXPECT_EQ(ResError(), dupFNErr);  // an empty resource file has content: its header and map
+  short ref = OpenRFPerm(name.data(), 0, fsRdWrPerm);
+  ASSERT_GT(ref, 0);
+  opened_.push_back(ref);
+  EXPECT_EQ(HOpenResFile(0, 0, name.data(), fsRdPerm), ref);
+  EXPECT_EQ(OpenResFile(name.data()), ref);
+  auto missing = pascal("Missing");
+  EXPECT_EQ(OpenResFile(missing.data()), -1);
+  EXPECT_EQ(ResError(), fnfErr);
+  auto bad = pascal("No Such Folder:x");
+  EXPECT_EQ(HOpenResFile(0, 0, bad.data(), fsRdPerm), -1);
+  EXPECT_NE(ResError(), noErr);
+}
+
+}  // namespace

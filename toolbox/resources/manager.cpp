@@ -12,6 +12,7 @@
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 #include "toolbox/resources/file_format.h"
+#include "toolbox/resources/res_error.h"
 
 namespace {
 
@@ -289,6 +290,7 @@ void set_resource_flip(ResourceFlipProc proc, const OSType* types) {
 }
 
 OSErr ResError() { return rm().error; }
+OSErr set_res_error(OSErr err) { return set_error(err); }
 
 short open_resource_file_at(const std::string& path, SignedByte permission) {
   struct stat status;
