@@ -324,7 +324,7 @@ short open_resource_file_at(const std::string& path, SignedByte permission) {
   file->refnum = new_refnum();
   file->path = path;
   file->fd = fd;
-  file->writable = writable;
+  file->writable = writable && !(map.attributes & mapReadOnly);
   file->attributes = map.attributes;
   note_identity(*file);
   for (ResourceTypeRecord& type : map.types) {
