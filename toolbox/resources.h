@@ -59,7 +59,7 @@ OSErr ResError();
 // Files.
 short CurResFile();
 void UseResFile(short refNum);
-void CloseResFile(short refNum);
+void CloseResFile(short refNum);  // a file whose changes cannot be written stays open
 void UpdateResFile(short refNum);
 short HomeResFile(Handle theResource);
 

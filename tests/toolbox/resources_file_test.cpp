@@ -241,3 +241,27 @@ TEST_F(ResourceFolder, FilesNamedByVolumeAndNameOpenThroughTheFileManager) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ResourceFolder, FileThatCannotBeWrittenStaysOpenWithItsChanges) {
+  std::filesystem::create_directory(path("sub"));
+  make_file("sub/f", {{kData, 1, "", 0, "old"}});
+  short ref = open("sub/f");
+  Handle h = Get1Resource(kData, 1);
+  std::memcpy(*h, "new", 3);
+  ChangedResource(h);
+  std::filesystem::remove_all(path("sub"));
+  CloseResFile(ref);
+  EXPECT_NE(ResError(), noErr);
+  EXPECT_EQ(HomeResFile(h), ref);  // still open, the change still there
+  EXPECT_EQ(data_of(Get1Resource(kData, 1)), "new");
+
+  std::filesystem::create_directory(path("sub"));  // the folder is back: the close can finish
+  close(ref);
+  EXPECT_EQ(ResError(), noErr);
+  ref = open("sub/f");
+  EXPECT_EQ(data_of(Get1Resource(kData, 1)), "new");
+}
+
+}  // namespace

@@ -390,7 +390,13 @@ void CloseResFile(short refNum) {
     set_error(resFNotFound);
     return;
   }
-  OSErr err = file->changed && file->writable ? write_file(*file) : OSErr(noErr);
+  // A file whose changes cannot be written stays open, so that nothing is lost.
+  if (file->changed && file->writable) {
+    if (OSErr err = write_file(*file)) {
+      set_error(err);
+      return;
+    }
+  }
   for (auto& [type, entries] : file->types) {
     for (auto& entry : entries) {
       if (!entry->handle) continue;
@@ -405,7 +411,7 @@ void CloseResFile(short refNum) {
   while (chain[index].get() != file) ++index;
   if (rm().current == refNum) rm().current = index > 0 ? chain[index - 1]->refnum : 0;
   chain.erase(chain.begin() + long(index));
-  set_error(err);
+  set_error(noErr);
 }
 
 short HomeResFile(Handle theResource) {
