@@ -19,19 +19,6 @@ constexpr uint32_t kReferenceSize = 12;
 constexpr uint16_t kNoName = 0xFFFF;
 constexpr uint32_t kMaxDataOffset = 0xFFFFFF;
 
-OSErr read_at(int fd, void* buffer, size_t count, uint64_t position) {
-  auto* bytes = static_cast<uint8_t*>(buffer);
-  while (count > 0) {
-    ssize_t got = pread(fd, bytes, count, off_t(position));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return readErr;
-    bytes += got;
-    count -= size_t(got);
-    position += uint64_t(got);
-  }
-  return noErr;
-}
-
 OSErr write_all(int fd, const std::vector<uint8_t>& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
@@ -48,6 +35,19 @@ uint32_t stored_count(const uint8_t* p) { return (uint32_t(read_be16(p)) + 1) & 
 
 }  // namespace
 
+OSErr read_file_bytes(int fd, void* buffer, size_t count, uint64_t position) {
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  while (count > 0) {
+    ssize_t got = pread(fd, bytes, count, off_t(position));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return readErr;
+    bytes += got;
+    count -= size_t(got);
+    position += uint64_t(got);
+  }
+  return noErr;
+}
+
 OSErr read_resource_map(int fd, ResourceMapRecord* map) {
   struct stat status;
   if (fstat(fd, &status) != 0) return ioErr;
@@ -56,7 +56,7 @@ OSErr read_resource_map(int fd, ResourceMapRecord* map) {
   if (file_size < kHeaderSize) return mapReadErr;
 
   uint8_t header[kHeaderSize];
-  if (OSErr err = read_at(fd, header, kHeaderSize, 0)) return err;
+  if (OSErr err = read_file_bytes(fd, header, kHeaderSize, 0)) return err;
   const uint64_t data_offset = read_be32(header);
   const uint64_t map_offset = read_be32(header + 4);
   const uint64_t data_length = read_be32(header + 8);
@@ -66,7 +66,7 @@ OSErr read_resource_map(int fd, ResourceMapRecord* map) {
     return mapReadErr;
 
   std::vector<uint8_t> m(map_length);
-  if (OSErr err = read_at(fd, m.data(), m.size(), map_offset)) return err;
+  if (OSErr err = read_file_bytes(fd, m.data(), m.size(), map_offset)) return err;
   const uint32_t type_list = read_be16(&m[24]);
   const uint32_t name_list = read_be16(&m[26]);
   if (type_list + 2 > map_length) return mapReadErr;
@@ -95,7 +95,7 @@ OSErr read_resource_map(int fd, ResourceMapRecord* map) {
       const uint64_t data_at = read_be24(reference + 5);
       if (data_at + 4 > data_length) return mapReadErr;
       uint8_t length_word[4];
-      if (OSErr err = read_at(fd, length_word, 4, data_offset + data_at)) return err;
+      if (OSErr err = read_file_bytes(fd, length_word, 4, data_offset + data_at)) return err;
       record.data_length = read_be32(length_word);
       if (data_at + 4 + record.data_length > data_length) return mapReadErr;
       record.data_position = uint32_t(data_offset + data_at + 4);

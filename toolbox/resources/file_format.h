@@ -35,6 +35,9 @@ struct ResourceMapRecord {
 // must lie inside the file. Returns noErr, eofErr (an empty file), mapReadErr or readErr.
 OSErr read_resource_map(int fd, ResourceMapRecord* map);
 
+// Reads `count` bytes at `position` of the open file `fd`: readErr when they are not all there.
+OSErr read_file_bytes(int fd, void* buffer, size_t count, uint64_t position);
+
 // Hands over the data of one resource of the map being written.
 using ResourceDataSource =
     std::function<OSErr(ResType type, const ResourceRecord& record, std::vector<uint8_t>* bytes)>;

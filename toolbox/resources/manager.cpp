@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "toolbox/memory.h"
@@ -23,8 +24,7 @@ struct ResourceEntry {
   ResType type;
   ResourceRecord record;     // attributes carry resChanged; data position/length describe the file
   bool on_disk = false;      // the file holds data for it
-  std::vector<uint8_t> written;  // file-order data from WriteResource, not yet in the file
-  bool has_written = false;
+  std::optional<std::vector<uint8_t>> written;  // file-order data from WriteResource, not yet in the file
   Handle handle = nullptr;
   bool purge_held = false;   // the handle was purgeable and is held while changed
 };
@@ -120,23 +120,15 @@ void flip(ResType type, short direction, uint8_t* data, long size) {
 // Reads the resource's data into its (empty) handle and converts it to memory order.
 OSErr read_into_handle(ResourceEntry& entry) {
   Handle h = entry.handle;
-  const long size = entry.has_written ? long(entry.written.size()) : long(entry.record.data_length);
+  const long size = entry.written ? long(entry.written->size()) : long(entry.record.data_length);
   ReallocateHandle(h, size);
   if (MemError() != noErr) return memFullErr;
   auto* data = reinterpret_cast<uint8_t*>(*h);
-  if (entry.has_written) {
-    if (size) std::memcpy(data, entry.written.data(), size);
-  } else {
-    size_t done = 0;
-    while (done < size_t(size)) {
-      ssize_t got = pread(entry.file->fd, data + done, size_t(size) - done, off_t(entry.record.data_position + done));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) {
-        EmptyHandle(h);
-        return readErr;
-      }
-      done += size_t(got);
-    }
+  if (entry.written) {
+    if (size) std::memcpy(data, entry.written->data(), size_t(size));
+  } else if (OSErr err = read_file_bytes(entry.file->fd, data, size_t(size), entry.record.data_position)) {
+    EmptyHandle(h);
+    return err;
   }
   flip(entry.type, kResourceFlipToMemory, data, size);
   if (entry.record.attributes & resPurgeable) HPurge(h);
@@ -196,21 +188,13 @@ OSErr file_order_data(const ResourceEntry& entry, std::vector<uint8_t>* bytes) {
     flip(entry.type, kResourceFlipToFile, bytes->data(), size);
     return noErr;
   }
-  if (entry.has_written) {
-    *bytes = entry.written;
+  if (entry.written) {
+    *bytes = *entry.written;
     return noErr;
   }
   if (!entry.on_disk) return noErr;
   bytes->resize(entry.record.data_length);
-  size_t done = 0;
-  while (done < bytes->size()) {
-    ssize_t got = pread(entry.file->fd, bytes->data() + done, bytes->size() - done,
-                        off_t(entry.record.data_position + done));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return readErr;
-    done += size_t(got);
-  }
-  return noErr;
+  return read_file_bytes(entry.file->fd, bytes->data(), bytes->size(), entry.record.data_position);
 }
 
 void note_identity(OpenResourceFile& file) {
@@ -252,8 +236,7 @@ OSErr write_file(OpenResourceFile& file) {
       entry.record.data_length = record.data_length;
       entry.record.attributes &= ~resChanged;
       entry.on_disk = true;
-      entry.written.clear();
-      entry.has_written = false;
+      entry.written.reset();
       release_purge_hold(entry);
     }
   }
@@ -654,7 +637,7 @@ void SetResAttrs(Handle theResource, short attrs) {
 
 namespace {
 long stored_size(const ResourceEntry& entry) {
-  if (entry.has_written) return long(entry.written.size());
+  if (entry.written) return long(entry.written->size());
   return entry.on_disk ? long(entry.record.data_length) : 0;
 }
 }  // namespace
@@ -750,11 +733,12 @@ void WriteResource(Handle theResource) {
     set_error(noErr);
     return;
   }
-  if (OSErr err = file_order_data(*entry, &entry->written)) {
+  std::vector<uint8_t> bytes;
+  if (OSErr err = file_order_data(*entry, &bytes)) {
     set_error(err);
     return;
   }
-  entry->has_written = true;
+  entry->written = std::move(bytes);
   entry->record.attributes &= ~resChanged;
   release_purge_hold(*entry);
   set_error(noErr);
