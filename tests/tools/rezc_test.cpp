@@ -83,7 +83,8 @@ TEST_F(Compiler, TextTemplatesNamesAndAttributes) {
   title: "File"
   items:
     - text: "New"
-      key: N
+      key: 1
+      mark: 0x12
     - text: "-"
       enabled: false
     - text: "Recent"
@@ -103,7 +104,7 @@ TEST_F(Compiler, TextTemplatesNamesAndAttributes) {
   GetIndString(item, 1, 1);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(item + 1), item[0]), "Out of memory.");
   EXPECT_EQ(data("MENU", 129), bytes_of({0, 129, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x0B, 4}) + "File" +
-                                   bytes_of({3}) + "New" + bytes_of({0, 'N', 0, 0, 1}) + "-" + bytes_of({0, 0, 0, 0, 6}) +
+                                   bytes_of({3}) + "New" + bytes_of({0, '1', 0x12, 0, 1}) + "-" + bytes_of({0, 0, 0, 0, 6}) +
                                    "Recent" + bytes_of({0, 0x1B, 200, 3, 0}));
 }
 

@@ -28,21 +28,21 @@ constexpr StyleBit kStyles[] = {{"bold", 1},    {"italic", 2},    {"underline", 
 
 constexpr uint8_t kHierarchicalKey = 0x1B;  // an item's key that says its mark is a submenu id
 
-// A single character (Mac Roman) or a character code.
+// One character (Mac Roman), or a character code written as a number of two or more digits
+// ("0x12"), so that `key: 1` is the character 1.
 bool character(Source& source, const YAML::Node& item, const char* key, uint8_t* out) {
   *out = 0;
   const YAML::Node node = item[key];
   if (!node) return true;
   std::string text;
-  long code = 0;
-  if (node.IsScalar() && YAML::convert<long>::decode(node, code)) {
-    if (!source.integer_value(node, 0, 255, &code)) return false;
-    *out = uint8_t(code);
+  if (!source.text_value(node, &text)) return false;
+  if (text.size() == 1) {
+    *out = uint8_t(text[0]);
     return true;
   }
-  if (!source.text_value(node, &text)) return false;
-  if (text.size() != 1) return source.fail(node, std::string("'") + key + "' wants one character");
-  *out = uint8_t(text[0]);
+  long code = 0;
+  if (!source.integer_value(node, 0, 255, &code)) return false;
+  *out = uint8_t(code);
   return true;
 }
 
