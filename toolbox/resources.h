@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "toolbox/files.h"  // the access permissions (fsRdPerm ...)
 #include "toolbox/types.h"
 
 // Resource attributes.
@@ -25,9 +26,6 @@ enum : short {
 
 // Resource file attributes.
 enum : short { mapReadOnly = 128, mapCompact = 64, mapChanged = 32 };
-
-// Access permissions for opening.
-enum : SignedByte { fsCurPerm = 0, fsRdPerm = 1, fsWrPerm = 2, fsRdWrPerm = 3, fsRdWrShPerm = 4 };
 
 // The program's byte-order conversion of its own resource types: called with direction 1
 // (kResourceFlipToMemory) after a resource of a listed type is loaded and with 0
