@@ -7,7 +7,3 @@ bool scene_ensure_memory(Size bytes) { return !scene_hooks.ensure_memory || scen
 void scene_beep() {
   if (scene_hooks.beep) scene_hooks.beep();
 }
-
-void scene_report_error(int16_t message) {
-  if (scene_hooks.report_error) scene_hooks.report_error(message);
-}

@@ -13,8 +13,7 @@ struct scene_hooks_table {
   // Empty: no tiles hold memory, so none can be given back and the allocation decides.
   bool (*ensure_memory)(Size bytes);
 
-  // Messages: item n of string list 1 in the stop alert; the system beep. Empty: silent.
-  void (*report_error)(int16_t message);
+  // The system beep. Empty: silent.
   void (*beep)();
 
   // Model windows. open: makes the scene's model window and window object (content corner at
@@ -42,6 +41,9 @@ struct scene_hooks_table {
   void (*update_3d_view_controls)();
   void (*update_lighting_controls)();
 
+  // 3D preferences: the background colour of a new scene. Empty: the preference's default, 0.
+  uint32_t (*new_scene_background)();
+
   // Background image: rebuilds the scene's view-sized background buffer from its background
   // image; drops the image (no message) when the buffer cannot be had. Empty: no image store,
   // so no scene has a background image.
@@ -53,4 +55,3 @@ extern scene_hooks_table scene_hooks;
 // Asks the tile store for room before a large block; true when there is no tile store to ask.
 bool scene_ensure_memory(Size bytes);
 void scene_beep();
-void scene_report_error(int16_t message);
