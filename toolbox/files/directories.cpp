@@ -15,8 +15,6 @@ namespace files {
 
 namespace {
 
-constexpr short kRootVolumeRef = -1;
-constexpr short kHomeVolumeRef = -2;
 constexpr short kFirstWorkingDirectoryRef = -32000;
 constexpr long kFirstDirectoryId = 16;  // ids below are the toolbox's reserved ones
 constexpr size_t kMaxWorkingDirectories = 400;
@@ -33,20 +31,6 @@ struct Table {
 Table& table() {
   static Table t;
   return t;
-}
-
-std::string normalised(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
-  std::string s = p.lexically_normal().string();
-  while (s.size() > 1 && s.back() == '/') s.pop_back();
-  return s;
-}
-
-bool path_is_under(const std::string& path, const std::string& root) {
-  if (root == "/") return !path.empty() && path[0] == '/';
-  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                          path[root.size()] == '/');
 }
 
 // The folder of a directory id on a volume, or nothing when the id is unknown, lies
@@ -66,16 +50,17 @@ bool directory_path(const Volume& volume, long dir_id, std::string* path) {
 
 }  // namespace
 
+bool path_is_under(const std::string& path, const std::string& root) {
+  if (root == "/") return !path.empty() && path[0] == '/';
+  return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
+                          path[root.size()] == '/');
+}
+
 void ensure_file_manager() {
   if (table().ready) return;
   const char* home = std::getenv("TARNWICK_HOME");
   std::error_code ec;
   init_file_manager(home != nullptr ? home : "", std::filesystem::current_path(ec).string());
-}
-
-int volume_count() {
-  ensure_file_manager();
-  return int(table().volumes.size());
 }
 
 const Volume* volume_at(int index) {
@@ -183,10 +168,14 @@ const WorkingDirectory* working_directory(short wd_ref) {
   return &wds[index];
 }
 
-const WorkingDirectory* working_directory_at(int index) {
+short nth_working_directory(int n) {
   ensure_file_manager();
   const auto& wds = table().working_directories;
-  return index >= 0 && index < int(wds.size()) ? &wds[index] : nullptr;
+  int seen = 0;
+  for (size_t i = 0; i < wds.size(); ++i) {
+    if (wds[i].volume_ref != 0 && ++seen == n) return short(kFirstWorkingDirectoryRef + int(i));
+  }
+  return 0;
 }
 
 DefaultDirectory default_directory() {
@@ -205,6 +194,14 @@ OSErr set_default_directory(short vRefNum, long dirID) {
     table().default_dir = DefaultDirectory{dir.volume->ref, dir.id};
   }
   return noErr;
+}
+
+std::string normalised_path(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path p = std::filesystem::weakly_canonical(std::filesystem::absolute(path, ec), ec);
+  std::string s = p.lexically_normal().string();
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
 }
 
 std::string parent_path(const std::string& path) {
@@ -238,8 +235,8 @@ void init_file_manager(const std::string& home, const std::string& default_direc
   t = Table{};
   t.ready = true;
   t.volumes.push_back(Volume{kRootVolumeRef, "Root", "/"});
-  if (!home.empty() && is_directory(home)) t.volumes.push_back(Volume{kHomeVolumeRef, "Tarnwick", normalised(home)});
-  std::string start = default_directory.empty() ? "/" : normalised(default_directory);
+  if (!home.empty() && is_directory(home)) t.volumes.push_back(Volume{kHomeVolumeRef, "Tarnwick", normalised_path(home)});
+  std::string start = default_directory.empty() ? "/" : normalised_path(default_directory);
   const Volume* volume = volume_of_path(start);
   t.default_dir = DefaultDirectory{volume->ref, directory_id(*volume, start)};
 }

@@ -23,11 +23,14 @@ struct Directory {
 };
 
 void ensure_file_manager();
-int volume_count();
 const Volume* volume_at(int index);  // 0-based; nullptr past the end
 const Volume* volume_by_ref(short ref);
 const Volume* volume_by_name(std::string_view name);
 const Volume* volume_of_path(const std::string& path);  // the innermost volume holding it
+bool path_is_under(const std::string& path, const std::string& root);
+
+constexpr short kRootVolumeRef = -1;
+constexpr short kHomeVolumeRef = -2;
 
 // The id of a folder on a volume (fsRtDirID for its root), given out the first time.
 long directory_id(const Volume& volume, const std::string& path);
@@ -45,7 +48,7 @@ struct WorkingDirectory {
 OSErr open_working_directory(short vRefNum, long dirID, long owner, short* wd_ref);
 OSErr close_working_directory(short wd_ref);
 const WorkingDirectory* working_directory(short wd_ref);
-const WorkingDirectory* working_directory_at(int index);  // 0-based; nullptr past the end
+short nth_working_directory(int n);  // from 1 among the open ones; 0 past the end
 bool is_working_directory_ref(short ref);
 
 // The default volume and directory: as the reference it was set with (a volume or a
@@ -58,6 +61,7 @@ DefaultDirectory default_directory();
 OSErr set_default_directory(short vRefNum, long dirID);
 
 // POSIX path helpers for normalised absolute paths.
+std::string normalised_path(const std::string& path);  // absolute, symbolic links resolved
 std::string parent_path(const std::string& path);
 std::string leaf_name(const std::string& path);
 std::string join_path(const std::string& folder, std::string_view disk_name);

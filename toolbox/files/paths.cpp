@@ -1,5 +1,8 @@
 // Mac names and pathnames resolved to POSIX paths.
+#include "toolbox/files/paths.h"
+
 #include <cctype>
+#include <cerrno>
 #include <string_view>
 #include <vector>
 
@@ -79,24 +82,30 @@ OSErr mac_steps(std::string_view rest, std::vector<std::string>* steps) {
 }  // namespace
 }  // namespace files
 
-OSErr resolve_file_path(short vRefNum, long dirID, ConstStr255Param name, std::string* path) {
-  using namespace files;
+namespace files {
+
+// As resolve_file_path, and the volume the name was resolved on.
+OSErr resolve_on_volume(short vRefNum, long dirID, ConstStr255Param name, std::string* path, const Volume** volume) {
   std::string text = from_pascal(name);
-  if (is_windows_path(text)) return resolve_windows_path(text, path);
+  if (is_windows_path(text)) {
+    *volume = volume_by_ref(kRootVolumeRef);
+    return resolve_windows_path(text, path);
+  }
 
   size_t colon = text.find(':');
   std::vector<std::string> steps;
   if (colon != std::string::npos && colon > 0) {  // a full pathname: "Volume:a:b"
-    const Volume* volume = volume_by_name(std::string_view(text).substr(0, colon));
-    if (volume == nullptr) return nsvErr;
+    *volume = volume_by_name(std::string_view(text).substr(0, colon));
+    if (*volume == nullptr) return nsvErr;
     OSErr err = mac_steps(std::string_view(text).substr(colon + 1), &steps);
     if (err != noErr) return err;
-    return walk(volume->root, volume->root, steps, path);
+    return walk((*volume)->root, (*volume)->root, steps, path);
   }
 
   Directory dir;
   OSErr err = find_directory(vRefNum, dirID, &dir);
   if (err != noErr) return err;
+  *volume = dir.volume;
   if (colon == 0) {
     err = mac_steps(std::string_view(text).substr(1), &steps);
   } else if (!text.empty()) {
@@ -106,3 +115,69 @@ OSErr resolve_file_path(short vRefNum, long dirID, ConstStr255Param name, std::s
   if (err != noErr) return err;
   return walk(dir.volume->root, dir.path, steps, path);
 }
+
+}  // namespace files
+
+OSErr resolve_file_path(short vRefNum, long dirID, ConstStr255Param name, std::string* path) {
+  const files::Volume* volume = nullptr;
+  return files::resolve_on_volume(vRefNum, dirID, name, path, &volume);
+}
+
+namespace files {
+
+Location location_of_path(const std::string& path, const Volume* on) {
+  const Volume* volume = on != nullptr && path_is_under(path, on->root) ? on : volume_of_path(path);
+  if (path == volume->root) return Location{path, volume, fsRtParID, volume->name};
+  return Location{path, volume, directory_id(*volume, parent_path(path)), disk_to_mac_name(leaf_name(path))};
+}
+
+OSErr locate(short vRefNum, long dirID, ConstStr255Param name, Location* out) {
+  std::string path;
+  const Volume* volume = nullptr;
+  OSErr err = resolve_on_volume(vRefNum, dirID, name, &path, &volume);
+  if (err != noErr) return err;
+  *out = location_of_path(path, volume);
+  return noErr;
+}
+
+OSErr locate_directory(short vRefNum, long dirID, ConstStr255Param name, Directory* out) {
+  if (name == nullptr || name[0] == 0) return find_directory(vRefNum, dirID, out);
+  Location where;
+  OSErr err = locate(vRefNum, dirID, name, &where);
+  if (err != noErr) return err;
+  if (!is_directory(where.path)) return dirNFErr;
+  *out = Directory{where.volume, directory_id(*where.volume, where.path), where.path};
+  return noErr;
+}
+
+OSErr posix_error(int error) {
+  switch (error) {
+    case ENOENT:
+      return fnfErr;
+    case ENOTDIR:
+      return dirNFErr;
+    case EACCES:
+    case EPERM:
+      return permErr;
+    case EROFS:
+      return wPrErr;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return dskFulErr;
+    case EMFILE:
+    case ENFILE:
+      return tmfoErr;
+    case EEXIST:
+      return dupFNErr;
+    case ENAMETOOLONG:
+      return bdNamErr;
+    case EBUSY:
+    case ENOTEMPTY:
+      return fBsyErr;
+    default:
+      return ioErr;
+  }
+}
+
+}  // namespace files
