@@ -22,8 +22,8 @@ scene_record* the_current_scene = nullptr;
 constexpr int16_t out_of_memory_message = 11;
 
 // Undoes a scene that new_scene could not finish.
-void discard_new_scene(scene_record* scene, bool window_open) {
-  if (window_open && scene_hooks.close_model_window) scene_hooks.close_model_window(scene);
+void discard_new_scene(scene_record* scene) {
+  if (scene->window && scene_hooks.close_model_window) scene_hooks.close_model_window(scene);
   ring_remove(&scene->links);
   DisposePtr(reinterpret_cast<Ptr>(scene));
   the_current_scene = nullptr;
@@ -125,20 +125,19 @@ int16_t new_scene(float view_width, float view_height, int16_t pixel_width, int1
   scene->pixel_height = pixel_height;
 
   if (scene_hooks.open_model_window && !scene_hooks.open_model_window(scene, keep, window_v, window_h)) {
-    discard_new_scene(scene, false);
+    discard_new_scene(scene);
     return scene_no_window;
   }
-  const bool window_open = scene_hooks.open_model_window != nullptr;
   scene->view_width = view_width;
   scene->view_height = view_height;
   if (!(view_width > 0) || !(view_height > 0)) {
-    discard_new_scene(scene, window_open);
+    discard_new_scene(scene);
     return scene_bad_view_size;
   }
   scene->background_values[0] = 2;
   scene->background_color = scene_hooks.new_scene_background ? scene_hooks.new_scene_background() : 0;
   if (!alloc_view_buffers(pixel_width, pixel_height)) {
-    discard_new_scene(scene, window_open);
+    discard_new_scene(scene);
     return scene_no_memory;
   }
   clear_view_pixels(scene);

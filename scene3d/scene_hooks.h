@@ -17,8 +17,8 @@ struct scene_hooks_table {
   void (*beep)();
 
   // Model windows. open: makes the scene's model window and window object (content corner at
-  // (v, h) of the frame's client area when keep is 1) and makes it the current port; false when
-  // it cannot. close: detaches and frees the window object, disposes of the window and clears
+  // (v, h) of the frame's client area when keep is 1), stores them in the scene and makes the
+  // window the current port; false when it cannot. close: detaches and frees the window object, disposes of the window and clears
   // the globals that point at it. Empty: scenes have no window (headless use and tests).
   bool (*open_model_window)(scene_record* scene, uint8_t keep, int16_t v, int16_t h);
   void (*close_model_window)(scene_record* scene);

@@ -84,6 +84,12 @@ TEST_F(SceneTest, PackingMergesOnlyExactlyEqualValues) {
   EXPECT_EQ(geometry_block_counts(block).normals, 1u);
   DisposeHandle(block);
 
+  // No memory for the block: none, and no work handle left behind.
+  const Size in_use = heap_bytes_in_use();
+  heap_budget_set(in_use + 3 * 16 + 3 * 16 + 3 * 12 + 50);  // the work arrays, not the block
+  EXPECT_EQ(pack_scene_model(scene), nullptr);
+  EXPECT_EQ(heap_bytes_in_use(), in_use);
+
   release_triangle_store(scene);
   scene->triangles.count = 0;
   EXPECT_EQ(pack_scene_model(scene), nullptr);

@@ -77,7 +77,11 @@ TEST_F(SceneTest, NewSceneFailuresLeaveNoSceneCurrent) {
   scene_hooks.open_model_window = [](scene_record*, uint8_t, int16_t, int16_t) { return false; };
   EXPECT_EQ(new_scene(10, 10, 50, 50, 0, 0, 0, name), scene_no_window);
   EXPECT_EQ(current_scene(), nullptr);
-  scene_hooks.open_model_window = [](scene_record*, uint8_t, int16_t, int16_t) { return ++opened > 0; };
+  scene_hooks.open_model_window = [](scene_record* scene, uint8_t, int16_t, int16_t) {
+    static char window;
+    scene->window = reinterpret_cast<WindowRecord*>(&window);
+    return ++opened > 0;
+  };
   scene_hooks.close_model_window = [](scene_record*) { ++closed; };
   EXPECT_EQ(new_scene(0, 10, 50, 50, 0, 0, 0, name), scene_bad_view_size);
   EXPECT_EQ(opened, 1);
