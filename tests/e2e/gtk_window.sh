@@ -1,0 +1,30 @@
+#!/bin/sh
+# The GTK host's window under a virtual X server: it opens at the screen's size and shows the
+# screen one to one (white at start). Skipped (77) without xvfb-run, xwininfo or ImageMagick.
+# usage: gtk_window.sh TARNWICK
+for tool in xvfb-run xwininfo import convert; do
+  command -v "$tool" >/dev/null 2>&1 || { echo "no $tool: skipped"; exit 77; }
+done
+[ "$1" = inside ] || exec xvfb-run -a -s "-screen 0 400x300x24" "$0" inside "$1"
+
+shot="$(mktemp --suffix=.png)"
+trap 'kill "$pid" 2>/dev/null; rm -f "$shot"' EXIT
+"$2" --screen 200x100 &
+pid=$!
+for attempt in $(seq 1 100); do
+  xwininfo -name "Quillmere Tarnwick 1.0" >/dev/null 2>&1 && break
+  kill -0 "$pid" 2>/dev/null || { echo "tarnwick ended"; exit 1; }
+  sleep 0.1
+done
+size="$(xwininfo -name "Quillmere Tarnwick 1.0" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
+[ "$size" = 200x100 ] || { echo "window is $size, not 200x100"; exit 1; }
+# The screen is drawn once the program waits for events; give it a moment, then look.
+for attempt in $(seq 1 50); do
+  import -window root "$shot"
+  inside="$(convert "$shot" -crop 200x100+0+0 -format '%[fx:minima]' info:)"
+  [ "$inside" = 1 ] && break
+  sleep 0.1
+done
+[ "$inside" = 1 ] || { echo "the window does not show the white screen"; exit 1; }
+kill -0 "$pid" || { echo "tarnwick ended"; exit 1; }
+echo "window 200x100 shows the screen"

@@ -1,0 +1,114 @@
+// Runs the built program on scripts and command lines and checks what it does and answers.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct run_result {
+  int status;
+  std::string errors;
+};
+
+class ScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::path(TARNWICK_BINARY_DIR) / "e2e" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+
+  std::string path(const char* name) const { return (folder_ / name).string(); }
+
+  // Runs tarnwick with the arguments; a script text, when given, goes in a file passed with --script.
+  run_result run(const std::string& arguments, const std::string& script = {}) const {
+    std::string command = std::string(TARNWICK_BINARY_DIR) + "/tarnwick " + arguments;
+    if (!script.empty()) {
+      std::ofstream(path("script.txt")) << script;
+      command += " --script " + path("script.txt");
+    }
+    command += " 2>" + path("errors.txt");
+    int status = std::system(command.c_str());
+    std::stringstream errors;
+    errors << std::ifstream(path("errors.txt")).rdbuf();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, errors.str()};
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(ScriptTest, EveryCommandThatWorksNowRuns) {
+  std::string shot = path("screen.ppm");
+  run_result result = run("--headless --screen 64x48",
+                          "# every command that needs no window\n"
+                          "key cmd+n\n"
+                          "key shift+tab\n"
+                          "type \"Hello, world.\"\n"
+                          "click 10 20\n"
+                          "down 5 5 pressure 0.5 tilt 0.2 -0.2 eraser\n"
+                          "move 6 7 pressure 0.75\n"
+                          "up 8 9\n"
+                          "drag 0 0 63 47 steps 5 pressure 0.3\n"
+                          "wait 120\n"
+                          "idle\n"
+                          "shot " + shot + "\n"
+                          "quit\n");
+  EXPECT_EQ(result.status, 0) << result.errors;
+  std::ifstream file(shot, std::ios::binary);
+  std::string header(13, '\0');
+  file.read(header.data(), 13);
+  EXPECT_EQ(header, "P6\n64 48\n255\n");
+  std::string pixels((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(pixels.size(), 64u * 48 * 3);
+  EXPECT_EQ(pixels, std::string(pixels.size(), '\xff'));  // the screen starts white
+}
+
+TEST_F(ScriptTest, TheProgramQuitsAfterTheLastLine) {
+  EXPECT_EQ(run("--headless", "wait 10\n").status, 0);
+  EXPECT_EQ(run("--headless").status, 0);
+}
+
+TEST_F(ScriptTest, ALineThatCannotBeDoneEndsWithStatusTwo) {
+  const struct {
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {"wait 1\nfrob\n", "line 2: unknown command \"frob\""},
+      {"click 1 2 3\n", "line 1: unexpected \"3\""},
+      {"wait 1\nclick \"Untitled-1\" 5 5\n", "line 2: this command needs the Window Manager"},
+      {"expect-window \"Untitled-1\"\n", "line 1: this command needs the Window Manager"},
+      {"idle\nmenu \"File\" \"New...\"\n", "line 2: this command needs the Menu Manager"},
+      {"menu 186 2\n", "line 1: this command needs the Menu Manager"},
+      {"save-pixels out.ppm\n", "line 1: this command needs the document windows"},
+      {"shot " + path("no/such/folder/x.ppm") + "\n", "line 1: cannot write the screen"},
+  };
+  for (const auto& c : cases) {
+    run_result result = run("--headless --screen 32x32", c.script);
+    EXPECT_EQ(result.status, 2) << c.script;
+    EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.script << " said: " << result.errors;
+  }
+}
+
+TEST_F(ScriptTest, ABadLineStopsTheScriptBeforeItRuns) {
+  std::string shot = path("early.ppm");
+  EXPECT_EQ(run("--headless", "shot " + shot + "\ntype \"\\\n").status, 2);
+  EXPECT_FALSE(fs::exists(shot));
+}
+
+TEST_F(ScriptTest, BadCommandLinesAreRefused) {
+  for (const char* arguments : {"--screen 0x10", "--screen 640", "--screen", "--colour", "--headless a b",
+                                "--script /no/such/script"}) {
+    run_result result = run(arguments);
+    EXPECT_EQ(result.status, 2) << arguments;
+    EXPECT_NE(result.errors.find("tarnwick: "), std::string::npos) << arguments;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolbox/events/events.h"
+#include "toolbox/host/headless.h"
+#include "toolbox/host/script.h"
+
+namespace {
+
+script_command parse_one(const std::string& line) {
+  std::vector<script_command> commands;
+  script_error error{};
+  EXPECT_TRUE(parse_script(line, &commands, &error)) << line << ": " << error.reason;
+  EXPECT_EQ(commands.size(), 1u) << line;
+  return commands.empty() ? script_command{} : commands[0];
+}
+
+TEST(HostScript, ParsesEveryCommand) {
+  script_command c = parse_one("menu \"File\" \"New...\"");
+  EXPECT_EQ(c.verb, script_verb::menu);
+  EXPECT_EQ(c.menu_name, "File");
+  EXPECT_EQ(c.item_name, "New...");
+  c = parse_one("menu 186 2");
+  EXPECT_EQ(c.menu_id, 186);
+  EXPECT_EQ(c.menu_item, 2);
+
+  c = parse_one("key cmd+shift+z");
+  EXPECT_EQ(c.character, 'z');
+  EXPECT_EQ(c.key_code, 6);
+  EXPECT_EQ(c.modifiers, cmdKey | shiftKey);
+  c = parse_one("key option+f4");
+  EXPECT_EQ(c.character, 0x10);
+  EXPECT_EQ(c.key_code, 0x76);
+  EXPECT_EQ(c.modifiers, optionKey);
+  c = parse_one("key control++");
+  EXPECT_EQ(c.character, '+');
+  EXPECT_EQ(c.modifiers, controlKey | shiftKey);
+  EXPECT_EQ(parse_one("key return").character, 0x0D);
+  EXPECT_EQ(parse_one("key enter").character, 0x03);
+  EXPECT_EQ(parse_one("key space").key_code, 49);
+
+  c = parse_one("type \"say \\\"hi\\\"\"  # a comment");
+  EXPECT_EQ(c.text, "say \"hi\"");
+
+  c = parse_one("click \"Untitled-1\" 10 20");
+  EXPECT_EQ(c.target.kind, script_target::titled);
+  EXPECT_EQ(c.target.title, "Untitled-1");
+  EXPECT_EQ(c.from, (Point{20, 10}));
+  c = parse_one("down front 1 2 pressure 0.5 tilt -0.25 0.5 eraser");
+  EXPECT_EQ(c.target.kind, script_target::front);
+  EXPECT_TRUE(c.has_pressure && c.has_tilt && c.eraser);
+  EXPECT_FLOAT_EQ(c.tilt_x, -0.25f);
+  c = parse_one("drag 0 0 100 50 steps 4 pressure 1");
+  EXPECT_EQ(c.to, (Point{50, 100}));
+  EXPECT_EQ(c.steps, 4);
+  EXPECT_EQ(parse_one("wait 90").ticks, 90u);
+  EXPECT_EQ(parse_one("shot out.ppm").text, "out.ppm");
+  EXPECT_EQ(parse_one("expect-window \"Colors\"").text, "Colors");
+  c = parse_one("save-pixels \"Untitled-1\" a.ppm");
+  EXPECT_EQ(c.target.title, "Untitled-1");
+  EXPECT_EQ(parse_one("save-pixels a.ppm").target.kind, script_target::front);
+  EXPECT_EQ(parse_one("idle").verb, script_verb::idle);
+  EXPECT_EQ(parse_one("quit").verb, script_verb::quit);
+}
+
+TEST(HostScript, BadLinesNameTheLineAndTheReason) {
+  const struct {
+    const char* script;
+    int line;
+    const char* reason;
+  } cases[] = {
+      {"idle\n\nfrob 1\n", 3, "unknown command"},
+      {"# only a comment\nclick 10\n", 2, "coordinate"},
+      {"click 10 40000\n", 1, "coordinate"},
+      {"key cmd+\n", 1, "unknown key"},
+      {"key hyper+a\n", 1, "unknown modifier"},
+      {"key pageup\n", 1, "unknown key"},
+      {"type \"caf\xc3\xa9\"\n", 1, "cannot type"},
+      {"type unquoted\n", 1, "quoted"},
+      {"menu \"File\"\n", 1, "item"},
+      {"menu 0 1\n", 1, "menu id"},
+      {"move 1 2 eraser\n", 1, "unexpected"},
+      {"down 1 2 pressure 2\n", 1, "pressure"},
+      {"drag 1 2 3 4 steps 0\n", 1, "step count"},
+      {"wait -1\n", 1, "tick count"},
+      {"shot\n", 1, "missing file"},
+      {"expect-window \"open\n", 1, "not closed"},
+      {"quit now\n", 1, "unexpected"},
+  };
+  for (const auto& c : cases) {
+    std::vector<script_command> commands;
+    script_error error{};
+    EXPECT_FALSE(parse_script(c.script, &commands, &error)) << c.script;
+    EXPECT_EQ(error.line, c.line) << c.script;
+    EXPECT_NE(error.reason.find(c.reason), std::string::npos) << c.script << ": " << error.reason;
+  }
+}
+
+bool quit_asked = false;
+Boolean agree_to_quit() {
+  quit_asked = true;
+  return true;
+}
+
+// Runs a script in the headless host the way the program's loop does, collecting events.
+std::vector<EventRecord> run(const std::string& text) {
+  std::vector<script_command> commands;
+  script_error error{};
+  EXPECT_TRUE(parse_script(text, &commands, &error)) << error.reason;
+  host_set(headless_host());
+  events_reset();
+  quit_asked = false;
+  set_quit_request_proc(agree_to_quit);
+  headless_run_script(commands, "test");
+  std::vector<EventRecord> events;
+  while (!quit_asked) {
+    EventRecord event;
+    if (WaitNextEvent(everyEvent, &event, 30, nullptr)) events.push_back(event);
+  }
+  return events;
+}
+
+std::vector<EventKind> kinds(const std::vector<EventRecord>& events) {
+  std::vector<EventKind> result;
+  for (const EventRecord& e : events) result.push_back(e.what);
+  return result;
+}
+
+TEST(HostScript, CommandsBecomeEventsWhenTheProgramWaits) {
+  std::vector<EventRecord> events = run("key cmd+n\ntype \"A\"\nclick 10 20\n");
+  EXPECT_EQ(kinds(events), (std::vector<EventKind>{keyDown, keyUp, keyDown, keyUp, mouseDown, mouseUp}));
+  EXPECT_EQ(events[0].message, UInt32('n') | (45u << 8));
+  EXPECT_EQ(events[0].modifiers & cmdKey, cmdKey);
+  EXPECT_EQ(events[2].message & charCodeMask, UInt32('A'));
+  EXPECT_EQ(events[2].modifiers & shiftKey, shiftKey);
+  EXPECT_EQ(events[4].where, (Point{20, 10}));
+  events_reset();
+  host_set(nullptr);
+}
+
+TEST(HostScript, WaitLetsTheTicksPassAndDragMovesStepByStep) {
+  std::vector<EventRecord> events = run("click 0 0\nwait 100\nclick 1 1\ndrag 0 0 40 20 steps 4\n");
+  ASSERT_EQ(events.size(), 6u);
+  EXPECT_GE(events[2].when - events[1].when, 100u);
+  EXPECT_EQ(events[4].where, (Point{0, 0}));
+  EXPECT_EQ(events[5].where, (Point{20, 40}));
+  EXPECT_GE(events[5].when - events[4].when, 4u);  // a tick for each step
+  events_reset();
+  host_set(nullptr);
+}
+
+TEST(HostScript, TrackingTheMouseTakesTheScriptStepByStep) {
+  std::vector<script_command> commands;
+  script_error error{};
+  ASSERT_TRUE(parse_script("drag 0 0 30 0 steps 3\n", &commands, &error));
+  host_set(headless_host());
+  events_reset();
+  headless_run_script(commands, "test");
+  EventRecord event;
+  ASSERT_TRUE(WaitNextEvent(everyEvent, &event, 30, nullptr));
+  ASSERT_EQ(event.what, mouseDown);
+  std::vector<int16_t> seen;
+  while (StillDown()) {
+    Point p;
+    GetMouse(&p);
+    if (seen.empty() || seen.back() != p.h) seen.push_back(p.h);
+  }
+  EXPECT_EQ(seen, (std::vector<int16_t>{10, 20, 30}));
+  events_reset();
+  host_set(nullptr);
+}
+
+}  // namespace
