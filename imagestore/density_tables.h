@@ -37,3 +37,9 @@ void make_inverse_density_table(uint8_t* inverse, int32_t count);
 // Makes the given tables the ones in use (the last step of loading them). The tables must stay
 // alive. False, and nothing changed, when count is outside 1..inverse_density_capacity.
 bool set_density_tables(const int16_t* density, const uint8_t* inverse, int32_t count);
+
+// Start-up: "DTAB" 1 (the 256 densities, 16-bit in the program's byte order once loaded) stays
+// loaded as the density table; "DTAB" 2 is copied into a block with room for 10,240 entries.
+// When either is missing or has a size that does not fit, or the block cannot be had, the
+// program cannot go on: message 11, then it ends.
+void load_density_tables();
