@@ -1,5 +1,6 @@
 // Each composite method's row function in megapixels a second on 120-pixel (one tile) and
-// 4096-pixel rows, beside pixman's OVER on the same rows.
+// 4096-pixel rows, beside pixman's OVER on the same rows: "rows_of_120/reference" is pixman,
+// "rows_of_120/screen" the screen method's row on the same 120 pixels.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -31,9 +32,9 @@ rows random_rows(int64_t count) {
 }
 
 // Shown as pixels=251M/s: megapixels a second.
-void report_rate(benchmark::State& state) {
-  state.counters["pixels"] = benchmark::Counter(double(state.iterations() * state.range(0)),
-                                                benchmark::Counter::kIsRate);
+void report_rate(benchmark::State& state, int16_t count) {
+  state.counters["pixels"] =
+      benchmark::Counter(double(state.iterations()) * count, benchmark::Counter::kIsRate);
 }
 
 void use_generated_density_tables() {
@@ -44,19 +45,20 @@ void use_generated_density_tables() {
   set_density_tables(density, inverse.data(), int32_t(inverse.size()));
 }
 
-void composite_row_bench(benchmark::State& state, row_function row, uint16_t opacity) {
-  rows r = random_rows(state.range(0));
+void composite_row_bench(benchmark::State& state, int16_t count, row_function row,
+                         uint16_t opacity) {
+  rows r = random_rows(count);
   layer_opacity = opacity;
   for (auto _ : state) {
-    row(r.destination.data(), r.source.data(), int16_t(state.range(0)));
+    row(r.destination.data(), r.source.data(), count);
     benchmark::DoNotOptimize(r.destination.data());
   }
-  report_rate(state);
+  report_rate(state, count);
 }
 
-void pixman_over_bench(benchmark::State& state) {
-  rows r = random_rows(state.range(0));
-  const int width = int(state.range(0));
+void pixman_over_bench(benchmark::State& state, int16_t count) {
+  rows r = random_rows(count);
+  const int width = count;
   pixman_image_t* source =
       pixman_image_create_bits(PIXMAN_a8r8g8b8, width, 1, r.source.data(), width * 4);
   pixman_image_t* destination =
@@ -68,7 +70,7 @@ void pixman_over_bench(benchmark::State& state) {
   }
   pixman_image_unref(source);
   pixman_image_unref(destination);
-  report_rate(state);
+  report_rate(state, count);
 }
 
 struct bench_method {
@@ -89,26 +91,23 @@ const bench_method methods[] = {
     {"luminosity", composite_luminosity},
 };
 
-// Registered at start: pixman's OVER first, then the opaque normal copy and its coverage blend,
-// then every method's coverage row at a partial opacity.
+// Registered at start, for each row length: pixman's OVER, the opaque normal copy and its
+// coverage blend, then every method's coverage row at a partial opacity.
 const bool registered = [] {
   use_generated_density_tables();
-  const auto add = [](const std::string& name, auto&& bench) {
-    benchmark::RegisterBenchmark(name.c_str(), bench)->Arg(120)->Arg(4096);
-  };
-  add("pixman_over", pixman_over_bench);
-  add("normal_whole_copy", [](benchmark::State& state) {
-    composite_row_bench(state, method_row_function(composite_default, composite_variant::whole, true),
-                        65535);
-  });
-  add("normal_coverage_full_opacity", [](benchmark::State& state) {
-    composite_row_bench(state, blend_row_by_coverage, 65535);
-  });
-  for (const auto& m : methods)
-    add(std::string(m.name) + "_coverage", [method = m.method](benchmark::State& state) {
-      composite_row_bench(state, method_row_function(method, composite_variant::coverage, false),
-                          40000);
-    });
+  for (const int16_t count : {int16_t(120), int16_t(4096)}) {
+    const std::string family = "rows_of_" + std::to_string(count) + "/";
+    const auto add = [&](const std::string& name, row_function row, uint16_t opacity) {
+      benchmark::RegisterBenchmark((family + name).c_str(), composite_row_bench, count, row,
+                                   opacity);
+    };
+    benchmark::RegisterBenchmark((family + "reference").c_str(), pixman_over_bench, count);
+    add("normal_whole_copy",
+        method_row_function(composite_default, composite_variant::whole, true), 65535);
+    add("normal_coverage_full_opacity", blend_row_by_coverage, 65535);
+    for (const auto& m : methods)
+      add(m.name, method_row_function(m.method, composite_variant::coverage, false), 40000);
+  }
   return true;
 }();
 
