@@ -21,6 +21,25 @@ TEST_F(pixel_math_test, BlendEndsAreExactAndMaskIsZero) {
   }
 }
 
+// Each byte: a + (((b - a) x (w >> 1) + noise) >> 15), the shift arithmetic, the noise that of
+// the call.
+TEST_F(pixel_math_test, BlendFollowsTheChannelFormula) {
+  std::mt19937 random(6);
+  for (int i = 0; i < 20000; ++i) {
+    const uint32_t a = random(), b = random(), w = random();
+    const int32_t noise = *dither_noise.current;
+    uint32_t expected = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int32_t ac = int32_t((a >> shift) & 255), bc = int32_t((b >> shift) & 255);
+      expected |= uint32_t(ac + (((bc - ac) * int32_t((w & 0xFFFF) >> 1) + noise) >> 15)) << shift;
+    }
+    if (i % 2)
+      ASSERT_EQ(blend_pixels_argb(a, b, w), expected) << a << " " << b << " " << w;
+    else
+      ASSERT_EQ(blend_pixels(a, b, w), expected & pixel_colour_bits) << a << " " << b << " " << w;
+  }
+}
+
 TEST_F(pixel_math_test, BlendStaysBetweenItsEnds) {
   std::mt19937 random(8);
   for (int i = 0; i < 5000; ++i) {
