@@ -17,6 +17,30 @@ rgb_extent extent_of(uint32_t pixel) {
   return {red, green, blue, std::max({red, green, blue}), std::min({red, green, blue})};
 }
 
+// The forms' hue: from the largest channel (tested red, green, then blue), the difference of
+// the other two times `scale`, plus `inner` x spread, over 6 x spread (truncated toward zero),
+// plus `outer`. Only for a colour that is not grey; the caller takes the result around its circle.
+struct hue_rule {
+  int32_t scale;
+  int32_t red_inner, green_inner;
+  int32_t red_outer, green_outer;
+};
+
+constexpr hue_rule hls_hue = {256, 512, 1024, 0, 0};
+constexpr hue_rule hls12_hue = {4096, 0, 0, 1365, -1365};
+constexpr hue_rule hsv8_hue = {256, 0, 0, 85, 171};
+
+int32_t hue_of(const rgb_extent& c, const hue_rule& rule) {
+  const int32_t spread = c.largest - c.smallest;
+  if (c.red == c.largest)
+    return ((c.green - c.blue) * rule.scale + spread * rule.red_inner) / (6 * spread) +
+           rule.red_outer;
+  if (c.green == c.largest)
+    return ((c.blue - c.red) * rule.scale + spread * rule.green_inner) / (6 * spread) +
+           rule.green_outer;
+  return ((c.red - c.green) * rule.scale) / (6 * spread);
+}
+
 uint32_t pack_rgb(int32_t red, int32_t green, int32_t blue, uint32_t mask) {
   return (mask << 24) | (uint32_t(red) << 16) | (uint32_t(green) << 8) | uint32_t(blue);
 }
@@ -37,14 +61,7 @@ uint32_t rgb_to_hls(uint32_t pixel) {
   if (spread == 0) return pack_form(0, 0, lightness, pixel);
   const int32_t denominator = lightness > 128 ? 511 - sum : sum;
   const int32_t saturation = std::min(255, spread * 256 / denominator);
-  int32_t hue;
-  if (c.red == c.largest)
-    hue = ((c.green - c.blue) * 256 + spread * 512) / (6 * spread);
-  else if (c.green == c.largest)
-    hue = ((c.blue - c.red) * 256 + spread * 1024) / (6 * spread);
-  else
-    hue = ((c.red - c.green) * 256) / (6 * spread);
-  return pack_form(hue, saturation, lightness, pixel);
+  return pack_form(hue_of(c, hls_hue), saturation, lightness, pixel);
 }
 
 uint32_t hls_to_rgb(uint32_t hls) {
@@ -79,14 +96,7 @@ void rgb_to_hls12(uint32_t pixel, hls12& out) {
   }
   const int32_t denominator = sum <= 255 ? sum : 510 - sum;
   out.saturation = int16_t(std::min(4095, spread * 4096 / denominator));
-  int32_t hue;
-  if (c.red == c.largest)
-    hue = ((c.green - c.blue) * 4096) / (6 * spread) + 1365;
-  else if (c.green == c.largest)
-    hue = ((c.blue - c.red) * 4096) / (6 * spread) - 1365;
-  else
-    hue = ((c.red - c.green) * 4096) / (6 * spread);
-  out.hue = int16_t(hue & 4095);
+  out.hue = int16_t(hue_of(c, hls12_hue) & 4095);
 }
 
 uint32_t hls12_to_rgb(const hls12& in) {
@@ -111,15 +121,7 @@ uint32_t rgb_to_hsv8(uint32_t pixel) {
   const rgb_extent c = extent_of(pixel);
   const int32_t value = c.largest, spread = c.largest - c.smallest;
   if (spread == 0) return pack_form(0, 0, value, pixel);
-  const int32_t saturation = spread * 255 / value;
-  int32_t hue;
-  if (c.red == c.largest)
-    hue = ((c.green - c.blue) * 256) / (6 * spread) + 85;
-  else if (c.green == c.largest)
-    hue = ((c.blue - c.red) * 256) / (6 * spread) + 171;
-  else
-    hue = ((c.red - c.green) * 256) / (6 * spread);
-  return pack_form(hue, saturation, value, pixel);
+  return pack_form(hue_of(c, hsv8_hue), spread * 255 / value, value, pixel);
 }
 
 uint32_t hsv8_to_rgb(uint32_t hsv) {

@@ -22,6 +22,8 @@ TEST(colour_forms, RgbToHls) {
       {0x00000000, packed_form(0, 0, 0, 0)},        // black
       {0xA5FF0000, packed_form(85, 255, 128, 0xA5)},
       {0x0000FEFF, packed_form(214, 255, 128, 0)},  // hue -42 around to 214
+      {0x00FF8000, packed_form(106, 255, 128, 0)},  // orange: red largest
+      {0x0040FF00, packed_form(159, 255, 128, 0)},  // green largest
   };
   for (const auto& c : cases) EXPECT_EQ(rgb_to_hls(c.pixel), c.form) << std::hex << c.pixel;
 }
@@ -41,6 +43,7 @@ TEST(colour_forms, Hls12) {
   const hls12_case cases[] = {
       {0xFF0000, 1365, 4095, 2048}, {0x00FF00, 2731, 4095, 2048}, {0x0000FF, 0, 4095, 2048},
       {0xFFFFFF, 0, 0, 4095},       {0x000000, 0, 0, 0},
+      {0xFF8000, 1707, 4095, 2048}, {0x40FF00, 2560, 4095, 2048},
   };
   for (const auto& c : cases) {
     hls12 out{};
@@ -63,6 +66,8 @@ TEST(colour_forms, RgbToHsv8) {
       {0x00646464, packed_form(0, 0, 100, 0)},      // grey
       {0x7FFF0000, packed_form(85, 255, 255, 0x7F)},
       {0x0000FEFF, packed_form(214, 255, 255, 0)},  // hue -42 around to 214
+      {0x00FF8000, packed_form(106, 255, 255, 0)},
+      {0x0040FF00, packed_form(161, 255, 255, 0)},
   };
   for (const auto& c : cases) EXPECT_EQ(rgb_to_hsv8(c.pixel), c.form) << std::hex << c.pixel;
 }
