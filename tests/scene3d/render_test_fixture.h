@@ -50,6 +50,11 @@ class RenderTest : public SceneTest {
     current_map_channel = -1;
   }
   void TearDown() override {
+    for (ring_node* node = scene_list.next; node != &scene_list; node = node->next) {
+      auto* scene = reinterpret_cast<scene_record*>(node);
+      if (scene->shading_table) DisposePtr(scene->shading_table);
+      scene->shading_table = nullptr;
+    }
     render_hooks = {};
     current_map_channel = -1;
     SceneTest::TearDown();
