@@ -18,11 +18,7 @@ class LightingTest : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
-    scene_ = make_scene(64, 64);
-    scene_->view_width = 2.5f;
-    ASSERT_EQ(set_camera(vec3{0, 0, 10}, vec3{0, 0, 0}, vec3{0, 1, 0}), camera_set);
-    for (object_record& o : scene_->objects)
-      for (int c = 0; c < map_channels; ++c) o.channel_slot[c] = o.channel_uv_set[c] = -1;
+    scene_ = make_facing_scene(64, 64, 2.5f);
     const float white[3] = {1, 1, 1};
     add_scene_light(1, {0.3f, 0.4f, 0.8660254f}, white);
   }

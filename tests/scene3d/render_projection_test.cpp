@@ -91,10 +91,7 @@ TEST(TextureProjection, BoxFacesAndTies) {
 class FillTest : public RenderTest {};
 
 TEST_F(FillTest, ProjectedTexelsOfVisiblePixelsFromTheirDepth) {
-  // 1 pixel a unit; the camera at the origin looks along +z with right = x and up = y.
-  scene_record* scene = make_scene(20, 10);
-  scene->view_width = 20;
-  ASSERT_EQ(set_camera(vec3{0, 0, 10}, vec3{0, 0, 0}, vec3{0, 1, 0}), camera_set);
+  scene_record* scene = make_facing_scene(20, 10, 20);  // 1 pixel a unit
   array_texture texture(64, 64);
   texture_slot& planar = scene->texture_slots[5];
   planar = unit_slot(projection_planar);
@@ -105,7 +102,6 @@ TEST_F(FillTest, ProjectedTexelsOfVisiblePixelsFromTheirDepth) {
   cylinder = unit_slot(projection_cylindrical);
   cylinder.image = texture.image();
   object_record& object = scene->objects[1];
-  for (int c = 0; c < map_channels; ++c) object.channel_slot[c] = object.channel_uv_set[c] = -1;
   object.channel_slot[0] = 6;
   object.channel_uv_set[0] = 1;
   object.channel_slot[2] = 5;  // the later channel on the same UV set stays

@@ -12,12 +12,7 @@ class ShadingTest : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
-    scene_ = make_scene(4, 3);
-    // view_dir = +z, right = x, true_up = y; 2 pixels a unit.
-    scene_->view_width = 2;
-    ASSERT_EQ(set_camera(vec3{0, 0, 10}, vec3{0, 0, 0}, vec3{0, 1, 0}), camera_set);
-    for (object_record& o : scene_->objects)
-      for (int c = 0; c < map_channels; ++c) o.channel_slot[c] = o.channel_uv_set[c] = -1;
+    scene_ = make_facing_scene(4, 3, 2);  // 2 pixels a unit
   }
 
   void add_light(vec3 direction, uint16_t steps, float intensity = 1) {

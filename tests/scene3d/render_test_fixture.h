@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "scene3d/camera.h"
 #include "scene3d/render/render_hooks.h"
 #include "scene3d/render/texel_source.h"
 #include "scene3d/render/view_rasterizer.h"
@@ -58,6 +59,17 @@ class RenderTest : public SceneTest {
     render_hooks = {};
     current_map_channel = -1;
     SceneTest::TearDown();
+  }
+
+  // A current scene of width x height pixels over view_width units, its camera at the origin
+  // looking along +z with right = x and true_up = y, and no object showing a texture.
+  scene_record* make_facing_scene(int16_t width, int16_t height, float view_width) {
+    scene_record* scene = make_scene(width, height);
+    scene->view_width = view_width;
+    EXPECT_EQ(set_camera(vec3{0, 0, 10}, vec3{0, 0, 0}, vec3{0, 1, 0}), camera_set);
+    for (object_record& o : scene->objects)
+      for (int c = 0; c < map_channels; ++c) o.channel_slot[c] = o.channel_uv_set[c] = -1;
+    return scene;
   }
 
   // A view-space triangle (z = project_point's depth, growing toward the viewer) with the
