@@ -21,18 +21,6 @@ class ShadingTest : public RenderTest {
     light = {0, steps, intensity, direction, {white[0], white[1], white[2]}};
   }
 
-  // A shading table of three entries a side, every entry e.
-  void flat_table(shading_entry e) {
-    table_.assign(9, e);
-    scene_->shading_table = reinterpret_cast<Ptr>(table_.data());
-    scene_->shading_size = 3;
-    scene_->shading_half = 1;
-  }
-  void TearDown() override {
-    if (!table_.empty()) scene_->shading_table = nullptr;
-    RenderTest::TearDown();
-  }
-
   uint32_t shade(int32_t column, int32_t row) {
     view_pixel_record* p = &pixel(scene_, column, row);
     const int32_t w = scene_->pixel_width;
@@ -41,7 +29,6 @@ class ShadingTest : public RenderTest {
   }
 
   scene_record* scene_ = nullptr;
-  std::vector<shading_entry> table_;
 };
 
 TEST_F(ShadingTest, DiffuseAndHighlightOfOneNormal) {

@@ -5,6 +5,7 @@
 
 #include "scene3d/camera.h"
 #include "scene3d/render/render_hooks.h"
+#include "scene3d/render/shading_tables.h"
 #include "scene3d/render/texel_source.h"
 #include "scene3d/render/view_rasterizer.h"
 #include "scene_fixture.h"
@@ -51,6 +52,7 @@ class RenderTest : public SceneTest {
     current_map_channel = -1;
   }
   void TearDown() override {
+    if (!table_.empty()) current_scene()->shading_table = nullptr;
     for (ring_node* node = scene_list.next; node != &scene_list; node = node->next) {
       auto* scene = reinterpret_cast<scene_record*>(node);
       if (scene->shading_table) DisposePtr(scene->shading_table);
@@ -72,6 +74,15 @@ class RenderTest : public SceneTest {
     return scene;
   }
 
+  // The current scene's shading table: three entries a side, every entry e.
+  void flat_table(shading_entry e) {
+    scene_record* scene = current_scene();
+    table_.assign(9, e);
+    scene->shading_table = reinterpret_cast<Ptr>(table_.data());
+    scene->shading_size = 3;
+    scene->shading_half = 1;
+  }
+
   // A view-space triangle (z = project_point's depth, growing toward the viewer) with the
   // face normal turned toward the viewer and the vertex normals equal to it.
   static triangle_record view_triangle(uint8_t object, vec3 a, vec3 b, vec3 c) {
@@ -90,4 +101,6 @@ class RenderTest : public SceneTest {
   static view_pixel_record& pixel(scene_record* scene, int32_t column, int32_t row) {
     return scene->view_pixels[row * scene->pixel_width + column];
   }
+
+  std::vector<shading_entry> table_;
 };
