@@ -34,7 +34,7 @@ void mark_visible_texture_bands(int16_t slot) {
   const view_pixel_record* pixel = scene->view_pixels;
   for (int32_t r = 0; r < height; ++r) {
     for (int32_t c = 0; c < width; ++c, ++pixel) {
-      if (pixel->object == 0) continue;
+      if (pixel->object == 0 || pixel->object >= scene_object_capacity) continue;
       const object_record& object = scene->objects[pixel->object];
       const int16_t uv_set = object.channel_uv_set[current_map_channel];
       if (object.channel_slot[current_map_channel] != slot || uv_set < 0 || uv_set >= map_channels) continue;

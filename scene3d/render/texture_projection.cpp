@@ -71,17 +71,19 @@ void fill_projected_uvs() {
   view_pixel_record* pixel = scene->view_pixels;
   for (int32_t r = 0; r < scene->pixel_height; ++r) {
     for (int32_t col = 0; col < scene->pixel_width; ++col, ++pixel) {
-      if (pixel->object == 0) continue;
+      if (pixel->object == 0 || pixel->object >= scene_object_capacity) continue;
       const object_record& object = scene->objects[pixel->object];
       // The stored depth runs along view_dir from the eye's plane.
-      const vec3 point = camera.pixel_origin + float(r) * camera.row_step + float(col) * camera.column_step +
-                         pixel->depth * camera.view_dir;
+      const auto point = [&] {
+        return camera.pixel_origin + float(r) * camera.row_step + float(col) * camera.column_step +
+               pixel->depth * camera.view_dir;
+      };
       for (int channel = 0; channel < map_channels; ++channel) {
         const int16_t uv_set = object.channel_uv_set[channel], slot = object.channel_slot[channel];
         if (uv_set < 0 || uv_set >= map_channels || slot < 0 || slot >= scene_texture_slots) continue;
         const texture_slot& texture = scene->texture_slots[slot];
         float u, v;
-        if (!texture.image || !project_uv(texture, point, u, v)) continue;
+        if (!texture.image || !project_uv(texture, point(), u, v)) continue;
         pixel->uv[uv_set][0] = to_fixed(u);
         pixel->uv[uv_set][1] = to_fixed(v);
       }

@@ -162,6 +162,11 @@ void walk_triangle(const triangle_record& triangle, const mesh_targets* mesh) {
 
 void rasterize_triangle(const triangle_record& triangle) {
   const scene_record* scene = current_scene();
+  // An object number past the table has no channels: it is drawn plain.
+  if (triangle.object >= scene_object_capacity) {
+    walk_triangle<false>(triangle, nullptr);
+    return;
+  }
   const object_record& object = scene->objects[triangle.object];
   for (int channel = 0; channel < map_channels; ++channel) {
     const int16_t slot = object.channel_slot[channel];
