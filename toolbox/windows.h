@@ -95,6 +95,9 @@ WindowPtr NewWindow(void* storage, const Rect* bounds, ConstStr255Param title, B
                     WindowPtr behind, Boolean goAwayFlag, SRefCon refCon);
 CWindowPtr NewCWindow(void* storage, const Rect* bounds, ConstStr255Param title, Boolean visible,
                       int16_t procID, WindowPtr behind, Boolean goAwayFlag, SRefCon refCon);
+// From the 'WIND' resource of the id; none when it is missing or too short, or memory is short.
+WindowPtr GetNewWindow(int16_t windowID, void* storage, WindowPtr behind);
+CWindowPtr GetNewCWindow(int16_t windowID, void* storage, WindowPtr behind);
 // Takes the window off the screen and the list and frees what it holds; DisposeWindow also
 // frees the record when NewWindow allocated it.
 void CloseWindow(WindowPtr window);
