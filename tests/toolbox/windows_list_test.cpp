@@ -261,3 +261,16 @@ TEST_F(WindowsTest, DialogFramesLieAroundTheirContent) {
   }
 }
 }  // namespace
+
+namespace {
+TEST_F(WindowsTest, WindowsInTheCallersStorageAreClosedNotFreed) {
+  WindowRecord record;
+  Rect bounds = {40, 40, 100, 130};
+  WindowPtr w = NewWindow(&record, &bounds, reinterpret_cast<const unsigned char*>("\x03Own"), true, documentProc,
+                          in_front_of_all, false, 0);
+  EXPECT_EQ(w, &record.port);
+  EXPECT_EQ(reinterpret_cast<WindowPeek>(w), &record);
+  DisposeWindow(w);
+  EXPECT_EQ(FrontWindow(), nullptr);
+}
+}  // namespace

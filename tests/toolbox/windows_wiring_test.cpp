@@ -75,5 +75,15 @@ TEST_F(WindowsTest, ANewScreenSizeRepaintsTheDesktopAndUpdatesEveryWindow) {
   EXPECT_EQ(pixel(99, 150), black);  // frames drawn again on the new screen
   std::vector<window_event> events = take_window_events();
   EXPECT_EQ(events, (std::vector<window_event>{{updateEvt, front, false}, {updateEvt, back, false}}));
+
+  input.width = 200;  // smaller: drawing in a window stays within the new screen
+  input.height = 120;
+  headless_push_input(input);
+  EventAvail(everyEvent, &event);
+  ASSERT_EQ(the_screen().width, 200);
+  SetPort(front);
+  PaintRect(&front->portRect);
+  EXPECT_EQ(pixel(199, 119), black);
+  EXPECT_EQ(box(front->visRgn), (Rect{0, 0, 20, 100}));
 }
 }  // namespace

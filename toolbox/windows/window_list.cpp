@@ -52,14 +52,17 @@ void dispose_window_parts(WindowPeek w) {
   CloseCPort(&w->port);
 }
 
-// The main device's pixels for the Window Manager's port and every window's port: after the
-// screen is remade they lie elsewhere.
+// Every window's port draws into the main device's pixels: after the screen is remade they
+// lie elsewhere, at another size.
 void follow_screen_pixels() {
   const PixMap& screen = **(**GetMainDevice()).gdPMap;
   for (WindowPeek w = wm().list; w; w = w->nextWindow) {
     PixMap& pm = **w->port.portPixMap;
     pm.baseAddr = screen.baseAddr;
     pm.rowBytes = screen.rowBytes;
+    pm.bounds.bottom = int16_t(pm.bounds.top + screen.bounds.bottom - screen.bounds.top);
+    pm.bounds.right = int16_t(pm.bounds.left + screen.bounds.right - screen.bounds.left);
+    w->port.portBits.bounds = pm.bounds;
   }
 }
 }  // namespace
@@ -134,6 +137,7 @@ CWindowPtr NewCWindow(void* storage, const Rect* bounds, ConstStr255Param title,
     SetPort(saved_port);
     return nullptr;
   }
+  if (!storage) wm().allocated.push_back(w);
   w->port.portRect = {0, 0, int16_t(bounds->bottom - bounds->top), int16_t(bounds->right - bounds->left)};
   MovePortTo(bounds->left, bounds->top);
   SetPort(saved_port);
@@ -174,7 +178,7 @@ void CloseWindow(WindowPtr window) {
 void DisposeWindow(WindowPtr window) {
   if (!window_of_port(window)) return;
   CloseWindow(window);
-  DisposePtr(reinterpret_cast<Ptr>(window));
+  if (std::erase(wm().allocated, peek(window))) DisposePtr(reinterpret_cast<Ptr>(window));
 }
 
 void ShowHide(WindowPtr window, Boolean show) {

@@ -16,6 +16,7 @@ struct window_manager {
   WindowPeek pending_deactivate = nullptr;
   WindowPeek pending_activate = nullptr;
   WindowPeek updating = nullptr;  // between BeginUpdate and EndUpdate
+  std::vector<WindowPeek> allocated;  // records NewWindow allocated, which DisposeWindow frees
 };
 window_manager& wm();
 
