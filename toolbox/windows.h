@@ -34,7 +34,6 @@ struct WindowRecord {
   int16_t procID;  // the window definition: its family times 16 plus the variation
   Handle dataHandle;  // WStateData
   Str255 title;
-  int16_t titleWidth;
   ControlHandle controlList;  // kept by the Control Manager
   WindowPeek nextWindow;
   SRefCon refCon;
