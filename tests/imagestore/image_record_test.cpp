@@ -34,6 +34,15 @@ class ImageRecordTest : public TileStoreTest {
     std::memcpy(info.name + 1, text, info.name[0]);
     return info;
   }
+  // The current document, 240 x 120, with an undo record and a layer item.
+  image_record* document_with_history() {
+    image_record* document = new_image(120, 240, nullptr);
+    if (document == nullptr) return nullptr;
+    current_document = document;
+    ring_insert_after(&document->undo_ring, &undo_entry_);
+    ring_insert_after(&document->header.children, &layer_item_.links);
+    return document;
+  }
   ring_node undo_entry_ = {};
   cruiser layer_item_ = {};
 };
@@ -93,11 +102,8 @@ TEST_F(ImageRecordTest, ARecordIsFreedOnlyWhenItsLastHolderLetsGo) {
 }
 
 TEST_F(ImageRecordTest, ResizingToTheSameSizeKeepsLayersUnlessForced) {
-  image_record* document = new_image(120, 240, nullptr);
+  image_record* document = document_with_history();
   ASSERT_NE(document, nullptr);
-  current_document = document;
-  ring_insert_after(&document->undo_ring, &undo_entry_);
-  ring_insert_after(&document->header.children, &layer_item_.links);
   const tile_slot* slots = document->image_grid.slots;
 
   EXPECT_EQ(resize_document(120, 240, nullptr, false), document);
@@ -118,13 +124,13 @@ TEST_F(ImageRecordTest, ResizingToTheSameSizeKeepsLayersUnlessForced) {
 }
 
 TEST_F(ImageRecordTest, AFailedResizeLeavesTheDocumentAsItWas) {
-  image_record* document = new_image(120, 240, nullptr);
+  image_record* document = document_with_history();
   ASSERT_NE(document, nullptr);
-  current_document = document;
-  ring_insert_after(&document->undo_ring, &undo_entry_);
-  ring_insert_after(&document->header.children, &layer_item_.links);
+  uint32_t pixel = 0x0012'3456;
+  write_pixel_row(&document->image_grid, 0, 0, 1, &pixel);
   const tile_grid old_grid = document->image_grid;
-  heap_budget_set(heap_bytes_in_use() + 1'000);  // room for neither tiles nor a file's slot map
+  // The pool cannot hold the new size, and no scratch file can be made for it.
+  std::filesystem::remove_all(folder_);
 
   EXPECT_EQ(resize_document(2000, 2000, nullptr, false), nullptr);
   EXPECT_EQ(messages, std::vector<int16_t>{73});
@@ -133,6 +139,9 @@ TEST_F(ImageRecordTest, AFailedResizeLeavesTheDocumentAsItWas) {
   EXPECT_FALSE(ring_is_empty(&document->undo_ring));
   EXPECT_FALSE(ring_is_empty(&document->header.children));
   EXPECT_TRUE(disposed_undo.empty());
+  EXPECT_FALSE(tile_pool_state().paging);
+  read_pixel_row(&document->image_grid, 0, 0, 1, &pixel);
+  EXPECT_EQ(pixel, 0x0012'3456u);
   ring_remove(&undo_entry_);
   ring_remove(&layer_item_.links);
   dispose_image_record(document);
