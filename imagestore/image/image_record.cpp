@@ -45,6 +45,14 @@ void free_friskets(image_record* record) {
   ring_init(&record->frisket_ring);
 }
 
+void init_record_rings(image_record* record) {
+  ring_init(&record->header.links);
+  ring_init(&record->header.children);
+  ring_init(&record->undo_ring);
+  ring_init(&record->redo_ring);
+  ring_init(&record->frisket_ring);
+}
+
 void free_record_blocks(image_record* record) {
   if (record->ruler) DisposePtr(reinterpret_cast<Ptr>(record->ruler));
   if (record->guides) DisposePtr(reinterpret_cast<Ptr>(record->guides));
@@ -90,11 +98,7 @@ image_record* new_image_record(int16_t height, int16_t width, const image_name_i
   if (record == nullptr) return nullptr;
   record->height = height;
   record->width = width;
-  ring_init(&record->header.links);
-  ring_init(&record->header.children);
-  ring_init(&record->undo_ring);
-  ring_init(&record->redo_ring);
-  ring_init(&record->frisket_ring);
+  init_record_rings(record);
   if (grid != nullptr) {
     record->image_grid = *grid;
   } else if (!make_tile_grid(&record->image_grid, record, width, height, tiles_undefined)) {
@@ -121,6 +125,9 @@ image_record* resize_document(int16_t height, int16_t width, const image_name_in
   // The new grid comes first, so that a failure leaves the document as it was. It is made for a
   // record of its own: the old and the new grid both count while the new one is made.
   image_record resized = {};
+  init_record_rings(&resized);
+  resized.height = height;
+  resized.width = width;
   if (size_changed && !make_tile_grid(&resized.image_grid, &resized, width, height, tiles_undefined)) {
     report_error(message_resize_failed);
     return nullptr;

@@ -65,6 +65,34 @@ TEST_F(TileMemoryTest, TheCurrentDocumentKeepsTwoRowsOfItsTiles) {
   dispose_image_record(document);
 }
 
+TEST_F(TileMemoryTest, IdleTimeWritesTheDocumentAndWinsBackTheReserve) {
+  image_record* document = new_image(5 * 120, 8 * 120, nullptr);
+  ASSERT_NE(document, nullptr);
+  ASSERT_TRUE(tile_pool_state().paging);
+  current_document = document;
+  std::vector<uint32_t> row(8 * 120, 5);
+  for (int16_t y = 0; y < 5 * 120; y += 100) write_pixel_row(&document->image_grid, y, 0, 8 * 120, row.data());
+  Ptr squeeze = NewPtr(FreeMem() - 100'000);
+  ASSERT_NE(squeeze, nullptr);
+
+  tiles_idle();
+  EXPECT_FALSE(write_oldest_dirty_tile());
+  EXPECT_GE(FreeMem(), 200'000);
+  EXPECT_LT(tile_pool_state().buffer_count, pool_buffers);
+  current_document = nullptr;
+  DisposePtr(squeeze);
+  dispose_image_record(document);
+}
+
+TEST_F(TileMemoryTest, AnAcquisitionTakesHalfThePoolThroughPaging) {
+  tile_grid grid;
+  ASSERT_TRUE(make_tile_grid(&grid, nullptr, 10 * 120, 120, tiles_cleared));
+  EXPECT_EQ(release_tiles_for_acquire(), 4 * tile_buffer_bytes);  // half asked, eight kept
+  EXPECT_TRUE(tile_pool_state().paging);
+  EXPECT_EQ(tile_pool_state().buffer_count, 8);
+  free_tile_grid(&grid);
+}
+
 TEST_F(TileMemoryTest, TileCountsDoNotWrapAt32767) {
   heap_budget_set(heap_budget() + 2'000'000);
   tile_grid huge;
