@@ -2,6 +2,7 @@
 #include "imagestore/image/image_record.h"
 
 #include "imagestore/image/image_neighbours.h"
+#include "imagestore/pixel_math.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "shell/messages.h"
 #include "shell/pstrings.h"
@@ -186,7 +187,7 @@ void fill_image_rect(image_record* record, const Rect& rect, uint32_t colour, bo
     } else {
       read_pixel_row(&record->image_grid, y, rect.left, count, row);
       for (int16_t i = 0; i < count; ++i)
-        row[i] = (row[i] & 0xFF00'0000u) | (colour & 0x00FF'FFFFu);
+        row[i] = (row[i] & pixel_mask_bits) | (colour & pixel_colour_bits);
     }
     write_pixel_row(&record->image_grid, y, rect.left, count, row);
     if (progress) image_neighbours.update_progress(int32_t(y - rect.top) * 65536 / height);

@@ -5,14 +5,12 @@
 #include <cstring>
 
 #include "imagestore/image/image_record.h"
+#include "imagestore/pixel_math.h"
 #include "shell/messages.h"
 
 pixel_run_neighbours pixel_neighbours = {};
 
 namespace {
-
-constexpr uint32_t mask_byte_bits = 0xFF00'0000u;
-constexpr uint32_t colour_bits = 0x00FF'FFFFu;
 
 enum class run_axis { row, column };
 
@@ -119,7 +117,7 @@ void store_into_tile(uint32_t* pixels, const uint32_t* in, int32_t length) {
   } else {
     for (int32_t i = 0; i < length; ++i) {
       uint32_t& pixel = pixels[i * step];
-      pixel = kind == store_kind::whole ? in[i] : (in[i] & colour_bits) | (pixel & mask_byte_bits);
+      pixel = kind == store_kind::whole ? in[i] : (in[i] & pixel_colour_bits) | (pixel & pixel_mask_bits);
     }
   }
 }
