@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "imagestore/image/image_record.h"
+#include "imagestore/tiles/tile_neighbours.h"
 #include "imagestore/tiles/tile_pool.h"
 #include "shell/messages.h"
 #include "shell/quick_sort.h"
@@ -115,6 +116,13 @@ void tiles_idle() {
   if (current_document != nullptr) write_dirty_tiles(&current_document->image_grid);
   while (FreeMem() < pool.reserve)
     if (purge_tiles(1) == 0) break;
+}
+
+void tiles_idle_hook() {
+  if (tile_neighbours.big_memory && tile_neighbours.big_memory()) return;
+  Size grow = 0;
+  MaxMem(&grow);
+  tiles_idle();
 }
 
 Size tile_free_bytes() {

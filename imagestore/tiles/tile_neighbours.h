@@ -20,6 +20,8 @@ struct tile_store_neighbours {
   // flags, which halves the pool's target. Unset: no volume, the whole target.
   void (*scratch_volume_name)(StringPtr name);
   bool (*half_pool_target)();
+  // The start-up's big-memory flag (more than 7,000,000 bytes could be had). Unset: false.
+  bool (*big_memory)();
 };
 
 extern tile_store_neighbours tile_neighbours;

@@ -104,7 +104,11 @@ void stamp_tile(tile_buffer* tile);
 bool write_oldest_dirty_tile();
 // Writes a large grid's dirty tiles in file order (paging only).
 void write_dirty_tiles(tile_grid* grid);
+// Writes the current document's dirty tiles and gives memory back down to the reserve.
 void tiles_idle();
+// After palette controls are rebuilt or a floating window is hidden: unless memory is plenty,
+// compacts it and runs tiles_idle.
+void tiles_idle_hook();
 
 // --- Memory for everyone else.
 

@@ -75,7 +75,12 @@ TEST_F(TileMemoryTest, IdleTimeWritesTheDocumentAndWinsBackTheReserve) {
   Ptr squeeze = NewPtr(FreeMem() - 100'000);
   ASSERT_NE(squeeze, nullptr);
 
-  tiles_idle();
+  // With memory to spare the hook leaves it all for later.
+  tile_neighbours.big_memory = [] { return true; };
+  tiles_idle_hook();
+  EXPECT_EQ(tile_pool_state().buffer_count, pool_buffers);
+  tile_neighbours.big_memory = nullptr;
+  tiles_idle_hook();
   EXPECT_FALSE(write_oldest_dirty_tile());
   EXPECT_GE(FreeMem(), 200'000);
   EXPECT_LT(tile_pool_state().buffer_count, pool_buffers);
