@@ -49,8 +49,8 @@ void fill_longs_long(uint32_t* destination, int32_t count, uint32_t value);
 // divides 120.
 void subsample_tile(const uint32_t* pixels, uint32_t* out, int16_t step);
 
-// How many tiles a rectangle of the record's image touches, with one tile to spare each way
-// (the whole image when rect is none).
+// The tiles a rectangle of the record's image touches, counted with one more tile column and
+// one more tile row (the whole image when rect is none).
 int32_t count_rect_tiles(const image_record* record, const Rect* rect);
 // Holds the record's edit_bounds inside the image.
 void clamp_mask_bounds(image_record* record);

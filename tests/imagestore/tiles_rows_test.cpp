@@ -144,7 +144,7 @@ TEST_F(PixelRunTest, RectangleTileCountsAndMaskBoundsStayInsideTheImage) {
   image_record* record = new_image(240, 360, nullptr);
   ASSERT_NE(record, nullptr);
   const Rect inside_one = {0, 0, 100, 100};
-  EXPECT_EQ(count_rect_tiles(record, &inside_one), 4);  // one tile to spare each way
+  EXPECT_EQ(count_rect_tiles(record, &inside_one), 4);  // one tile touched, counted 2 x 2
   EXPECT_EQ(count_rect_tiles(record, nullptr), 4 * 3);
   record->edit_bounds = Rect{-5, -3, 400, 500};
   clamp_mask_bounds(record);
