@@ -1,5 +1,5 @@
 // QuickDraw: ports, pixel maps, devices and off-screen worlds, regions, the pen and shapes,
-// patterns and transfer modes, and CopyBits. Drawing clips to the port's clip and visible regions.
+// patterns and transfer modes, CopyBits and text. Drawing clips to the port's clip and visible regions.
 #pragma once
 
 #include "toolbox/quickdraw/copybits.h"
@@ -11,3 +11,4 @@
 #include "toolbox/quickdraw/records.h"
 #include "toolbox/quickdraw/regions.h"
 #include "toolbox/quickdraw/shapes.h"
+#include "toolbox/quickdraw/text.h"

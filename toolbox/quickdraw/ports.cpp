@@ -8,6 +8,7 @@
 #include "toolbox/quickdraw/pixmaps.h"
 #include "toolbox/quickdraw/regions.h"
 #include "toolbox/quickdraw/shapes.h"
+#include "toolbox/quickdraw/text.h"
 
 QDGlobals qd;
 
@@ -266,6 +267,8 @@ void SetStdProcs(QDProcs* procs) {
   procs->polyProc = StdPoly;
   procs->rgnProc = StdRgn;
   procs->bitsProc = StdBits;
+  procs->textProc = StdText;
+  procs->txMeasProc = StdTxMeas;
 }
 
 void SetStdCProcs(CQDProcs* procs) { SetStdProcs(procs); }
@@ -276,7 +279,7 @@ QDProcs port_procs(GrafPtr port) {
   if (!port || !port->grafProcs) return procs;
   const QDProcs& own = *port->grafProcs;
   auto pick = [](auto own_proc, auto standard) { return own_proc ? own_proc : standard; };
-  procs.textProc = own.textProc;
+  procs.textProc = pick(own.textProc, procs.textProc);
   procs.lineProc = pick(own.lineProc, procs.lineProc);
   procs.rectProc = pick(own.rectProc, procs.rectProc);
   procs.rRectProc = pick(own.rRectProc, procs.rRectProc);
@@ -286,7 +289,7 @@ QDProcs port_procs(GrafPtr port) {
   procs.rgnProc = pick(own.rgnProc, procs.rgnProc);
   procs.bitsProc = pick(own.bitsProc, procs.bitsProc);
   procs.commentProc = own.commentProc;
-  procs.txMeasProc = own.txMeasProc;
+  procs.txMeasProc = pick(own.txMeasProc, procs.txMeasProc);
   procs.getPicProc = own.getPicProc;
   procs.putPicProc = own.putPicProc;
   return procs;
