@@ -5,6 +5,7 @@
 #include "toolbox/quickdraw/copybits.h"
 #include "toolbox/quickdraw/devices.h"
 #include "toolbox/quickdraw/pen.h"
+#include "toolbox/quickdraw/pictures/pictures.h"
 #include "toolbox/quickdraw/pixmaps.h"
 #include "toolbox/quickdraw/regions.h"
 #include "toolbox/quickdraw/shapes.h"
@@ -269,6 +270,9 @@ void SetStdProcs(QDProcs* procs) {
   procs->bitsProc = StdBits;
   procs->textProc = StdText;
   procs->txMeasProc = StdTxMeas;
+  procs->commentProc = StdComment;
+  procs->getPicProc = StdGetPic;
+  procs->putPicProc = StdPutPic;
 }
 
 void SetStdCProcs(CQDProcs* procs) { SetStdProcs(procs); }
@@ -288,9 +292,9 @@ QDProcs port_procs(GrafPtr port) {
   procs.polyProc = pick(own.polyProc, procs.polyProc);
   procs.rgnProc = pick(own.rgnProc, procs.rgnProc);
   procs.bitsProc = pick(own.bitsProc, procs.bitsProc);
-  procs.commentProc = own.commentProc;
+  procs.commentProc = pick(own.commentProc, procs.commentProc);
   procs.txMeasProc = pick(own.txMeasProc, procs.txMeasProc);
-  procs.getPicProc = own.getPicProc;
-  procs.putPicProc = own.putPicProc;
+  procs.getPicProc = pick(own.getPicProc, procs.getPicProc);
+  procs.putPicProc = pick(own.putPicProc, procs.putPicProc);
   return procs;
 }

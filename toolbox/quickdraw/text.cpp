@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolbox/quickdraw/pictures/pictures.h"
 #include "toolbox/quickdraw/pixmaps.h"
 #include "toolbox/quickdraw/ports.h"
 #include "toolbox/quickdraw/scan.h"
@@ -124,6 +125,7 @@ void TextSize(int16_t size) {
 void StdText(int16_t byte_count, const void* text, Point numer, Point denom) {
   GrafPtr port = qd.thePort;
   if (!port || byte_count <= 0 || !text) return;
+  picture_record_text(byte_count, text);
   text_mask mask;
   font_render_text(scaled_spec(port, numer, denom), static_cast<const unsigned char*>(text), byte_count, &mask);
   if (port->pnVis >= 0) draw_mask(port, mask);
