@@ -12,39 +12,42 @@ namespace {
 
 using CharTable = std::array<uint8_t, 256>;
 
-// Upper case of code page 1252: a-z, the accented small letters 0xE0-0xFE (not the division
-// sign 0xF7), and the four small letters whose capitals lie in 0x80-0x9F.
-constexpr CharTable make_upper_table() {
+// The accented letters of Mac Roman, each with its capital and its plain small letter ('\0'
+// for the ligatures, which have no accent to remove).
+struct accented_letter {
+  uint8_t small, capital;
+  char plain;
+};
+constexpr accented_letter kAccented[] = {
+    {0x87, 0xE7, 'a'}, {0x88, 0xCB, 'a'}, {0x89, 0xE5, 'a'}, {0x8A, 0x80, 'a'}, {0x8B, 0xCC, 'a'},
+    {0x8C, 0x81, 'a'}, {0x8D, 0x82, 'c'}, {0x8E, 0x83, 'e'}, {0x8F, 0xE9, 'e'}, {0x90, 0xE6, 'e'},
+    {0x91, 0xE8, 'e'}, {0x92, 0xEA, 'i'}, {0x93, 0xED, 'i'}, {0x94, 0xEB, 'i'}, {0x95, 0xEC, 'i'},
+    {0x96, 0x84, 'n'}, {0x97, 0xEE, 'o'}, {0x98, 0xF1, 'o'}, {0x99, 0xEF, 'o'}, {0x9A, 0x85, 'o'},
+    {0x9B, 0xCD, 'o'}, {0x9C, 0xF2, 'u'}, {0x9D, 0xF4, 'u'}, {0x9E, 0xF3, 'u'}, {0x9F, 0x86, 'u'},
+    {0xBF, 0xAF, 'o'}, {0xD8, 0xD9, 'y'}, {0xBE, 0xAE, '\0'}, {0xCF, 0xCE, '\0'},
+};
+
+constexpr CharTable identity_table() {
   CharTable t{};
   for (int c = 0; c < 256; ++c) t[c] = uint8_t(c);
-  for (int c = 'a'; c <= 'z'; ++c) t[c] = uint8_t(c - 32);
-  for (int c = 0xE0; c <= 0xFE; ++c)
-    if (c != 0xF7) t[c] = uint8_t(c - 32);
-  t[0x9A] = 0x8A;  // s caron
-  t[0x9C] = 0x8C;  // oe
-  t[0x9E] = 0x8E;  // z caron
-  t[0xFF] = 0x9F;  // y diaeresis
   return t;
 }
 
-// Each accented letter of code page 1252 to its plain letter, keeping its case.
+constexpr CharTable make_upper_table() {
+  CharTable t = identity_table();
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = uint8_t(c - 32);
+  for (const auto& letter : kAccented) t[letter.small] = letter.capital;
+  return t;
+}
+
+// Each accented letter to its plain letter, keeping its case.
 constexpr CharTable make_plain_table() {
-  CharTable t{};
-  for (int c = 0; c < 256; ++c) t[c] = uint8_t(c);
-  // 0xC0-0xDF and 0xE0-0xFF: the plain capital of each, '\0' where it has no accent to remove
-  // (the ligature, eth, thorn, the sharp s and the multiplication and division signs).
-  constexpr char capitals[] = "AAAAAA\0CEEEEIIII\0NOOOOO\0OUUUUY\0\0";
-  for (int i = 0; i < 32; ++i) {
-    if (capitals[i] == '\0') continue;
-    t[0xC0 + i] = uint8_t(capitals[i]);
-    t[0xE0 + i] = uint8_t(capitals[i] + 32);
+  CharTable t = identity_table();
+  for (const auto& letter : kAccented) {
+    if (letter.plain == '\0') continue;
+    t[letter.small] = uint8_t(letter.plain);
+    t[letter.capital] = uint8_t(letter.plain - 32);
   }
-  t[0xFF] = 'y';
-  t[0x8A] = 'S';
-  t[0x9A] = 's';
-  t[0x8E] = 'Z';
-  t[0x9E] = 'z';
-  t[0x9F] = 'Y';
   return t;
 }
 

@@ -1,8 +1,8 @@
 // Text utilities of the toolbox: numbers in length-prefixed strings, string comparison and
 // case conversion, and the international resource that gives the user's decimal point.
 //
-// Text is in the Windows Latin-1 character set (code page 1252): "diacritical marks" are the
-// accents of its letters, and upper-casing covers its accented letters too.
+// Text is in Mac Roman, the toolbox's character set: "diacritical marks" are the accents of
+// its letters, and upper-casing covers its accented letters too.
 #pragma once
 
 #include "toolbox/types.h"

@@ -55,8 +55,9 @@ void BM_CopyBits_1024_scaled_2x(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * side * side * 4);
 }
 
-BENCHMARK(BM_memcpy_1024);
-BENCHMARK(BM_CopyBits_1024);
-BENCHMARK(BM_CopyBits_1024_scaled_2x);
+// A family's "reference" variant is what the others are measured against.
+BENCHMARK(BM_memcpy_1024)->Name("CopyBits_1024/reference");
+BENCHMARK(BM_CopyBits_1024)->Name("CopyBits_1024/plain");
+BENCHMARK(BM_CopyBits_1024_scaled_2x)->Name("CopyBits_1024/scaled_2x");
 
 }  // namespace

@@ -38,7 +38,8 @@ TEST(TextUtils, NumbersToAndFromText) {
 }
 
 TEST(TextUtils, ComparisonsFoldCaseAndAccentsOnRequest) {
-  PString plain("cafe"), upper("CAFE"), accented("caf\xE9"), accented_upper("CAF\xC9");
+  // Mac Roman: 0x8E is e acute, 0x83 its capital.
+  PString plain("cafe"), upper("CAFE"), accented("caf\x8E"), accented_upper("CAF\x83");
   EXPECT_FALSE(EqualString(plain.bytes, upper.bytes, true, true));
   EXPECT_TRUE(EqualString(plain.bytes, upper.bytes, false, true));
   EXPECT_FALSE(EqualString(plain.bytes, accented.bytes, false, true));
@@ -54,11 +55,12 @@ TEST(TextUtils, ComparisonsFoldCaseAndAccentsOnRequest) {
 }
 
 TEST(TextUtils, UprStringKeepsOrStripsAccents) {
-  PString s("r\xE9sum\xE9 9_z\xFF");
+  // Mac Roman: e acute 0x8E (capital 0x83), y diaeresis 0xD8 (capital 0xD9), ae 0xBE (capital 0xAE).
+  PString s("r\x8Esum\x8E 9_z\xD8\xBE");
   UprString(s.bytes, true);
-  EXPECT_EQ(s.text(), "R\xC9SUM\xC9 9_Z\x9F");
+  EXPECT_EQ(s.text(), "R\x83SUM\x83 9_Z\xD9\xAE");
   UprString(s.bytes, false);
-  EXPECT_EQ(s.text(), "RESUME 9_ZY");
+  EXPECT_EQ(s.text(), "RESUME 9_ZY\xAE");
 }
 
 TEST(TextUtils, DecimalPointFromTheLocale) {
