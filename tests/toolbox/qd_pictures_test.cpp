@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <vector>
 
+#include "tests/toolbox/resources_fixture.h"
 #include "toolbox/memory.h"
 #include "toolbox/quickdraw.h"
+#include "toolbox/resources.h"
 
 namespace {
 
@@ -496,6 +500,54 @@ TEST_F(QdPictures, DamagedPicturesStopSafely) {
     EXPECT_EQ(QDError(), pictureDataErr) << i;
     KillPicture(pic);
   }
+}
+
+// 'PICT' resources keep their header big-endian, as the resource compiler writes it; loaded,
+// it is in machine order, and a recorded picture added to a file comes back as it went.
+class PictureResources : public ResourceFolder {
+ protected:
+  void SetUp() override {
+    ResourceFolder::SetUp();
+    InitGraf();
+    ASSERT_EQ(NewGWorld(&world_, 32, &bounds_, nullptr, nullptr, 0), noErr);
+    SetGWorld(world_, nullptr);
+    EraseRect(&bounds_);
+  }
+  void TearDown() override {
+    DisposeGWorld(world_);
+    ResourceFolder::TearDown();
+  }
+  Rect bounds_ = {0, 0, 16, 16};
+  GWorldPtr world_ = nullptr;
+};
+
+TEST_F(PictureResources, HeadersAreBigEndianInTheFileAndInMachineOrderInMemory) {
+  bytes picture = version2_picture();
+  make_file("Pictures", {{four_cc("PICT"), 128, "", 0, std::string(picture.begin(), picture.end())}});
+  bytes file_order = {0, 0, 0, 0, 0, 0, 0, 16, 0, 16, 0, 0x11, 0x02, 0xFF};  // size 0, frame 16 x 16
+  std::ifstream stored(path("Pictures"), std::ios::binary);
+  std::string file((std::istreambuf_iterator<char>(stored)), std::istreambuf_iterator<char>());
+  EXPECT_NE(file.find(std::string(file_order.begin(), file_order.begin() + 14)), std::string::npos);
+  ASSERT_GT(open("Pictures"), 0);
+  auto pic = reinterpret_cast<PicHandle>(GetResource(four_cc("PICT"), 128));
+  ASSERT_NE(pic, nullptr);
+  EXPECT_EQ((**pic).picFrame.right, 16);
+  DrawPicture(pic, &bounds_);
+  EXPECT_EQ(QDError(), noErr);
+  EXPECT_EQ(reinterpret_cast<uint32_t*>((**GetGWorldPixMap(world_)).baseAddr)[0] & 0xFFFFFF, 0xFF0080u);
+
+  ASSERT_EQ(create_resource_file_at(path("Saved")), noErr);
+  short saved = open("Saved");
+  PicHandle recorded = OpenPicture(&bounds_);
+  PaintRect(&bounds_);
+  ClosePicture();
+  bytes original = contents(recorded);
+  AddResource(reinterpret_cast<Handle>(recorded), four_cc("PICT"), 32, pascal("brush").data());
+  close(saved);
+  ASSERT_GT(open("Saved"), 0);
+  auto again = reinterpret_cast<PicHandle>(GetResource(four_cc("PICT"), 32));
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(contents(again), original);
 }
 
 }  // namespace

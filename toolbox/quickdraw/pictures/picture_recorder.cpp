@@ -206,8 +206,6 @@ void ClosePicture() {
   ShowPen();
 }
 
-void KillPicture(PicHandle pic) { DisposeHandle(reinterpret_cast<Handle>(pic)); }
-
 void StdPutPic(const void* data, int16_t byte_count) {
   recording* rec = recording_of(qd.thePort);
   if (!rec || rec->out_of_memory || byte_count <= 0) return;

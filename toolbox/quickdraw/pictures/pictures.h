@@ -29,6 +29,9 @@ PicHandle OpenPicture(const Rect* pic_frame);
 // ends where it last had room (QDError memFullErr).
 void ClosePicture();
 void KillPicture(PicHandle pic);
+// A picture kept as a 'PICT' resource or in a file has its 10 header bytes big-endian; this
+// turns them between that order and machine order (either way), for the Resource Manager.
+void flip_picture_header(uint8_t* data, long size);
 // Plays the picture into the current port, its frame mapped onto dst_rect. The port's pen,
 // text, colours, patterns and clip are as before afterwards. Damaged data stops the drawing
 // and sets QDError to pictureDataErr; a short read from a port's own getPicProc that hands
