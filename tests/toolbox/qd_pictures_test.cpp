@@ -326,6 +326,27 @@ TEST_F(QdPictures, PlaysVersion2PixelOpcodesAndShapes) {
   KillPicture(pic);
 }
 
+// An extended header's source rectangle is the space the opcodes are in (here twice the frame,
+// as at 144 pixels an inch), so the picture fills the frame's rectangle.
+TEST_F(QdPictures, ExtendedHeaderSourceRectangleMapsOntoTheDestination) {
+  GWorldPtr w = world();
+  bytes b(10);
+  Picture header = {0, rect(0, 0, 10, 10)};
+  std::memcpy(b.data(), &header, 10);
+  b.insert(b.end(), {0, 0x11, 0x02, 0xFF, 0x0C, 0x00, 0xFF, 0xFE, 0, 0, 0, 0x90, 0, 0, 0, 0x90, 0, 0});
+  pict_writer::add_rect(&b, rect(0, 0, 20, 20));
+  b.insert(b.end(), {0, 0, 0, 0, 0, 0x31});
+  pict_writer::add_rect(&b, rect(0, 0, 20, 20));
+  b.insert(b.end(), {0, 0xFF});
+  PicHandle pic = to_handle(b);
+  Rect dst = rect(0, 0, 10, 10);
+  DrawPicture(pic, &dst);
+  EXPECT_EQ(QDError(), noErr);
+  EXPECT_EQ(at(w, 9, 9), 0x000000u);
+  EXPECT_EQ(at(w, 10, 10), 0xFFFFFFu);
+  KillPicture(pic);
+}
+
 TEST_F(QdPictures, PlaysVersion1Pictures) {
   GWorldPtr w = world();
   pict_writer v1(rect(0, 0, 16, 16), false);
@@ -494,6 +515,29 @@ TEST_F(QdPictures, DamagedPicturesStopSafely) {
       dib_picture(2, 1, 8, bytes(1024 + 4), bytes(4)),                                // table of 257 colours
       bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13},                                // nothing recognisable
   };
+  // A small region record that would come to millions of rectangles: 3,000 spans on its first
+  // line, then 400 lines that each change one more place.
+  bytes vast = {0, 0};
+  pict_writer::add_rect(&vast, rect(0, 0, 32000, 2000));
+  auto word = [&](int v) {
+    vast.push_back(uint8_t(v >> 8));
+    vast.push_back(uint8_t(v));
+  };
+  word(0);
+  for (int x = 0; x < 6000; ++x) word(x * 2);
+  word(0x7FFF);
+  for (int y = 1; y <= 400; ++y) {
+    word(y);
+    word(20000 + y);
+    word(0x7FFF);
+  }
+  word(0x7FFF);
+  vast[0] = uint8_t(vast.size() >> 8), vast[1] = uint8_t(vast.size());
+  PicHandle pic = to_handle(v2_with(0x01, vast));
+  DrawPicture(pic, &frame);
+  EXPECT_EQ(QDError(), pictureDataErr);
+  KillPicture(pic);
+
   for (size_t i = 0; i < std::size(damaged); ++i) {
     PicHandle pic = to_handle(damaged[i]);
     DrawPicture(pic, &frame);

@@ -31,7 +31,7 @@ struct port_state {
   int16_t tx_font, tx_mode, tx_size;
   Style tx_face;
   Fixed sp_extra;
-  int16_t ch_extra;
+  int16_t ch_extra, pn_loc_h_frac;
   RGBColor fg, bk;
   int32_t fg_color, bk_color;
   Pattern bk_pat, fill_pat;
@@ -41,7 +41,7 @@ port_state save_state(GrafPtr port) {
   port_state s;
   GetPenState(&s.pen);
   s.tx_font = port->txFont, s.tx_mode = port->txMode, s.tx_size = port->txSize, s.tx_face = port->txFace;
-  s.sp_extra = port->spExtra, s.ch_extra = port->chExtra;
+  s.sp_extra = port->spExtra, s.ch_extra = port->chExtra, s.pn_loc_h_frac = port->pnLocHFrac;
   s.fg = port->rgbFgColor, s.bk = port->rgbBkColor, s.fg_color = port->fgColor, s.bk_color = port->bkColor;
   s.bk_pat = port->bkPat, s.fill_pat = port->fillPat;
   return s;
@@ -50,7 +50,7 @@ port_state save_state(GrafPtr port) {
 void restore_state(GrafPtr port, const port_state& s) {
   SetPenState(&s.pen);
   port->txFont = s.tx_font, port->txMode = s.tx_mode, port->txSize = s.tx_size, port->txFace = s.tx_face;
-  port->spExtra = s.sp_extra, port->chExtra = s.ch_extra;
+  port->spExtra = s.sp_extra, port->chExtra = s.ch_extra, port->pnLocHFrac = s.pn_loc_h_frac;
   port->rgbFgColor = s.fg, port->rgbBkColor = s.bk, port->fgColor = s.fg_color, port->bkColor = s.bk_color;
   port->bkPat = s.bk_pat, port->fillPat = s.fill_pat;
 }

@@ -5,6 +5,9 @@
 
 namespace {
 constexpr int16_t end_mark = 0x7FFF;
+// The most rectangles a region read from a picture may come to (16 MB of them): a small damaged
+// record could otherwise describe a vast number.
+constexpr size_t max_boxes = size_t(1) << 20;
 
 // The positions where a band's spans start and end.
 using inversions = std::vector<int16_t>;
@@ -84,28 +87,37 @@ bool region_decode(const uint8_t* data, size_t size, pixman_region32_t* out) {
   };
   int16_t line = 0, previous = INT16_MIN;
   bool ended = false;
+  inversions changes;
   while (next(&line)) {
     if (line == end_mark) {
       ended = true;
       break;
     }
     if (line <= previous) break;
-    // The spans of the lines from the previous line number to this one.
+    changes.clear();
+    int16_t x = 0;
+    while (next(&x) && x != end_mark) changes.push_back(x);
+    if (x != end_mark) break;
+    if (changes.empty()) continue;  // a line that changes nothing ends no band
+    // The spans of the band from the previous line that changed to this one.
+    if (rects.size() + current.size() / 2 > max_boxes) break;
     for (size_t k = 0; previous != INT16_MIN && k + 1 < current.size(); k += 2)
       rects.push_back({current[k], previous, current[k + 1], line});
-    int16_t x = 0;
-    while (next(&x) && x != end_mark) {
-      auto found = std::lower_bound(current.begin(), current.end(), x);
-      if (found != current.end() && *found == x)
+    for (int16_t change : changes) {
+      auto found = std::lower_bound(current.begin(), current.end(), change);
+      if (found != current.end() && *found == change)
         current.erase(found);
       else
-        current.insert(found, x);
+        current.insert(found, change);
     }
-    if (x != end_mark) break;
     previous = line;
+  }
+  if (!ended) {
+    pixman_region32_init(out);
+    return false;
   }
   pixman_region32_init_rects(out, rects.data(), int(rects.size()));
   pixman_region32_intersect_rect(out, out, box.left, box.top, unsigned(box.right - box.left),
                                  unsigned(box.bottom - box.top));
-  return ended;
+  return true;
 }

@@ -10,5 +10,5 @@
 // Appends the region's record, big-endian.
 void region_encode(const pixman_region32_t* shape, picture_bytes* out);
 // Reads a whole record (size bytes, its rgnSize included). False when it is damaged: shorter
-// than its rgnSize says, lines out of order, or not ended.
+// than its rgnSize says, lines out of order, not ended, or beyond a million rectangles.
 bool region_decode(const uint8_t* data, size_t size, pixman_region32_t* out);
