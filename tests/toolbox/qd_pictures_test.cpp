@@ -197,6 +197,30 @@ TEST_F(QdPictures, ARecordedPictureDrawsAsTheOriginal) {
   KillPicture(pic);
 }
 
+// When memory runs out while recording, the picture ends after the last opcode it holds whole.
+TEST_F(QdPictures, ARecordingOutOfMemoryEndsWhereItHadRoom) {
+  GWorldPtr w = world();
+  image photo(32, 64, 64);
+  PicHandle pic = OpenPicture(&bounds_);
+  Rect r = rect(2, 2, 10, 10);
+  PaintRect(&r);
+  Size saved_budget = heap_budget();
+  heap_budget_set(heap_bytes_in_use() + 2000);
+  CopyBits(photo.bits(), &w->portBits, &bounds_, &bounds_, srcCopy, nullptr);  // too big to record
+  heap_budget_set(saved_budget);
+  Rect later = rect(20, 20, 30, 30);
+  PaintRect(&later);
+  ClosePicture();
+  EXPECT_EQ(QDError(), memFullErr);
+
+  GWorldPtr played = world();
+  DrawPicture(pic, &bounds_);
+  EXPECT_EQ(QDError(), noErr);
+  EXPECT_EQ(at(played, 5, 5), 0x000000u);
+  EXPECT_EQ(at(played, 25, 25), 0xFFFFFFu);
+  KillPicture(pic);
+}
+
 TEST_F(QdPictures, CommentsAreRecordedAndPlayedThroughTheCommentProc) {
   world();
   PicHandle pic = OpenPicture(&bounds_);
