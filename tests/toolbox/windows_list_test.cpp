@@ -242,6 +242,29 @@ TEST_F(TwoWindows, TheDesktopAndTheFramesAreDrawnOnTheScreen) {
   EXPECT_EQ(pixel(60, 21), black);    // but framed
 }
 
+TEST_F(WindowsTest, TitlesAreCentredInTheTitleBar) {
+  auto black_columns = [](const Rect& r) {
+    std::vector<int> columns;
+    for (int h = r.left; h < r.right; ++h) {
+      for (int v = r.top; v < r.bottom; ++v) {
+        if (pixel(h, v) == black) {
+          columns.push_back(h);
+          break;
+        }
+      }
+    }
+    return columns;
+  };
+  WindowPtr w = make("Title", {60, 20, 160, 220});  // frame 19 to 221, title bar rows 41 to 59
+  HiliteWindow(w, false);  // inactive: no stripes or boxes, only the title
+  Rect inside_bar = {42, 20, 59, 220};
+  std::vector<int> ink = black_columns(inside_bar);
+  ASSERT_FALSE(ink.empty());
+  EXPECT_NEAR((ink.front() + ink.back()) / 2, 120, 2);
+  SetWTitle(w, reinterpret_cast<const unsigned char*>(""));
+  EXPECT_TRUE(black_columns(inside_bar).empty());
+}
+
 TEST_F(WindowsTest, DialogFramesLieAroundTheirContent) {
   struct frame_case {
     int16_t proc;

@@ -14,15 +14,18 @@ struct frame_style {
   int16_t box_inset;
   int16_t stripes_top;  // the first stripe of an active title bar and how many there are (every other row)
   int16_t stripes;
+  int16_t title_font;  // the title's font, size and baseline below the frame's top
+  int16_t title_size;
+  int16_t title_baseline;
 };
 
 constexpr frame_style styles[] = {
-    /* document      */ {19, 1, 1, true, 4, 11, 8, 4, 6},
-    /* modal         */ {0, 8, 0, false, 0, 0, 0, 0, 0},
-    /* plain         */ {0, 1, 0, false, 0, 0, 0, 0, 0},
-    /* shadowed      */ {0, 1, 2, false, 0, 0, 0, 0, 0},
-    /* movable modal */ {19, 1, 1, false, 0, 0, 0, 4, 6},
-    /* palette       */ {16, 1, 0, true, 3, 9, 6, 3, 5},
+    /* document      */ {19, 1, 1, true, 4, 11, 8, 4, 6, systemFont, 12, 14},
+    /* modal         */ {0, 8, 0, false, 0, 0, 0, 0, 0, 0, 0, 0},
+    /* plain         */ {0, 1, 0, false, 0, 0, 0, 0, 0, 0, 0, 0},
+    /* shadowed      */ {0, 1, 2, false, 0, 0, 0, 0, 0, 0, 0, 0},
+    /* movable modal */ {19, 1, 1, false, 0, 0, 0, 4, 6, systemFont, 12, 14},
+    /* palette       */ {16, 1, 0, true, 3, 9, 6, 3, 5, geneva, 9, 11},
 };
 
 const frame_style& style_of(const WindowRecord& w) { return styles[int(frame_of(w))]; }
@@ -50,14 +53,34 @@ void draw_box(const Rect& box) {
   FrameRect(&box);
 }
 
+// The title centred on a blank band across the stripes, cut to the room between the boxes.
+void draw_title(const WindowRecord& w, const Rect& bar) {
+  const frame_style& s = style_of(w);
+  int16_t byte_count = w.title[0];
+  if (!byte_count) return;
+  TextFont(s.title_font);
+  TextSize(s.title_size);
+  TextFace(normal);
+  TextMode(srcOr);
+  int16_t boxes = int16_t(s.boxes ? s.box_inset + s.box_size + 8 : 8);
+  int16_t room = int16_t(bar.right - bar.left - 2 * boxes);
+  int16_t width = TextWidth(w.title + 1, 0, byte_count);
+  while (byte_count > 0 && width > room) width = TextWidth(w.title + 1, 0, --byte_count);
+  int16_t left = int16_t((bar.left + bar.right - width) / 2);
+  fill({int16_t(bar.top + 1), int16_t(left - 6), int16_t(bar.bottom - 1), int16_t(left + width + 6)}, qd.white);
+  MoveTo(left, int16_t(bar.top + s.title_baseline));
+  DrawText(w.title + 1, 0, byte_count);
+}
+
 void draw_title_bar(const WindowRecord& w) {
   Rect bar = title_bar(w);
   Rect inside = {int16_t(bar.top + 1), int16_t(bar.left + 1), int16_t(bar.bottom - 1), int16_t(bar.right - 1)};
   fill(inside, qd.white);
   MoveTo(bar.left, int16_t(bar.bottom - 1));
   LineTo(int16_t(bar.right - 1), int16_t(bar.bottom - 1));
+  if (w.hilited) draw_stripes(w, bar);
+  draw_title(w, bar);
   if (!w.hilited) return;
-  draw_stripes(w, bar);
   if (w.goAwayFlag && style_of(w).boxes) draw_box(go_away_box(w));
   if (w.spareFlag && style_of(w).boxes) {
     Rect box = zoom_box(w);
