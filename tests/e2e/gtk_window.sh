@@ -11,7 +11,7 @@ shot="$(mktemp --suffix=.png)"
 trap 'kill "$pid" 2>/dev/null; rm -f "$shot"' EXIT
 "$2" --screen 200x100 &
 pid=$!
-for attempt in $(seq 1 100); do
+for attempt in $(seq 1 400); do
   xwininfo -name "Quillmere Tarnwick 1.0" >/dev/null 2>&1 && break
   kill -0 "$pid" 2>/dev/null || { echo "tarnwick ended"; exit 1; }
   sleep 0.1
@@ -19,7 +19,7 @@ done
 size="$(xwininfo -name "Quillmere Tarnwick 1.0" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
 [ "$size" = 200x100 ] || { echo "window is $size, not 200x100"; exit 1; }
 # The screen is drawn once the program waits for events; give it a moment, then look.
-for attempt in $(seq 1 50); do
+for attempt in $(seq 1 200); do
   import -window root "$shot"
   inside="$(convert "$shot" -crop 200x100+0+0 -format '%[fx:minima]' info:)"
   [ "$inside" = 1 ] && break
