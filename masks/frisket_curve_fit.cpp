@@ -5,6 +5,7 @@
 // y extremes; each run becomes one cubic, or is halved until it fits.
 #include <cmath>
 
+#include "imagestore/tiles/tile_store.h"
 #include "masks/frisket_curves.h"
 #include "toolbox/fixmath.h"
 #include "toolbox/memory.h"
@@ -251,7 +252,8 @@ void fit_plain_frisket(frisket_shape* f) {
     unlock_frisket_shape(f, token);
     return;
   }
-  auto* q = reinterpret_cast<fit_point*>(NewPtrClear(Size(sizeof(fit_point)) * (n + 1)));
+  Size bytes = Size(sizeof(fit_point)) * (n + 1);
+  auto* q = ensure_memory(bytes) ? reinterpret_cast<fit_point*>(NewPtrClear(bytes)) : nullptr;
   if (!q) {
     unlock_frisket_shape(f, token);
     fit_frisket_failed = true;
@@ -287,9 +289,14 @@ void fit_plain_frisket(frisket_shape* f) {
   frisket_control_bounds(f, &f->bounds);
 }
 
+void fit_frisket_tree(frisket_shape* f) {
+  if (!f->compound) fit_plain_frisket(f);
+  for_each_frisket(&f->children, fit_frisket_tree);
+}
+
 }  // namespace
 
 void fit_frisket_curves(frisket_shape* f) {
-  if (!f->compound) fit_plain_frisket(f);
-  for_each_frisket(&f->children, fit_frisket_curves);
+  fit_frisket_failed = false;
+  fit_frisket_tree(f);
 }

@@ -34,7 +34,7 @@ void frisket_control_bounds(frisket_shape* f, long_rect* r);
 void set_frisket_active(frisket_shape* f, uint16_t on);
 
 // Replaces the control records by a fit to the polygon (recursive over children). Sets
-// fit_frisket_failed when the fit points cannot be had; the caller reports it.
+// fit_frisket_failed when the fit points of any frisket cannot be had; the caller reports it.
 void fit_frisket_curves(frisket_shape* f);
 extern bool fit_frisket_failed;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "imagestore/tiles/tile_store.h"
 #include "masks/frisket_curves.h"
 #include "toolbox/fixmath.h"
 #include "toolbox/memory.h"
@@ -172,9 +173,17 @@ void update_frisket_ring_bounds(ring_node* ring) {
 
 // --- Copies and freeing.
 
-// A copy of size bytes of source in a new handle; none without memory.
+// Free memory a copy leaves for everyone else; the tile store gives up tiles to keep it.
+constexpr Size copy_reserve = 60'000;
+
+// A copy of size bytes of source in a new handle, tried once more after the tile store has
+// released the reserve; none without memory.
 static Handle copy_storage(Handle source, Size size) {
   Handle copy = NewHandle(size);
+  if (!copy) {
+    purge_tiles(copy_reserve);
+    copy = NewHandle(size);
+  }
   if (copy) std::memcpy(*copy, *source, size_t(size));
   return copy;
 }
@@ -190,6 +199,9 @@ frisket_shape* dup_frisket_shape(const frisket_shape* f) {
   copy->controls = nullptr;
   if (f->compound || !frisket_has_polygon(f)) copy->last_point = 0;
   if (f->compound || f->control_count <= 0 || !f->controls) copy->control_count = 0;
+  Size needed = (copy->last_point > 0 ? Size(8) * (copy->last_point + 1) : 0) +
+                (copy->control_count > 0 ? Size(frisket_cpt_bytes) * copy->control_count : 0);
+  if (needed > FreeMem() - copy_reserve) purge_tiles(needed - (FreeMem() - copy_reserve));
   bool failed = false;
   if (copy->last_point > 0) {
     copy->points = copy_storage(f->points, Size(8) * (f->last_point + 1));

@@ -1,18 +1,14 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "frisket_fixtures.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/pixels/pixel_rows.h"
-#include "imagestore/tiles/tile_pool.h"
 #include "masks/frisk_ren/frisk_ren.h"
 #include "shell/messages.h"
 #include "shell/rects.h"
-#include "toolbox/files.h"
 #include "toolbox/memory.h"
 
 namespace {
@@ -53,12 +49,6 @@ class FriskRen : public ::testing::Test {
     blurs.clear();
     diagnostics.clear();
     set_message_presenter(&presenter);
-    folder_ = std::filesystem::temp_directory_path() / ("tarnwick-friskren-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    init_file_manager(folder_.string(), folder_.string());
-    saved_budget_ = heap_budget();
-    heap_budget_set(heap_bytes_in_use() + 40 * tile_buffer_bytes + 400'000);
-    init_tile_pool();
     frisk_ren_effects.box_blur = ring_blur;
     ring_init(&ring_);
     image_ = new_image(60, 60, nullptr);
@@ -69,10 +59,7 @@ class FriskRen : public ::testing::Test {
     free_frisket_ring(&ring_);
     dispose_image_record(image_);
     frisk_ren_effects = {};
-    discard_tile_pool();
-    heap_budget_set(saved_budget_);
     set_message_presenter(nullptr);
-    std::filesystem::remove_all(folder_);
   }
   Rect render() {
     Rect changed;
@@ -81,6 +68,7 @@ class FriskRen : public ::testing::Test {
   }
   uint8_t mask(int16_t x, int16_t y) { return mask_at(&image_->image_grid, x, y); }
 
+  tile_store_session tiles_{40};
   image_record* image_ = nullptr;
   ring_node ring_;
 
@@ -88,8 +76,6 @@ class FriskRen : public ::testing::Test {
   static void show_diagnostic(const char* text) { diagnostics.emplace_back(text); }
   static int16_t show_message(int16_t) { return 1; }
   static inline const message_presenter presenter = {show_message, show_diagnostic};
-  std::filesystem::path folder_;
-  Size saved_budget_ = 0;
 };
 
 TEST_F(FriskRen, RendersOnlyActiveFriskets) {

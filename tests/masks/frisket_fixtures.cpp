@@ -1,8 +1,13 @@
 #include "frisket_fixtures.h"
 
-#include <cstring>
+#include <unistd.h>
 
+#include <cstring>
+#include <string>
+
+#include "imagestore/tiles/tile_pool.h"
 #include "masks/frisket_curves.h"
+#include "toolbox/files.h"
 #include "toolbox/memory.h"
 
 frisket_shape* polygon_frisket(std::initializer_list<std::pair<double, double>> points, uint16_t flags) {
@@ -67,4 +72,20 @@ mask_rows pixel_image::rows() {
     std::memcpy(&image->pixels[size_t(y) * image->width + x], buffer, size_t(count) * 4);
   };
   return {this, read, write, width, height};
+}
+
+tile_store_session::tile_store_session(int32_t buffers)
+    : folder_(std::filesystem::temp_directory_path() / ("tarnwick-masks-" + std::to_string(::getpid()))),
+      saved_budget_(heap_budget()) {
+  std::filesystem::create_directories(folder_);
+  init_file_manager(folder_.string(), folder_.string());
+  heap_budget_set(heap_bytes_in_use() + Size(buffers) * tile_buffer_bytes + 200'000 + 4'096);
+  init_tile_pool();
+  heap_budget_set(heap_bytes_in_use() + 400'000);
+}
+
+tile_store_session::~tile_store_session() {
+  discard_tile_pool();
+  heap_budget_set(saved_budget_);
+  std::filesystem::remove_all(folder_);
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <vector>
 
@@ -28,4 +29,16 @@ struct pixel_image {
   pixel_image(int16_t w, int16_t h, uint8_t mask);
   uint8_t mask(int x, int y) const { return uint8_t(pixels[size_t(y) * width + x] >> 24); }
   mask_rows rows();
+};
+
+// A tile store of exactly `buffers` tile buffers on a heap with room to spare, its scratch file in a
+// folder of its own, for as long as the session lives.
+class tile_store_session {
+ public:
+  explicit tile_store_session(int32_t buffers);
+  ~tile_store_session();
+
+ private:
+  std::filesystem::path folder_;
+  Size saved_budget_;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "frisket_fixtures.h"
+#include "imagestore/tiles/tile_pool.h"
 #include "masks/frisket_records.h"
 #include "toolbox/memory.h"
 
@@ -135,13 +136,25 @@ TEST(FrisketRecords, DuplicatesDeeplyAndFailsCleanly) {
   free_frisket_shape(bare);
   free_frisket_shape(no_polygon);
 
-  // Memory for the child's points runs out: nothing of the copy stays allocated.
-  Size budget = heap_budget();
-  heap_budget_set(budget - FreeMem() + Size(sizeof(frisket_shape)) * 2 + 60);
-  Size free_before = FreeMem();
-  EXPECT_EQ(dup_frisket_shape(f), nullptr);
-  EXPECT_EQ(FreeMem(), free_before) << "every block was given back";
-  heap_budget_set(budget);
+  free_frisket_shape(f);
+}
+
+TEST(FrisketRecords, DuplicatingShortOfMemory) {
+  frisket_shape* f = rect_frisket(0, 0, 10, 10, frisket_active);
+  add_child(f, rect_frisket(2, 2, 4, 4));
+  for (int32_t buffers : {minimum_tile_buffers, minimum_tile_buffers + 1}) {
+    tile_store_session tiles(buffers);
+    heap_budget_set(heap_bytes_in_use() + Size(sizeof(frisket_shape)) * 2 + 60);
+    Size free_before = FreeMem();
+    frisket_shape* copy = dup_frisket_shape(f);
+    if (buffers == minimum_tile_buffers) {
+      EXPECT_EQ(copy, nullptr) << "the tile store keeps its minimum";
+      EXPECT_EQ(FreeMem(), free_before) << "every block was given back";
+    } else {
+      ASSERT_NE(copy, nullptr) << "the tile store gave up a tile";
+      free_frisket_shape(copy);
+    }
+  }
   free_frisket_shape(f);
 }
 
