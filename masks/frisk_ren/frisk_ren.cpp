@@ -97,8 +97,7 @@ void render_feathered_frisket(image_record* image, frisket_shape* f, Rect* chang
     f->flags = flags;
     if (changed->bottom > changed->top) {
       if (frisk_ren_effects.box_blur) frisk_ren_effects.box_blur(changed, Fixed(f->feather), image, 1, 0);
-      Rect bound = {0, 0, image->height, image->width};
-      intersect_rect_into(bound, changed);
+      intersect_rect_into(work, changed);  // the scratch mask is defined only there
       if (!merge_feathered_mask(grid_rows(image, &image->third_grid), grid_rows(image, &image->image_grid), *changed, f))
         *changed = {0, 0, 0, 0};
     }

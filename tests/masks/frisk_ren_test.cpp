@@ -6,6 +6,7 @@
 #include "frisket_fixtures.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/pixels/pixel_rows.h"
+#include "imagestore/tiles/tile_pool.h"
 #include "masks/frisk_ren/frisk_ren.h"
 #include "shell/messages.h"
 #include "shell/rects.h"
@@ -157,3 +158,27 @@ TEST_F(FriskRen, FeatherPathWithoutALineBufferFailsTheFrisket) {
 }
 
 }  // namespace
+
+// With memory short, the scan makes its room by giving up tile buffers, and renders nothing
+// when the tile store cannot give enough.
+TEST(FriskRenMemory, RoomComesFromTheTileStore) {
+  for (int32_t buffers : {minimum_tile_buffers, 24}) {
+    tile_store_session tiles(buffers);
+    image_record* image = new_image(240, 480, nullptr);  // 8 tiles, every one in use
+    ASSERT_NE(image, nullptr);
+    fill_image_rect(image, {0, 0, 240, 480}, 0xFF000000, true, false);
+    frisket_shape* f = rect_frisket(10, 10, 20, 20, frisket_active);
+    heap_budget_set(heap_bytes_in_use() + 1'000);  // less than the scan's working storage
+    Rect changed;
+    render_frisket_shape(image, f, 0, &changed);
+    if (buffers == minimum_tile_buffers) {
+      EXPECT_EQ(changed.bottom, 0) << "not rendered";
+      EXPECT_EQ(mask_at(&image->image_grid, 15, 15), 255);
+    } else {
+      EXPECT_EQ(changed.bottom, 20);
+      EXPECT_EQ(mask_at(&image->image_grid, 15, 15), 0);
+    }
+    free_frisket_shape(f);
+    dispose_image_record(image);
+  }
+}
