@@ -1,5 +1,7 @@
 // Rasterising a 2048 x 2048 frisket of 1,000 outline points into a document's mask, hard and
-// feathered, beside one pass of reading and writing every pixel row of the same image.
+// feathered (scratch grid and merge; the blur belongs to the image effects and is not counted
+// until they are installed), beside one pass of reading and writing every pixel row of the
+// same image.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -19,11 +21,11 @@ constexpr int16_t side = 2048;
 constexpr int outline_points = 1000;
 
 struct bench_document {
+  std::filesystem::path folder = std::filesystem::temp_directory_path() / "tarnwick-friskren-bench";
   image_record* image;
   ring_node ring;
 
   explicit bench_document(uint32_t feather) {
-    auto folder = std::filesystem::temp_directory_path() / "tarnwick-friskren-bench";
     std::filesystem::create_directories(folder);
     init_file_manager(folder.string(), folder.string());
     init_tile_pool();
@@ -47,6 +49,7 @@ struct bench_document {
     free_frisket_ring(&ring);
     dispose_image_record(image);
     discard_tile_pool();
+    std::filesystem::remove_all(folder);
   }
 };
 

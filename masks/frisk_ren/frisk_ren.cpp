@@ -14,13 +14,15 @@ frisk_ren_neighbours frisk_ren_effects;
 
 namespace {
 
+// Free memory a scan leaves beyond its own storage, and how far the tile store may fall short
+// of the rest before the frisket is skipped.
 constexpr Size spare_bytes = 128'000;
 constexpr Size tile_slack = 64'000;
 
 // The state of one render_friskets call.
 struct frisk_ren_call {
-  Rect changed;       // union of the friskets' rectangles
-  uint32_t feather;   // of the last frisket drawn on the floater path
+  Rect changed;      // union of the friskets' rectangles
+  uint32_t feather;  // of the last frisket drawn on the floater path
 };
 frisk_ren_call call;
 
