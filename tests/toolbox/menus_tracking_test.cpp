@@ -153,3 +153,36 @@ TEST_F(MenuBarTest, ShotOfAPulledDownMenu) {
   }
 }
 }  // namespace
+
+namespace {
+uint32_t pixel(int h, int v) { return the_screen().pixels[v * (the_screen().row_bytes / 4) + h] & 0xFFFFFF; }
+
+TEST_F(MenuBarTest, BarIsWhiteWithABottomLineAndHighlightsInvertTitles) {
+  EXPECT_EQ(pixel(600, 5), 0xFFFFFFu);
+  EXPECT_EQ(pixel(600, menu_bar_height - 1), 0u);
+  EXPECT_EQ(pixel(12, 2), 0xFFFFFFu);  // inside File's title, left of its text
+  HiliteMenu(186);
+  EXPECT_EQ(pixel(12, 2), 0u);
+  HiliteMenu(187);
+  EXPECT_EQ(pixel(12, 2), 0xFFFFFFu);
+  HiliteMenu(0);
+  FlashMenuBar(0);
+  EXPECT_EQ(pixel(600, 5), 0u);
+  FlashMenuBar(0);
+
+  // A title drawn again later: a disabled menu's title turns grey at the next tick.
+  auto has_grey = [] {
+    for (int h = 10; h < 50; ++h)
+      for (int v = 0; v < menu_bar_height - 1; ++v)
+        if (pixel(h, v) != 0 && pixel(h, v) != 0xFFFFFF) return true;
+    return false;
+  };
+  EXPECT_FALSE(has_grey());
+  DisableItem(GetMenuHandle(186), 0);
+  InvalMenuBar();
+  EXPECT_FALSE(has_grey());
+  EventRecord event;
+  WaitNextEvent(everyEvent, &event, 2, nullptr);
+  EXPECT_TRUE(has_grey());
+}
+}  // namespace
