@@ -12,12 +12,12 @@
 // GetMenu is its 'MENU' resource's handle, turned into this form.
 struct MenuInfo {
   int16_t menuID;
-  int16_t menuWidth;   // set by CalcMenuSize (and by every call that changes the items)
+  int16_t menuWidth;  // set by CalcMenuSize (and by every call that changes the items)
   int16_t menuHeight;
-  Handle menuProc;     // none: the standard menu definition draws every menu
-  int32_t enableFlags; // bit 0 the whole menu, bit n item n; items above 31 are always enabled
-  Str255 menuData;     // the title
-  uint32_t signature;  // marks a handle that holds a menu in this form
+  Handle menuProc;      // none: the standard menu definition draws every menu
+  int32_t enableFlags;  // bit 0 the whole menu, bit n item n; items above 31 are always enabled
+  Str255 menuData;      // the title
+  uint32_t signature;   // marks a handle that holds a menu in this form
 };
 using MenuPtr = MenuInfo*;
 using MenuHandle = MenuInfo**;

@@ -13,9 +13,8 @@ TEST_F(MenusTest, AppendMenuReadsMetacharacters) {
     Style style;
     bool enabled;
   } expected[] = {
-      {1, "New", 'N', 0, normal, true},       {2, "Open...", 0, 0, normal, true},
-      {3, "Save", 0, 0, normal, false},       {4, "-", 0, 0, normal, false},
-      {5, "Bold", 0, 0, bold | italic, true}, {6, "Marked", 0, '*', normal, true},
+      {1, "New", 'N', 0, normal, true}, {2, "Open...", 0, 0, normal, true},     {3, "Save", 0, 0, normal, false},
+      {4, "-", 0, 0, normal, false},    {5, "Bold", 0, 0, bold | italic, true}, {6, "Marked", 0, '*', normal, true},
       {7, "Last", 0, 0, normal, true},
   };
   for (const auto& e : expected) {
@@ -95,9 +94,9 @@ TEST_F(MenusTest, MenuListOrderAndCopies) {
   MenuHandle a = menu(10, "A", "x"), b = menu(11, "B", "x"), c = menu(12, "C", "x"), sub = menu(20, "S", "x");
   InsertMenu(a, 0);
   InsertMenu(c, 0);
-  InsertMenu(b, 12);         // before C
+  InsertMenu(b, 12);  // before C
   InsertMenu(sub, hierMenu);
-  InsertMenu(a, 0);          // already there: left alone
+  InsertMenu(a, 0);  // already there: left alone
   EXPECT_EQ(GetMenuHandle(20), sub);
   EXPECT_EQ(GetMHandle(11), b);
   Handle saved = GetMenuBar();

@@ -12,9 +12,22 @@ struct item_spec {
 };
 
 // A 'MENU' resource in the stored layout.
-std::string menu_resource(int16_t id, uint32_t enable_flags, const std::string& title, const std::vector<item_spec>& items) {
-  std::string data = {char(id >> 8), char(id), 0, 0, 0, 0, 0, 0, 0, 0, char(enable_flags >> 24), char(enable_flags >> 16),
-                      char(enable_flags >> 8), char(enable_flags)};
+std::string menu_resource(int16_t id, uint32_t enable_flags, const std::string& title,
+                          const std::vector<item_spec>& items) {
+  std::string data = {char(id >> 8),
+                      char(id),
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      0,
+                      char(enable_flags >> 24),
+                      char(enable_flags >> 16),
+                      char(enable_flags >> 8),
+                      char(enable_flags)};
   data += char(title.size()) + title;
   for (const item_spec& item : items) {
     data += char(item.text.size()) + item.text;
@@ -32,7 +45,8 @@ class MenuResources : public ResourceFolder {
 };
 
 TEST_F(MenuResources, GetMenuReadsTheResourceOnceAndReleasesIt) {
-  std::string file = menu_resource(128, 0xFFFFFFFB, "Edit", {{"Undo", 'Z', 0, 0}, {"Cut", 'X', 0, 0}, {"Paste", hMenuCmd, 163, 1}});
+  std::string file =
+      menu_resource(128, 0xFFFFFFFB, "Edit", {{"Undo", 'Z', 0, 0}, {"Cut", 'X', 0, 0}, {"Paste", hMenuCmd, 163, 1}});
   make_file("menus", {{kMenu, 128, "12", 0, file}, {kMenu, 129, "", 0, file.substr(0, file.size() - 1)}});
   ASSERT_GT(open("menus"), 0);
 
@@ -68,8 +82,10 @@ TEST_F(MenuResources, GetMenuReadsTheResourceOnceAndReleasesIt) {
 }
 
 TEST_F(MenuResources, ResourceNamesAndFontFamiliesBecomeItems) {
-  make_file("names", {{four_cc("snd "), 1, "Zap", 0, "x"}, {four_cc("snd "), 2, "Beep", 0, "x"},
-                      {four_cc("snd "), 3, ".hidden", 0, "x"}, {four_cc("snd "), 4, "", 0, "x"}});
+  make_file("names", {{four_cc("snd "), 1, "Zap", 0, "x"},
+                      {four_cc("snd "), 2, "Beep", 0, "x"},
+                      {four_cc("snd "), 3, ".hidden", 0, "x"},
+                      {four_cc("snd "), 4, "", 0, "x"}});
   ASSERT_GT(open("names"), 0);
   MenuHandle sounds = make_menu(1, "Sounds", "First");
   AddResMenu(sounds, four_cc("snd "));

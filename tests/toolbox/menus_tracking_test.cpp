@@ -114,8 +114,8 @@ TEST_F(MenusTest, PopUpMenuPlacesTheItemAndTheHookEndsTracking) {
   InsertMenu(m, hierMenu);
   // The menu opens with item 2 at (200, 100): item 3 lies one row lower.
   auto press_and_release_at = [](Point down, Point up) {
-    for (auto [kind, where] : {std::pair{host_input_kind::mouse_down, down}, std::pair{host_input_kind::mouse_moved, up},
-                               std::pair{host_input_kind::mouse_up, up}}) {
+    for (auto [kind, where] : {std::pair{host_input_kind::mouse_down, down},
+                               std::pair{host_input_kind::mouse_moved, up}, std::pair{host_input_kind::mouse_up, up}}) {
       host_input input = {};
       input.kind = kind;
       input.where = where;
@@ -144,8 +144,10 @@ TEST_F(MenuBarTest, ShotOfAPulledDownMenu) {
   for (const std::string& file : {edit, long_menu}) std::remove(file.c_str());
   // Edit's Paste is its fifth item (at 92); Paste Into New Image lies beside it, one row lower.
   // The long menu scrolls while the mouse rests on its bottom row.
-  run("down 70 10\nmove 80 92\nmove 200 108\nshot " + edit + "\nup 70 300\n"
-      "down 120 10\nmove 130 460\nmove 130 461\nmove 130 462\nmove 130 440\nshot " + long_menu + "\nup 300 300\n");
+  run("down 70 10\nmove 80 92\nmove 200 108\nshot " + edit +
+      "\nup 70 300\n"
+      "down 120 10\nmove 130 460\nmove 130 461\nmove 130 462\nmove 130 440\nshot " +
+      long_menu + "\nup 300 300\n");
   for (const std::string& file : {edit, long_menu}) {
     FILE* shot = std::fopen(file.c_str(), "rb");
     ASSERT_NE(shot, nullptr) << file;

@@ -21,13 +21,17 @@ struct menu_glyph {
   const char* rows[11];
 };
 
-constexpr menu_glyph check_glyph = {10, 8, {".........X", "........XX", ".......XX.", "X.....XX..", "XX...XX...",
-                                             ".XX.XX....", "..XXX.....", "...X......"}};
-constexpr menu_glyph command_glyph = {11, 11, {".XX.....XX.", "X..X...X..X", "X..X...X..X", ".XXXXXXXXX.",
-                                               "...X...X...", "...X...X...", "...X...X...", ".XXXXXXXXX.",
-                                               "X..X...X..X", "X..X...X..X", ".XX.....XX."}};
-constexpr menu_glyph submenu_glyph = {5, 9, {"X....", "XX...", "XXX..", "XXXX.", "XXXXX", "XXXX.", "XXX..", "XX...",
-                                             "X...."}};
+constexpr menu_glyph check_glyph = {
+    10,
+    8,
+    {".........X", "........XX", ".......XX.", "X.....XX..", "XX...XX...", ".XX.XX....", "..XXX.....", "...X......"}};
+constexpr menu_glyph command_glyph = {
+    11,
+    11,
+    {".XX.....XX.", "X..X...X..X", "X..X...X..X", ".XXXXXXXXX.", "...X...X...", "...X...X...", "...X...X...",
+     ".XXXXXXXXX.", "X..X...X..X", "X..X...X..X", ".XX.....XX."}};
+constexpr menu_glyph submenu_glyph = {
+    5, 9, {"X....", "XX...", "XXX..", "XXXX.", "XXXXX", "XXXX.", "XXX..", "XX...", "X...."}};
 constexpr menu_glyph up_arrow_glyph = {9, 5, {"....X....", "...XXX...", "..XXXXX..", ".XXXXXXX.", "XXXXXXXXX"}};
 constexpr menu_glyph down_arrow_glyph = {9, 5, {"XXXXXXXXX", ".XXXXXXX.", "..XXXXX..", "...XXX...", "....X...."}};
 
@@ -187,7 +191,8 @@ void draw_menu_scroll_arrows(const menu_view& view) {
     if (down ? !menu_view_has_down_arrow(view) : !menu_view_has_up_arrow(view)) continue;
     Rect r = menu_view_arrow_rect(view, down);
     EraseRect(&r);
-    draw_glyph(down ? down_arrow_glyph : up_arrow_glyph, int16_t(r.left + (r.right - r.left - 9) / 2), int16_t(r.top + 5));
+    draw_glyph(down ? down_arrow_glyph : up_arrow_glyph, int16_t(r.left + (r.right - r.left - 9) / 2),
+               int16_t(r.top + 5));
   }
 }
 

@@ -64,8 +64,10 @@ parsed_item parse_item(const unsigned char* text, size_t length) {
         break;
       case '<':
         if (has_next) {
-          constexpr struct { unsigned char letter; Style face; } faces[] = {
-              {'B', bold}, {'I', italic}, {'U', underline}, {'O', outline}, {'S', shadow}};
+          constexpr struct {
+            unsigned char letter;
+            Style face;
+          } faces[] = {{'B', bold}, {'I', italic}, {'U', underline}, {'O', outline}, {'S', shadow}};
           unsigned char letter = text[++i];
           for (const auto& f : faces)
             if (f.letter == letter) parsed.record.style |= f.face;
@@ -115,6 +117,20 @@ void insert_items(MenuHandle menu, ConstStr255Param data, int16_t after, bool me
     start = stop + 1;
   }
   CalcMenuSize(menu);
+}
+
+// One byte of an item (mark, style, key); 0 for an item the menu does not have. The menu's size
+// follows a change of a byte that changes its width.
+void set_item_byte(MenuHandle menu, int16_t item, uint8_t menu_item::*field, int16_t value, bool sized) {
+  if (menu_item* record = menu_item_at(menu, item)) {
+    record->*field = uint8_t(value);
+    if (sized) CalcMenuSize(menu);
+  }
+}
+
+uint8_t item_byte(MenuHandle menu, int16_t item, uint8_t menu_item::*field) {
+  const menu_item* record = menu_item_at(menu, item);
+  return record ? record->*field : 0;
 }
 }  // namespace
 
@@ -186,7 +202,9 @@ void InsertMenuItem(MenuHandle theMenu, ConstStr255Param itemString, int16_t aft
 }
 
 // Resource and font names go in as they stand, after `afterItem`.
-void insert_menu_item_text(MenuHandle menu, ConstStr255Param text, int16_t after) { insert_items(menu, text, after, false); }
+void insert_menu_item_text(MenuHandle menu, ConstStr255Param text, int16_t after) {
+  insert_items(menu, text, after, false);
+}
 
 void DeleteMenuItem(MenuHandle theMenu, int16_t item) {
   if (!menu_item_at(theMenu, item)) return;
@@ -218,36 +236,22 @@ void CheckItem(MenuHandle theMenu, int16_t item, Boolean checked) {
 }
 
 void SetItemMark(MenuHandle theMenu, int16_t item, int16_t markChar) {
-  if (menu_item* record = menu_item_at(theMenu, item)) record->mark = uint8_t(markChar);
+  set_item_byte(theMenu, item, &menu_item::mark, markChar, false);
 }
-
 void GetItemMark(MenuHandle theMenu, int16_t item, int16_t* markChar) {
-  const menu_item* record = menu_item_at(theMenu, item);
-  *markChar = record ? int16_t(record->mark) : int16_t(noMark);
+  *markChar = item_byte(theMenu, item, &menu_item::mark);
 }
-
 void SetItemStyle(MenuHandle theMenu, int16_t item, int16_t chStyle) {
-  if (menu_item* record = menu_item_at(theMenu, item)) {
-    record->style = Style(chStyle);
-    CalcMenuSize(theMenu);
-  }
+  set_item_byte(theMenu, item, &menu_item::style, chStyle, true);
 }
-
 void GetItemStyle(MenuHandle theMenu, int16_t item, Style* chStyle) {
-  const menu_item* record = menu_item_at(theMenu, item);
-  *chStyle = record ? record->style : Style(normal);
+  *chStyle = item_byte(theMenu, item, &menu_item::style);
 }
-
 void SetItemCmd(MenuHandle theMenu, int16_t item, int16_t cmdChar) {
-  if (menu_item* record = menu_item_at(theMenu, item)) {
-    record->key = uint8_t(cmdChar);
-    CalcMenuSize(theMenu);
-  }
+  set_item_byte(theMenu, item, &menu_item::key, cmdChar, true);
 }
-
 void GetItemCmd(MenuHandle theMenu, int16_t item, int16_t* cmdChar) {
-  const menu_item* record = menu_item_at(theMenu, item);
-  *cmdChar = record ? record->key : 0;
+  *cmdChar = item_byte(theMenu, item, &menu_item::key);
 }
 
 void SetMenuItemText(MenuHandle theMenu, int16_t item, ConstStr255Param itemString) {

@@ -9,10 +9,10 @@
 namespace {
 constexpr int16_t first_title_left = 10;
 constexpr int16_t text_right_margin = 10;
-constexpr int16_t key_column_gap = 24;     // between an item's text and its Command key
+constexpr int16_t key_column_gap = 24;      // between an item's text and its Command key
 constexpr int16_t command_glyph_room = 13;  // the Command glyph and the space after it
 constexpr int16_t submenu_arrow_room = 16;
-constexpr int16_t screen_margin = 4;        // a menu keeps off the screen's edges
+constexpr int16_t screen_margin = 4;  // a menu keeps off the screen's edges
 
 int16_t items_of(MenuHandle menu) { return CountMenuItems(menu); }
 

@@ -80,8 +80,8 @@ std::vector<std::string> resource_names(ResType type) {
 }
 
 std::vector<std::string> names_for(ResType type) {
-  std::vector<std::string> names = type == four_cc("FONT") || type == four_cc("sfnt") ? font_family_names()
-                                                                                     : resource_names(type);
+  std::vector<std::string> names =
+      type == four_cc("FONT") || type == four_cc("sfnt") ? font_family_names() : resource_names(type);
   std::vector<std::string> unique;
   for (std::string& name : names)
     if (std::find(unique.begin(), unique.end(), name) == unique.end()) unique.push_back(std::move(name));

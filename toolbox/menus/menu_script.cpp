@@ -131,7 +131,8 @@ void push_mouse_path(const std::vector<menu_step>& path) {
     int16_t scroll = menu_view_scroll_showing(view, path[k].item);
     if (scroll > 0) {
       Point arrow = middle(menu_view_arrow_rect(view, true));
-      for (uint32_t i = 0; i < uint32_t(scroll - 1) * menu_scroll_ticks + 1; ++i) push_mouse(host_input_kind::mouse_moved, arrow);
+      for (uint32_t i = 0; i < uint32_t(scroll - 1) * menu_scroll_ticks + 1; ++i)
+        push_mouse(host_input_kind::mouse_moved, arrow);
       view.scroll = scroll;
     }
     Rect item;

@@ -130,7 +130,7 @@ void track_point(menu_tracker& t, Point pt) {
 int32_t track_menus(menu_tracker& t, Point start) {
   Point pt = start;
   bool ended_by_hook = false;
-  for (bool down = true;; ) {
+  for (bool down = true;;) {
     if (tracking_hook && tracking_hook(pt)) {
       ended_by_hook = true;
       break;
