@@ -177,9 +177,9 @@ void draw_menu_item(const menu_view& view, int16_t item, bool hilited) {
     draw_glyph(submenu_glyph, int16_t(r.right - 12), int16_t(r.top + 4));
   } else if (record.key > ' ') {
     const unsigned char key[2] = {1, record.key};
-    int16_t key_left = int16_t(r.right - 8 - font_char_width(menu_text_spec(), record.key));
-    draw_text_at(key, normal, key_left, int16_t(r.top + menu_item_baseline));
-    draw_glyph(command_glyph, int16_t(key_left - 13), int16_t(r.top + 2));
+    int16_t glyph_left = int16_t(r.right - menu_key_column);
+    draw_glyph(command_glyph, glyph_left, int16_t(r.top + 2));
+    draw_text_at(key, normal, int16_t(glyph_left + menu_key_left), int16_t(r.top + menu_item_baseline));
   }
   RGBForeColor(&black_rgb);
 }

@@ -9,8 +9,7 @@
 namespace {
 constexpr int16_t first_title_left = 10;
 constexpr int16_t text_right_margin = 10;
-constexpr int16_t key_column_gap = 24;      // between an item's text and its Command key
-constexpr int16_t command_glyph_room = 13;  // the Command glyph and the space after it
+constexpr int16_t key_column_gap = 20;  // between an item's text and its Command key
 constexpr int16_t submenu_arrow_room = 16;
 constexpr int16_t screen_margin = 4;  // a menu keeps off the screen's edges
 
@@ -58,7 +57,7 @@ void CalcMenuSize(MenuHandle theMenu) {
     if (item.key == hMenuCmd) {
       w += submenu_arrow_room;
     } else if (item.key > ' ') {
-      w += key_column_gap + command_glyph_room + font_char_width(menu_text_spec(), item.key);
+      w += key_column_gap + menu_key_column - text_right_margin;
     }
     width = int16_t(std::max<int>(width, std::min(w, 32767)));
   }

@@ -9,6 +9,8 @@
 constexpr int16_t menu_item_height = 16;
 constexpr int16_t menu_item_baseline = 12;  // from the item's top
 constexpr int16_t menu_text_left = 14;      // the mark column comes first
+constexpr int16_t menu_key_column = 34;     // the Command glyph and key, from the box's right
+constexpr int16_t menu_key_left = 13;       // the key's left from the glyph's
 constexpr int16_t menu_title_padding = 8;   // either side of a title's text
 constexpr int16_t menu_title_baseline = 14;
 // The scroll arrows of a long menu scroll one item every so many ticks while the mouse is on them.

@@ -28,8 +28,12 @@ int16_t item_named(MenuHandle menu, const std::string& text) {
 bool path_by_names(const char* title, const std::vector<std::string>& items, std::vector<menu_step>* path,
                    std::string* reason) {
   MenuHandle menu = nullptr;
-  for (MenuHandle m : the_menu_list().bar)
-    if (pstring_text((**m).menuData) == title) menu = m;
+  for (MenuHandle m : the_menu_list().bar) {
+    if (pstring_text((**m).menuData) == title) {
+      menu = m;
+      break;
+    }
+  }
   if (!menu) {
     *reason = "the menu bar has no menu " + quoted(title);
     return false;
