@@ -48,6 +48,7 @@ MenuHandle NewMenu(int16_t menuID, ConstStr255Param menuTitle);
 // closing 0 byte, or memory is short.
 MenuHandle GetMenu(int16_t resourceID);
 // A menu that is a resource is released (ReleaseResource), since its handle is the resource's.
+// A menu still in the menu list leaves it.
 void DisposeMenu(MenuHandle theMenu);
 
 // Items from text: several separated by ';' or Return, with the metacharacters ^ (icon number),

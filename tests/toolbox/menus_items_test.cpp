@@ -115,6 +115,12 @@ TEST_F(MenusTest, MenuListOrderAndCopies) {
   DisposeHandle(junk);
   DisposeHandle(saved);
   EXPECT_FALSE(SystemEdit(3));
+
+  // A menu disposed while still listed leaves the list.
+  MenuHandle popup = make_menu(30, "Popup", "x");
+  InsertMenu(popup, hierMenu);
+  DisposeMenu(popup);
+  EXPECT_EQ(GetMenuHandle(30), nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolbox/memory.h"
+#include "toolbox/menus/menu_list.h"
 #include "toolbox/quickdraw/fonts/fonts.h"
 #include "toolbox/resources.h"
 
@@ -187,6 +188,7 @@ bool holds_menu(Handle h) {
 
 void DisposeMenu(MenuHandle theMenu) {
   if (!theMenu) return;
+  forget_menu(theMenu);
   Handle h = reinterpret_cast<Handle>(theMenu);
   if (HGetState(h) & kHandleResourceBit) {
     ReleaseResource(h);

@@ -27,6 +27,15 @@ menu_list& the_menu_list() {
 
 MenuHandle menu_bar_menu(int16_t menu_id) { return find_in(the_menu_list().bar, menu_id); }
 
+void forget_menu(MenuHandle menu) {
+  menu_list& list = the_menu_list();
+  if (std::find(list.bar.begin(), list.bar.end(), menu) != list.bar.end() && list.hilited_id == (**menu).menuID) {
+    list.hilited_id = 0;
+  }
+  std::erase(list.bar, menu);
+  std::erase(list.hierarchical, menu);
+}
+
 void InsertMenu(MenuHandle theMenu, int16_t beforeID) {
   if (!theMenu || GetMenuHandle((**theMenu).menuID)) return;
   menu_list& list = the_menu_list();

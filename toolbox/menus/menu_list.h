@@ -13,5 +13,7 @@ struct menu_list {
 };
 
 menu_list& the_menu_list();
+// Takes a menu that is being disposed out of the list, so that the list never holds a freed menu.
+void forget_menu(MenuHandle menu);
 // The bar's menu of that id, or nullptr.
 MenuHandle menu_bar_menu(int16_t menu_id);
