@@ -99,6 +99,7 @@ void insert_names(MenuHandle menu, const std::vector<std::string>& names, int16_
 
 MenuHandle GetMenu(int16_t resourceID) {
   Handle h = GetResource(four_cc("MENU"), resourceID);
+  if (h && !*h) LoadResource(h);  // fetched with loading off
   if (!h || !*h) return nullptr;
   if (holds_menu(h)) return reinterpret_cast<MenuHandle>(h);
   parsed_menu parsed;
