@@ -51,23 +51,13 @@ void draw_glyph(const menu_glyph& glyph, int16_t left, int16_t top) {
   }
 }
 
-// TEMPORARY until QuickDraw's text lands: coverage straight onto the screen, in the foreground colour.
 void draw_text_at(ConstStr255Param text, Style face, int16_t h, int16_t v) {
-  text_mask mask;
-  if (!font_render_text(menu_text_spec(face), text + 1, text[0], &mask)) return;
-  RGBColor fg;
-  GetForeColor(&fg);
-  uint32_t ink = rgb_to_packed(fg);
-  screen_buffer& screen = the_screen();
-  for (int y = 0; y < mask.height; ++y) {
-    int sy = v + mask.top + y;
-    if (sy < 0 || sy >= screen.height) continue;
-    for (int x = 0; x < mask.width; ++x) {
-      int sx = h + mask.left + x;
-      if (sx < 0 || sx >= screen.width || mask.alpha[size_t(y * mask.width + x)] < 128) continue;
-      screen.pixels[sy * (screen.row_bytes / 4) + sx] = ink;
-    }
-  }
+  TextFont(systemFont);
+  TextSize(12);
+  TextFace(face);
+  TextMode(srcOr);
+  MoveTo(h, v);
+  DrawString(text);
 }
 
 void draw_mark(uint8_t mark, int16_t left, int16_t top) {
