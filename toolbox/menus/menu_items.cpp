@@ -29,6 +29,7 @@ uint32_t item_bit(int16_t item) { return uint32_t(1) << item; }
 // Opens a gap for one item after `after`: the enable flags of the items behind it move up.
 bool open_item_gap(MenuHandle menu, int16_t after) {
   int16_t count = item_count(menu);
+  if (count == menu_item_limit) return false;
   set_item_count(menu, int16_t(count + 1));
   if (MemError() != noErr) return false;
   menu_item* records = item_records(menu);

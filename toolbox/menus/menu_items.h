@@ -14,6 +14,9 @@ struct menu_item {
   Style style;
 };
 
+// Item numbers are 16-bit: a menu holds at most this many items.
+constexpr int16_t menu_item_limit = 32767;
+
 constexpr uint32_t menu_signature = 0x4D454E55;  // 'MENU'
 
 // Gives a menu handle (at least a MenuInfo long) its id and title, all enabled, no items' size.

@@ -62,7 +62,7 @@ void CalcMenuSize(MenuHandle theMenu) {
     width = int16_t(std::max<int>(width, std::min(w, 32767)));
   }
   (**theMenu).menuWidth = width;
-  (**theMenu).menuHeight = int16_t(items_of(theMenu) * menu_item_height);
+  (**theMenu).menuHeight = int16_t(std::min(items_of(theMenu) * menu_item_height, 32767));
 }
 
 Rect menu_title_rect(size_t index) {

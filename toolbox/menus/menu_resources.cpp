@@ -23,7 +23,7 @@ struct parsed_menu {
 
 int16_t read_be16(const uint8_t* p) { return int16_t((p[0] << 8) | p[1]); }
 
-// False when the data ends before the item list's closing 0 byte.
+// False when the data ends before the item list's closing 0 byte or holds too many items.
 bool parse_menu_resource(const uint8_t* data, size_t size, parsed_menu* menu) {
   if (size < menu_header_size + 1) return false;
   menu->menu_id = read_be16(data);
@@ -35,7 +35,7 @@ bool parse_menu_resource(const uint8_t* data, size_t size, parsed_menu* menu) {
   at += 1 + title_length;
   while (at < size && data[at] != 0) {
     size_t length = data[at];
-    if (at + 1 + length + 4 > size) return false;
+    if (at + 1 + length + 4 > size || menu->items.size() == size_t(menu_item_limit)) return false;
     menu_item item = {};
     set_pstring(item.text, data + at + 1, length);
     at += 1 + length;
