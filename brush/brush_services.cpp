@@ -1,0 +1,3 @@
+#include "brush/brush_services.h"
+
+brush_service_procs brush_services = {};
