@@ -195,7 +195,7 @@ void fill_soft_edge_table(soft_edge_table table, Fixed k) {
 bool fill_dab_coverage(uint8_t* grid, int rows, int columns, int row_bytes, Fixed size, Fixed angle,
                        Fixed centre_x, Fixed centre_y, const pen_record& pen,
                        const uint8_t* soft_edges) {
-  build_profile_tables();
+  if (!profile_tables) build_profile_tables();
   if (!profile_tables) return false;
   grid_fill f = {};
   f.context.distances = distance_table();
