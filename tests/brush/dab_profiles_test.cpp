@@ -136,21 +136,12 @@ TEST_F(DabProfiles, CapturedDabTurnsOnlyWhenSqueezed) {
 }
 
 TEST_F(DabProfiles, PixelDab) {
+  current_pen.profile = profile_hard;
   Handle h = make_pixel_dab(3 * one, 0, one / 4, one / 2, current_pen);
   ASSERT_NE(h, nullptr);
   ASSERT_EQ(GetHandleSize(h), 46);
   auto* dab = reinterpret_cast<const dab_record*>(*h);
-  EXPECT_EQ(dab->height, 1);
-  EXPECT_EQ(dab->width, 1);
-  EXPECT_EQ(dab->origin_row, 0);
-  EXPECT_EQ(dab->coverage_bytes, 1u);
-  EXPECT_EQ(dab->size, 3 * one);
-  EXPECT_EQ(dab->x_phase, one / 4);
-  EXPECT_EQ(dab->y_phase, one / 2);
-  EXPECT_EQ(uint32_t{dab_rows(dab)[0].run_offset}, 38u);
-  EXPECT_EQ(dab_rows(dab)[0].run_count, 1);
-  EXPECT_EQ(uint32_t{dab_rows(dab)[1].run_offset}, 46u);
-  EXPECT_EQ(dab_rows(dab)[1].run_count, 0);
+  expect_dab_record(dab, {1, 1, 0, 0, 1, 3 * one, one / 4, one / 2, profile_hard}, {{38, 1}, {46, 0}});
   const dab_run* run = dab_run_at(dab, 38);
   EXPECT_EQ(run->size, 8);
   EXPECT_EQ(run->start_column, 0);

@@ -126,20 +126,8 @@ TEST_F(DabTables, RunLayout) {
   const size_t expected_size = runs + (6 + 4) + (6 + 2) + (6 + 2);
   ASSERT_EQ(size_t(GetHandleSize(h)), expected_size);
   auto* dab = reinterpret_cast<const dab_record*>(*h);
-  EXPECT_EQ(dab->height, 3);
-  EXPECT_EQ(dab->width, 6);
-  EXPECT_EQ(dab->origin_row, 1);
-  EXPECT_EQ(dab->origin_column, 2);
-  EXPECT_EQ(dab->coverage_bytes, 6u);
-  EXPECT_EQ(dab->size, 5 * one);
-  EXPECT_EQ(dab->x_phase, one / 2);
-  EXPECT_EQ(dab->y_phase, one / 4);
-  EXPECT_EQ(dab->profile, 3);
-  const uint32_t row_entries[4][2] = {{50, 0}, {50, 1}, {60, 2}, {76, 0}};
-  for (int j = 0; j < 4; ++j) {
-    EXPECT_EQ(uint32_t{dab_rows(dab)[j].run_offset}, row_entries[j][0]) << j;
-    EXPECT_EQ(uint32_t(dab_rows(dab)[j].run_count), row_entries[j][1]) << j;
-  }
+  expect_dab_record(dab, {3, 6, 1, 2, 6, 5 * one, one / 2, one / 4, 3},
+                    {{50, 0}, {50, 1}, {60, 2}, {76, 0}});
   const uint8_t run_bytes[] = {
       10, 0, 1, 0, 3, 0, 7, 8, 9, 0,  // size 10, column 1, length 3, pad
       8,  0, 0, 0, 2, 0, 1, 2,        // size 8, column 0, length 2
