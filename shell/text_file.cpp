@@ -1,5 +1,8 @@
 #include "shell/text_file.h"
 
+#include <cstring>
+
+#include "toolbox/files.h"
 #include "toolbox/memory.h"
 
 namespace {
@@ -44,6 +47,69 @@ int16_t reserve_text_buffer(int32_t length) {
 }
 
 Ptr text_buffer() { return text.start; }
+
+OSErr open_text_file(const char* name, int16_t volume, int16_t* ref_num) {
+  size_t length = std::strlen(name);
+  if (length > 255) return bdNamErr;
+  Str255 pascal_name;
+  pascal_name[0] = uint8_t(length);
+  std::memcpy(pascal_name + 1, name, length);
+  ParamBlockRec pb{};
+  pb.ioParam.ioNamePtr = pascal_name;
+  pb.ioParam.ioVRefNum = volume;
+  pb.ioParam.ioPermssn = fsRdPerm;
+  OSErr err = PBOpen(&pb, false);
+  *ref_num = pb.ioParam.ioRefNum;
+  return err;
+}
+
+namespace {
+
+void close_file(int16_t ref_num) {
+  ParamBlockRec pb{};
+  pb.ioParam.ioRefNum = ref_num;
+  PBClose(&pb, false);
+}
+
+}  // namespace
+
+int32_t text_file_length(const char* name, int16_t volume) {
+  int16_t ref_num;
+  if (open_text_file(name, volume, &ref_num) != noErr) return -1;
+  ParamBlockRec pb{};
+  pb.ioParam.ioRefNum = ref_num;
+  OSErr err = PBGetEOF(&pb, false);
+  close_file(ref_num);
+  auto length = reinterpret_cast<intptr_t>(pb.ioParam.ioMisc);
+  return err == noErr && length >= 0 && length <= INT32_MAX - 1 ? int32_t(length) : -1;
+}
+
+int16_t read_named_text_file(const char* name, int16_t volume) {
+  int32_t length = text_file_length(name, volume);
+  if (length < 0) return text_not_opened;
+  int16_t result = reserve_text_buffer(length);
+  if (result != text_loaded) return result;
+  int16_t ref_num;
+  if (open_text_file(name, volume, &ref_num) != noErr) {
+    free_text_file();
+    return text_not_opened;
+  }
+  ParamBlockRec pb{};
+  pb.ioParam.ioRefNum = ref_num;
+  pb.ioParam.ioBuffer = text.start;
+  pb.ioParam.ioReqCount = length;
+  pb.ioParam.ioPosMode = fsFromStart;
+  OSErr err = PBRead(&pb, false);
+  close_file(ref_num);
+  if (err != noErr && err != eofErr) {
+    free_text_file();
+    return text_not_opened;
+  }
+  // A file that shrank since its length was asked: the text ends where the bytes did.
+  text.end = text.start + pb.ioParam.ioActCount;
+  *text.end = 0;
+  return text_loaded;
+}
 
 void rewind_text_file() { text.cursor = text.start; }
 

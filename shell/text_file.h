@@ -1,7 +1,7 @@
 // The loaded text file: one text in memory at a time, handed out line by line.
 //
 // Loading is in two steps: reserve_text_buffer applies the memory rule and makes the buffer,
-// then the file's bytes are read into text_buffer(). A second text needs free_text_file first.
+// then the file's bytes are read into text_buffer(). Loading a text frees the one before.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,14 @@ void set_text_file_tile_store(tile_free_bytes_proc free_bytes, purge_tiles_proc 
 int16_t reserve_text_buffer(int32_t length);
 // The buffer's first byte, for the file's bytes to be read into; nullptr without a text.
 Ptr text_buffer();
+
+// The named file (a zero-terminated name in the volume or working directory given), loaded
+// whole: text_loaded, text_no_memory, or text_not_opened when it cannot be opened or read.
+int16_t read_named_text_file(const char* name, int16_t volume);
+// The file's length (opened for reading, asked, closed); -1 when it cannot be opened.
+int32_t text_file_length(const char* name, int16_t volume);
+// Opens the file's data for reading; the toolbox's result, the access path in *ref_num.
+OSErr open_text_file(const char* name, int16_t volume, int16_t* ref_num);
 
 void rewind_text_file();
 // Copies the next line (at most 255 characters, a zero behind them) into a 256-byte buffer and

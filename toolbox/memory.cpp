@@ -81,6 +81,13 @@ HandleRecord* record_of(Handle h) {
   return record->magic == kHandleMagic ? record : nullptr;
 }
 
+// The handle's record, or nullptr with MemError set for a nil or foreign handle.
+HandleRecord* checked_record(Handle h) {
+  HandleRecord* record = record_of(h);
+  if (!record) set_error(h ? memWZErr : nilHandleErr);
+  return record;
+}
+
 PtrHeader* header_of(Ptr p) {
   if (!p) return nullptr;
   auto* header = reinterpret_cast<PtrHeader*>(p - sizeof(PtrHeader));
@@ -277,11 +284,8 @@ Handle NewEmptyHandle() {
 }
 
 void DisposeHandle(Handle h) {
-  HandleRecord* r = record_of(h);
-  if (!r) {
-    set_error(h ? memWZErr : nilHandleErr);
-    return;
-  }
+  HandleRecord* r = checked_record(h);
+  if (!r) return;
   free_block(r);
   unlink_record(r);
   r->magic = kDeadMagic;
@@ -290,21 +294,15 @@ void DisposeHandle(Handle h) {
 }
 
 Size GetHandleSize(Handle h) {
-  HandleRecord* r = record_of(h);
-  if (!r) {
-    set_error(h ? memWZErr : nilHandleErr);
-    return 0;
-  }
+  HandleRecord* r = checked_record(h);
+  if (!r) return 0;
   set_error(noErr);
   return r->master ? r->size : 0;
 }
 
 void SetHandleSize(Handle h, Size new_size) {
-  HandleRecord* r = record_of(h);
-  if (!r) {
-    set_error(h ? memWZErr : nilHandleErr);
-    return;
-  }
+  HandleRecord* r = checked_record(h);
+  if (!r) return;
   if (new_size < 0) {
     set_error(memSCErr);
     return;
@@ -332,11 +330,8 @@ void SetHandleSize(Handle h, Size new_size) {
 }
 
 void ReallocateHandle(Handle h, Size byte_count) {
-  HandleRecord* r = record_of(h);
-  if (!r) {
-    set_error(h ? memWZErr : nilHandleErr);
-    return;
-  }
+  HandleRecord* r = checked_record(h);
+  if (!r) return;
   if (is_locked(r)) {
     set_error(memPurErr);
     return;
@@ -351,11 +346,8 @@ void ReallocateHandle(Handle h, Size byte_count) {
 }
 
 void EmptyHandle(Handle h) {
-  HandleRecord* r = record_of(h);
-  if (!r) {
-    set_error(h ? memWZErr : nilHandleErr);
-    return;
-  }
+  HandleRecord* r = checked_record(h);
+  if (!r) return;
   if (is_locked(r)) {
     set_error(memPurErr);
     return;
@@ -385,11 +377,8 @@ bool IsValidHandle(Handle h) { return record_of(h) != nullptr; }
 namespace {
 template <typename Change>
 void change_state(Handle h, Change change) {
-  HandleRecord* r = record_of(h);
-  if (!r) {
-    set_error(h ? memWZErr : nilHandleErr);
-    return;
-  }
+  HandleRecord* r = checked_record(h);
+  if (!r) return;
   change(r);
   set_error(noErr);
 }
@@ -405,11 +394,8 @@ void HSetRBit(Handle h) { change_state(h, [](HandleRecord* r) { r->state |= kHan
 void HClrRBit(Handle h) { change_state(h, [](HandleRecord* r) { r->state &= ~kHandleResourceBit; }); }
 
 SignedByte HGetState(Handle h) {
-  HandleRecord* r = record_of(h);
-  if (!r) {
-    set_error(h ? memWZErr : nilHandleErr);
-    return 0;
-  }
+  HandleRecord* r = checked_record(h);
+  if (!r) return 0;
   set_error(noErr);
   return r->state;
 }

@@ -1,17 +1,28 @@
 #!/bin/sh
 # The GTK host's window under a virtual X server: it opens at the screen's size and shows the
-# screen one to one (white at start). Skipped (77) without xvfb-run, xwininfo or ImageMagick.
+# screen one to one (white at start). Skipped (77) without Xvfb, xwininfo or ImageMagick.
 # usage: gtk_window.sh TARNWICK
-for tool in xvfb-run xwininfo import convert; do
+for tool in Xvfb xwininfo import convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "no $tool: skipped"; exit 77; }
 done
-[ "$1" = inside ] || exec xvfb-run -a -s "-screen 0 400x300x24" "$0" inside "$1"
 
-shot="$(mktemp --suffix=.png)"
-trap 'kill "$pid" 2>/dev/null; rm -f "$shot"' EXIT
-"$2" --screen 200x100 &
+work="$(mktemp -d)"
+shot="$work/shot.png"
+# -displayfd lets the server pick a free display itself, so parallel runs never collide.
+Xvfb -displayfd 3 -screen 0 400x300x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+trap 'kill "$pid" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+for attempt in $(seq 1 200); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
+
+"$1" --screen 200x100 &
 pid=$!
-for attempt in $(seq 1 100); do
+for attempt in $(seq 1 400); do
   xwininfo -name "Quillmere Tarnwick 1.0" >/dev/null 2>&1 && break
   kill -0 "$pid" 2>/dev/null || { echo "tarnwick ended"; exit 1; }
   sleep 0.1
@@ -19,7 +30,7 @@ done
 size="$(xwininfo -name "Quillmere Tarnwick 1.0" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
 [ "$size" = 200x100 ] || { echo "window is $size, not 200x100"; exit 1; }
 # The screen is drawn once the program waits for events; give it a moment, then look.
-for attempt in $(seq 1 50); do
+for attempt in $(seq 1 200); do
   import -window root "$shot"
   inside="$(convert "$shot" -crop 200x100+0+0 -format '%[fx:minima]' info:)"
   [ "$inside" = 1 ] && break

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "toolbox/files.h"
 #include "toolbox/memory.h"
 
 namespace {
@@ -83,6 +87,59 @@ TEST_F(TextFile, MemoryRuleAsksTheTileStore) {
   EXPECT_EQ(reserve_text_buffer(100'000), text_no_memory);
   EXPECT_EQ(reserve_text_buffer(-1), text_no_memory);
   heap_budget_set(saved);
+}
+
+// Files are read from a fresh temporary folder, the default directory.
+class TextFileOnDisk : public TextFile {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/tarnwick-text-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    init_file_manager(dir_, dir_);
+  }
+  void TearDown() override {
+    TextFile::TearDown();
+    std::filesystem::remove_all(dir_);
+  }
+  void write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+  }
+  std::string dir_;
+};
+
+TEST_F(TextFileOnDisk, ReadsANamedFileWhole) {
+  write("colours.pcs", "RED 255 0 0\r\nGREEN 0 255 0\r\n");
+  EXPECT_EQ(text_file_length("colours.pcs", 0), 28);
+  ASSERT_EQ(read_named_text_file("colours.pcs", 0), text_loaded);
+  char line[256];
+  ASSERT_FALSE(next_text_line(line));
+  EXPECT_STREQ(line, "RED 255 0 0");
+  ASSERT_FALSE(next_text_line(line));
+  EXPECT_STREQ(line, "GREEN 0 255 0");
+  EXPECT_TRUE(next_text_line(line));
+
+  write("empty.txt", "");
+  EXPECT_EQ(read_named_text_file("empty.txt", 0), text_loaded);
+  EXPECT_TRUE(next_text_line(line));
+}
+
+TEST_F(TextFileOnDisk, MissingFilesAndShortMemory) {
+  EXPECT_EQ(text_file_length("missing.txt", 0), -1);
+  EXPECT_EQ(read_named_text_file("missing.txt", 0), text_not_opened);
+  EXPECT_EQ(text_buffer(), nullptr);
+  int16_t ref = 0;
+  EXPECT_NE(open_text_file("missing.txt", 0, &ref), noErr);
+
+  write("big.txt", std::string(200'000, 'b'));
+  const Size saved = heap_budget();
+  heap_budget_set(heap_bytes_in_use() + 300'000);
+  EXPECT_EQ(read_named_text_file("big.txt", 0), text_no_memory);
+  heap_budget_set(saved);
+  EXPECT_EQ(read_named_text_file("big.txt", 0), text_loaded);
+  char line[256];
+  ASSERT_FALSE(next_text_line(line));
+  EXPECT_EQ(std::string(line), std::string(255, 'b'));
 }
 
 }  // namespace

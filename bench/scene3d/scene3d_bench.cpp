@@ -1,0 +1,63 @@
+// Packing a large mesh into a geometry block, and taking and freeing pool blocks.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "scene3d/geometry_block.h"
+#include "scene3d/scene.h"
+#include "scene3d/slot_pool.h"
+#include "scene3d/triangle_store.h"
+#include "scene3d/view_buffers.h"
+#include "toolbox/memory.h"
+
+namespace {
+
+// A grid of rows x columns quads (two triangles each) whose corners are shared.
+void add_grid(int rows, int columns) {
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const vec3 a{float(c), float(r), 0}, b{float(c + 1), float(r), 0}, d{float(c), float(r + 1), 0},
+          e{float(c + 1), float(r + 1), 0};
+      triangle_record t{};
+      t.object = 1;
+      t.vertex_normal[0] = t.vertex_normal[1] = t.vertex_normal[2] = {0, 0, 1};
+      t.position[0] = a, t.position[1] = b, t.position[2] = e;
+      add_triangle(t);
+      t.position[1] = e, t.position[2] = d;
+      add_triangle(t);
+    }
+  }
+}
+
+void BM_PackSceneModel(benchmark::State& state) {
+  const auto side = int(state.range(0));
+  new_scene(10, 10, 16, 16, 0, 0, 0, reinterpret_cast<const unsigned char*>("\x04" "Grid"));
+  scene_record* scene = current_scene();
+  add_grid(side, side);
+  for (auto _ : state) {
+    Handle block = pack_scene_model(scene);
+    benchmark::DoNotOptimize(block);
+    DisposeHandle(block);
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * side * side);
+  free_view_buffers(scene);
+  release_triangle_store(scene);
+  ring_remove(&scene->links);
+  DisposePtr(reinterpret_cast<Ptr>(scene));
+  set_current_scene(nullptr);
+}
+BENCHMARK(BM_PackSceneModel)->Arg(100)->Arg(300);
+
+void BM_PoolAllocFree(benchmark::State& state) {
+  slot_pool* pool = pool_create(12, 10000);
+  std::vector<void*> blocks(50000);
+  for (auto _ : state) {
+    for (void*& block : blocks) block = pool_alloc(pool);
+    for (void* block : blocks) pool_free(pool, block);
+  }
+  state.SetItemsProcessed(state.iterations() * Size(blocks.size()));
+  pool_dispose(pool);
+}
+BENCHMARK(BM_PoolAllocFree);
+
+}  // namespace

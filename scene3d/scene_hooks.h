@@ -1,0 +1,57 @@
+// What the scene code calls in subsystems that are built after it: each owner installs its
+// procedure here when it exists. An entry left empty means that service is not there yet, and
+// the scene code does without it as noted; nothing here pretends the service ran.
+#pragma once
+
+#include "toolbox/types.h"
+
+struct scene_record;
+struct triangle_record;
+
+struct scene_hooks_table {
+  // Tile store: page tiles out until bytes (+ its reserve) are free; false when it cannot.
+  // Empty: no tiles hold memory, so none can be given back and the allocation decides.
+  bool (*ensure_memory)(Size bytes);
+
+  // The system beep. Empty: silent.
+  void (*beep)();
+
+  // Model windows. open: makes the scene's model window and window object (content corner at
+  // (v, h) of the frame's client area when keep is 1), stores them in the scene and makes the
+  // window the current port; false when it cannot. close: detaches and frees the window object, disposes of the window and clears
+  // the globals that point at it. Empty: scenes have no window (headless use and tests).
+  bool (*open_model_window)(scene_record* scene, uint8_t keep, int16_t v, int16_t h);
+  void (*close_model_window)(scene_record* scene);
+  Point (*window_content_origin)(scene_record* scene);  // relative to the frame's client area
+  void (*set_model_window_title)(scene_record* scene);  // from the file-spec name
+
+  // Renderer. rasterize_triangle: one view-space triangle into the current scene's view pixels.
+  // draw_view: erases the model window to black and, when lit, rebuilds the shading and shades
+  // every view pixel into the window. mark_visible_texture_bands: band tables for one slot.
+  // rebuild_shading: the shading tables from the lights. Empty: the view pixels are not filled,
+  // nothing is drawn.
+  void (*rasterize_triangle)(const triangle_record& view_triangle);
+  void (*draw_view)(scene_record* scene, bool lit);
+  void (*mark_visible_texture_bands)(int16_t slot);
+  void (*rebuild_shading)();
+
+  // Panels that show the current scene: the camera-angle sliders, the 3D view panel, the
+  // lighting palette (its controls and its preview). Empty: no panel to refresh.
+  void (*update_camera_angle_sliders)();
+  void (*update_3d_view_controls)();
+  void (*update_lighting_controls)();
+
+  // 3D preferences: the background colour of a new scene. Empty: the preference's default, 0.
+  uint32_t (*new_scene_background)();
+
+  // Background image: rebuilds the scene's view-sized background buffer from its background
+  // image; drops the image (no message) when the buffer cannot be had. Empty: no image store,
+  // so no scene has a background image.
+  void (*rebuild_background_buffer)(scene_record* scene);
+};
+
+extern scene_hooks_table scene_hooks;
+
+// Asks the tile store for room before a large block; true when there is no tile store to ask.
+bool scene_ensure_memory(Size bytes);
+void scene_beep();

@@ -1,0 +1,65 @@
+// A fixture that makes scenes without windows or renderer and frees every scene it made.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "scene3d/scene.h"
+#include "scene3d/scene_hooks.h"
+#include "scene3d/triangle_store.h"
+#include "scene3d/view_buffers.h"
+#include "shell/messages.h"
+#include "toolbox/memory.h"
+
+class SceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_budget_ = heap_budget();
+    scene_hooks = {};
+    scene_hooks.beep = [] { ++beeps(); };
+    set_message_presenter(&presenter);
+    beeps() = 0;
+    reported().clear();
+  }
+
+  void TearDown() override {
+    heap_budget_set(saved_budget_);
+    while (!ring_is_empty(&scene_list)) {
+      auto* scene = reinterpret_cast<scene_record*>(scene_list.next);
+      free_view_buffers(scene);
+      release_triangle_store(scene);
+      for (Handle h : {scene->geometry_block, scene->edge_list})
+        if (h) DisposeHandle(h);
+      ring_remove(&scene->links);
+      DisposePtr(reinterpret_cast<Ptr>(scene));
+    }
+    set_current_scene(nullptr);
+    scene_hooks = {};
+    set_message_presenter(nullptr);
+  }
+
+  // A current scene of 100 x 80 world units and 200 x 160 pixels.
+  scene_record* make_scene(int16_t width = 200, int16_t height = 160) {
+    static const unsigned char name[] = "\x05Model";
+    EXPECT_EQ(new_scene(100, 100.0f * height / width, width, height, 0, 0, 0, name), scene_made);
+    return current_scene();
+  }
+
+  static int& beeps() {
+    static int count = 0;
+    return count;
+  }
+  static std::vector<int16_t>& reported() {
+    static std::vector<int16_t> messages;
+    return messages;
+  }
+
+  Size saved_budget_ = 0;
+  static constexpr message_presenter presenter{
+      [](int16_t n) -> int16_t {
+        reported().push_back(n);
+        return 1;
+      },
+      [](const char*) {}};
+};
