@@ -1,7 +1,6 @@
 // What the brush settings and the dab builders ask of parts of the program that are built on
 // top of the brush engine or beside it: the palette's build button, the method's procedure
-// selection, the image store's tile buffers and wet-paint curve, and the captured and
-// point-pattern dabs. Each owner installs its procedures at start-up; an empty slot means that
+// selection, the image store's wet-paint curve, and the captured and point-pattern dabs. Each owner installs its procedures at start-up; an empty slot means that
 // part is not in the program, and the caller does without it as described at each slot.
 #pragma once
 
@@ -20,11 +19,6 @@ struct brush_service_procs {
   // The image store's wet-paint exponent, set from a wet brush, with the redraw of the current
   // document's wet paint. Empty: there is no wet layer to draw.
   void (*set_wet_curve_exponent)(Fixed exponent);
-
-  // The bytes that releasing tile buffers could give, and the release itself (bytes freed).
-  // Empty: there are no tile buffers, so none can be released.
-  Size (*tile_free_bytes)();
-  Size (*purge_tiles)(Size bytes);
 
   // The captured dab: whether one exists, its size, and its coverage at a Fixed position in
   // captured-pixel units. Empty: there is never a captured dab.

@@ -1,18 +1,12 @@
 #include "brush/dab_memory.h"
 
-#include "brush/brush_services.h"
+#include "imagestore/tiles/tile_store.h"
 #include "toolbox/memory.h"
 
 namespace {
 
 constexpr Size headroom = 128000;
 constexpr Size tile_allowance = 64000;
-
-Size tile_free_bytes() { return brush_services.tile_free_bytes ? brush_services.tile_free_bytes() : 0; }
-
-void purge_tiles(Size bytes) {
-  if (brush_services.purge_tiles) brush_services.purge_tiles(bytes);
-}
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include "brush/brush_services.h"
 #include "brush/dab_memory.h"
 #include "brush/dab_records.h"
+#include "imagestore/tiles/tile_store.h"
 #include "shell/block_ops.h"
 #include "shell/fixed_math.h"
 #include "toolbox/fixmath.h"
@@ -141,7 +142,7 @@ bool captured_dab_present() {
 
 void build_profile_tables() {
   if (!profile_tables) {
-    release_tiles_for(profile_tables_size);
+    if (!ensure_memory(profile_tables_size)) return;
     profile_tables = NewHandle(profile_tables_size);
     if (!profile_tables) return;
     HLock(profile_tables);

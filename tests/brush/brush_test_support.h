@@ -1,10 +1,14 @@
 // Shared fixtures of the brush tests: the current brush reset to its start values with no
-// services installed, and the messages shown while a test runs.
+// services installed, a small tile pool whose buffers the dab builders may release, and the
+// messages shown while a test runs.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <initializer_list>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -12,7 +16,10 @@
 #include "brush/brush_settings.h"
 #include "brush/dab_records.h"
 #include "brush/dab_tables.h"
+#include "imagestore/tiles/tile_pool.h"
+#include "imagestore/tiles/tile_store.h"
 #include "shell/messages.h"
+#include "toolbox/files.h"
 #include "toolbox/memory.h"
 
 class BrushTest : public ::testing::Test {
@@ -28,20 +35,31 @@ class BrushTest : public ::testing::Test {
         [](const char*) {}};
     set_message_presenter(&recorder);
     messages.clear();
+    folder = std::filesystem::temp_directory_path() / ("tarnwick-brush-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    init_file_manager(folder.string(), folder.string());
+    budget = heap_budget();
+    discard_tile_pool();
+    heap_budget_set(heap_bytes_in_use() + tile_pool_buffers * tile_buffer_bytes + 204'096);
+    init_tile_pool();
+    heap_budget_set(budget);
     brush_services = {};
     build_profile_tables();
     discard_dab_table(current_pen);
     init_brush_settings();
-    budget = heap_budget();
   }
 
   void TearDown() override {
+    discard_tile_pool();
+    std::filesystem::remove_all(folder);
     heap_budget_set(budget);
     set_message_presenter(nullptr);
     brush_services = {};
   }
 
+  static constexpr int tile_pool_buffers = 8;  // the fewest the pool starts with
   Size budget = 0;
+  std::filesystem::path folder;
 };
 
 constexpr Fixed one = 0x10000;

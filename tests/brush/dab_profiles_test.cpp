@@ -165,11 +165,11 @@ TEST_F(DabProfiles, CoverageGridIsClippedAndCentred) {
   EXPECT_EQ(uint8_t(grid[10 * 24 + 12]), 255);
   DisposePtr(grid);
 
-  heap_budget_set(heap_bytes_in_use() + 1000);
+  heap_budget_set(heap_bytes_in_use() + 100);
   EXPECT_EQ(dab_coverage_grid(10 * one, 0, pen, nullptr, &columns, &rows, &column_offset, &row_offset,
                               20, 30),
             nullptr)
-      << "the room check fails";
+      << "no room";
 }
 
 TEST_F(DabProfiles, DabPreview) {
