@@ -35,3 +35,6 @@ struct brush_service_procs {
 };
 
 extern brush_service_procs brush_services;
+
+// Whether a captured dab exists: never while no captured dab can be made.
+bool captured_dab_exists();

@@ -38,17 +38,9 @@ bool brush_changed() {
 
 namespace {
 
-bool captured_dab_exists() {
-  return brush_services.captured_dab_exists && brush_services.captured_dab_exists();
-}
-
 void set_build_button(bool enabled) {
   if (brush_services.set_build_button_enabled) brush_services.set_build_button_enabled(enabled);
 }
-
-// The 64-bit sum keeps a non-positive size (whose logarithm is the most negative Fixed) from
-// overflowing; the results saturate like every Fixed result.
-Fixed saturate(int64_t v) { return Fixed(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v); }
 
 }  // namespace
 
@@ -94,9 +86,10 @@ void dab_forward_transform(const pen_record& pen, Fixed angle, Fixed terms[4]) {
 
 void refresh_brush_globals() {
   pen_method_record& method = current_pen_method;
+  // In 64 bits: a non-positive size has the most negative Fixed for its logarithm.
   int64_t log_min = fixed_log(current_pen.min_size), log_max = fixed_log(current_pen.max_size);
-  brush_display.size_center = saturate((log_min + log_max) / 2);
-  brush_display.size_half_range = saturate(log_max - brush_display.size_center);
+  brush_display.size_center = saturate_fixed((log_min + log_max) / 2);
+  brush_display.size_half_range = saturate_fixed(log_max - brush_display.size_center);
 
   method.direction_cos = fixed_cos(current_pen.angle);
   method.direction_sin = fixed_sin(current_pen.angle);

@@ -157,6 +157,10 @@ void refresh_brush_globals();
 // cos and sin of an angle as Fixed.
 Fixed fixed_cos(Fixed angle);
 Fixed fixed_sin(Fixed angle);
+// A wider intermediate brought back to Fixed, saturating as every Fixed result does.
+inline Fixed saturate_fixed(int64_t v) {
+  return Fixed(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v);
+}
 
 // The dab transforms of an angle with the pen's squeeze: inverse (cos a, -sin a, sin a / squeeze,
 // cos a / squeeze) and forward (cos a, sin a x squeeze, -sin a, cos a x squeeze).

@@ -33,7 +33,6 @@ Fixed curve_value(int16_t kind, Fixed r) {
 }
 
 uint8_t clamp_byte(int64_t v) { return uint8_t(std::clamp<int64_t>(v, 0, 255)); }
-Fixed clamp_fixed(int64_t v) { return Fixed(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 int radius_in(const uint16_t* table, Fixed x, Fixed y) {
   uint32_t ax = uint32_t(std::abs(int64_t(x))), ay = uint32_t(std::abs(int64_t(y)));
@@ -85,8 +84,8 @@ uint8_t hard_coverage(const coverage_context& c, Fixed x, Fixed y) {
 
 uint8_t captured_coverage(const coverage_context& c, Fixed x, Fixed y) {
   if (c.captured_square_only && (x < -one || x > one || y < -one || y > one)) return 0;
-  Fixed sx = clamp_fixed(int64_t(c.captured_width) * ((int64_t(x) + one) >> 1));
-  Fixed sy = clamp_fixed(int64_t(c.captured_height) * ((int64_t(y) + one) >> 1));
+  Fixed sx = saturate_fixed(int64_t(c.captured_width) * ((int64_t(x) + one) >> 1));
+  Fixed sy = saturate_fixed(int64_t(c.captured_height) * ((int64_t(y) + one) >> 1));
   return brush_services.sample_captured_dab(sx, sy);
 }
 
@@ -107,16 +106,16 @@ struct grid_fill {
 template <dab_shape shape, coverage_proc coverage>
 void fill_grid(const grid_fill& f) {
   for (int j = 0; j < f.rows; ++j) {
-    Fixed y = clamp_fixed(f.y0 + j * f.step);
+    Fixed y = saturate_fixed(f.y0 + j * f.step);
     uint8_t* out = f.grid + ptrdiff_t(j) * f.row_bytes;
     for (int i = 0; i < f.columns; ++i) {
-      Fixed x = clamp_fixed(f.x0 + i * f.step);
+      Fixed x = saturate_fixed(f.x0 + i * f.step);
       Fixed px = x, py = y;
       if constexpr (shape == dab_shape::upright) {
         py = fixed_div(y, f.squeeze);
       } else if constexpr (shape == dab_shape::rotated) {
-        px = clamp_fixed(int64_t(fixed_mul(f.terms[0], x)) + fixed_mul(f.terms[1], y));
-        py = clamp_fixed(int64_t(fixed_mul(f.terms[2], x)) + fixed_mul(f.terms[3], y));
+        px = saturate_fixed(int64_t(fixed_mul(f.terms[0], x)) + fixed_mul(f.terms[1], y));
+        py = saturate_fixed(int64_t(fixed_mul(f.terms[2], x)) + fixed_mul(f.terms[3], y));
       }
       out[i] = coverage(f.context, px, py);
     }
@@ -133,10 +132,6 @@ constexpr void (*fills_of_shape[coverage_kinds])(const grid_fill&) = {
 constexpr void (*const* grid_fills[])(const grid_fill&) = {
     fills_of_shape<dab_shape::round>, fills_of_shape<dab_shape::upright>,
     fills_of_shape<dab_shape::rotated>};
-
-bool captured_dab_present() {
-  return brush_services.captured_dab_exists && brush_services.captured_dab_exists();
-}
 
 }  // namespace
 
@@ -202,7 +197,7 @@ bool fill_dab_coverage(uint8_t* grid, int rows, int columns, int row_bytes, Fixe
   f.context.distances = distance_table();
   f.context.size = size;
   coverage_kind kind;
-  if ((pen.dab_flags & dab_captured) && captured_dab_present()) {
+  if ((pen.dab_flags & dab_captured) && captured_dab_exists()) {
     kind = captured_kind;
     brush_services.captured_dab_size(&f.context.captured_width, &f.context.captured_height);
     f.context.captured_square_only = pen.squeeze != one;

@@ -29,8 +29,6 @@ constexpr int16_t message_out_of_memory = 11;
 constexpr int16_t message_no_captured_dab = 292;
 constexpr int16_t watch_cursor_id = 4;
 
-Fixed clamp_fixed(int64_t v) { return Fixed(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 // round(q) of a Fixed quotient, as a whole number of steps.
 int64_t rounded_steps(Fixed q) { return (int64_t(q) + 0x8000) >> 16; }
 
@@ -39,10 +37,6 @@ void show_watch_cursor() {
   Handle h = GetResource(four_cc("CURS"), watch_cursor_id);
   if (h && *h && cursor_from_curs_data(reinterpret_cast<const Byte*>(*h), size_t(GetHandleSize(h)), &watch))
     SetCursor(&watch);
-}
-
-bool captured_dab_exists() {
-  return brush_services.captured_dab_exists && brush_services.captured_dab_exists();
 }
 
 void free_dab_scratch() {
@@ -66,10 +60,10 @@ table_steps count_steps(const pen_record& pen) {
   // A size_step of 1.0 or less has no step count: such a pen gets its minimum size alone.
   if (pen.min_size != pen.max_size && pen.size_step > one) {
     int64_t range = int64_t(fixed_log(pen.max_size)) - fixed_log(pen.min_size);
-    int64_t n = rounded_steps(fixed_div(clamp_fixed(range), fixed_log(pen.size_step)));
+    int64_t n = rounded_steps(fixed_div(saturate_fixed(range), fixed_log(pen.size_step)));
     if (n > 0) {
       s.sizes = n + 1;
-      if (n <= INT16_MAX) s.growth = fixed_exp(fixed_div(clamp_fixed(range), Fixed(n << 16)));
+      if (n <= INT16_MAX) s.growth = fixed_exp(fixed_div(saturate_fixed(range), Fixed(n << 16)));
     }
   }
   if (pen.angle_range > 0) {
@@ -243,7 +237,7 @@ void build_dab_table(pen_record& pen) {
   if (pattern) {
     brush_services.load_point_pattern();
     int64_t logs = int64_t(fixed_log(pen.min_size)) + fixed_log(pen.max_size);
-    pattern_reference_size = fixed_exp(clamp_fixed(logs / 2));
+    pattern_reference_size = fixed_exp(saturate_fixed(logs / 2));
   }
   show_watch_cursor();
   discard_dab_table(pen);
@@ -282,7 +276,7 @@ void build_dab_table(pen_record& pen) {
 
   int16_t height = 0, width = 0;
   for (int a = 0; a < steps.angles; ++a) {
-    Fixed angle = clamp_fixed(int64_t(pen.angle) + int64_t(a) * steps.angle_increment);
+    Fixed angle = saturate_fixed(int64_t(pen.angle) + int64_t(a) * steps.angle_increment);
     dab_inverse_transform(pen, angle, pen.inverse_transform);
     dab_forward_transform(pen, angle, pen.forward_transform);
     Fixed size = pen.min_size;
