@@ -1,7 +1,9 @@
 // What the brush settings and the dab builders ask of parts of the program that are built on
 // top of the brush engine or beside it: the palette's build button, the method's procedure
-// selection, the image store's wet-paint curve, and the captured and point-pattern dabs. Each owner installs its procedures at start-up; an empty slot means that
-// part is not in the program, and the caller does without it as described at each slot.
+// selection, the image store's wet-paint curve, and the captured and point-pattern dabs. Each
+// owner installs its procedures at start-up (the captured dab's three together, the point
+// pattern's three together); an empty slot means that part is not in the program, and the
+// caller does without it as described at each slot.
 #pragma once
 
 #include <cstdint>
