@@ -73,6 +73,7 @@ TEST_F(WindowsTest, ANewScreenSizeRepaintsTheDesktopAndUpdatesEveryWindow) {
   EXPECT_EQ(pixel(398, 298), black);  // the desktop pattern reaches the new corner
   EXPECT_EQ(pixel(399, 298), white);
   EXPECT_EQ(pixel(99, 150), black);  // frames drawn again on the new screen
+  EXPECT_EQ(pixel(399, 19), black);  // and the menu bar's bottom line
   std::vector<window_event> events = take_window_events();
   EXPECT_EQ(events, (std::vector<window_event>{{updateEvt, front, false}, {updateEvt, back, false}}));
 

@@ -1,6 +1,7 @@
 // Update regions and the events the Window Manager gives the Event Manager: the pending
 // deactivate and activate events before the queue, an update event for the frontmost window
 // with something to redraw after it.
+#include "toolbox/menus.h"
 #include "toolbox/windows/definitions.h"
 #include "toolbox/windows/window_events.h"
 #include "toolbox/windows/window_list.h"
@@ -30,13 +31,15 @@ Boolean next_update(EventMask, EventRecord* event, bool) {
   return false;
 }
 
-// The screen was remade at a new size: QuickDraw's globals and the desktop follow it.
+// The screen was remade at a new size: QuickDraw's globals, the desktop and the menu bar
+// follow it.
 void screen_resized(int16_t, int16_t) {
   GrafPtr port;
   GetPort(&port);
   InitGraf();
   SetPort(port);
   InitWindows();
+  DrawMenuBar();
 }
 
 bool region_contains(RgnHandle region, Point global) { return PtInRgn(global, region); }

@@ -6,13 +6,12 @@
 #include <cstring>
 
 #include "toolbox/memory.h"
+#include "toolbox/menus.h"
 #include "toolbox/screen.h"
 #include "toolbox/windows/definitions.h"
 #include "toolbox/windows/window_events.h"
 
 namespace {
-constexpr int16_t menu_bar_height = 20;
-
 void unlink(WindowPeek w) {
   for (WindowPeek* link = &wm().list; *link; link = &(*link)->nextWindow) {
     if (*link == w) {
