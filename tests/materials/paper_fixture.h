@@ -46,6 +46,9 @@ class PaperFolder : public ResourceFolder {
     init_file_manager(folder_, folder_);
     messages.clear();
     set_message_presenter(&presenter);
+    // The program's own resource file, current while the libraries come and go.
+    make_file("program resources", {});
+    program_resources_ = open("program resources");
     saved_ = current_paper;
   }
   void TearDown() override {
@@ -77,6 +80,7 @@ class PaperFolder : public ResourceFolder {
   }
 
   Size saved_budget_ = heap_budget();
+  short program_resources_ = -1;
 
  private:
   static int16_t show_message(int16_t n) {
