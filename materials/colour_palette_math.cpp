@@ -23,11 +23,12 @@ uint8_t fraction_byte(Fixed x) { return uint8_t(std::min(x / 257, 255)); }
 
 int32_t triangle_half(const colour_triangle& t) { return (t.rows - 1) / 2; }
 
-// Lightness of a point projected onto one of the sloped edges, t along the edge from the grey
-// axis to the tip (0x10000): the lower edge rises from black, the upper falls from white.
+// A point beyond a sloped edge, projected onto it at t along the edge from the grey axis (0) to
+// the tip (0x10000): the lower edge rises from black, the upper falls from white.
 saturation_lightness edge_projection(Fixed t, bool upper) {
   if (t <= 0) return {0, uint8_t(upper ? 255 : 0)};
-  const uint8_t along = t >= one ? 128 : uint8_t(t / 2 / 257);
+  if (t >= one) return {255, 128};
+  const uint8_t along = uint8_t(t / 2 / 257);
   return {255, uint8_t(upper ? 255 - along : along)};
 }
 
