@@ -58,13 +58,7 @@ void fill_grain_row(uint8_t* out, int32_t stride, const uint8_t* paper_row, int3
 
 // The paper's data as loaded from the library, detached; none with message 15.
 Handle load_paper_resource(ConstStr255Param name) {
-  const ResType type = current_paper.flat ? flat_paper_type : grain_paper_type;
-  const short saved = CurResFile();
-  UseResFile(current_paper.library_ref);
-  SetResLoad(false);
-  Handle paper = Get1NamedResource(type, name);
-  SetResLoad(true);
-  UseResFile(saved);
+  Handle paper = find_library_paper(current_paper.flat ? flat_paper_type : grain_paper_type, name);
   if (paper == nullptr) {
     report_error(no_paper_message);
     return nullptr;
@@ -120,6 +114,17 @@ bool read_paper_layout(const uint8_t* data, Size size, bool flat, paper_layout* 
   const Size pixel_bytes = flat ? 4 : 1;
   return out->data_offset <= uint64_t(size) &&
          Size(out->width) * out->height * pixel_bytes <= size - Size(out->data_offset);
+}
+
+Handle find_library_paper(ResType type, ConstStr255Param name) {
+  if (current_paper.library_ref == -1) return nullptr;
+  const short saved = CurResFile();
+  UseResFile(current_paper.library_ref);
+  SetResLoad(false);
+  Handle paper = Get1NamedResource(type, name);
+  SetResLoad(true);
+  UseResFile(saved);
+  return paper;
 }
 
 int32_t grain_stride(int32_t width) { return std::max(300, width + 120); }

@@ -69,6 +69,10 @@ struct current_paper_record {
 };
 extern current_paper_record current_paper;
 
+// The named paper of the open library, its data not loaded; none when there is none. The
+// current resource file is unchanged.
+Handle find_library_paper(ResType type, ConstStr255Param name);
+
 // max(300, width + 120).
 int32_t grain_stride(int32_t width);
 

@@ -73,17 +73,13 @@ bool save_paper_to_library(Handle paper, ConstStr255Param name) {
     DisposeHandle(paper);
     return false;
   }
-  const short saved = CurResFile();
-  UseResFile(current_paper.library_ref);
-  SetResLoad(false);
-  Handle old = Get1NamedResource(grain_paper_type, name);
-  SetResLoad(true);
-  UseResFile(saved);
+  Handle old = find_library_paper(grain_paper_type, name);
   if (old != nullptr && replace_alert(name) == keep_old_paper) {
     ReleaseResource(old);
     DisposeHandle(paper);
     return false;
   }
+  const short saved = CurResFile();
   UseResFile(current_paper.library_ref);
   bool stored = true;
   if (old != nullptr) {
