@@ -1,6 +1,8 @@
 #include "materials/colour_palette_math.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "imagestore/colour_forms.h"
 #include "shell/random_numbers.h"
@@ -117,7 +119,7 @@ void paint_colour_triangle(uint32_t* pixels, int32_t row_pixels, const colour_tr
 }
 
 void fill_colour_swatch(uint32_t* pixels, int32_t row_pixels, int16_t width, int16_t height,
-                        bool own_colour_chosen, uint32_t (*colour)(void* state), void* state) {
+                        bool own_colour_chosen, uint32_t (*colour)(const void* state), const void* state) {
   constexpr uint32_t black = 0;
   for (int32_t row = 0; row < height; ++row) {
     uint32_t* out = pixels + row * row_pixels;
@@ -130,6 +132,29 @@ void fill_colour_swatch(uint32_t* pixels, int32_t row_pixels, int16_t width, int
       out[column] = framed ? black : colour(state);
     }
   }
+}
+
+void colour_readout_text(int16_t readout, bool rgb_mode, uint32_t hls, uint32_t rgb, const char (&letters)[6],
+                         StringPtr text) {
+  int32_t channel;
+  if ((readout >= 3 && readout <= 5) || (readout >= 53 && readout <= 55)) {
+    channel = (readout % 50 - 3) + (rgb_mode ? 3 : 0);
+  } else if (readout >= 8 && readout <= 13) {
+    channel = readout - 8;
+  } else {
+    text[0] = 0;
+    return;
+  }
+  constexpr int hls_shift[3] = {24, 16, 8}, rgb_shift[3] = {16, 8, 0};
+  constexpr int hls_whole[3] = {256, 255, 255};
+  const bool percent = channel < 3;
+  const int32_t value = percent ? int32_t((hls >> hls_shift[channel]) & 255) * 100 / hls_whole[channel]
+                                : int32_t((rgb >> rgb_shift[channel - 3]) & 255);
+  char characters[8];
+  const int length = std::snprintf(characters, sizeof characters, "%c:%3d%s", letters[channel], int(value),
+                                   percent ? "%" : "");
+  text[0] = uint8_t(length);
+  std::memcpy(text + 1, characters, size_t(length));
 }
 
 bool has_variability(const colour_variability& v) {

@@ -56,7 +56,16 @@ void paint_colour_triangle(uint32_t* pixels, int32_t row_pixels, const colour_tr
 // Fills a width x height picture of 32-bit pixels; `colour` gives each coloured pixel (called
 // once per pixel, so that a varied colour can differ from pixel to pixel).
 void fill_colour_swatch(uint32_t* pixels, int32_t row_pixels, int16_t width, int16_t height,
-                        bool own_colour_chosen, uint32_t (*colour)(void* state), void* state);
+                        bool own_colour_chosen, uint32_t (*colour)(const void* state), const void* state);
+
+// --- Text read-outs: 3-5 and 53-55 show hue, saturation and lightness as percentages, or with
+// rgb_mode red, green and blue 0..255; 8-10 always the percentages, 11-13 always the channels.
+
+// The read-out's text: the first letter of its label (`letters`: the labels' first characters,
+// hue, saturation, lightness, red, green, blue), a colon, the value right-aligned in three
+// characters, and "%" after a percentage. An empty string for another read-out number.
+void colour_readout_text(int16_t readout, bool rgb_mode, uint32_t hls, uint32_t rgb, const char (&letters)[6],
+                         StringPtr text);
 
 // --- Colour variability: three 16.16 fractions of the full range, 0 for none.
 

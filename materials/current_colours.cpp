@@ -52,6 +52,15 @@ void store_chosen_colour() {
   (primary_is_chosen() ? current_colors.primary : current_colors.secondary) = *current_colors.chosen_edit;
 }
 
+// The chosen packed HLS becomes hls and the chosen colour follows it.
+void store_chosen_hls(uint32_t hls) {
+  *current_colors.chosen_hls = hls;
+  *current_colors.chosen_edit = hls_to_rgb(hls);
+  store_chosen_colour();
+  sync_rgb_sliders();
+  notify(&colour_redraw_ops::rebuild_color_ramp);
+}
+
 void choose(bool primary) {
   current_colors.chosen_hls = primary ? &current_colors.primary_hls : &current_colors.secondary_hls;
   current_colors.chosen_edit = primary ? &current_colors.primary_edit : &current_colors.secondary_edit;
@@ -94,19 +103,6 @@ void set_current_color(uint32_t rgb, bool now) {
   notify(&colour_redraw_ops::draw_color_wheel);
   redraw_color_controls(now);
 }
-
-namespace {
-
-// The chosen packed HLS becomes hls and the chosen colour follows it.
-void store_chosen_hls(uint32_t hls) {
-  *current_colors.chosen_hls = hls;
-  *current_colors.chosen_edit = hls_to_rgb(hls);
-  store_chosen_colour();
-  sync_rgb_sliders();
-  notify(&colour_redraw_ops::rebuild_color_ramp);
-}
-
-}  // namespace
 
 bool set_chosen_hue(uint8_t hue) {
   const uint32_t hls = *current_colors.chosen_hls;
@@ -195,4 +191,23 @@ void dropper_pick(uint32_t pixel, bool shift) {
   const uint32_t mask = pixel >> 24;
   *current_colors.chosen_edit = shift ? mask << 16 | mask << 8 | mask : pixel;
   color_changed();
+}
+
+void fill_primary_swatch(uint32_t* pixels, int32_t row_pixels, int16_t width, int16_t height,
+                         const colour_variability& variability) {
+  if (has_variability(variability)) {
+    fill_colour_swatch(pixels, row_pixels, width, height, primary_is_chosen(),
+                       [](const void* v) {
+                         return jitter_hls(current_colors.primary_hls, *static_cast<const colour_variability*>(v));
+                       },
+                       &variability);
+  } else {
+    fill_colour_swatch(pixels, row_pixels, width, height, primary_is_chosen(),
+                       [](const void*) { return current_colors.primary; }, nullptr);
+  }
+}
+
+void fill_secondary_swatch(uint32_t* pixels, int32_t row_pixels, int16_t width, int16_t height) {
+  fill_colour_swatch(pixels, row_pixels, width, height, !primary_is_chosen(),
+                     [](const void*) { return current_colors.secondary; }, nullptr);
 }

@@ -71,5 +71,11 @@ void redraw_color_controls(bool now);
 // colour, and no random draw, when there is none.
 uint32_t jitter_primary_color(const colour_variability& variability);
 
+// The framed swatches of the two colours (width x height pixels, row_pixels apart): the primary
+// one varied pixel by pixel when the brush has colour variability.
+void fill_primary_swatch(uint32_t* pixels, int32_t row_pixels, int16_t width, int16_t height,
+                         const colour_variability& variability);
+void fill_secondary_swatch(uint32_t* pixels, int32_t row_pixels, int16_t width, int16_t height);
+
 // The dropper picked a pixel: its colour, or with shift a grey of its mask byte.
 void dropper_pick(uint32_t pixel, bool shift);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "imagestore/colour_forms.h"
@@ -103,7 +104,7 @@ TEST(ColourTriangle, PaintingWritesOnlyTheSpans) {
   EXPECT_EQ(pixels[3 * 5 + 3], 0xFF123456u);
 }
 
-uint32_t white(void*) { return 0xFFFFFF; }
+uint32_t white(const void*) { return 0xFFFFFF; }
 
 TEST(Swatches, TheChosenColourHasATwoPixelFrame) {
   std::vector<uint32_t> chosen(36), other(36);
@@ -170,6 +171,29 @@ TEST(DisplayMode, TheModeGoesInBitsFiveAndSixKeepingBitsZeroAndTwoToFour) {
     EXPECT_EQ(colour_display_flags(c.flags, c.mode), c.result) << int(c.flags) << " " << c.mode;
     EXPECT_EQ(colour_display_mode(colour_display_flags(c.flags, c.mode)), c.mode);
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string readout(int16_t n, bool rgb_mode, uint32_t hls, uint32_t rgb) {
+  static constexpr char letters[6] = {'H', 'S', 'L', 'R', 'G', 'B'};
+  Str255 text;
+  colour_readout_text(n, rgb_mode, hls, rgb, letters, text);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+TEST(ColourReadouts, PercentagesOrChannelsByModeAndNumber) {
+  const uint32_t hls = 0x80FF0500, rgb = 0x0A80FF;
+  const struct {
+    int16_t n;
+    bool rgb_mode;
+    const char* text;
+  } cases[] = {{3, false, "H: 50%"}, {4, false, "S:100%"}, {55, false, "L:  1%"}, {3, true, "R: 10"},
+               {54, true, "G:128"},  {5, true, "B:255"},   {8, true, "H: 50%"},  {13, false, "B:255"},
+               {7, false, ""}};
+  for (const auto& c : cases) EXPECT_EQ(readout(c.n, c.rgb_mode, hls, rgb), c.text) << c.n;
 }
 
 }  // namespace

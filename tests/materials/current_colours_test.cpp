@@ -1,6 +1,7 @@
 // The current colours: start values, choosing a side, the notifier, and the controls it redraws.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,23 @@ TEST_F(CurrentColoursTest, TheNotifierRedrawsTheColourControlsLater) {
 TEST_F(CurrentColoursTest, AVariedPrimaryNeedsVariability) {
   set_current_color(0x336699, false);
   EXPECT_EQ(jitter_primary_color({0, 0, 0}), 0x336699u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CurrentColoursTest, TheChosenSwatchHasTheWiderFrameAndVariabilityVariesThePrimary) {
+  set_current_color(0x336699, false);
+  std::vector<uint32_t> primary(36), secondary(36);
+  fill_primary_swatch(primary.data(), 6, 6, 6, {0, 0, 0});
+  fill_secondary_swatch(secondary.data(), 6, 6, 6);
+  EXPECT_EQ(primary[1 * 6 + 1], 0u) << "the chosen primary's frame is two pixels wide";
+  EXPECT_EQ(primary[2 * 6 + 2], 0x336699u);
+  EXPECT_EQ(secondary[1 * 6 + 1], 0xFFFFFFu);
+  fill_primary_swatch(primary.data(), 6, 6, 6, {0x10000, 0x10000, 0x10000});
+  const std::set<uint32_t> inside = {primary[14], primary[15], primary[20], primary[21]};
+  EXPECT_GT(inside.size(), 1u);
 }
 
 }  // namespace
