@@ -5,6 +5,7 @@
 
 #include "materials/paper.h"
 #include "shell/messages.h"
+#include "shell/pstrings.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
@@ -65,7 +66,8 @@ bool open_paper_library_at_start(ConstStr255Param stored_name) {
   if (stored_name[0] != 0 && open_paper_library(stored_name, program_folder_volume)) return true;
   Str255 default_name;
   GetIndString(default_name, default_names_list, default_paper_library_item);
-  return default_name[0] != 0 && open_paper_library(default_name, program_folder_volume);
+  if (default_name[0] == 0 || equal_pstring(default_name, stored_name)) return false;
+  return open_paper_library(default_name, program_folder_volume);
 }
 
 bool save_paper_to_library(Handle paper, ConstStr255Param name) {

@@ -12,8 +12,9 @@
 bool open_paper_library(ConstStr255Param name, short volume);
 
 // Start-up, after the brush library: the library named in the preferences record, then the
-// default library (item 4 of string list 3), both in the program's folder. False when neither
-// opens: start-up then ends the program once every default library has been tried.
+// default library (item 4 of string list 3) unless that is the same name, both in the program's
+// folder. False when neither opens: start-up then ends the program once every default library
+// has been tried.
 bool open_paper_library_at_start(ConstStr255Param stored_name);
 
 // Stores a paper (a handle in the program's byte order) in the open library under the name;

@@ -129,4 +129,13 @@ TEST_F(PaperLibraryTest, StartUpFallsBackToTheDefaultLibrary) {
   EXPECT_GT(current_paper.width, 0);
 }
 
+TEST_F(PaperLibraryTest, AStoredNameThatIsTheDefaultOneIsTriedOnce) {
+  const std::string names = std::string("\0\4\0\0\0\7missing", 12);
+  make_file("strings", {{four_cc("STR#"), 3, "", 0, names}});
+  ASSERT_GT(open("strings"), 0);
+  EXPECT_FALSE(open_paper_library_at_start(name("missing").data()));
+  EXPECT_EQ(messages, std::vector<int16_t>{14});
+  EXPECT_EQ(current_paper.library_ref, -1);
+}
+
 }  // namespace
