@@ -1,0 +1,36 @@
+// What the image record asks of parts of the program that are built after it. Each owner
+// installs its procedure at start-up; until then the record does without it, as noted.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/rings.h"
+
+struct image_record;
+struct cruiser;
+
+struct image_record_neighbours {
+  // The undo store frees one record of an undo or redo ring (already unlinked).
+  void (*dispose_undo_record)(ring_node* record);
+  // The layer tree frees a layer item of any kind (already unlinked).
+  void (*dispose_cruiser)(cruiser* item);
+  // Friskets: frees every frisket of a ring, and turns the current document's frisket
+  // visibility and drawing modes off.
+  void (*free_frisket_ring)(ring_node* ring);
+  void (*frisket_modes_off)();
+  // Selection: deselects the document.
+  void (*clear_selection)(image_record* record);
+  // The document window applies the record's zoom again after a change of size.
+  void (*set_zoom)(image_record* record, int16_t zoom_index);
+  // The preferences' unit for a new document's width and height. Unset: pixels (0).
+  int16_t (*preferred_unit)();
+  // The progress report (message number of string list 1; fraction 0..65535 checked without
+  // looking for a cancel). Unset: no report.
+  void (*begin_progress)(int16_t message);
+  void (*update_progress)(int32_t fraction);
+  void (*end_progress)();
+  // The text tool is entering text, so a waiting space is input. Unset: false.
+  bool (*space_is_text)();
+};
+
+extern image_record_neighbours image_neighbours;
