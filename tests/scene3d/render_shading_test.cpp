@@ -129,6 +129,9 @@ TEST_F(ShadingTest, PixelColourFromMaterialAmbientAndLight) {
   // Background: the scene's colour with mask byte 0xFF.
   scene_->background_color = 0x102030;
   EXPECT_EQ(shade(0, 0), 0xFF102030u);
+  pixel(scene_, 0, 0).object = 250;  // past the object table: background too
+  EXPECT_EQ(shade(0, 0), 0xFF102030u);
+  pixel(scene_, 0, 0).object = 0;
   EXPECT_EQ(shade_view_pixel_quick(scene_, 0, 0, nullptr, &pixel(scene_, 0, 0), nullptr), 0xFF102030u);
 }
 
