@@ -106,6 +106,11 @@ class LayersTest : public TileStoreTest {
   }
 
   void reset_noise() { dither_noise.current = dither_noise.first; }
+  // Every offset one half, so that blends do not depend on the order they are done in.
+  void constant_noise() {
+    noise_.fill(16384);
+    reset_noise();
+  }
 
   image_record* document_ = nullptr;
 
