@@ -53,37 +53,38 @@ void composite_image_run(image_record* image, const Rect& place, bool column, in
   composite_row_function(buffer + piece.offset, row, piece.length);
 }
 
-}  // namespace
-
-void composite_layers_row(image_record* record, int16_t y, int16_t x, int16_t count, uint32_t* buffer) {
-  read_pixel_row(&record->image_grid, y, x, count, buffer);
-  uint32_t* row = borrow_layer_row(count);
-  if (row == nullptr) return;
+// The run from the image grid, then each visible item over it, bottom first: image items, and
+// for rows the cached images of marked shapes.
+template <bool column>
+void composite_layers_run(image_record* record, int16_t y, int16_t x, int16_t count, uint32_t* buffer) {
+  if (column)
+    read_pixel_column(&record->image_grid, y, x, count, buffer);
+  else
+    read_pixel_row(&record->image_grid, y, x, count, buffer);
+  uint32_t* run = borrow_layer_row(count);
+  if (run == nullptr) return;
   layer_walk walk;
   begin_layer_walk(&walk, &record->header.children, false, false);
   for (cruiser* item = layer_walk_next(&walk); item != nullptr; item = layer_walk_next(&walk)) {
     if (item->flags & item_hidden) continue;
     if (item->kind == cruiser_image) {
-      composite_image_run(image_of(item), item->bounds, false, y, x, count, buffer, row);
-    } else if (item->kind == cruiser_shape && (item->flags & item_marked)) {
+      composite_image_run(image_of(item), item->bounds, column, y, x, count, buffer, run);
+    } else if (!column && item->kind == cruiser_shape && (item->flags & item_marked)) {
       for (uint8_t stroke = 0; stroke < 2; ++stroke) {
         image_record* cached = *layer_neighbours.paint_of(item, stroke).cached_image;
-        if (cached != nullptr) composite_image_run(cached, item->bounds, false, y, x, count, buffer, row);
+        if (cached != nullptr) composite_image_run(cached, item->bounds, false, y, x, count, buffer, run);
       }
     }
   }
-  return_layer_row(row);
+  return_layer_row(run);
+}
+
+}  // namespace
+
+void composite_layers_row(image_record* record, int16_t y, int16_t x, int16_t count, uint32_t* buffer) {
+  composite_layers_run<false>(record, y, x, count, buffer);
 }
 
 void composite_layers_column(image_record* record, int16_t y, int16_t x, int16_t count, uint32_t* buffer) {
-  read_pixel_column(&record->image_grid, y, x, count, buffer);
-  uint32_t* column = borrow_layer_row(count);
-  if (column == nullptr) return;
-  layer_walk walk;
-  begin_layer_walk(&walk, &record->header.children, false, false);
-  for (cruiser* item = layer_walk_next(&walk); item != nullptr; item = layer_walk_next(&walk)) {
-    if (item->kind != cruiser_image || (item->flags & item_hidden)) continue;
-    composite_image_run(image_of(item), item->bounds, true, y, x, count, buffer, column);
-  }
-  return_layer_row(column);
+  composite_layers_run<true>(record, y, x, count, buffer);
 }
