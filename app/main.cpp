@@ -11,7 +11,9 @@
 #include "toolbox/host/headless.h"
 #include "toolbox/host/program_folder.h"
 #include "toolbox/host/script.h"
+#include "toolbox/quickdraw.h"
 #include "toolbox/screen.h"
+#include "toolbox/windows.h"
 
 namespace {
 constexpr char usage[] = "usage: tarnwick [--headless] [--script FILE] [--screen WIDTHxHEIGHT] [FILE]\n";
@@ -72,6 +74,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   host_set(host);
+  InitGraf();
+  InitWindows();
   set_quit_request_proc(agree_to_quit);
   // Headless, the program runs the script (none: an empty one) and then quits.
   if (headless) headless_run_script(std::move(script), line.script);

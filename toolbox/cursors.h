@@ -1,8 +1,8 @@
 // Cursors: the black-and-white Cursor (CURS) and colour CCrsr (crsr) records, the current
 // cursor with its hide level, and the image the host shows for it.
 //
-// GetCursor and GetCCursor belong with the Resource Manager: they read the resource and call
-// cursor_from_curs_data or ccursor_from_crsr_data.
+// GetCursor and GetCCursor read CURS and crsr resources through the Resource Manager
+// (toolbox/cursor_resources.cpp).
 #pragma once
 
 #include <cstddef>
@@ -59,6 +59,15 @@ struct cursor_image {
 };
 // False, with *image untouched, when the cursor is hidden or obscured.
 bool current_cursor_image(cursor_image* image);
+
+// The cursor of a CURS resource, as a Cursor record. Every call for the same resource answers the
+// same handle, which stays while the program runs. None when no CURS has the id (ResError says
+// why) or its data is not a cursor.
+CursHandle GetCursor(short cursorID);
+// A new colour cursor made from a crsr resource, for the caller to dispose of with
+// DisposeCCursor. None when no crsr has the id, its data is not a colour cursor, or memory is short.
+CCrsrHandle GetCCursor(short crsrID);
+void DisposeCCursor(CCrsrHandle cCrsr);
 
 // Resource data of a CURS (68 bytes) or crsr, big-endian. False when the data is too short,
 // an offset points outside it, or the pixel map is not a 16 x 16 indexed image of 1, 2, 4 or 8

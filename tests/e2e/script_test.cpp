@@ -67,7 +67,10 @@ TEST_F(ScriptTest, EveryCommandThatWorksNowRuns) {
   EXPECT_EQ(header, "P6\n64 48\n255\n");
   std::string pixels((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   ASSERT_EQ(pixels.size(), 64u * 48 * 3);
-  EXPECT_EQ(pixels, std::string(pixels.size(), '\xff'));  // the screen starts white
+  // The screen starts with the white menu bar (20 rows) over the gray desktop.
+  const size_t row = 64 * 3;
+  EXPECT_EQ(pixels.substr(0, 20 * row), std::string(20 * row, '\xff'));
+  EXPECT_EQ(pixels.substr(20 * row, 6), std::string("\0\0\0\xff\xff\xff", 6));
 }
 
 TEST_F(ScriptTest, TheProgramQuitsAfterTheLastLine) {
@@ -82,8 +85,8 @@ TEST_F(ScriptTest, ALineThatCannotBeDoneEndsWithStatusTwo) {
   } cases[] = {
       {"wait 1\nfrob\n", "line 2: unknown command \"frob\""},
       {"click 1 2 3\n", "line 1: unexpected \"3\""},
-      {"wait 1\nclick \"Untitled-1\" 5 5\n", "line 2: this command needs the Window Manager"},
-      {"expect-window \"Untitled-1\"\n", "line 1: this command needs the Window Manager"},
+      {"wait 1\nclick \"Untitled-1\" 5 5\n", "line 2: no window titled \"Untitled-1\" is open"},
+      {"expect-window \"Untitled-1\"\n", "line 1: no window titled \"Untitled-1\" is open"},
       {"idle\nmenu \"File\" \"New...\"\n", "line 2: this command needs the Menu Manager"},
       {"menu 186 2\n", "line 1: this command needs the Menu Manager"},
       {"save-pixels out.ppm\n", "line 1: this command needs the document windows"},

@@ -21,7 +21,9 @@ TEST(HostScript, ParsesEveryCommand) {
   script_command c = parse_one("menu \"File\" \"New...\"");
   EXPECT_EQ(c.verb, script_verb::menu);
   EXPECT_EQ(c.menu_name, "File");
-  EXPECT_EQ(c.item_name, "New...");
+  EXPECT_EQ(c.item_names, std::vector<std::string>{"New..."});
+  c = parse_one("menu \"Edit\" \"Paste\" \"Paste Into New Image\"");
+  EXPECT_EQ(c.item_names, (std::vector<std::string>{"Paste", "Paste Into New Image"}));
   c = parse_one("menu 186 2");
   EXPECT_EQ(c.menu_id, 186);
   EXPECT_EQ(c.menu_item, 2);

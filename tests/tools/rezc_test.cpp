@@ -8,6 +8,7 @@
 
 #include "toolbox/memory.h"
 #include "toolbox/packbits.h"
+#include "toolbox/quickdraw/pictures/pictures.h"
 #include "toolbox/resources.h"
 #include "toolbox/resources/big_endian.h"
 #include "tools/rezc/compiler.h"
@@ -266,13 +267,16 @@ TEST_F(Compiler, PicturesFromImageFiles) {
 - {type: PICT, id: 129, image: grey.pgm}
 )"));
   int width = 0, height = 0;
+  // Loaded, a picture's header is in machine order: back to the file's order for decoding.
   Bytes direct = data("PICT", 128);
+  flip_picture_header(direct.data(), long(direct.size()));
   ASSERT_EQ(read_be16(&direct[10 + 4 + 2 + 24 + 2 + 2 + 10]), 0x009A);
   EXPECT_EQ(decode_picture(direct, &width, &height), many_expected);
   EXPECT_EQ(width, 300);
   EXPECT_EQ(height, 2);
 
   Bytes indexed = data("PICT", 129);
+  flip_picture_header(indexed.data(), long(indexed.size()));
   ASSERT_EQ(read_be16(&indexed[10 + 4 + 2 + 24 + 2 + 2 + 10]), 0x0098);
   std::vector<uint32_t> grey = decode_picture(indexed, &width, &height);
   ASSERT_EQ(grey.size(), 27u);

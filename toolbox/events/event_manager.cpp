@@ -5,6 +5,8 @@
 #include "toolbox/events/events.h"
 #include "toolbox/events/keyboard.h"
 #include "toolbox/events/retrace.h"
+#include "toolbox/cursors.h"
+#include "toolbox/quickdraw/ports.h"
 #include "toolbox/screen.h"
 
 namespace {
@@ -24,6 +26,22 @@ const window_event_source* window_source = nullptr;
 region_contains_proc region_contains = nullptr;
 clipboard_convert_proc_ptr clipboard_convert = nullptr;
 quit_request_proc quit_request = nullptr;
+
+// The cursor the host shows; a hidden cursor is shown as transparent pixels.
+struct shown_cursor {
+  bool valid;
+  cursor_image image;
+};
+shown_cursor host_cursor = {};
+
+// Hands the host the current cursor when it differs from the one it shows.
+void show_current_cursor(const host_ops* host) {
+  cursor_image image = {};
+  current_cursor_image(&image);
+  if (host_cursor.valid && std::memcmp(&image, &host_cursor.image, sizeof image) == 0) return;
+  host_cursor = {true, image};
+  host->show_cursor({16, 16, host_cursor.image.argb, host_cursor.image.hot_spot});
+}
 
 bool key_is_down(uint8_t code) { return (state.keys[code >> 3] >> (code & 7)) & 1; }
 
@@ -55,11 +73,14 @@ EventRecord event_now(EventKind what, UInt32 message) {
   return {what, message, TickCount(), state.mouse, current_modifiers()};
 }
 
-// The mouse in the current port's coordinates. Until QuickDraw's ports exist the screen is
-// the only port, so local and global coordinates are the same.
-Point mouse_in_current_port(Point global) { return global; }
+// The mouse in the current port's coordinates.
+Point mouse_in_current_port(Point global) {
+  GlobalToLocal(&global);
+  return global;
+}
 
 void take_pointer(const host_input& input) {
+  if (!(input.where == state.mouse)) cursor_mouse_moved();
   state.mouse = input.where;
   set_key_modifiers(input.modifiers);
   if (input.tablet.present && input.tablet.eraser != state.pen_eraser) {
@@ -133,6 +154,7 @@ std::optional<host_input_kind> pump(host_wait how, uint32_t ticks) {
     Rect damage = screen_take_damage();
     if (damage.bottom > damage.top && damage.right > damage.left) host->present(damage);
   }
+  show_current_cursor(host);
   // While tick tasks are installed a wait lasts at most a tick, so that they run on time.
   if (tick_tasks_installed() && ticks > 1) ticks = 1;
   host_input input;
@@ -150,6 +172,7 @@ bool in_mask(EventKind what, EventMask mask) { return (mask & (1u << what)) != 0
 
 // The next event of the mask: activate events first, then the queue, then update events.
 bool find_event(EventMask mask, EventRecord* event, bool take, bool window_events) {
+  *event = event_now(nullEvent, 0);  // the window sources fill in the kind and the message
   if (window_events && window_source && window_source->activate && in_mask(activateEvt, mask) &&
       window_source->activate(mask, event, take)) {
     return true;
@@ -280,6 +303,7 @@ void set_quit_request_proc(quit_request_proc proc) { quit_request = proc; }
 void events_reset() {
   queue_reset();
   state = {};
+  host_cursor = {};
   pumping = false;
   window_source = nullptr;
   region_contains = nullptr;

@@ -24,7 +24,7 @@ EvQEl* queue_append(const EventRecord& event) {
     element = head();
     queue_remove(element);
   }
-  *element = {nullptr, evType, event.what, event.message, event.when, event.where, event.modifiers};
+  *element = {nullptr, evType, event.what, UInt32(event.message), event.when, event.where, event.modifiers};
   if (header.qTail) {
     reinterpret_cast<EvQEl*>(header.qTail)->qLink = element;
   } else {

@@ -61,7 +61,7 @@ enum : UInt32 {
 
 struct EventRecord {
   EventKind what;
-  UInt32 message;
+  uintptr_t message;  // wide enough for the WindowPtr of update and activate events
   UInt32 when;
   Point where;
   EventModifiers modifiers;

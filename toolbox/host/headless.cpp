@@ -104,7 +104,7 @@ void run_menu(const script_command& command) {
   std::string reason;
   if (!command.menu_name.empty()) {
     if (!resolvers.choose_menu_by_name) missing(command.line, "Menu Manager");
-    if (!resolvers.choose_menu_by_name(command.menu_name.c_str(), command.item_name.c_str(), &reason)) fail(command.line, reason);
+    if (!resolvers.choose_menu_by_name(command.menu_name.c_str(), command.item_names, &reason)) fail(command.line, reason);
   } else {
     if (!resolvers.choose_menu_by_number) missing(command.line, "Menu Manager");
     if (!resolvers.choose_menu_by_number(command.menu_id, command.menu_item, &reason)) fail(command.line, reason);

@@ -174,7 +174,11 @@ bool parse_command(reader& r, script_command* c) {
   switch (c->verb) {
     case script_verb::menu: {
       if (!r.done() && r.tokens[r.next].quoted) {
-        return r.quoted(&c->menu_name, "menu title") && r.quoted(&c->item_name, "item text") && r.end();
+        if (!r.quoted(&c->menu_name, "menu title")) return false;
+        do {
+          if (!r.quoted(&c->item_names.emplace_back(), "item text")) return false;
+        } while (!r.done());
+        return true;
       }
       long menu, item;
       if (!r.number(1L, 32767L, &menu, "a menu id") || !r.number(1L, 32767L, &item, "an item number")) return false;

@@ -25,7 +25,7 @@ struct script_command {
   script_target target;   // click, down, move, up, drag, save-pixels
   std::string text;       // type: the characters; shot, save-pixels: the file; expect-window: the title
   std::string menu_name;  // menu by names
-  std::string item_name;
+  std::vector<std::string> item_names;  // the item, then the items of its submenus
   int16_t menu_id = 0;  // menu by numbers (menu_name empty)
   int16_t menu_item = 0;
   uint8_t character = 0;  // key

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "toolbox/types.h"
 
@@ -12,8 +13,9 @@ struct script_resolvers {
   // the front window when title is none.
   bool (*window_content_origin)(const char* title, Point* origin, std::string* reason) = nullptr;
   bool (*window_is_open)(const char* title) = nullptr;
-  // Chooses a menu item by menu title and item text, or by menu id and item number.
-  bool (*choose_menu_by_name)(const char* menu, const char* item, std::string* reason) = nullptr;
+  // Chooses a menu item by menu title and item text (then the texts of items in its submenus),
+  // or by menu id and item number.
+  bool (*choose_menu_by_name)(const char* menu, const std::vector<std::string>& items, std::string* reason) = nullptr;
   bool (*choose_menu_by_number)(int16_t menu, int16_t item, std::string* reason) = nullptr;
   // Writes the composited image of the document of the window (front when title is none).
   bool (*save_document_pixels)(const char* title, const char* file, std::string* reason) = nullptr;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "toolbox/quickdraw/pictures/pictures.h"
 #include "toolbox/quickdraw/pixmaps.h"
 #include "toolbox/quickdraw/ports.h"
 #include "toolbox/quickdraw/regions.h"
@@ -289,6 +290,7 @@ void copy_into(const BitMap* src_bits, const BitMap* dst_bits, const Rect& src_r
 
 void StdBits(const BitMap* src_bits, const Rect* src_rect, const Rect* dst_rect, int16_t mode, RgnHandle mask_rgn) {
   if (!qd.thePort) return;
+  picture_record_bits(src_bits, *src_rect, *dst_rect, mode, mask_rgn);
   copy_into(src_bits, &qd.thePort->portBits, *src_rect, *dst_rect, mode, mask_rgn, nullptr);
 }
 

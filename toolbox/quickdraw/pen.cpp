@@ -1,5 +1,6 @@
 #include "toolbox/quickdraw/pen.h"
 
+#include "toolbox/quickdraw/pictures/pictures.h"
 #include "toolbox/quickdraw/ports.h"
 #include "toolbox/quickdraw/regions.h"
 #include "toolbox/quickdraw/scan.h"
@@ -72,6 +73,7 @@ void SetPenState(const PenState* state) {
 void StdLine(Point new_pt) {
   GrafPtr port = qd.thePort;
   if (!port) return;
+  picture_record_line(port->pnLoc, new_pt);
   if (port->rgnSave) rgn_record_edge(port->pnLoc, new_pt);
   if (port->polySave) poly_record_line(port->pnLoc, new_pt);
   if (port->pnVis < 0) return;

@@ -5,9 +5,11 @@
 #include "toolbox/quickdraw/copybits.h"
 #include "toolbox/quickdraw/devices.h"
 #include "toolbox/quickdraw/pen.h"
+#include "toolbox/quickdraw/pictures/pictures.h"
 #include "toolbox/quickdraw/pixmaps.h"
 #include "toolbox/quickdraw/regions.h"
 #include "toolbox/quickdraw/shapes.h"
+#include "toolbox/quickdraw/text.h"
 
 QDGlobals qd;
 
@@ -266,6 +268,11 @@ void SetStdProcs(QDProcs* procs) {
   procs->polyProc = StdPoly;
   procs->rgnProc = StdRgn;
   procs->bitsProc = StdBits;
+  procs->textProc = StdText;
+  procs->txMeasProc = StdTxMeas;
+  procs->commentProc = StdComment;
+  procs->getPicProc = StdGetPic;
+  procs->putPicProc = StdPutPic;
 }
 
 void SetStdCProcs(CQDProcs* procs) { SetStdProcs(procs); }
@@ -276,7 +283,7 @@ QDProcs port_procs(GrafPtr port) {
   if (!port || !port->grafProcs) return procs;
   const QDProcs& own = *port->grafProcs;
   auto pick = [](auto own_proc, auto standard) { return own_proc ? own_proc : standard; };
-  procs.textProc = own.textProc;
+  procs.textProc = pick(own.textProc, procs.textProc);
   procs.lineProc = pick(own.lineProc, procs.lineProc);
   procs.rectProc = pick(own.rectProc, procs.rectProc);
   procs.rRectProc = pick(own.rRectProc, procs.rRectProc);
@@ -285,9 +292,9 @@ QDProcs port_procs(GrafPtr port) {
   procs.polyProc = pick(own.polyProc, procs.polyProc);
   procs.rgnProc = pick(own.rgnProc, procs.rgnProc);
   procs.bitsProc = pick(own.bitsProc, procs.bitsProc);
-  procs.commentProc = own.commentProc;
-  procs.txMeasProc = own.txMeasProc;
-  procs.getPicProc = own.getPicProc;
-  procs.putPicProc = own.putPicProc;
+  procs.commentProc = pick(own.commentProc, procs.commentProc);
+  procs.txMeasProc = pick(own.txMeasProc, procs.txMeasProc);
+  procs.getPicProc = pick(own.getPicProc, procs.getPicProc);
+  procs.putPicProc = pick(own.putPicProc, procs.putPicProc);
   return procs;
 }

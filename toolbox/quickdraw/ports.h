@@ -43,8 +43,7 @@ void RGBBackColor(const RGBColor* color);
 void GetForeColor(RGBColor* color);
 void GetBackColor(RGBColor* color);
 
-// Fill a bottleneck record with the standard procedures (text and picture entries stay none
-// until those are set by their own managers).
+// Fill a bottleneck record with the standard procedures.
 void SetStdProcs(QDProcs* procs);
 void SetStdCProcs(CQDProcs* procs);
 // The procedures the current port draws with: its own where it has them, else the standard ones.

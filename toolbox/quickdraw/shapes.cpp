@@ -5,6 +5,7 @@
 
 #include "toolbox/memory.h"
 #include "toolbox/quickdraw/pen.h"
+#include "toolbox/quickdraw/pictures/pictures.h"
 #include "toolbox/quickdraw/ports.h"
 #include "toolbox/quickdraw/regions.h"
 #include "toolbox/quickdraw/scan.h"
@@ -61,17 +62,25 @@ void poly_edges(PolyHandle poly, std::vector<qd_edge>* edges) {
 }
 }  // namespace
 
-void StdRect(GrafVerb verb, const Rect* r) { draw_round_rect(verb, *r, 0, 0); }
+void StdRect(GrafVerb verb, const Rect* r) {
+  picture_record_shape(picture_rect, verb, *r, {0, 0}, 0, 0);
+  draw_round_rect(verb, *r, 0, 0);
+}
 
 void StdRRect(GrafVerb verb, const Rect* r, int16_t oval_width, int16_t oval_height) {
+  picture_record_shape(picture_round_rect, verb, *r, {oval_height, oval_width}, 0, 0);
   draw_round_rect(verb, *r, oval_width, oval_height);
 }
 
-void StdOval(GrafVerb verb, const Rect* r) { draw_round_rect(verb, *r, r->right - r->left, r->bottom - r->top); }
+void StdOval(GrafVerb verb, const Rect* r) {
+  picture_record_shape(picture_oval, verb, *r, {0, 0}, 0, 0);
+  draw_round_rect(verb, *r, r->right - r->left, r->bottom - r->top);
+}
 
 void StdArc(GrafVerb verb, const Rect* r, int16_t start_angle, int16_t arc_angle) {
   GrafPtr port = qd.thePort;
   if (!port) return;
+  picture_record_shape(picture_arc, verb, *r, {0, 0}, start_angle, arc_angle);
   int width = r->right - r->left, height = r->bottom - r->top;
   qd_region oval, wedge;
   scan_round_rect(*r, width, height, &oval);
@@ -89,8 +98,11 @@ void StdArc(GrafVerb verb, const Rect* r, int16_t start_angle, int16_t arc_angle
 void StdPoly(GrafVerb verb, PolyHandle poly) {
   GrafPtr port = qd.thePort;
   if (!port || !poly || point_count(poly) == 0) return;
+  picture_record_poly(verb, poly);
   if (verb == kQDGrafVerbFrame) {
     // The pen walks from point to point; the polygon closes only if its last point is its first.
+    // Its lines are the polygon's, not recorded again.
+    picture_recording_pause pause;
     PenState saved;
     GetPenState(&saved);
     const Point* points = (**poly).polyPoints;
@@ -110,6 +122,7 @@ void StdPoly(GrafVerb verb, PolyHandle poly) {
 void StdRgn(GrafVerb verb, RgnHandle rgn) {
   GrafPtr port = qd.thePort;
   if (!port || !rgn) return;
+  picture_record_rgn(verb, rgn);
   if (verb != kQDGrafVerbFrame) {
     apply_verb(port, verb, rgn_shape(rgn));
     return;

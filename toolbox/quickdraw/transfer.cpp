@@ -56,18 +56,11 @@ fill_proc fill_for(int depth, int mode) {
   }
 }
 
-// The shape in the map's pixel coordinates, within the map.
-void shape_in_pixels(const surface& s, GrafPtr port, const pixman_region32_t* shape, pixman_region32_t* out) {
-  port_clip_shape(port, shape, out);
-  pixman_region32_translate(out, -s.bounds.left, -s.bounds.top);
-  pixman_region32_intersect_rect(out, out, 0, 0, s.bounds.right - s.bounds.left, s.bounds.bottom - s.bounds.top);
-}
-
 void fill(GrafPtr port, const pixman_region32_t* shape, Pattern pattern, int16_t mode) {
   surface s;
   if (!surface_of_port(port, &s)) return;
   qd_region pixels;
-  shape_in_pixels(s, port, shape, &pixels);
+  port_shape_in_pixels(s, port, shape, &pixels);
   int count = 0;
   const pixman_box32_t* boxes = pixman_region32_rectangles(&pixels, &count);
   if (count == 0) return;
@@ -90,6 +83,12 @@ void port_clip_shape(GrafPtr port, const pixman_region32_t* shape, pixman_region
   }
   pixman_region32_intersect(out, const_cast<pixman_region32_t*>(shape), rgn_shape(port->clipRgn));
   pixman_region32_intersect(out, out, rgn_shape(port->visRgn));
+}
+
+void port_shape_in_pixels(const surface& s, GrafPtr port, const pixman_region32_t* shape, pixman_region32_t* out) {
+  port_clip_shape(port, shape, out);
+  pixman_region32_translate(out, -s.bounds.left, -s.bounds.top);
+  pixman_region32_intersect_rect(out, out, 0, 0, s.bounds.right - s.bounds.left, s.bounds.bottom - s.bounds.top);
 }
 
 void port_fill_shape(GrafPtr port, const pixman_region32_t* shape, const Pattern& pattern, int16_t mode) {

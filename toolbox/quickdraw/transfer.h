@@ -3,6 +3,8 @@
 
 #include "toolbox/quickdraw/records.h"
 
+struct surface;
+
 // Paints the pixels of a shape (local coordinates of the port) with a pattern in a pattern
 // transfer mode (patCopy to notPatBic), within the port's clip and visible regions.
 void port_fill_shape(GrafPtr port, const pixman_region32_t* shape, const Pattern& pattern, int16_t mode);
@@ -10,3 +12,6 @@ void port_fill_shape(GrafPtr port, const pixman_region32_t* shape, const Pattern
 void port_invert_shape(GrafPtr port, const pixman_region32_t* shape);
 // Where drawing into the port may go, in local coordinates: shape within clip and visible regions.
 void port_clip_shape(GrafPtr port, const pixman_region32_t* shape, pixman_region32_t* out);
+// The same shape within the port's clip and visible regions, in the pixel coordinates of the
+// port's map s and within it.
+void port_shape_in_pixels(const surface& s, GrafPtr port, const pixman_region32_t* shape, pixman_region32_t* out);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "toolbox/memory.h"
+#include "toolbox/quickdraw/pictures/pictures.h"
 #include "toolbox/resources.h"
 #include "toolbox/resources/file_format.h"
 #include "toolbox/resources/res_error.h"
@@ -113,6 +114,7 @@ short flip_index(ResType type) {
 }
 
 void flip(ResType type, short direction, uint8_t* data, long size) {
+  if (type == four_cc("PICT")) flip_picture_header(data, size);  // the toolbox's own type
   short index = flip_index(type);
   if (index >= 0) rm().flip(direction, index, size, data);
 }

@@ -1,0 +1,275 @@
+#include "brush/dab_profiles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "brush/brush_services.h"
+#include "brush/dab_memory.h"
+#include "brush/dab_records.h"
+#include "imagestore/tiles/tile_store.h"
+#include "shell/block_ops.h"
+#include "shell/fixed_math.h"
+#include "toolbox/fixmath.h"
+#include "toolbox/memory.h"
+
+Handle profile_tables = nullptr;
+
+namespace {
+
+constexpr Fixed one = 0x10000;
+constexpr int edge_radius = 16384;
+constexpr Size distance_table_bytes = distance_table_side * distance_table_side * 2;
+
+// The coverage curve of kinds 1-4 at r (Fixed, 0..1.0).
+Fixed curve_value(int16_t kind, Fixed r) {
+  switch (kind) {
+    case profile_squared: return fixed_mul(one - r, one - r);
+    case profile_smooth: return fixed_mul(fixed_mul(2 * r - 3 * one, r), r) + one;
+    case profile_linear: return one - r;
+    default: return one - fixed_mul(r, r);
+  }
+}
+
+uint8_t clamp_byte(int64_t v) { return uint8_t(std::clamp<int64_t>(v, 0, 255)); }
+
+int radius_in(const uint16_t* table, Fixed x, Fixed y) {
+  uint32_t ax = uint32_t(std::abs(int64_t(x))), ay = uint32_t(std::abs(int64_t(y)));
+  if (ax >= uint32_t(one) || ay >= uint32_t(one)) return edge_radius;
+  int i = int(ax >> 9), j = int(ay >> 9);
+  int fx = int(ax & 0x1FF), fy = int(ay & 0x1FF);
+  const uint16_t* row = table + j * distance_table_side;
+  int left = row[i], right = row[i + 1];
+  if (fy != 0) {
+    const uint16_t* below = row + distance_table_side;
+    left += ((below[i] - left) * fy) >> 9;
+    if (fx != 0) right += ((below[i + 1] - right) * fy) >> 9;
+  }
+  return fx == 0 ? left : left + (((right - left) * fx) >> 9);
+}
+
+// What one grid fill reads: the profile's tables and the dab's size.
+struct coverage_context {
+  const uint16_t* distances;
+  const uint8_t* curve;
+  const uint8_t* soft_edges;
+  Fixed size;
+  Fixed hard_inner;  // 1.0 - 1 / size: the hard disc's fully covered radius
+  int16_t captured_width;
+  int16_t captured_height;
+  bool captured_square_only;  // a squeezed captured dab covers only the square -1..1
+};
+
+uint8_t curve_coverage(const coverage_context& c, Fixed x, Fixed y) {
+  int d = radius_in(c.distances, x, y);
+  return d >= edge_radius ? 0 : c.curve[d >> 2];
+}
+
+uint8_t soft_edge_coverage(const coverage_context& c, Fixed x, Fixed y) {
+  int d = radius_in(c.distances, x, y);
+  if (d >= edge_radius) return 0;
+  int32_t t = (c.size - fixed_mul(4 * d, c.size)) >> 12;  // sixteenths of a pixel inside the edge
+  if (t < 0) return 0;
+  return t < soft_edge_table_size ? c.soft_edges[t] : soft_edge_interior;
+}
+
+uint8_t hard_coverage(const coverage_context& c, Fixed x, Fixed y) {
+  int d = radius_in(c.distances, x, y);
+  if (d >= edge_radius) return 0;
+  Fixed r = 4 * d;
+  if (r < c.hard_inner) return 255;
+  return clamp_byte((int64_t(one) - fixed_mul(r - c.hard_inner, c.size)) * 255 >> 16);
+}
+
+uint8_t captured_coverage(const coverage_context& c, Fixed x, Fixed y) {
+  if (c.captured_square_only && (x < -one || x > one || y < -one || y > one)) return 0;
+  Fixed sx = saturate_fixed(int64_t(c.captured_width) * ((int64_t(x) + one) >> 1));
+  Fixed sy = saturate_fixed(int64_t(c.captured_height) * ((int64_t(y) + one) >> 1));
+  return brush_services.sample_captured_dab(sx, sy);
+}
+
+using coverage_proc = uint8_t (*)(const coverage_context&, Fixed, Fixed);
+
+// How a grid point becomes a point of the dab's own frame.
+enum class dab_shape { round, upright, rotated };
+
+struct grid_fill {
+  uint8_t* grid;
+  int rows, columns, row_bytes;
+  int64_t x0, y0, step;  // the first point and the step per pixel, in radii
+  coverage_context context;
+  const Fixed* terms;  // the inverse transform
+  Fixed squeeze;
+};
+
+template <dab_shape shape, coverage_proc coverage>
+void fill_grid(const grid_fill& f) {
+  for (int j = 0; j < f.rows; ++j) {
+    Fixed y = saturate_fixed(f.y0 + j * f.step);
+    uint8_t* out = f.grid + ptrdiff_t(j) * f.row_bytes;
+    for (int i = 0; i < f.columns; ++i) {
+      Fixed x = saturate_fixed(f.x0 + i * f.step);
+      Fixed px = x, py = y;
+      if constexpr (shape == dab_shape::upright) {
+        py = fixed_div(y, f.squeeze);
+      } else if constexpr (shape == dab_shape::rotated) {
+        px = saturate_fixed(int64_t(fixed_mul(f.terms[0], x)) + fixed_mul(f.terms[1], y));
+        py = saturate_fixed(int64_t(fixed_mul(f.terms[2], x)) + fixed_mul(f.terms[3], y));
+      }
+      out[i] = coverage(f.context, px, py);
+    }
+  }
+}
+
+enum coverage_kind { curve_kind, soft_edge_kind, hard_kind, captured_kind, coverage_kinds };
+
+template <dab_shape shape>
+constexpr void (*fills_of_shape[coverage_kinds])(const grid_fill&) = {
+    fill_grid<shape, curve_coverage>, fill_grid<shape, soft_edge_coverage>,
+    fill_grid<shape, hard_coverage>, fill_grid<shape, captured_coverage>};
+
+constexpr void (*const* grid_fills[])(const grid_fill&) = {
+    fills_of_shape<dab_shape::round>, fills_of_shape<dab_shape::upright>,
+    fills_of_shape<dab_shape::rotated>};
+
+}  // namespace
+
+void build_profile_tables() {
+  if (!profile_tables) {
+    if (!ensure_memory(profile_tables_size)) return;
+    profile_tables = NewHandle(profile_tables_size);
+    if (!profile_tables) return;
+    HLock(profile_tables);
+  }
+  set_memory(*profile_tables, profile_tables_size, 0);
+  auto* distances = reinterpret_cast<uint16_t*>(*profile_tables);
+  for (int j = 0; j < distance_table_side; ++j)
+    for (int i = 0; i < distance_table_side; ++i)
+      distances[j * distance_table_side + i] = uint16_t(fract_hypot(i << 16, j << 16) >> 9);
+  for (int16_t kind = profile_squared; kind <= profile_dome; ++kind) {
+    uint8_t* curve = const_cast<uint8_t*>(profile_curve(kind));
+    for (int e = 0; e < profile_curve_length; ++e)
+      curve[e] = clamp_byte(int64_t(curve_value(kind, e * 16)) * 255 >> 16);
+  }
+}
+
+const uint16_t* distance_table() { return reinterpret_cast<const uint16_t*>(*profile_tables); }
+
+const uint8_t* profile_curve(int16_t kind) {
+  return reinterpret_cast<const uint8_t*>(*profile_tables) + distance_table_bytes +
+         (kind - profile_squared) * profile_curve_length;
+}
+
+int16_t dab_radius_at(Fixed x, Fixed y) { return int16_t(radius_in(distance_table(), x, y)); }
+
+uint8_t soft_edge_value(double x, double k) {
+  constexpr double pi = std::numbers::pi;
+  double b = std::min(4.0, k - 1.0), a = std::min(2.0, b);
+  double v;
+  bool rim = false;
+  if (x >= 0 && x <= 1.3) {
+    v = (std::sin(x / 1.3 * pi - pi / 2) + 1) / 2;
+    rim = true;
+  } else if (x > 1.3 && x < a) {
+    v = 1.0;
+  } else if (x >= a && x < b && x > 1.3) {
+    double t = (x - a) / (b - a);
+    v = (std::sin(std::pow(t, 0.6) * pi + pi / 2) + 1) * 0.75 / 2 + 0.25;
+  } else {
+    return soft_edge_interior;
+  }
+  int n = std::clamp(int(std::trunc(v * 255 + 0.5)), 0, 255);
+  return uint8_t(rim ? (n & 0xFE) : (n | 1));
+}
+
+void fill_soft_edge_table(soft_edge_table table, Fixed k) {
+  double pixels = Fix2X(k);
+  for (int t = 0; t < soft_edge_table_size; ++t) table[t] = soft_edge_value(t / 16.0, pixels);
+}
+
+bool fill_dab_coverage(uint8_t* grid, int rows, int columns, int row_bytes, Fixed size, Fixed angle,
+                       Fixed centre_x, Fixed centre_y, const pen_record& pen,
+                       const uint8_t* soft_edges) {
+  if (!profile_tables) build_profile_tables();
+  if (!profile_tables) return false;
+  grid_fill f = {};
+  f.context.distances = distance_table();
+  f.context.size = size;
+  coverage_kind kind;
+  if ((pen.dab_flags & dab_captured) && captured_dab_exists()) {
+    kind = captured_kind;
+    brush_services.captured_dab_size(&f.context.captured_width, &f.context.captured_height);
+    f.context.captured_square_only = pen.squeeze != one;
+  } else if (pen.profile >= profile_squared && pen.profile <= profile_dome) {
+    kind = curve_kind;
+    f.context.curve = profile_curve(pen.profile);
+  } else if (pen.profile == profile_soft_edge && soft_edges) {
+    kind = soft_edge_kind;
+    f.context.soft_edges = soft_edges;
+  } else if (pen.profile == profile_hard) {
+    kind = hard_kind;
+    f.context.hard_inner = one - fixed_div(one, size);
+  } else {
+    return false;
+  }
+  dab_shape shape = pen.squeeze == one ? dab_shape::round
+                    : angle == 0      ? dab_shape::upright
+                                      : dab_shape::rotated;
+  f.grid = grid;
+  f.rows = rows;
+  f.columns = columns;
+  f.row_bytes = row_bytes;
+  f.x0 = fixed_div(-centre_x, size);
+  f.y0 = fixed_div(-centre_y, size);
+  f.step = fixed_div(one, size);
+  f.terms = pen.inverse_transform;
+  f.squeeze = pen.squeeze;
+  grid_fills[int(shape)][kind](f);
+  return true;
+}
+
+Handle make_pixel_dab(Fixed size, Fixed, Fixed x_offset, Fixed y_offset, const pen_record& pen) {
+  Handle h = NewHandleClear(pixel_dab_size);
+  if (!h) return nullptr;
+  auto* dab = reinterpret_cast<dab_record*>(*h);
+  *dab = {1, 1, 0, 0, 1, size, x_offset, y_offset, pen.profile};
+  dab_row_entry* rows = dab_rows(dab);
+  rows[0] = {38, 1};
+  rows[1] = {uint32_t(pixel_dab_size), 0};
+  auto* run = reinterpret_cast<dab_run*>(*h + 38);
+  *run = {8, 0, 1};
+  reinterpret_cast<uint8_t*>(run + 1)[0] = 255;
+  return h;
+}
+
+Ptr dab_coverage_grid(Fixed size, Fixed angle, const pen_record& pen, const uint8_t* soft_edges,
+                      int16_t* columns, int16_t* rows, int16_t* column_offset, int16_t* row_offset,
+                      int16_t maximum_rows, int16_t maximum_columns) {
+  int side = dab_mask_side(size);
+  if (side == 0) return nullptr;
+  int c = std::min<int>(side, maximum_columns), r = std::min<int>(side, maximum_rows);
+  if (c < 1 || r < 1) return nullptr;
+  Size bytes = Size(c) * r;
+  if (!make_room_for_dab(bytes)) return nullptr;
+  Ptr grid = NewPtr(bytes);
+  if (!grid) return nullptr;
+  if (!fill_dab_coverage(reinterpret_cast<uint8_t*>(grid), r, c, c, size, angle, (c / 2) << 16,
+                         (r / 2) << 16, pen, soft_edges)) {
+    DisposePtr(grid);
+    return nullptr;
+  }
+  *columns = int16_t(c);
+  *rows = int16_t(r);
+  *column_offset = int16_t(-(c / 2));
+  *row_offset = int16_t(-(r / 2));
+  return grid;
+}
+
+int dab_mask_side(Fixed size) {
+  // A run's size field is 16 bits: a full row of the side plus its header and pad must fit.
+  constexpr int largest_side = INT16_MAX - int(sizeof(dab_run)) - 1;
+  if (size < 0) return 0;
+  int side = 2 * (size >> 16) + 4;
+  return side <= largest_side ? side : 0;
+}

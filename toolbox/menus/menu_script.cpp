@@ -1,0 +1,172 @@
+#include "toolbox/menus/menu_script.h"
+
+#include <string>
+#include <vector>
+
+#include "toolbox/host/headless.h"
+#include "toolbox/host/script_resolvers.h"
+#include "toolbox/menus/menu_items.h"
+#include "toolbox/menus/menu_layout.h"
+#include "toolbox/menus/menu_list.h"
+
+namespace {
+// One menu on the way to the item, and the item chosen in it.
+struct menu_step {
+  MenuHandle menu;
+  int16_t item;
+};
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string title_of(MenuHandle menu) { return quoted(pstring_text((**menu).menuData)); }
+
+int16_t item_named(MenuHandle menu, const std::string& text) {
+  for (int16_t i = 1; i <= CountMenuItems(menu); ++i)
+    if (pstring_text(menu_item_at(menu, i)->text) == text) return i;
+  return 0;
+}
+
+bool path_by_names(const char* title, const std::vector<std::string>& items, std::vector<menu_step>* path,
+                   std::string* reason) {
+  MenuHandle menu = nullptr;
+  for (MenuHandle m : the_menu_list().bar) {
+    if (pstring_text((**m).menuData) == title) {
+      menu = m;
+      break;
+    }
+  }
+  if (!menu) {
+    *reason = "the menu bar has no menu " + quoted(title);
+    return false;
+  }
+  for (size_t k = 0; k < items.size(); ++k) {
+    int16_t item = item_named(menu, items[k]);
+    if (!item) {
+      *reason = "menu " + title_of(menu) + " has no item " + quoted(items[k]);
+      return false;
+    }
+    path->push_back({menu, item});
+    if (k + 1 < items.size()) {
+      menu = menu_item_submenu(menu, item);
+      if (!menu) {
+        *reason = "item " + quoted(items[k]) + " leads to no submenu";
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The way from the menu bar down to the menu, through the items whose submenus lead there.
+bool way_down_to(MenuHandle target, MenuHandle from, std::vector<menu_step>* path) {
+  if (from == target) return true;
+  for (const menu_step& step : *path)
+    if (step.menu == from) return false;  // submenus that lead back up
+  for (int16_t i = 1; i <= CountMenuItems(from); ++i) {
+    MenuHandle submenu = menu_item_submenu(from, i);
+    if (!submenu) continue;
+    path->push_back({from, i});
+    if (way_down_to(target, submenu, path)) return true;
+    path->pop_back();
+  }
+  return false;
+}
+
+bool path_by_number(int16_t menu_id, int16_t item, std::vector<menu_step>* path, std::string* reason) {
+  MenuHandle menu = GetMenuHandle(menu_id);
+  if (!menu) {
+    *reason = "no menu has the id " + std::to_string(menu_id);
+    return false;
+  }
+  if (!menu_item_at(menu, item)) {
+    *reason = "menu " + std::to_string(menu_id) + " has no item " + std::to_string(item);
+    return false;
+  }
+  for (MenuHandle top : the_menu_list().bar) {
+    if (way_down_to(menu, top, path)) {
+      path->push_back({menu, item});
+      return true;
+    }
+    path->clear();
+  }
+  *reason = "menu " + std::to_string(menu_id) + " cannot be reached from the menu bar";
+  return false;
+}
+
+bool choosable(const std::vector<menu_step>& path, std::string* reason) {
+  for (const menu_step& step : path) {
+    std::string item = quoted(pstring_text(menu_item_at(step.menu, step.item)->text));
+    if (!menu_is_enabled(step.menu)) {
+      *reason = "menu " + title_of(step.menu) + " is disabled";
+      return false;
+    }
+    if (!menu_item_enabled(step.menu, step.item) || menu_item_is_divider(*menu_item_at(step.menu, step.item))) {
+      *reason = "item " + item + " of menu " + title_of(step.menu) + " is disabled";
+      return false;
+    }
+  }
+  const menu_step& last = path.back();
+  if (menu_item_submenu(last.menu, last.item)) {
+    *reason = "item " + quoted(pstring_text(menu_item_at(last.menu, last.item)->text)) + " opens a submenu";
+    return false;
+  }
+  return true;
+}
+
+Point middle(const Rect& r) { return {int16_t((r.top + r.bottom) / 2), int16_t((r.left + r.right) / 2)}; }
+
+void push_mouse(host_input_kind kind, Point where) {
+  host_input input = {};
+  input.kind = kind;
+  input.where = where;
+  headless_push_input(input);
+}
+
+// Presses on the title, moves through each item (resting on a scroll arrow first when the item
+// is scrolled out of sight, as long as the menu takes to scroll there) and releases on the last.
+void push_mouse_path(const std::vector<menu_step>& path) {
+  const std::vector<MenuHandle>& bar = the_menu_list().bar;
+  size_t index = 0;
+  while (bar[index] != path.front().menu) ++index;
+  Rect title = menu_title_rect(index);
+  push_mouse(host_input_kind::mouse_down, middle(title));
+  menu_view view = menu_below_title(path.front().menu, title);
+  Point at = middle(title);
+  for (size_t k = 0; k < path.size(); ++k) {
+    int16_t scroll = menu_view_scroll_showing(view, path[k].item);
+    if (scroll > 0) {
+      Point arrow = middle(menu_view_arrow_rect(view, true));
+      for (uint32_t i = 0; i < uint32_t(scroll - 1) * menu_scroll_ticks + 1; ++i)
+        push_mouse(host_input_kind::mouse_moved, arrow);
+      view.scroll = scroll;
+    }
+    Rect item;
+    menu_view_item_rect(view, path[k].item, &item);
+    at = middle(item);
+    push_mouse(host_input_kind::mouse_moved, at);
+    if (k + 1 < path.size()) view = submenu_beside(path[k + 1].menu, item, view.box);
+  }
+  push_mouse(host_input_kind::mouse_up, at);
+}
+
+bool choose(const std::vector<menu_step>& path, std::string* reason) {
+  if (!choosable(path, reason)) return false;
+  push_mouse_path(path);
+  return true;
+}
+
+bool choose_menu_by_name(const char* menu, const std::vector<std::string>& items, std::string* reason) {
+  std::vector<menu_step> path;
+  return path_by_names(menu, items, &path, reason) && choose(path, reason);
+}
+
+bool choose_menu_by_number(int16_t menu, int16_t item, std::string* reason) {
+  std::vector<menu_step> path;
+  return path_by_number(menu, item, &path, reason) && choose(path, reason);
+}
+}  // namespace
+
+void register_menu_script_resolvers() {
+  script_resolvers& resolvers = the_script_resolvers();
+  resolvers.choose_menu_by_name = choose_menu_by_name;
+  resolvers.choose_menu_by_number = choose_menu_by_number;
+}
