@@ -23,7 +23,7 @@ int16_t nesting_height(const cruiser* item) {
   if (!is_group(item)) return 0;
   int16_t height = 0;
   for (const ring_node* node = item->children.next; node != &item->children; node = node->next)
-    height = std::max(height, nesting_height(cruiser_of(const_cast<ring_node*>(node))));
+    height = std::max(height, nesting_height(cruiser_of(node)));
   return int16_t(height + 1);
 }
 

@@ -10,6 +10,7 @@
 #include "imagestore/image/image_record.h"
 
 inline cruiser* cruiser_of(ring_node* node) { return reinterpret_cast<cruiser*>(node); }
+inline const cruiser* cruiser_of(const ring_node* node) { return reinterpret_cast<const cruiser*>(node); }
 inline image_record* image_of(cruiser* item) { return reinterpret_cast<image_record*>(item); }
 inline bool is_group(const cruiser* item) { return item->kind == cruiser_group; }
 
