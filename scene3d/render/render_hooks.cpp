@@ -1,5 +1,6 @@
 #include "scene3d/render/render_hooks.h"
 
+#include "scene3d/render/image_texels.h"
 #include "scene3d/render/render_view.h"
 #include "scene3d/render/shading_tables.h"
 #include "scene3d/render/texture_bands.h"
@@ -14,6 +15,7 @@ bool texture_texels(image_record* image, texel_source& source) {
 }
 
 void install_renderer() {
+  render_hooks.texel_source_of = image_texel_source;
   scene_hooks.rasterize_triangle = rasterize_triangle;
   scene_hooks.draw_view = draw_scene_view;
   scene_hooks.mark_visible_texture_bands = mark_visible_texture_bands;

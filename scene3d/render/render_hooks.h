@@ -8,8 +8,8 @@
 #include "toolbox/quickdraw.h"
 
 struct render_hooks_table {
-  // Image store: the texel source of an image record. Empty: no texture can be read, so every
-  // channel with a texture is left out.
+  // The texel source of an image record (install_renderer: the image store's). Empty: no
+  // texture can be read, so every channel with a texture is left out.
   bool (*texel_source_of)(image_record* image, texel_source& source);
   // Image store: the image's bilinear sample as three 12-bit values (no layer items, no wet
   // paint). Empty: the reflection strength channel reads the environment like plain reflection.
@@ -42,6 +42,6 @@ struct render_hooks_table {
 
 extern render_hooks_table render_hooks;
 
-// Gives the scene code its renderer: the rasteriser, the full view repaint, the band marking
-// and the shading rebuild.
+// Gives the scene code its renderer (the rasteriser, the full view repaint, the band marking
+// and the shading rebuild) and the renderer its textures from the image store.
 void install_renderer();
