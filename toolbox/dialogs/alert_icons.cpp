@@ -3,12 +3,16 @@
 #include "toolbox/dialogs/dialog_internal.h"
 
 namespace {
+struct offset {
+  int16_t h, v;
+};
+
 // Draws a closed outline through the points (offsets in the box), filled or framed.
-void polygon(const Rect& box, std::initializer_list<Point> points, bool fill) {
+void polygon(const Rect& box, std::initializer_list<offset> points, bool fill) {
   PolyHandle poly = OpenPoly();
   if (!poly) return;
   bool first = true;
-  for (Point p : points) {
+  for (offset p : points) {
     int16_t h = int16_t(box.left + p.h), v = int16_t(box.top + p.v);
     first ? MoveTo(h, v) : LineTo(h, v);
     first = false;
