@@ -24,6 +24,16 @@ undo_record* saving_record_for(image_record* record) {
   return current != nullptr && current->target == record ? current : nullptr;
 }
 
+// The record a copy-on-write save goes into (none: nothing is saved); false, with the
+// diagnostic, when a save is asked without an undo record.
+bool record_for_save(image_record* record, bool save, undo_record** undo) {
+  if (!save || record->undo_off) return true;
+  *undo = saving_record_for(record);
+  if (*undo != nullptr) return true;
+  debug_message("UndoCode: undo stack empty");
+  return false;
+}
+
 bool has_shadow_slot(const undo_record* record, int16_t column, int16_t row) {
   const tile_grid* shadow = &record->first_shadow;
   return kind_has_first_shadow(record->kind) && shadow->slots != nullptr && column < shadow->columns &&
@@ -120,12 +130,8 @@ void drop_newest(image_record* document) {
 }  // namespace
 
 void save_tile_for_undo(image_record* record, int16_t column, int16_t row, bool save) {
-  const bool saving = save && !record->undo_off;
-  undo_record* undo = saving ? saving_record_for(record) : nullptr;
-  if (saving && undo == nullptr) {
-    debug_message("UndoCode: undo stack empty");
-    return;
-  }
+  undo_record* undo = nullptr;
+  if (!record_for_save(record, save, &undo)) return;
   Handle buffer = load_tile(&record->image_grid, column, row);
   if (buffer == nullptr) return;
   tile_of(buffer)->flags |= tile_dirty;
@@ -135,12 +141,8 @@ void save_tile_for_undo(image_record* record, int16_t column, int16_t row, bool 
 }
 
 void save_mask_tile_for_undo(image_record* record, int16_t column, int16_t row, bool save) {
-  const bool saving = save && !record->undo_off;
-  undo_record* undo = saving ? saving_record_for(record) : nullptr;
-  if (saving && undo == nullptr) {
-    debug_message("UndoCode: undo stack empty");
-    return;
-  }
+  undo_record* undo = nullptr;
+  if (!record_for_save(record, save, &undo)) return;
   tile_slot* slot = grid_slot(&record->wet_grid, column, row);
   const bool valid = !(slot->position & tile_no_copy);
   Handle buffer = load_tile(&record->wet_grid, column, row);
