@@ -38,6 +38,7 @@ class PenTest : public BrushTest {
     density_tables = saved_tables;
     current_paper = saved_paper;
     current_document = saved_document;
+    if (color_ramp != nullptr) DisposePtr(reinterpret_cast<Ptr>(color_ramp));  // made by build_color_ramp
     color_ramp = saved_ramp;
     pen_store_neighbours = {};
     store_proc = nullptr;

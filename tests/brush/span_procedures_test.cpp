@@ -80,6 +80,7 @@ TEST_F(SpanTest, RampMethodsReadTheRampAndPaintNothingWithoutIt) {
   // soft2(255, 155) = 19917, and (100 x 19917 + 16384) >> 15 = 61.
   EXPECT_EQ(paint_one(16, 2, pixel_of(100, 0), 255), pixel_of(100, 61));
   EXPECT_EQ(paint_one(34, 0, 0, 255, 200), 200u);
+  color_ramp = nullptr;
 }
 
 TEST_F(SpanTest, CloneMethodsCoverWithTheSourcePixel) {
