@@ -178,3 +178,69 @@ TEST_F(PenStoreTest, ColourRampRunsFromSecondaryToPrimary) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stores the dab at each of the nine copies of a wrapped image, as the dab placement does.
+void store_wrapped(Handle dab, Point position, image_record* image) {
+  int16_t counter;
+  reset_wrap_walk(&counter);
+  do store_dab(dab, position, image, nullptr);
+  while (next_wrapped_point(&counter, &position, image));
+}
+
+TEST_F(PenStoreTest, AWrappedCornerDabPaintsTheOverlappingCopies) {
+  use_method(1);
+  dab_values.colour = 0;
+  image->wrap_on = 1;
+  image->wrap_kind = 1;
+  store_wrapped(dab, {0, 0}, image);
+  EXPECT_EQ(painted().size(), 25u);
+  for (auto [v, h] : {std::pair<int16_t, int16_t>{0, 0}, {0, 239}, {239, 0}, {239, 239}, {238, 238}})
+    EXPECT_EQ(pixel_at(&image->image_grid, v, h), 0u) << v << " " << h;
+}
+
+TEST_F(PenStoreTest, OffsetWrapReadsTheRowAboveShiftedByTheOffset) {
+  // Kind 2: (x, y + height) reads (x + offset, y), so a dab at the top edge shows again at the
+  // bottom edge, offset columns to the left.
+  use_method(1);
+  dab_values.colour = 0;
+  image->wrap_on = 1;
+  image->wrap_kind = 2;
+  image->wrap_offset = 10;
+  store_wrapped(dab, {0, 50}, image);
+  EXPECT_EQ(pixel_at(&image->image_grid, 239, 40), 0u);
+  EXPECT_EQ(pixel_at(&image->image_grid, 239, 50), white);
+  // Kind 3: (x + width, y) reads (x, y + offset): a dab at the left edge shows at the right edge,
+  // offset rows up.
+  fill_image_rect(image, {0, 0, image_side, image_side}, white, true, false);
+  image->wrap_kind = 3;
+  store_wrapped(dab, {50, 0}, image);
+  EXPECT_EQ(pixel_at(&image->image_grid, 40, 239), 0u);
+  EXPECT_EQ(pixel_at(&image->image_grid, 50, 239), white);
+}
+
+TEST(WrapWalk, VisitsEightCopiesThenStopsWithFixedAndPixelPositionsAlike) {
+  image_record image{};
+  image.height = 80;
+  image.width = 100;
+  image.wrap_kind = 2;
+  image.wrap_offset = 7;
+  int16_t counter, fixed_counter;
+  reset_wrap_walk(&counter);
+  reset_wrap_walk(&fixed_counter);
+  Point p = {5, 9};
+  Fixed f[2] = {9 << 16, 5 << 16};
+  int steps = 0;
+  while (next_wrapped_point(&counter, &p, &image)) {
+    ASSERT_TRUE(next_wrapped_point_fixed(&fixed_counter, f, &image));
+    EXPECT_EQ(f[0], Fixed(p.h) << 16);
+    EXPECT_EQ(f[1], Fixed(p.v) << 16);
+    ++steps;
+  }
+  EXPECT_EQ(steps, 8);
+  EXPECT_EQ(p.v, 5 - 80);  // the last copy, (-1, 1)
+  EXPECT_EQ(p.h, 9 + 100 + 7);
+}
+
+}  // namespace
