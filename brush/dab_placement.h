@@ -1,0 +1,27 @@
+// Dab placement: one dab stored at a position of the paint image, clipped to the image, and the
+// walk over the nine copies of a wrapped image that a dab is stored at.
+#pragma once
+
+#include <cstdint>
+
+#include "toolbox/types.h"
+
+struct image_record;
+
+// Stores the dab (its origin at position) through store_proc. False, with nothing stored, when
+// the dab lies wholly outside the image or no store is selected; otherwise out is the dab's
+// rectangle clamped to the image, which the stroke adds to its damage.
+bool store_dab(Handle dab, Point position, image_record* image, Rect* out);
+
+// The walk over the 3 x 3 block of tile copies around a dab on a wrapped image, in the order
+// (row, column) = (0, 0), (0, 1), (1, 1), (1, 0), (1, -1), (0, -1), (-1, -1), (-1, 0), (-1, 1).
+// Wrap kind 1 repeats the image plainly. The offset ("brick") kinds shift the copies by the wrap
+// offset in one direction everywhere: in kind 2, (x, y + height) reads (x + offset, y), so copy
+// (i, j) lies at v + i x height, h + j x width - i x offset; in kind 3, (x + width, y) reads
+// (x, y + offset), so copy (i, j) lies at v + i x height - j x offset, h + j x width.
+void reset_wrap_walk(int16_t* counter);
+// Moves the position to the next copy and counts the step; false, the position left as it was,
+// after the last copy. The position starts at copy (0, 0).
+bool next_wrapped_point(int16_t* counter, Point* position, const image_record* image);
+// The same on a 16.16 position (x, y).
+bool next_wrapped_point_fixed(int16_t* counter, Fixed position[2], const image_record* image);

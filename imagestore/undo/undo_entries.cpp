@@ -1,0 +1,88 @@
+// The entries of the current document's newest record: layer changes of a kind-33 record and
+// the items that grouping moves.
+#include "imagestore/layers/layer_items.h"
+#include "imagestore/undo/undo_store.h"
+#include "toolbox/memory.h"
+
+namespace {
+
+undo_record* current_record() { return newest_undo_record(current_document); }
+
+// A new entry at the end of ring; none (nothing recorded) when memory is short.
+template <typename Entry>
+Entry* append_entry(ring_node* ring) {
+  auto* entry = reinterpret_cast<Entry*>(NewPtrClear(sizeof(Entry)));
+  if (entry != nullptr) ring_insert_after(ring->prev, &entry->links);
+  return entry;
+}
+
+undo_change* append_change(cruiser* item, int16_t code) {
+  undo_record* record = current_record();
+  if (record == nullptr) return nullptr;
+  undo_change* change = append_entry<undo_change>(&record->changes);
+  if (change == nullptr) return nullptr;
+  change->code = code;
+  change->item = item;
+  return change;
+}
+
+}  // namespace
+
+void note_cruiser_added(cruiser* item) { append_change(item, change_added); }
+
+void note_cruiser_removed(cruiser* item) {
+  undo_change* change = append_change(item, change_removed);
+  if (change == nullptr) return;
+  change->predecessor = item->links.prev;
+  ring_remove(&item->links);
+  ring_insert_after(current_record()->kept_items.prev, &item->links);
+}
+
+void note_cruiser_restacked(cruiser* item) {
+  if (undo_change* change = append_change(item, change_restacked)) change->predecessor = item->links.prev;
+}
+
+void note_cruiser_moved(cruiser* item, int16_t first, int16_t second) {
+  if (undo_change* change = append_change(item, change_moved)) {
+    change->offsets[0] = first;
+    change->offsets[1] = second;
+  }
+}
+
+void note_cruiser_changed(cruiser* item) { append_change(item, change_changed); }
+
+void note_grouped_item(cruiser* item, ring_node* predecessor) {
+  undo_record* record = current_record();
+  if (record == nullptr) return;
+  if (grouped_entry* entry = append_entry<grouped_entry>(&record->grouped_items)) {
+    entry->item = item;
+    entry->second = predecessor;
+  }
+}
+
+// Grouping notes each item's predecessor as it takes the items out one by one, so items that
+// followed each other all note the first one's predecessor. Replayed in order, they would come
+// back reversed: each such item notes instead the item it followed.
+void chain_grouped_predecessors(undo_record* record) {
+  ring_node* head = &record->grouped_items;
+  for (ring_node* node = head->prev; node != head; node = node->prev) {
+    auto* entry = reinterpret_cast<grouped_entry*>(node);
+    for (ring_node* earlier = node->prev; earlier != head; earlier = earlier->prev) {
+      auto* before = reinterpret_cast<grouped_entry*>(earlier);
+      if (before->second != entry->second) continue;
+      entry->second = &before->item->links;
+      break;
+    }
+  }
+}
+
+void keep_grouping(cruiser* kept, ring_node* other, const Rect& saved_rect, uint8_t first_flag, uint8_t second_flag) {
+  undo_record* record = current_record();
+  if (record == nullptr) return;
+  if (first_flag) chain_grouped_predecessors(record);
+  record->kept_item = kept;
+  record->other_item = cruiser_of(other);
+  record->saved_rect = saved_rect;
+  record->flags[0] = first_flag;
+  record->flags[1] = second_flag;
+}
