@@ -130,22 +130,32 @@ void init_base_class(window_object* self) {
   self->list_count = object_list_count;
 }
 
+// The eleven slots after attach and detach.
+void set_handlers(window_object* self, const window_handlers& handlers) {
+  self->idle = handlers.idle;
+  self->update = handlers.update;
+  self->activate = handlers.activate;
+  self->click = handlers.click;
+  self->mouse_up = handlers.mouse_up;
+  self->adjust_cursor = handlers.adjust_cursor;
+  self->mouse_region = handlers.mouse_region;
+  self->close = handlers.close;
+  self->drag = handlers.drag;
+  self->grow = handlers.grow;
+  self->zoom = handlers.zoom;
+}
+
+constexpr window_handlers default_handlers = {
+    default_idle, default_update, ignore_event, ignore_event, ignore_event, default_adjust_cursor,
+    default_mouse_region, default_close, default_drag, ignore_event, default_zoom,
+};
+
 void init_plain_window_class(window_object* self) {
   init_base_class(self);
   self->class_bits |= plain_window_class;
   self->attach = attach_window;
   self->detach = detach_window;
-  self->idle = default_idle;
-  self->update = default_update;
-  self->activate = ignore_event;
-  self->click = ignore_event;
-  self->mouse_up = ignore_event;
-  self->adjust_cursor = default_adjust_cursor;
-  self->mouse_region = default_mouse_region;
-  self->close = default_close;
-  self->drag = default_drag;
-  self->grow = ignore_event;
-  self->zoom = default_zoom;
+  set_handlers(self, default_handlers);
 }
 
 void init_floating_window_class(window_object* self) {
@@ -178,22 +188,11 @@ void init_palette_window_class(window_object* self) {
 // Documents and models: the base class and all thirteen slots of their own.
 void init_content_window_class(window_object* self, window_class bit,
                                void (*attach)(window_object*, WindowPtr), const window_handlers* handlers) {
-  init_plain_window_class(self);
-  self->class_bits = base_class | bit;
+  init_base_class(self);
+  self->class_bits |= bit;
   self->attach = attach;
   self->detach = detach_window;
-  if (!handlers) return;
-  self->idle = handlers->idle;
-  self->update = handlers->update;
-  self->activate = handlers->activate;
-  self->click = handlers->click;
-  self->mouse_up = handlers->mouse_up;
-  self->adjust_cursor = handlers->adjust_cursor;
-  self->mouse_region = handlers->mouse_region;
-  self->close = handlers->close;
-  self->drag = handlers->drag;
-  self->grow = handlers->grow;
-  self->zoom = handlers->zoom;
+  set_handlers(self, handlers ? *handlers : default_handlers);
 }
 void init_document_window_class(window_object* self) {
   init_content_window_class(self, document_window_class, attach_document_window, document_handlers);

@@ -46,6 +46,21 @@ TEST(WindowClasses, AClassKeepsItsParentsSlotsAndReplacesItsOwn) {
   EXPECT_FALSE(is_kind_of(&dialog, document_window_class));
 }
 
+TEST(WindowClasses, DocumentsTakeTheSlotsTheirCodeRegisters) {
+  window_handlers handlers = {};
+  handlers.idle = [](window_object*, EventRecord*) -> int16_t { return 7; };
+  set_document_window_handlers(&handlers);
+  window_object document = {}, model = {};
+  init_class(&document, document_window_class);
+  init_class(&model, model_window_class);
+  set_document_window_handlers(nullptr);
+  EventRecord event = {};
+  EXPECT_EQ(document.idle(&document, &event), 7);
+  EXPECT_EQ(model.idle(&model, &event), 100);  // none registered: the plain window's
+  EXPECT_NE(document.attach, model.attach);
+  EXPECT_EQ(document.detach, model.detach);
+}
+
 TEST(WindowClasses, TheSlotsFollowTheListProceduresInTheirOrder) {
   const size_t slots[] = {
       offsetof(window_object, attach),   offsetof(window_object, detach),        offsetof(window_object, idle),
