@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "toolbox/events/events.h"
+#include "shell/main_loop/event_loop.h"
+#include "shell/main_loop/window_objects.h"
 #include "toolbox/host/gtk/gtk_host.h"
 #include "toolbox/host/headless.h"
 #include "toolbox/host/program_folder.h"
@@ -19,10 +20,8 @@ namespace {
 constexpr char usage[] = "usage: tarnwick [--headless] [--script FILE] [--screen WIDTHxHEIGHT] [FILE]\n";
 constexpr char frame_title[] = "Quillmere Tarnwick 1.0";
 
-bool quit_agreed = false;
-
 Boolean agree_to_quit() {
-  quit_agreed = true;
+  leave_main_loop = true;
   return true;
 }
 
@@ -41,14 +40,6 @@ bool load_script(const std::string& path, std::vector<script_command>* commands)
   return false;
 }
 
-// Waits for events until the program is asked to quit and agrees; the shell's main loop
-// takes this place.
-void run_event_loop() {
-  while (!quit_agreed) {
-    EventRecord event;
-    WaitNextEvent(everyEvent, &event, 30, nullptr);
-  }
-}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,12 +68,18 @@ int main(int argc, char** argv) {
   InitGraf();
   InitWindows();
   set_quit_request_proc(agree_to_quit);
+  if (!make_window_object_ring() || !main_loop_start()) {
+    std::fprintf(stderr, "tarnwick: not enough memory to start\n");
+    return 1;
+  }
   // Headless, the program runs the script (none: an empty one) and then quits.
   if (headless) headless_run_script(std::move(script), line.script);
   if (!line.document.empty()) std::fprintf(stderr, "tarnwick: opening documents is not built yet: %s\n", line.document.c_str());
 
-  run_event_loop();
+  main_event_loop();
 
+  main_loop_end();
+  dispose_window_object_ring();
   host_set(nullptr);
   if (!headless) gtk_host_close();
   screen_close();
