@@ -7,6 +7,7 @@
 #include "brush/pen_store.h"
 #include "imagestore/dither_noise.h"
 #include "imagestore/image/image_record.h"
+#include "imagestore/undo/undo_store.h"
 #include "shell/random_numbers.h"
 #include "toolbox/memory.h"
 
@@ -129,7 +130,12 @@ void select_span_procs() {
   if (pen.method == 16 || pen.method == 34) build_color_ramp();
 }
 
-void install_brush_methods() { brush_services.select_span_procs = select_span_procs; }
+void install_brush_methods() {
+  brush_services.select_span_procs = select_span_procs;
+  pen_store_neighbours.save_tile_for_undo = [](image_record* target, int16_t column, int16_t row) {
+    save_tile_for_undo(target, column, row, true);
+  };
+}
 
 bool init_dither_noise() {
   auto* entries = reinterpret_cast<int32_t*>(NewPtr(Size(dither_noise_count * sizeof(int32_t))));
