@@ -18,7 +18,6 @@ void new_item_name(Str255 name) {
   p_to_cstr(base);
   char text[300];
   std::snprintf(text, sizeof text, "%s-%d", reinterpret_cast<const char*>(base), int(new_item_counter));
-  text[255] = 0;
   c_to_pstr(text);
   copy_pstring(name, reinterpret_cast<const unsigned char*>(text));
   ++new_item_counter;
