@@ -1,5 +1,6 @@
 // The window list: making and closing windows, their order, showing and hiding, the active
 // window, titles and reference values, and the desktop they lie on.
+#include "toolbox/controls.h"
 #include "toolbox/windows/window_list.h"
 
 #include <algorithm>
@@ -171,6 +172,7 @@ void CloseWindow(WindowPtr window) {
   if (m.pending_deactivate == w) m.pending_deactivate = nullptr;
   if (m.active == w) m.active = nullptr;
   update_active_window();
+  dispose_window_controls(window);
   dispose_window_parts(w);
 }
 
