@@ -13,7 +13,7 @@
 
 ring_node scene_list = {&scene_list, &scene_list};
 int16_t current_map_channel = -1;
-tessellation_settings tessellation;
+tessellation_settings tessellation{0.01f, 6, 300};
 
 namespace {
 

@@ -24,6 +24,10 @@ struct scene_hooks_table {
   void (*close_model_window)(scene_record* scene);
   Point (*window_content_origin)(scene_record* scene);  // relative to the frame's client area
   void (*set_model_window_title)(scene_record* scene);  // from the file-spec name
+  // Makes the front window's document or model current (the first scene of the list when no
+  // window is a model's) and updates the tool palette and the menus. Empty: no windows, so
+  // nothing is made current.
+  void (*select_front_window)();
 
   // Renderer. rasterize_triangle: one view-space triangle into the current scene's view pixels.
   // draw_view: erases the model window to black and, when lit, rebuilds the shading and shades
@@ -43,6 +47,9 @@ struct scene_hooks_table {
 
   // 3D preferences: the background colour of a new scene. Empty: the preference's default, 0.
   uint32_t (*new_scene_background)();
+  // 3D preferences: how far the generated meshes blend the normals at edges and rims (-1..1).
+  // Empty: the preference's default, 0.3.
+  float (*normal_blend)();
 
   // Background image: rebuilds the scene's view-sized background buffer from its background
   // image; drops the image (no message) when the buffer cannot be had. Empty: no image store,
