@@ -50,6 +50,14 @@ void point_to_fixed(const Point* point, Fixed* pair) {
   pair[1] = Fixed(uint32_t(int32_t(point->v)) << 16);
 }
 
+// Top-left, top-right, bottom-left, bottom-right.
+void rect_corner_points(const Rect& rect, Point points[4]) {
+  points[0] = {rect.top, rect.left};
+  points[1] = {rect.top, rect.right};
+  points[2] = {rect.bottom, rect.left};
+  points[3] = {rect.bottom, rect.right};
+}
+
 Rect whole_image(const image_record* image) { return Rect{0, 0, image->height, image->width}; }
 
 }  // namespace
@@ -179,14 +187,14 @@ bool image_rect_to_window(const image_record* image, const Rect* rect, Rect* res
 }
 
 void image_rect_corners_to_window(const image_record* image, const Rect& rect, Fixed corners[4][2]) {
-  const Point points[4] = {{rect.top, rect.left}, {rect.top, rect.right}, {rect.bottom, rect.left},
-                           {rect.bottom, rect.right}};
+  Point points[4];
+  rect_corner_points(rect, points);
   for (int i = 0; i < 4; ++i) image_point_to_window_fixed(image, &points[i], corners[i]);
 }
 
 void window_rect_corners_to_image(const image_record* image, const Rect& rect, Fixed corners[4][2]) {
-  const Point points[4] = {{rect.top, rect.left}, {rect.top, rect.right}, {rect.bottom, rect.left},
-                           {rect.bottom, rect.right}};
+  Point points[4];
+  rect_corner_points(rect, points);
   for (int i = 0; i < 4; ++i) window_to_image_point(image, &points[i], corners[i]);
 }
 
@@ -268,8 +276,8 @@ void scroll_subpixel_to_image(const image_record* image, const int32_t from[2], 
 }
 
 void image_rect_corners_to_scroll(const image_record* image, const Rect& rect, int32_t corners[4][2]) {
-  const Point points[4] = {{rect.top, rect.left}, {rect.top, rect.right}, {rect.bottom, rect.left},
-                           {rect.bottom, rect.right}};
+  Point points[4];
+  rect_corner_points(rect, points);
   for (int i = 0; i < 4; ++i) {
     Fixed pair[2];
     point_to_fixed(&points[i], pair);
