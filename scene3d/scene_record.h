@@ -172,6 +172,7 @@ struct scene_record {
   texture_band* row_bands;
   texture_band* column_bands;
   int16_t band_slot;         // slot the band tables describe; -1 stale
+  int16_t render_mode;       // the render procedure: 0 shading with the selection outline, 1 without, 2 quick
   uint8_t unlit_option;
   uint8_t scene_modified;
   uint32_t importer[3];      // values of the plug-in that made the scene, 0 otherwise

@@ -7,13 +7,10 @@
 #include "shell/rings.h"
 
 struct image_record;
-struct cruiser;
 
 struct image_record_neighbours {
   // The undo store frees one record of an undo or redo ring (already unlinked).
   void (*dispose_undo_record)(ring_node* record);
-  // The layer tree frees a layer item of any kind (already unlinked).
-  void (*dispose_cruiser)(cruiser* item);
   // Friskets: frees every frisket of a ring, and turns the current document's frisket
   // visibility and drawing modes off.
   void (*free_frisket_ring)(ring_node* ring);

@@ -2,6 +2,7 @@
 #include "imagestore/image/image_record.h"
 
 #include "imagestore/image/image_neighbours.h"
+#include "imagestore/layers/layer_items.h"
 #include "imagestore/pixel_math.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "shell/messages.h"
@@ -36,7 +37,7 @@ void dispose_layers(image_record* record) {
   while (!ring_is_empty(&record->header.children)) {
     auto* item = reinterpret_cast<cruiser*>(record->header.children.next);
     ring_remove(&item->links);
-    if (image_neighbours.dispose_cruiser) image_neighbours.dispose_cruiser(item);
+    dispose_cruiser(item);
   }
 }
 
@@ -169,6 +170,7 @@ void dispose_image_record(image_record* record) {
   dispose_undo_history(record);
   free_friskets(record);
   dispose_layers(record);
+  free_note_text(&record->header);
   free_record_blocks(record);
 }
 

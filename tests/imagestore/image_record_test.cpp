@@ -4,24 +4,22 @@
 
 #include "imagestore/image/image_neighbours.h"
 #include "imagestore/image/image_record.h"
+#include "imagestore/layers/layer_items.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "tests/imagestore/tiles_fixture.h"
 #include "toolbox/events/events.h"
 
 namespace {
 
-// Stand-ins for the undo records and layer items that later subsystems put on the rings.
+// Stand-ins for the undo records that a later subsystem puts on the ring.
 std::vector<ring_node*> disposed_undo;
-std::vector<cruiser*> disposed_items;
 
 class ImageRecordTest : public TileStoreTest {
  protected:
   void SetUp() override {
     TileStoreTest::SetUp();
     disposed_undo.clear();
-    disposed_items.clear();
     image_neighbours.dispose_undo_record = [](ring_node* node) { disposed_undo.push_back(node); };
-    image_neighbours.dispose_cruiser = [](cruiser* item) { disposed_items.push_back(item); };
   }
   void TearDown() override {
     image_neighbours = image_record_neighbours{};
@@ -34,17 +32,18 @@ class ImageRecordTest : public TileStoreTest {
     std::memcpy(info.name + 1, text, info.name[0]);
     return info;
   }
-  // The current document, 240 x 120, with an undo record and a layer item.
+  // The current document, 240 x 120, with an undo record and a layer item (an empty group).
   image_record* document_with_history() {
     image_record* document = new_image(120, 240, nullptr);
     if (document == nullptr) return nullptr;
     current_document = document;
     ring_insert_after(&document->undo_ring, &undo_entry_);
-    ring_insert_after(&document->header.children, &layer_item_.links);
+    cruiser* group = new_group_cruiser();
+    if (group == nullptr) return nullptr;
+    ring_insert_after(&document->header.children, &group->links);
     return document;
   }
   ring_node undo_entry_ = {};
-  cruiser layer_item_ = {};
 };
 
 TEST_F(ImageRecordTest, ANewImageHasTheDocumentDefaults) {
@@ -111,7 +110,6 @@ TEST_F(ImageRecordTest, ResizingToTheSameSizeKeepsLayersUnlessForced) {
   EXPECT_FALSE(ring_is_empty(&document->header.children));
   EXPECT_EQ(resize_document(120, 240, nullptr, true), document);
   EXPECT_TRUE(ring_is_empty(&document->header.children));
-  EXPECT_EQ(disposed_items, std::vector<cruiser*>{&layer_item_});
   EXPECT_EQ(document->image_grid.slots, slots);  // the grid stays
 
   EXPECT_EQ(resize_document(130, 121, nullptr, false), document);
@@ -143,7 +141,6 @@ TEST_F(ImageRecordTest, AFailedResizeLeavesTheDocumentAsItWas) {
   read_pixel_row(&document->image_grid, 0, 0, 1, &pixel);
   EXPECT_EQ(pixel, 0x0012'3456u);
   ring_remove(&undo_entry_);
-  ring_remove(&layer_item_.links);
   dispose_image_record(document);
 }
 

@@ -1,0 +1,23 @@
+#include "scene3d/render/render_hooks.h"
+
+#include "scene3d/render/image_texels.h"
+#include "scene3d/render/render_view.h"
+#include "scene3d/render/shading_tables.h"
+#include "scene3d/render/texture_bands.h"
+#include "scene3d/render/texture_images.h"
+#include "scene3d/render/view_rasterizer.h"
+#include "scene3d/scene_hooks.h"
+
+render_hooks_table render_hooks{};
+
+bool texture_texels(image_record* image, texel_source& source) {
+  return image && render_hooks.texel_source_of && render_hooks.texel_source_of(image, source);
+}
+
+void install_renderer() {
+  render_hooks.texel_source_of = image_texel_source;
+  scene_hooks.rasterize_triangle = rasterize_triangle;
+  scene_hooks.draw_view = draw_scene_view;
+  scene_hooks.mark_visible_texture_bands = mark_visible_texture_bands;
+  scene_hooks.rebuild_shading = rebuild_shading;
+}

@@ -1,0 +1,12 @@
+// Where a model point finds its texel: the projections of a texture slot, and the pass that
+// stores the projected texel coordinates of every visible view pixel.
+#pragma once
+
+#include "scene3d/scene_record.h"
+
+// Texel coordinates (u along a row, v down the rows) of a world point for the slot's
+// projection; false, with nothing written, for mesh (u,v) slots, which the rasteriser fills.
+bool project_uv(const texture_slot& slot, const vec3& point, float& u, float& v);
+
+// For the current scene: the uv pair of each projected channel of every visible pixel.
+void fill_projected_uvs();
