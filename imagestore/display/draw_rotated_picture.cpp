@@ -2,6 +2,7 @@
 // unrotated drawing, then scan-converted into the band and sampled at the nearest pixel.
 #include <algorithm>
 
+#include "imagestore/compositing/layer_compositing.h"
 #include "imagestore/display/document_drawing.h"
 #include "imagestore/display/view_drawing.h"
 #include "imagestore/pixels/pixel_rows.h"
@@ -173,7 +174,7 @@ bool draw_rotated_picture(image_record* image, const Rect* rect, RgnHandle regio
     set_pixmap32_bounds(band.map, rows, width, reinterpret_cast<Ptr>(band.pixels));
     clip_to_view(image, false);
     const Rect image_bounds = {0, 0, image->height, image->width};
-    const uint32_t background = window_background_colour_now();
+    const uint32_t background = window_background_colour;
     for (int16_t band_top = window_rect.top; band_top < window_rect.bottom; band_top = int16_t(band_top + rows)) {
       const band_rect b = {{band_top, window_rect.left, std::min<int16_t>(int16_t(band_top + rows), window_rect.bottom),
                             window_rect.right},

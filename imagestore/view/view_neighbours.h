@@ -13,8 +13,6 @@ struct view_neighbours {
   // The 3D views that show the image as a texture re-shade a changed rectangle (none: all of it).
   // Unset: there are no 3D views.
   void (*refresh_scene_rect)(image_record* image, const Rect* rect);
-  // The colour of everything outside the image. Unset: the default 0x606060.
-  uint32_t (*window_background_colour)();
   // The mask overlay colour. Unset: the default red, 0x00FF0000.
   uint32_t (*mask_overlay_colour)();
   // The display channel tables (red, green, blue, mask; 256 bytes each) while a tonal dialog's
@@ -51,6 +49,5 @@ struct view_neighbours {
 
 extern view_neighbours view_hooks;
 
-// The colours the drawing uses, from the neighbours or their defaults.
-uint32_t window_background_colour_now();
+// The mask overlay colour from its owner, or the default.
 uint32_t mask_overlay_colour_now();

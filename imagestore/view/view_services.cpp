@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "imagestore/compositing/layer_compositing.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/view/view_neighbours.h"
 #include "imagestore/view/view_transform.h"
@@ -15,7 +16,6 @@ view_neighbours view_hooks = {};
 
 namespace {
 
-constexpr uint32_t default_window_background = 0x606060;
 constexpr uint32_t default_mask_overlay = 0x00FF0000;
 constexpr uint32_t unstored_wet_pixel = 0xFFFFFFFF;
 
@@ -58,11 +58,6 @@ uint32_t grid_pixel(tile_grid* grid, int16_t x, int16_t y) {
 }
 
 }  // namespace
-
-uint32_t window_background_colour_now() {
-  return view_hooks.window_background_colour ? view_hooks.window_background_colour()
-                                             : default_window_background;
-}
 
 uint32_t mask_overlay_colour_now() {
   return view_hooks.mask_overlay_colour ? view_hooks.mask_overlay_colour() : default_mask_overlay;
@@ -115,7 +110,7 @@ void pad_tile_margins(image_record* image) {
   const int16_t length = std::max(grid_width, grid_height);
   auto* buffer = reinterpret_cast<uint32_t*>(NewPtr(Size(length) * 4));
   if (buffer == nullptr) return;
-  fill_longs(buffer, uint16_t(length), window_background_colour_now() | 0xFF000000u);
+  fill_longs(buffer, uint16_t(length), window_background_colour | 0xFF000000u);
   for (int16_t x = image->width; x < grid_width; ++x) write_pixel_column(grid, 0, x, grid_height, buffer);
   for (int16_t y = image->height; y < grid_height; ++y) write_pixel_row(grid, y, 0, grid_width, buffer);
   DisposePtr(reinterpret_cast<Ptr>(buffer));

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "imagestore/compositing/layer_compositing.h"
 #include "imagestore/display/document_drawing.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/pixels/pixel_rows.h"
@@ -32,6 +33,7 @@ class DocumentDrawingTest : public TileStoreTest {
     InitGraf();
     InitWindows();
     if (display_buffers.block == nullptr) init_tile_display_buffers();
+    window_background_colour = 0x606060;
     start_pool(pool_buffers);
     image_ = new_image(image_height, image_width, nullptr);
     ASSERT_NE(image_, nullptr);

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "imagestore/compositing/layer_compositing.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/view/view_neighbours.h"
@@ -53,7 +54,7 @@ TEST_F(ViewServicesTest, TheWetLayerReadsAllBitsWhereNothingIsStored) {
 }
 
 TEST_F(ViewServicesTest, MarginsTakeTheOpaqueWindowBackground) {
-  view_hooks.window_background_colour = [] { return uint32_t(0x123456); };
+  window_background_colour = 0x123456;
   image_record* image = patterned(100, 130);
   pad_tile_margins(image);
   std::vector<uint32_t> row(240);
