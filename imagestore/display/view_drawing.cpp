@@ -1,6 +1,8 @@
 // The set-up and the tile preparation shared by the unrotated and the rotated document drawing.
 #include "imagestore/display/view_drawing.h"
 
+#include "imagestore/display/layer_display.h"
+
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/pixels/row_blends.h"
 #include "imagestore/tiles/tile_store.h"
@@ -106,10 +108,10 @@ bool begin_view_drawing(view_drawing* d, image_record* image, bool subsample_alw
   const bool tables = view_hooks.display_channel_tables && view_hooks.display_channel_tables() != nullptr;
   const bool tables_apply = tables && image->current_item == nullptr;
 
-  d->has_layers = !ring_is_empty(&image->header.children) && view_hooks.summarise_layers != nullptr;
+  d->has_layers = !ring_is_empty(&image->header.children);
   if (d->has_layers) {
     d->layer_bounds = Rect{16000, 16000, -16000, -16000};
-    view_hooks.summarise_layers(image, &d->layer_bounds, &d->some_blend, &d->some_opaque);
+    summarise_layers(image, &d->layer_bounds, &d->some_blend, &d->some_opaque);
   }
   if (d->some_blend || d->subsample) {
     d->scratch_row = reinterpret_cast<uint32_t*>(NewPtr(Size(image->width) * 4));
@@ -173,7 +175,7 @@ bool prepare_tile(view_drawing* d, int16_t column, int16_t row, const Rect& part
                   shown_tile* shown) {
   image_record* image = d->image;
   const bool meets_layers = d->has_layers && rects_intersect(part, d->layer_bounds);
-  const bool covered = meets_layers && d->some_opaque && view_hooks.part_covered(image, part);
+  const bool covered = meets_layers && d->some_opaque && part_covered_by_layer(image, part);
   uint32_t* display = display_block_pixels();
   const uint32_t* base = nullptr;
   bool filled = false;
@@ -204,7 +206,8 @@ bool prepare_tile(view_drawing* d, int16_t column, int16_t row, const Rect& part
                         int16_t((local.bottom - 1) / d->step + 1), int16_t((local.right - 1) / d->step + 1)};
   if (meets_layers) {
     if (!filled && !covered) copy_longs_long(display, base, tile_pixel_count);
-    view_hooks.draw_layers(image, part, d->step, display, d->display_side, shown->local, d->scratch_row);
+    draw_layers_over_tile(image, part, int16_t(row * tile_side), int16_t(column * tile_side), d->step, display,
+                          d->display_side, d->scratch_row);
     filled = true;
   }
   shown->pixels = filled ? display : base;

@@ -25,17 +25,6 @@ struct view_neighbours {
   // none otherwise. Unset: none.
   image_record* (*clone_source_overlay)();
 
-  // --- The document's layer items, laid over each tile. Unset: the layer ring is not drawn.
-  // One walk over every item: the union of their bounds, whether some item needs blending or is
-  // a shape, whether some item needs no blending.
-  void (*summarise_layers)(image_record* image, Rect* bounds, bool* some_blend, bool* some_opaque);
-  // An image item that needs no blending covers the whole image rectangle part.
-  bool (*part_covered)(image_record* image, const Rect& part);
-  // Draws every shown item meeting part onto pixels (row_length a row; local the tile-local
-  // rectangle of part, divided by step when subsampling), reading through scratch_row.
-  void (*draw_layers)(image_record* image, const Rect& part, int16_t step, uint32_t* pixels, int16_t row_length,
-                      const Rect& local, uint32_t* scratch_row);
-
   // --- The display grid and the guides. Unset: no grid, no guides.
   // The display grid is shown; *transparent tells how it is laid.
   bool (*grid_shown)(bool* transparent);

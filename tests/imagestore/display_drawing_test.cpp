@@ -159,6 +159,35 @@ TEST_F(DocumentDrawingTest, QuarterTurnShowsTheTransposeFlippedTopToBottom) {
   EXPECT_EQ(window_pixel(int16_t(image_->visible_image_rect.right - 1), 150), 0x606060u);
 }
 
+TEST_F(DocumentDrawingTest, AnOpaqueImageItemShowsOverTheTiles) {
+  const Rect place = {20, 100, 80, 160};  // across the first two tile columns
+  image_record* item = new_image(60, 60, nullptr);
+  ASSERT_NE(item, nullptr);
+  item->zoom_index = floater_zoom_mark;
+  item->header.bounds = place;
+  item->opacity = 65535;
+  const Rect whole = {0, 0, 60, 60};
+  fill_image_rect(item, whole, 0x00ABCDEF, true, false);
+  ring_insert_after(&image_->header.children, &item->header.links);
+  for (int16_t zoom : {int16_t(0), int16_t(-2)}) {
+    set_zoom(zoom);
+    EXPECT_FALSE(draw_document_view(image_, nullptr, nullptr));
+    const int32_t step = zoom_step(zoom);
+    EXPECT_EQ(mismatches([&](int32_t x, int32_t y, int32_t* ix, int32_t* iy) {
+                *ix = 150 + (x - 200) * step;
+                *iy = 99 + (y - 150) * step;
+                if (*iy >= place.top && *iy < place.bottom && *ix >= place.left && *ix < place.right) *ix = -1;
+              }),
+              0);
+    Point inside;
+    const Point item_point = {30, 120};
+    image_point_to_window_point(image_, &item_point, &inside);
+    EXPECT_EQ(window_pixel(inside.h, inside.v), 0xABCDEFu) << zoom;
+  }
+  ring_remove(&item->header.links);
+  dispose_image_record(item);
+}
+
 TEST_F(DocumentDrawingTest, ARequestOutsideTheShownAreaDrawsNothingButTheGuides) {
   set_zoom(0);
   static int guides_drawn;
