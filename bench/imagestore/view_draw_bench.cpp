@@ -66,6 +66,11 @@ view_setup& setup() {
 void redraw_at(benchmark::State& state, int16_t zoom) {
   setup().set_zoom(zoom);
   for (auto _ : state) benchmark::DoNotOptimize(draw_document_view(setup().image, nullptr, nullptr));
+  // The image's pixel at the view's centre reached the screen: the redraw was not empty.
+  const screen_buffer& screen = the_screen();
+  const uint32_t centre = screen.pixels[(view_height / 2) * screen.width + view_width / 2] & 0xFFFFFF;
+  if (centre != 0xFFFFFF) state.counters["drawn"] = 1;
+  else state.SkipWithError("nothing reached the window");
   state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
