@@ -188,6 +188,24 @@ TEST_F(DocumentDrawingTest, AnOpaqueImageItemShowsOverTheTiles) {
   dispose_image_record(item);
 }
 
+TEST_F(DocumentDrawingTest, TheDisplayModeBytesChooseTheConverter) {
+  set_zoom(-2);
+  const Point image_point = {30, 60};
+  Point at;
+  image_point_to_window_point(image_, &image_point, &at);
+  const uint32_t pixel = pattern_pixel(60, 30);
+  const uint32_t g = pixel >> 24;
+  image_->mask_editing = 1;  // the mask byte in grey
+  draw_document_view(image_, nullptr, nullptr);
+  EXPECT_EQ(window_pixel(at.h, at.v), (g << 16) | (g << 8) | g);
+  image_->mask_editing = 0;
+  image_->mask_state[4] = image_->mask_state[5] = 1;  // frisket drawing with the overlay, unmasked at full strength
+  view_hooks.mask_overlay_colour = [] { return uint32_t(0x0000FF00); };
+  fill_image_rect(image_, Rect{30, 60, 31, 61}, 0x00123456, true, false);  // mask byte 0: weight 255
+  draw_document_view(image_, nullptr, nullptr);
+  EXPECT_EQ(window_pixel(at.h, at.v), 0x00FF00u);
+}
+
 TEST_F(DocumentDrawingTest, ARequestOutsideTheShownAreaDrawsNothingButTheGuides) {
   set_zoom(0);
   static int guides_drawn;
