@@ -20,15 +20,17 @@ done
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
 
-"$1" --screen 200x100 &
+"$1" --screen 200x100 2>"$work/tarnwick.log" &
 pid=$!
+# The window may be mapped before it takes its final size: wait for both.
+size=none
 for attempt in $(seq 1 400); do
-  xwininfo -name "Quillmere Tarnwick 1.0" >/dev/null 2>&1 && break
-  kill -0 "$pid" 2>/dev/null || { echo "tarnwick ended"; exit 1; }
+  kill -0 "$pid" 2>/dev/null || { echo "tarnwick ended:"; cat "$work/tarnwick.log"; exit 1; }
+  size="$(xwininfo -name "Quillmere Tarnwick 1.0" 2>/dev/null | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
+  [ "$size" = 200x100 ] && break
   sleep 0.1
 done
-size="$(xwininfo -name "Quillmere Tarnwick 1.0" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')"
-[ "$size" = 200x100 ] || { echo "window is $size, not 200x100"; exit 1; }
+[ "$size" = 200x100 ] || { echo "window is $size, not 200x100"; cat "$work/tarnwick.log"; exit 1; }
 # The screen is drawn once the program waits for events; give it a moment, then look.
 for attempt in $(seq 1 200); do
   import -window root "$shot"
