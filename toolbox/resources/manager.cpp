@@ -558,31 +558,34 @@ void LoadResource(Handle theResource) {
   handle_for(*entry, true);
 }
 
-void ReleaseResource(Handle theResource) {
+namespace {
+// The entry of a resource that may leave memory; a changed, unwritten one may not (its change
+// would be lost), nor a handle that is no resource. Sets ResError either way.
+ResourceEntry* entry_to_let_go(Handle theResource) {
   ResourceEntry* entry = entry_of(theResource);
   if (!entry) {
     set_error(resNotFound);
-    return;
+    return nullptr;
   }
   if (entry->record.attributes & resChanged) {
     set_error(resAttrErr);
-    return;
+    return nullptr;
   }
+  return entry;
+}
+}  // namespace
+
+void ReleaseResource(Handle theResource) {
+  ResourceEntry* entry = entry_to_let_go(theResource);
+  if (!entry) return;
   forget_handle(*entry);
   DisposeHandle(theResource);
   set_error(noErr);
 }
 
 void DetachResource(Handle theResource) {
-  ResourceEntry* entry = entry_of(theResource);
-  if (!entry) {
-    set_error(resNotFound);
-    return;
-  }
-  if (entry->record.attributes & resChanged) {
-    set_error(resAttrErr);
-    return;
-  }
+  ResourceEntry* entry = entry_to_let_go(theResource);
+  if (!entry) return;
   forget_handle(*entry);
   HClrRBit(theResource);
   set_error(noErr);
