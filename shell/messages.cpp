@@ -80,11 +80,12 @@ int16_t show_alert(int16_t alert_id, int16_t (*alert)(int16_t, ModalFilterProcPt
     missing();
     return 2;
   }
+  SignedByte state = HGetState(alrt);  // a template kept locked stays locked
   HLock(alrt);
   centre_below_menu_bar(alrt);
   SetCursor(&arrow_cursor);
   int16_t hit = alert(alert_id, alert_key_filter);
-  HUnlock(alrt);
+  HSetState(alrt, state);
   return hit;
 }
 }  // namespace
