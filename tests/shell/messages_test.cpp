@@ -96,9 +96,16 @@ TEST_F(Messages, QuietModeBeepsOnceAndAnswersOneWithoutAnAlert) {
 TEST_F(Messages, AMissingAlertAnswersTwo) {
   EXPECT_EQ(show_stop_alert(999), 2);
   EXPECT_EQ(beeps, 1);
-  // The caution kind says so in alert 6.
-  key('\r', 36);
+  // The other kinds say so as a diagnostic.
+  static std::vector<std::string> diagnostics;
+  diagnostics.clear();
+  static const message_presenter recorder = {nullptr, [](const char* text) { diagnostics.push_back(text); }};
+  set_message_presenter(&recorder);
   EXPECT_EQ(show_caution_alert(999), 2);
+  EXPECT_EQ(show_plain_alert(999), 2);
+  set_message_presenter(nullptr);
+  EXPECT_EQ(diagnostics, (std::vector<std::string>{"ALRT not found", "ALRT not found"}));
+  EXPECT_EQ(beeps, 1);
 }
 
 TEST(MessagesWithoutAScreen, GoToStandardError) {
