@@ -1,19 +1,131 @@
 #include "shell/messages.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+
+#include "toolbox/cursors.h"
+#include "toolbox/events/events.h"
+#include "toolbox/memory.h"
+#include "toolbox/quickdraw/devices.h"
+#include "toolbox/resources.h"
+#include "toolbox/screen.h"
+#include "toolbox/windows/window_list.h"
 
 bool alerts_quiet = false;
 
 namespace {
+constexpr int16_t message_list = 1;
+constexpr int16_t message_alert = 6;
+constexpr size_t alrt_bounds_size = 8;
+constexpr UInt32 flash_ticks = 8;
+
 const message_presenter* presenter = nullptr;
+const unsigned char empty_text[1] = {0};
+
+bool alerts_can_show() { return wm().port_open && the_screen().pixels; }
+
+int16_t quiet_answer() {
+  SysBeep(1);
+  return 1;
 }
+
+// Item n of string list 1 into ^0 with ^1 to ^3 empty, then the alert; without a screen the
+// text goes to standard error and the answer is 1.
+int16_t show_message(int16_t n, int16_t (*show)(int16_t alert_id)) {
+  if (alerts_quiet) return quiet_answer();
+  if (presenter) return presenter->show_message(n);
+  Str255 text;
+  GetIndString(text, message_list, n);
+  if (!alerts_can_show()) {
+    if (text[0])
+      std::fprintf(stderr, "tarnwick: %.*s\n", int(text[0]), reinterpret_cast<const char*>(text + 1));
+    else
+      std::fprintf(stderr, "tarnwick: message %d\n", n);
+    return 1;
+  }
+  ParamText(text, empty_text, empty_text, empty_text);
+  return show(message_alert);
+}
+
+int16_t be16_at(const uint8_t* p) { return int16_t((p[0] << 8) | p[1]); }
+void put_be16(uint8_t* p, int16_t value) {
+  p[0] = uint8_t(uint16_t(value) >> 8);
+  p[1] = uint8_t(value);
+}
+
+// Moves the template's bounds (big-endian top, left, bottom, right) to the middle of the main
+// screen across, and to the middle of the part below the menu bar down, keeping its size.
+void centre_below_menu_bar(Handle alrt) {
+  auto data = reinterpret_cast<uint8_t*>(*alrt);
+  int h = be16_at(data + 6) - be16_at(data + 2);
+  int v = be16_at(data + 4) - be16_at(data);
+  Rect screen = (**GetMainDevice()).gdRect;
+  int top_limit = screen.top + GetMBarHeight();
+  int left = screen.left + ((screen.right - screen.left) - h) / 2;
+  int top = top_limit + ((screen.bottom - top_limit) - v) / 2;
+  put_be16(data, int16_t(top));
+  put_be16(data + 2, int16_t(left));
+  put_be16(data + 4, int16_t(top + v));
+  put_be16(data + 6, int16_t(left + h));
+}
+
+void beep_missing() { SysBeep(1); }
+void report_missing() { debug_message("ALRT not found"); }
+
+int16_t show_alert(int16_t alert_id, int16_t (*alert)(int16_t, ModalFilterProcPtr), void (*missing)()) {
+  if (alerts_quiet) return quiet_answer();
+  Handle alrt = GetResource(four_cc("ALRT"), alert_id);
+  if (!alrt || !*alrt || size_t(GetHandleSize(alrt)) < alrt_bounds_size) {
+    missing();
+    return 2;
+  }
+  SignedByte state = HGetState(alrt);  // a template kept locked stays locked
+  HLock(alrt);
+  centre_below_menu_bar(alrt);
+  SetCursor(&arrow_cursor);
+  int16_t hit = alert(alert_id, alert_key_filter);
+  HSetState(alrt, state);
+  return hit;
+}
+}  // namespace
 
 void set_message_presenter(const message_presenter* p) { presenter = p; }
 
-int16_t report_error(int16_t n) {
-  if (presenter) return presenter->show_message(n);
-  std::fprintf(stderr, "tarnwick: message %d\n", n);
-  return 1;
+int16_t show_stop_alert(int16_t alert_id) { return show_alert(alert_id, StopAlert, beep_missing); }
+int16_t show_caution_alert(int16_t alert_id) { return show_alert(alert_id, CautionAlert, report_missing); }
+int16_t show_plain_alert(int16_t alert_id) { return show_alert(alert_id, Alert, report_missing); }
+
+int16_t report_error(int16_t n) { return show_message(n, show_stop_alert); }
+int16_t report_caution(int16_t n) { return show_message(n, show_caution_alert); }
+int16_t report_error_plain(int16_t n) { return show_message(n, show_plain_alert); }
+
+Boolean alert_key_filter(DialogPtr dialog, EventRecord* event, int16_t* item_hit) {
+  if (event->what != keyDown) return false;
+  int16_t item;
+  switch (event->message & charCodeMask) {
+    case '\r':
+    case 3:
+      item = 1;
+      break;
+    case 27:
+      item = 2;
+      break;
+    default:
+      return false;
+  }
+  int16_t kind = 0;
+  Handle handle = nullptr;
+  Rect box;
+  GetDialogItem(dialog, item, &kind, &handle, &box);
+  if ((kind & ~itemDisable) != ctrlItem + btnCtrl || !handle) return false;
+  auto button = reinterpret_cast<ControlHandle>(handle);
+  UInt32 final_ticks;
+  HiliteControl(button, inButton);
+  Delay(flash_ticks, &final_ticks);
+  HiliteControl(button, 0);
+  *item_hit = item;
+  return true;
 }
 
 void debug_message(const char* text) {
@@ -21,5 +133,14 @@ void debug_message(const char* text) {
     presenter->show_diagnostic(text);
     return;
   }
-  std::fprintf(stderr, "tarnwick: %s\n", text);
+  if (!alerts_can_show()) {
+    std::fprintf(stderr, "tarnwick: %s\n", text);
+    return;
+  }
+  Str255 message;
+  size_t length = std::min<size_t>(std::strlen(text), 255);
+  message[0] = uint8_t(length);
+  std::memcpy(message + 1, text, length);
+  ParamText(message, empty_text, empty_text, empty_text);
+  StopAlert(message_alert, alert_key_filter);
 }

@@ -1,21 +1,38 @@
-// User messages and diagnostics.
+// User messages, questions and diagnostics.
 //
-// Message n is item n of string list 1; diagnostics are English texts that begin with the
-// module's name ("Tiles: Out of Tiles"). Both are shown by the presenter that the shell installs
-// once the toolbox's alerts can be shown; before that (and in tests without one) they are
-// written to standard error so that nothing is lost.
+// Message n is item n of string list 1, shown through ^0 in alert 6, the stop alert whose only
+// text is ^0. Questions are caution alerts chosen by id whose texts the caller has put into
+// ^0 to ^3. Diagnostics are English texts that begin with the module's name ("Tiles: Out of
+// Tiles"), shown in the same alert 6. While the Window Manager has no screen (tools, tests of
+// other subsystems) messages and diagnostics are written to standard error instead.
 #pragma once
 
 #include <cstdint>
 
-// While set, messages are not shown: report_error beeps and answers 1.
+#include "toolbox/dialogs.h"
+
+// While set, messages and alerts are not shown: each beeps once and answers 1.
 extern bool alerts_quiet;
 
-// Shows message n; returns the item hit (1 the first button, 2 the second).
+// Shows message n in alert 6 with ^1 to ^3 empty; the item hit (1 the first button, 2 the second).
 int16_t report_error(int16_t n);
-// Shows a programmer's diagnostic text.
+// Message n in alert 6 shown as a caution alert, or as a plain alert.
+int16_t report_caution(int16_t n);
+int16_t report_error_plain(int16_t n);
+
+// Centre the alert below the menu bar and show it with alert_key_filter; the item hit. A missing
+// 'ALRT' answers 2: the stop kind beeps, the others show the diagnostic "ALRT not found".
+int16_t show_stop_alert(int16_t alert_id);
+int16_t show_caution_alert(int16_t alert_id);
+int16_t show_plain_alert(int16_t alert_id);
+
+// Return and Enter choose item 1, Escape item 2, when that item is a push button, which flashes.
+Boolean alert_key_filter(DialogPtr dialog, EventRecord* event, int16_t* item_hit);
+
+// Shows a programmer's diagnostic (at most 255 characters) in alert 6, even in quiet mode.
 void debug_message(const char* text);
 
+// Tests of other subsystems record the messages their code reports instead of showing them.
 struct message_presenter {
   int16_t (*show_message)(int16_t n);
   void (*show_diagnostic)(const char* text);
