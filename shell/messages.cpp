@@ -10,7 +10,7 @@
 #include "toolbox/quickdraw/devices.h"
 #include "toolbox/resources.h"
 #include "toolbox/screen.h"
-#include "toolbox/windows/window_list.h"
+#include "toolbox/windows.h"
 
 bool alerts_quiet = false;
 
@@ -23,7 +23,7 @@ constexpr UInt32 flash_ticks = 8;
 const message_presenter* presenter = nullptr;
 const unsigned char empty_text[1] = {0};
 
-bool alerts_can_show() { return wm().port_open && the_screen().pixels; }
+bool alerts_can_show() { return window_manager_ready(); }
 
 int16_t quiet_answer() {
   SysBeep(1);

@@ -83,6 +83,8 @@ inline const WindowPtr in_front_of_all = reinterpret_cast<WindowPtr>(intptr_t(-1
 // menu bar), paints the desktop, and starts giving the Event Manager activate and update
 // events. Call after InitGraf; the host's resize notice runs it again for the new screen.
 void InitWindows();
+// Whether windows can be shown now: InitWindows has made its port over an open screen.
+bool window_manager_ready();
 GrafPtr GetWMgrPort();
 CGrafPtr GetCWMgrPort();
 RgnHandle GetGrayRgn();

@@ -84,6 +84,8 @@ Point port_global_offset(const GrafPort* port) {
   return {int16_t(-bounds.top), int16_t(-bounds.left)};
 }
 
+bool window_manager_ready() { return wm().port_open && the_screen().pixels; }
+
 void InitWindows() {
   window_manager& m = wm();
   GrafPtr saved_port;
