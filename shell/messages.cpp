@@ -9,7 +9,6 @@
 #include "toolbox/memory.h"
 #include "toolbox/quickdraw/devices.h"
 #include "toolbox/resources.h"
-#include "toolbox/screen.h"
 #include "toolbox/windows.h"
 
 bool alerts_quiet = false;
