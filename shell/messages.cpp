@@ -9,6 +9,7 @@
 #include "toolbox/memory.h"
 #include "toolbox/quickdraw/devices.h"
 #include "toolbox/resources.h"
+#include "toolbox/resources/big_endian.h"
 #include "toolbox/windows.h"
 
 bool alerts_quiet = false;
@@ -47,11 +48,7 @@ int16_t show_message(int16_t n, int16_t (*show)(int16_t alert_id)) {
   return show(message_alert);
 }
 
-int16_t be16_at(const uint8_t* p) { return int16_t((p[0] << 8) | p[1]); }
-void put_be16(uint8_t* p, int16_t value) {
-  p[0] = uint8_t(uint16_t(value) >> 8);
-  p[1] = uint8_t(value);
-}
+int16_t be16_at(const uint8_t* p) { return int16_t(read_be16(p)); }
 
 // Moves the template's bounds (big-endian top, left, bottom, right) to the middle of the main
 // screen across, and to the middle of the part below the menu bar down, keeping its size.
@@ -63,10 +60,10 @@ void centre_below_menu_bar(Handle alrt) {
   int top_limit = screen.top + GetMBarHeight();
   int left = screen.left + ((screen.right - screen.left) - h) / 2;
   int top = top_limit + ((screen.bottom - top_limit) - v) / 2;
-  put_be16(data, int16_t(top));
-  put_be16(data + 2, int16_t(left));
-  put_be16(data + 4, int16_t(top + v));
-  put_be16(data + 6, int16_t(left + h));
+  store_be16(data, uint16_t(top));
+  store_be16(data + 2, uint16_t(left));
+  store_be16(data + 4, uint16_t(top + v));
+  store_be16(data + 6, uint16_t(left + h));
 }
 
 void beep_missing() { SysBeep(1); }

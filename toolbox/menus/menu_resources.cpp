@@ -7,6 +7,7 @@
 #include "toolbox/menus/menu_items.h"
 #include "toolbox/quickdraw/fonts/font_families.h"
 #include "toolbox/resources.h"
+#include "toolbox/resources/big_endian.h"
 #include "toolbox/text_utils.h"
 
 namespace {
@@ -21,13 +22,11 @@ struct parsed_menu {
   std::vector<menu_item> items;
 };
 
-int16_t read_be16(const uint8_t* p) { return int16_t((p[0] << 8) | p[1]); }
-
 // False when the data ends before the item list's closing 0 byte or holds too many items.
 bool parse_menu_resource(const uint8_t* data, size_t size, parsed_menu* menu) {
   if (size < menu_header_size + 1) return false;
-  menu->menu_id = read_be16(data);
-  menu->enable_flags = (uint32_t(data[10]) << 24) | (uint32_t(data[11]) << 16) | (uint32_t(data[12]) << 8) | data[13];
+  menu->menu_id = int16_t(read_be16(data));
+  menu->enable_flags = read_be32(data + 10);
   size_t at = menu_header_size;
   size_t title_length = data[at];
   if (at + 1 + title_length > size) return false;

@@ -23,6 +23,10 @@ inline void append_be32(std::vector<uint8_t>& out, uint32_t value) {
   append_be16(out, value >> 16);
   append_be16(out, value);
 }
+inline void store_be16(uint8_t* p, uint16_t value) {
+  p[0] = uint8_t(value >> 8);
+  p[1] = uint8_t(value);
+}
 inline void store_be32(uint8_t* p, uint32_t value) {
   p[0] = uint8_t(value >> 24);
   p[1] = uint8_t(value >> 16);
