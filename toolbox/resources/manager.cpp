@@ -91,6 +91,18 @@ ResourceEntry* entry_of(Handle h) {
   return found == rm().by_handle.end() ? nullptr : found->second;
 }
 
+// The open file or the resource of a call's argument; none sets ResError.
+OpenResourceFile* resource_file_or_error(short refnum) {
+  OpenResourceFile* file = file_of(refnum);
+  if (!file) set_error(resFNotFound);
+  return file;
+}
+ResourceEntry* resource_entry_or_error(Handle h) {
+  ResourceEntry* entry = entry_of(h);
+  if (!entry) set_error(resNotFound);
+  return entry;
+}
+
 unsigned char fold_case(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 
 // Resource names match regardless of the case of their letters.
@@ -361,20 +373,14 @@ void UseResFile(short refNum) {
 }
 
 void UpdateResFile(short refNum) {
-  OpenResourceFile* file = file_of(refNum);
-  if (!file) {
-    set_error(resFNotFound);
-    return;
-  }
+  OpenResourceFile* file = resource_file_or_error(refNum);
+  if (!file) return;
   set_error(file->changed && file->writable ? write_file(*file) : OSErr(noErr));
 }
 
 void CloseResFile(short refNum) {
-  OpenResourceFile* file = file_of(refNum);
-  if (!file) {
-    set_error(resFNotFound);
-    return;
-  }
+  OpenResourceFile* file = resource_file_or_error(refNum);
+  if (!file) return;
   // A file whose changes cannot be written stays open, so that nothing is lost.
   if (file->changed && file->writable) {
     if (OSErr err = write_file(*file)) {
@@ -550,11 +556,8 @@ short UniqueID(ResType theType) { return unique_id(theType, true); }
 short Unique1ID(ResType theType) { return unique_id(theType, false); }
 
 void LoadResource(Handle theResource) {
-  ResourceEntry* entry = entry_of(theResource);
-  if (!entry) {
-    set_error(resNotFound);
-    return;
-  }
+  ResourceEntry* entry = resource_entry_or_error(theResource);
+  if (!entry) return;
   handle_for(*entry, true);
 }
 
@@ -562,11 +565,8 @@ namespace {
 // The entry of a resource that may leave memory; a changed, unwritten one may not (its change
 // would be lost), nor a handle that is no resource. Sets ResError either way.
 ResourceEntry* entry_to_let_go(Handle theResource) {
-  ResourceEntry* entry = entry_of(theResource);
-  if (!entry) {
-    set_error(resNotFound);
-    return nullptr;
-  }
+  ResourceEntry* entry = resource_entry_or_error(theResource);
+  if (!entry) return nullptr;
   if (entry->record.attributes & resChanged) {
     set_error(resAttrErr);
     return nullptr;
@@ -592,11 +592,8 @@ void DetachResource(Handle theResource) {
 }
 
 void GetResInfo(Handle theResource, short* theID, ResType* theType, StringPtr name) {
-  ResourceEntry* entry = entry_of(theResource);
-  if (!entry) {
-    set_error(resNotFound);
-    return;
-  }
+  ResourceEntry* entry = resource_entry_or_error(theResource);
+  if (!entry) return;
   if (theID) *theID = entry->record.id;
   if (theType) *theType = entry->type;
   if (name) {
@@ -607,11 +604,8 @@ void GetResInfo(Handle theResource, short* theID, ResType* theType, StringPtr na
 }
 
 void SetResInfo(Handle theResource, short theID, ConstStr255Param name) {
-  ResourceEntry* entry = entry_of(theResource);
-  if (!entry) {
-    set_error(resNotFound);
-    return;
-  }
+  ResourceEntry* entry = resource_entry_or_error(theResource);
+  if (!entry) return;
   if (entry->record.attributes & resProtected) {
     set_error(resAttrErr);
     return;
@@ -629,11 +623,8 @@ short GetResAttrs(Handle theResource) {
 }
 
 void SetResAttrs(Handle theResource, short attrs) {
-  ResourceEntry* entry = entry_of(theResource);
-  if (!entry) {
-    set_error(resNotFound);
-    return;
-  }
+  ResourceEntry* entry = resource_entry_or_error(theResource);
+  if (!entry) return;
   // resChanged is the Resource Manager's own: ChangedResource sets it, writing clears it.
   entry->record.attributes = uint8_t((attrs & ~resChanged) | (entry->record.attributes & resChanged));
   entry->file->changed = true;
@@ -711,11 +702,8 @@ void RemoveResource(Handle theResource) {
 }
 
 void ChangedResource(Handle theResource) {
-  ResourceEntry* entry = entry_of(theResource);
-  if (!entry) {
-    set_error(resNotFound);
-    return;
-  }
+  ResourceEntry* entry = resource_entry_or_error(theResource);
+  if (!entry) return;
   if (entry->record.attributes & resProtected) {
     set_error(resAttrErr);
     return;
@@ -729,11 +717,8 @@ void ChangedResource(Handle theResource) {
 }
 
 void WriteResource(Handle theResource) {
-  ResourceEntry* entry = entry_of(theResource);
-  if (!entry) {
-    set_error(resNotFound);
-    return;
-  }
+  ResourceEntry* entry = resource_entry_or_error(theResource);
+  if (!entry) return;
   if (!(entry->record.attributes & resChanged) || !*theResource) {
     set_error(noErr);
     return;
