@@ -70,11 +70,15 @@ TEST_F(Lists, AClickSelectsARowAndASecondQuickClickIsADoubleClick) {
   UInt32 end;
   Delay(GetDblTime() + 1, &end);
   EXPECT_FALSE(click_row(2));  // too late for a double click
-  // The selected row is drawn inverted: black under the text's start.
+  LDelRow(1, 1, list);
+  EXPECT_FALSE(click_row(2));  // below the last row: nothing selected
+  EXPECT_TRUE(selected().empty());
+  EXPECT_FALSE(click_row(1));
+  // The selected row is drawn inverted.
   Rect r;
-  LRect(&r, Cell{2, 0}, list);
-  EXPECT_EQ(pixel(20 + r.right - 2, 40 + r.top + 1), black);
   LRect(&r, Cell{1, 0}, list);
+  EXPECT_EQ(pixel(20 + r.right - 2, 40 + r.top + 1), black);
+  LRect(&r, Cell{0, 0}, list);
   EXPECT_EQ(pixel(20 + r.right - 2, 40 + r.top + 1), white);
 }
 
@@ -95,6 +99,7 @@ TEST_F(Lists, SelectionFlagsDecideWhatShiftCommandAndDraggingDo) {
       {0, 0, 1, {1, 2}},  // dragging from row 2 up to row 1
       {lOnlyOne, 0, 1, {1}},
       {lNoNilHilite, shiftKey, -1, {0, 2}},  // row 1 has no data
+      {0, 0, 3, {2}},                        // dragging below the last row stays on it
   };
   for (const row& c : cases) {
     make_list({"a", c.flags == lNoNilHilite ? "" : "b", "c"}, 0, c.flags);

@@ -28,7 +28,7 @@ inline std::ostream& operator<<(std::ostream& out, const window_event& e) {
 class WindowsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(screen_open(320, 240));
+    ASSERT_TRUE(screen_open(screen_width, screen_height));
     host_set(headless_host());
     events_reset();
     InitGraf();
@@ -70,6 +70,8 @@ class WindowsTest : public ::testing::Test {
     input.where = where;
     headless_push_input(input);
   }
+
+  int16_t screen_width = 320, screen_height = 240;  // a fixture may set others before SetUp
 
   static uint32_t pixel(int h, int v) { return the_screen().pixels[v * the_screen().width + h] & 0xFFFFFF; }
   static Rect box(RgnHandle rgn) { return (**rgn).rgnBBox; }

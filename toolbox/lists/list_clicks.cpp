@@ -110,6 +110,15 @@ Boolean LClick(Point pt, int16_t modifiers, ListHandle list) {
     return false;
   }
   bool only_one = l.selFlags & lOnlyOne;
+  // A click in the view below the last row or right of the last column selects nothing.
+  Rect last_cell;
+  LRect(&last_cell, Cell{int16_t(l.dataBounds.bottom - 1), int16_t(l.dataBounds.right - 1)}, list);
+  if (pt.v >= last_cell.bottom || pt.h >= last_cell.right) {
+    if (!(modifiers & (shiftKey | cmdKey))) select_span(list, cell, cell, false, true);
+    l.lastClick = {-1, -1};
+    SetPort(saved);
+    return false;
+  }
   bool extend = (modifiers & shiftKey) && !only_one && !(l.selFlags & lNoExtend);
   bool toggle = (modifiers & cmdKey) && !only_one && !(l.selFlags & lNoDisjoint);
   bool double_click = cell == l.lastClick && now - UInt32(l.clikTime) <= GetDblTime();
