@@ -235,6 +235,13 @@ struct FCBPBRec : ParamBlockHeader {
 };
 using FCBPBPtr = FCBPBRec*;
 
+// A file named by its volume, parent directory and name.
+struct FSSpec {
+  short vRefNum;
+  long parID;
+  Str63 name;
+};
+
 // --- Paths, volumes and directories.
 
 // The POSIX path of the object that (vRefNum, dirID, name) names: name may be empty (the

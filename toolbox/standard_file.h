@@ -28,6 +28,18 @@ struct SFReply {
   Str63 fName;
 };
 
+// The reply of CustomGetFile and CustomPutFile: the file by its volume and directory.
+struct StandardFileReply {
+  Boolean sfGood;
+  Boolean sfReplacing;
+  OSType sfType;
+  FSSpec sfFile;
+  int16_t sfScript;
+  int16_t sfFlags;
+  Boolean sfIsFolder;
+  Boolean sfIsVolume;
+};
+
 using SFTypeList = OSType[4];
 using ConstSFTypeListPtr = const OSType*;
 // True hides the file: the catalog information of a file of the folder.
@@ -71,6 +83,13 @@ void SFPGetFile(Point where, ConstStr255Param prompt, FileFilterProcPtr fileFilt
 void SFPutFile(Point where, ConstStr255Param prompt, ConstStr255Param origName, SFHookProcPtr dlgHook, SFReply* reply);
 void SFPPutFile(Point where, ConstStr255Param prompt, ConstStr255Param origName, SFHookProcPtr dlgHook,
                 SFReply* reply, int16_t dlgID, ModalFilterProcPtr filterProc, void* yourData = nullptr);
+
+// The same dialogs answering with the file's volume and directory.
+void CustomGetFile(FileFilterProcPtr fileFilter, int16_t numTypes, ConstSFTypeListPtr typeList,
+                   StandardFileReply* reply, int16_t dlgID, Point where, SFHookProcPtr dlgHook,
+                   ModalFilterProcPtr filterProc, void* yourData);
+void CustomPutFile(ConstStr255Param prompt, ConstStr255Param defaultName, StandardFileReply* reply, int16_t dlgID,
+                   Point where, SFHookProcPtr dlgHook, ModalFilterProcPtr filterProc, void* yourData);
 
 // For hooks, while their dialog runs:
 // the item of a control id, or 0;

@@ -158,11 +158,13 @@ TEST_F(StandardFile, PutFileTakesATypedAbsolutePathAndAsksBeforeReplacing) {
   key(27);
   key(13);
   click(Point{int16_t(at_corner.v + 40 + 88), int16_t(at_corner.h + 16 + 290)});  // Replace
-  start_folder = files_;
-  SFPutFile(at_corner, save_prompt, untitled, hook, &reply);
-  ASSERT_TRUE(reply.good);
-  EXPECT_EQ(name_of(reply), "b.txt");
-  EXPECT_TRUE(reply.copy);
+  StandardFileReply spec_reply;
+  CustomPutFile(save_prompt, untitled, &spec_reply, putDlgID, at_corner, hook, nullptr, nullptr);
+  ASSERT_TRUE(spec_reply.sfGood);
+  EXPECT_TRUE(spec_reply.sfReplacing);
+  std::string path;
+  ASSERT_EQ(resolve_file_path(spec_reply.sfFile.vRefNum, spec_reply.sfFile.parID, spec_reply.sfFile.name, &path), noErr);
+  EXPECT_EQ(path, std::filesystem::canonical(files_ + "/b.txt").string());
 }
 
 // A program's template: the standard items, then a New button (control id 1027) and a user

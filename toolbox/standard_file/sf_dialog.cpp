@@ -347,7 +347,7 @@ struct sf_request {
   void* data;
 };
 
-void run(const sf_request& request, SFReply* reply) {
+void run(const sf_request& request, SFReply* reply, files::Directory* chosen_folder = nullptr) {
   reply->good = false;
   register_list_definition(sf_list_definition, draw_entry);
   DialogPtr dialog = GetNewDialog(request.dlgID, nullptr, in_front_of_all);
@@ -435,6 +435,7 @@ void run(const sf_request& request, SFReply* reply) {
   if (chosen) {
     save_disk = int16_t(-s.folder.volume->ref);
     cur_dir_store = s.folder.id;
+    if (chosen_folder) *chosen_folder = s.folder;
   } else {
     reply->good = false;
   }
@@ -465,6 +466,38 @@ void SFPutFile(Point where, ConstStr255Param prompt, ConstStr255Param origName, 
 void SFPPutFile(Point where, ConstStr255Param prompt, ConstStr255Param origName, SFHookProcPtr dlgHook,
                 SFReply* reply, int16_t dlgID, ModalFilterProcPtr filterProc, void* yourData) {
   run({true, where, prompt, origName, {nullptr, 0, nullptr}, dlgHook, dlgID, filterProc, yourData}, reply);
+}
+
+namespace {
+void to_standard_reply(const SFReply& r, const files::Directory& folder, StandardFileReply* reply) {
+  *reply = {};
+  reply->sfGood = r.good;
+  if (!r.good) return;
+  reply->sfReplacing = r.copy;
+  reply->sfType = r.fType;
+  reply->sfFile.vRefNum = folder.volume->ref;
+  reply->sfFile.parID = folder.id;
+  std::memcpy(reply->sfFile.name, r.fName, size_t(r.fName[0]) + 1);
+}
+}  // namespace
+
+void CustomGetFile(FileFilterProcPtr fileFilter, int16_t numTypes, ConstSFTypeListPtr typeList,
+                   StandardFileReply* reply, int16_t dlgID, Point where, SFHookProcPtr dlgHook,
+                   ModalFilterProcPtr filterProc, void* yourData) {
+  SFReply r;
+  files::Directory folder;
+  run({false, where, nullptr, nullptr, {fileFilter, typeList ? numTypes : int16_t(0), typeList}, dlgHook, dlgID,
+       filterProc, yourData},
+      &r, &folder);
+  to_standard_reply(r, folder, reply);
+}
+
+void CustomPutFile(ConstStr255Param prompt, ConstStr255Param defaultName, StandardFileReply* reply, int16_t dlgID,
+                   Point where, SFHookProcPtr dlgHook, ModalFilterProcPtr filterProc, void* yourData) {
+  SFReply r;
+  files::Directory folder;
+  run({true, where, prompt, defaultName, {nullptr, 0, nullptr}, dlgHook, dlgID, filterProc, yourData}, &r, &folder);
+  to_standard_reply(r, folder, reply);
 }
 
 int16_t sf_item_of_control(DialogPtr dialog, int16_t control_id) {
