@@ -47,7 +47,8 @@ uint32_t sample(image_record* image, int16_t h, int16_t v, Fixed size, pixel_rea
   }
   uint32_t result = 0;
   for (int c = 0; c < 3; ++c) {
-    const int32_t mean = masked ? (sums[c] + (count + 1) / 2) / count : (sums[c] + 3) / 5;
+    // Rounded to nearest: one pixel alone gives its own value (never 256 from 255).
+    const int32_t mean = masked ? (sums[c] + count / 2) / count : (sums[c] + 3) / 5;
     result |= (domain.out(mean) & 0xFF) << (16 - 8 * c);
   }
   return result;

@@ -77,6 +77,30 @@ bool next_wrapped_point_fixed(int16_t* counter, Fixed position[2], const image_r
   return true;
 }
 
+namespace {
+constexpr Fixed unit = 0x10000;
+}  // namespace
+
+uint32_t vary_colour(uint32_t base_hls) {
+  const pen_method_record& method = current_pen_method;
+  auto varied = [](Fixed variation) { return FixMul(2 * Fixed(random16()) - unit, variation); };
+  Fixed h = FixRatio(int16_t(base_hls >> 24), 256);
+  Fixed s = FixRatio(int16_t((base_hls >> 16) & 0xFF), 255);
+  Fixed l = FixRatio(int16_t((base_hls >> 8) & 0xFF), 255);
+  if (method.hue_variation > 0) {
+    h += varied(method.hue_variation);
+    if (h < 0) h += unit;
+    else if (h > unit) h -= unit;
+  }
+  if (method.lightness_variation > 0) l = std::clamp(l + varied(method.lightness_variation), 0, unit);
+  if (method.saturation_variation > 0) s = std::clamp(s + varied(method.saturation_variation), 0, unit);
+  uint32_t hue = uint32_t((int64_t(h) * 256 + 0x8000) >> 16);
+  if (hue == 256) hue = 0;
+  const uint32_t saturation = uint32_t((int64_t(s) * 255 + 0x8000) >> 16);
+  const uint32_t lightness = uint32_t((int64_t(l) * 255 + 0x8000) >> 16);
+  return hls_to_rgb((hue << 24) | (saturation << 16) | (lightness << 8)) & 0xFFFFFF;
+}
+
 int16_t step_index(Fixed v, int16_t count) {
   const int32_t index = int32_t((int64_t(FixMul(v, Fixed(count - 1) << 16)) + 0x8000) >> 16);
   return int16_t(std::clamp<int32_t>(index, 0, count - 1));
@@ -84,7 +108,6 @@ int16_t step_index(Fixed v, int16_t count) {
 
 namespace {
 
-constexpr Fixed unit = 0x10000;
 constexpr Fixed full_turn_radians = 411776;
 constexpr Fixed first_dab_speed = 10 << 16;
 
@@ -93,8 +116,6 @@ bool any_colour_variation() {
          current_pen_method.saturation_variation > 0;
 }
 
-// A random amount in -1.0..1.0 times the variation.
-Fixed varied(Fixed variation) { return FixMul(2 * Fixed(random16()) - unit, variation); }
 
 // The two-colour mix: each channel S + round(v x (P - S)), clamped.
 uint32_t mixed_colour(Fixed v, uint32_t primary, uint32_t secondary) {
@@ -201,22 +222,7 @@ void place_dab(const stroke_sample* point, Fixed speed, Fixed ux, Fixed uy) {
         dab_values.colour = mixed_colour(v, current_colors.primary, current_colors.secondary);
       }
     } else {
-      const uint32_t hls = current_colors.primary_hls;
-      Fixed h = FixRatio(int16_t(hls >> 24), 256);
-      Fixed l = FixRatio(int16_t((hls >> 16) & 0xFF), 255);
-      Fixed s = FixRatio(int16_t((hls >> 8) & 0xFF), 255);
-      if (method.hue_variation > 0) {
-        h += varied(method.hue_variation);
-        if (h < 0) h += unit;
-        else if (h > unit) h -= unit;
-      }
-      if (method.lightness_variation > 0) l = std::clamp(l + varied(method.lightness_variation), 0, unit);
-      if (method.saturation_variation > 0) s = std::clamp(s + varied(method.saturation_variation), 0, unit);
-      uint32_t hue = uint32_t((int64_t(h) * 256 + 0x8000) >> 16);
-      if (hue == 256) hue = 0;
-      const uint32_t lightness = uint32_t((int64_t(l) * 255 + 0x8000) >> 16);
-      const uint32_t saturation = uint32_t((int64_t(s) * 255 + 0x8000) >> 16);
-      dab_values.colour = hls_to_rgb((hue << 24) | (lightness << 16) | (saturation << 8));
+      dab_values.colour = vary_colour(current_colors.primary_hls);
     }
   }
 

@@ -36,5 +36,9 @@ struct stroke_sample;
 // the canvas bleeding into the next dab's colour. The user's colours are left as they were.
 void place_dab(const stroke_sample* point, Fixed speed, Fixed ux, Fixed uy);
 
+// A colour varied at random from a packed HLS form (hue, saturation, lightness in the top three
+// bytes) by the brush's hue, lightness and saturation variation; hue wraps around the circle.
+uint32_t vary_colour(uint32_t base_hls);
+
 // The index of a step from a source value v in 0..1.0 among count steps: round(v x (count - 1)).
 int16_t step_index(Fixed v, int16_t count);

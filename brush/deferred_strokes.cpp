@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brush/brush_settings.h"
+#include "brush/dab_placement.h"
 #include "brush/dab_values.h"
 #include "brush/stroke_damage.h"
 #include "brush/stroke_engine.h"
@@ -24,31 +25,9 @@
 
 namespace {
 
-constexpr Fixed unit = 0x10000;
 constexpr int16_t scroll_bar_width = 15;
 
 stroke_sample* recorded_samples = nullptr;
-
-// A colour varied in hue, lightness and saturation from an HLS base, as a dab's colour is.
-uint32_t varied_colour(uint32_t base_hls) {
-  const pen_method_record& method = current_pen_method;
-  Fixed h = FixRatio(int16_t(base_hls >> 24), 256);
-  Fixed l = FixRatio(int16_t((base_hls >> 16) & 0xFF), 255);
-  Fixed s = FixRatio(int16_t((base_hls >> 8) & 0xFF), 255);
-  auto varied = [](Fixed variation) { return FixMul(2 * Fixed(random16()) - unit, variation); };
-  if (method.hue_variation > 0) {
-    h += varied(method.hue_variation);
-    if (h < 0) h += unit;
-    else if (h > unit) h -= unit;
-  }
-  if (method.lightness_variation > 0) l = std::clamp(l + varied(method.lightness_variation), 0, unit);
-  if (method.saturation_variation > 0) s = std::clamp(s + varied(method.saturation_variation), 0, unit);
-  uint32_t hue = uint32_t((int64_t(h) * 256 + 0x8000) >> 16);
-  if (hue == 256) hue = 0;
-  const uint32_t lightness = uint32_t((int64_t(l) * 255 + 0x8000) >> 16);
-  const uint32_t saturation = uint32_t((int64_t(s) * 255 + 0x8000) >> 16);
-  return hls_to_rgb((hue << 24) | (lightness << 16) | (saturation << 8));
-}
 
 WindowPtr document_window() {
   const image_record* document = stroke_state.document;
@@ -87,7 +66,7 @@ void render_deferred_stroke() {
   for (int16_t i = 0; i < method.bristle_count; ++i) {
     const Fixed a = FixMul(Fixed(random16()), 411776);
     const Fixed r = FixMul(random_mean3(), method.jitter);
-    const uint32_t colour = variation ? varied_colour(base_hls)
+    const uint32_t colour = variation ? vary_colour(base_hls)
                             : method.clone_color ? s.clone_colour
                                                  : dab_values.colour;
     const Fixed offset[2] = {FixMul(r, FracCos(a) >> 14), FixMul(r, FracSin(a) >> 14)};

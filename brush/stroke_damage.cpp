@@ -27,7 +27,7 @@ void draw_damage() {
                   int16_t(s.damage_rect.bottom - s.offset_v), int16_t(s.damage_rect.right - s.offset_h)};
   if (stroke_neighbours.scene_current && stroke_neighbours.scene_current() && stroke_neighbours.rerender_texture_rect)
     stroke_neighbours.rerender_texture_rect(s.texture_slot, r);
-  if (s.document == nullptr) return;
+  if (s.document == nullptr || s.document->window == nullptr) return;  // nothing shows it
   draw_document_view(s.document, &r, nullptr);
   if (view_hooks.refresh_scene_rect) view_hooks.refresh_scene_rect(s.document, &r);
 }

@@ -354,7 +354,7 @@ void end_stroke() {
       if (stroke_neighbours.mark_wet_pixels) stroke_neighbours.mark_wet_pixels(s.paint_image, s.total_rect);
       if (stroke_neighbours.scene_current && stroke_neighbours.scene_current() && stroke_neighbours.rerender_texture_rect)
         stroke_neighbours.rerender_texture_rect(s.texture_slot, s.total_rect);
-      if (s.document != nullptr) {
+      if (s.document != nullptr && s.document->window != nullptr) {
         draw_document_view(s.document, &s.total_rect, nullptr);
         if (view_hooks.refresh_scene_rect) view_hooks.refresh_scene_rect(s.document, &s.total_rect);
       }
