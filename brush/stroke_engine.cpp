@@ -321,7 +321,7 @@ void stroke_continue(stroke_sample* sample) {
     s.last_point.pressure += FixMul(dp, d);
     s.last_point.tilt += FixMul(dt, d);
     s.last_point.bearing += FixMul(db, d);
-    s.speed += dv;
+    s.speed = saturate_fixed(int64_t(s.speed) + dv);
     place_dab(&s.last_point, s.speed, ux, uy);
     if (current_pen.angle_steps > 1) extent = dab_extent(ux, uy);
     if (current_pen.angle_steps > 1 || current_pen.size_steps > 1) step = dab_step(extent);

@@ -20,6 +20,8 @@ struct stored_dab {
   int phase;       // index of the mask among the set's
   uint32_t colour;
   int set;         // index of the set in the table
+  Fixed bearing;   // of the stroke's point at the dab
+  uint16_t carry_weight;
 };
 
 class StrokeTest : public PenTest {
@@ -54,7 +56,8 @@ class StrokeTest : public PenTest {
       *source = source_none;
     make_table({10 * one}, 1, 1);
     store_proc = [](Handle dab, Point position, image_record*) {
-      dabs.push_back({position, current->phase_of(dab), dab_values.colour, current->set_of(dab)});
+      dabs.push_back({position, current->phase_of(dab), dab_values.colour, current->set_of(dab),
+                      stroke_state.last_point.bearing, stroke_state.carry_weight});
     };
   }
 
