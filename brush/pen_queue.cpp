@@ -71,6 +71,11 @@ void pen_queue_remove_task() {
 
 bool pen_queue_empty() { return pen_queue.read_position == pen_queue.write_position; }
 
+int32_t pen_queue_count() {
+  const int32_t n = pen_queue.write_position - pen_queue.read_position;
+  return n < 0 ? n + pen_ring_slots : n;
+}
+
 void pen_queue_wait() {
   const UInt32 start = TickCount();
   while (pen_queue_empty() && host_current() != nullptr && TickCount() - start <= UInt32(wait_ticks))

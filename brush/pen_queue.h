@@ -48,6 +48,8 @@ void pen_queue_flush();
 // Removes the task when installed; also at quit.
 void pen_queue_remove_task();
 bool pen_queue_empty();
+// The samples queued now.
+int32_t pen_queue_count();
 // Until a sample is queued or more than 20 ticks have passed, pumping the host's messages.
 void pen_queue_wait();
 // Pumps once, then takes the oldest sample in screen coordinates (16.16); false, with the

@@ -253,8 +253,11 @@ void track_stroke_drag(const EventRecord* event) {
   if (stroke_tracking.line_mode) return line_drag(event);
   Fixed origin[2];
   window_origin(origin);
+  // What is queued now: each take lets a tick pass, and the samples of those ticks wait for the
+  // next call, so that a pen queue that fills as fast as it is read still lets the caller go on.
   stroke_sample sample;
-  while (next_window_sample(&sample, origin)) track_stroke_sample(sample);
+  for (int32_t queued = pen_queue_count(); queued > 0 && next_window_sample(&sample, origin); --queued)
+    track_stroke_sample(sample);
 }
 
 void track_stroke_up(const EventRecord* event) {

@@ -37,6 +37,8 @@ class StrokeTest : public PenTest {
     ASSERT_NE(document, nullptr);
     document->zoom_index = 0;
     document->view_rect = {0, 0, 60, 80};
+    document->window_center[0] = document->image_center[0];
+    document->window_center[1] = document->image_center[1];
     current_document = document;
     stroke_state = {};
     stroke_neighbours = {};
