@@ -5,6 +5,7 @@
 #include "brush/deferred_strokes.h"
 #include "brush/stroke_damage.h"
 #include "brush/stroke_expressions.h"
+#include "imagestore/pixels/pixel_rows.h"
 #include "stroke_test_support.h"
 
 namespace {
@@ -193,6 +194,39 @@ TEST_F(StrokeEngineTest, DamageIsDrawnInBatches) {
   EXPECT_EQ(flushes, 2) << "a dab apart from the damage draws it first";
   end_stroke();
   EXPECT_EQ(flushes, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole road: a built dab table, the flat cover method's procedures and the undo store.
+TEST_F(StrokeEngineTest, StrokePaintsTheDocumentAndUndoTakesItBack) {
+  free_table();
+  install_brush_methods();
+  current_pen.min_size = current_pen.max_size = 3 * one;
+  current_pen.profile = 1;
+  current_pen.angle_range = 0;
+  current_pen.squeeze = one;
+  build_dab_table(current_pen);
+  ASSERT_NE(current_pen.dab_table, nullptr);
+  current_pen_method.version = 1;
+  current_pen_method.method = 1;
+  fill_image_rect(document, {0, 0, 60, 80}, 0x00FFFFFF, true, false);
+  auto pixel = [&](int16_t v, int16_t h) {
+    uint32_t p = 0;
+    read_pixel_row(&document->image_grid, v, h, 1, &p);
+    return p & 0xFFFFFF;
+  };
+  stroke_through({{10, 20}, {60, 20}});
+  EXPECT_EQ(pixel(20, 35), 0x102030u);
+  EXPECT_EQ(pixel(20, 5), 0xFFFFFFu);
+  EXPECT_EQ(pixel(40, 35), 0xFFFFFFu);
+  undo_last(false);
+  EXPECT_EQ(pixel(20, 35), 0xFFFFFFu);
+  redo_last();
+  EXPECT_EQ(pixel(20, 35), 0x102030u);
+  discard_dab_table(current_pen);
 }
 
 }  // namespace

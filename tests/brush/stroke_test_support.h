@@ -64,8 +64,6 @@ class StrokeTest : public PenTest {
   }
 
   void TearDown() override {
-    current_pen.dab_table = nullptr;
-    current_pen.dab_set_count = 0;
     free_table();
     current_document = nullptr;
     dispose_image_record(document);
@@ -101,6 +99,10 @@ class StrokeTest : public PenTest {
   }
 
   void free_table() {
+    if (current_pen.dab_table == table.data()) {
+      current_pen.dab_table = nullptr;
+      current_pen.dab_set_count = 0;
+    }
     for (auto& set : sets)
       for (Handle& mask : set->masks)
         if (mask != nullptr) DisposeHandle(mask);
