@@ -61,6 +61,11 @@ struct floater_neighbours {
   // The text tool: a shown caret is hidden and text entry ends. Unset: no text tool.
   void (*end_text_entry)(image_record* document);
 
+  // The shapes: a copy of a shape item, or none. Unset: shapes are not copied.
+  cruiser* (*dup_shape_item)(cruiser* shape);
+  // The pyramid files: one more holder of a pyramid record. Unset: there are no pyramids.
+  void (*retain_pyramid_record)(void* pyramid);
+
   // The preferences' feather margin (16.16). Unset: 16.0.
   Fixed (*feather_margin)();
 };

@@ -41,6 +41,21 @@ void format_name(StringPtr name, ConstStr255Param format, int16_t number) {
   copy_pstring32(name, text);
 }
 
+// Members are let go one by one, first member first, so that image members give back what they
+// hold as reference floaters.
+void release_group(cruiser* group) {
+  while (!ring_is_empty(&group->children)) {
+    cruiser* member = cruiser_of(group->children.next);
+    ring_remove(&member->links);
+    if (member->kind == cruiser_shape)
+      dispose_cruiser(member);
+    else
+      release_image_record(member);
+  }
+  free_note_text(group);
+  DisposePtr(reinterpret_cast<Ptr>(group));
+}
+
 void release_reference_holdings(image_record* image) {
   if (image->reference_kind == reference_to_image && image->reference_source != nullptr) {
     image_record* source = image->reference_source;
@@ -87,7 +102,7 @@ image_record* new_floater_record(int16_t height, int16_t width) {
 void release_image_record(cruiser* item) {
   if (item == nullptr) return;
   if (item->kind == cruiser_group) {
-    dispose_cruiser(item);
+    release_group(item);
     return;
   }
   if (item->kind != cruiser_image) return;
