@@ -10,6 +10,7 @@
 #include "shell/main_loop/window_objects.h"
 #include "shell/menus/effect_repeat.h"
 #include "shell/menus/menu_ids.h"
+#include "shell/menus/undo_levels_dialog.h"
 #include "toolbox/menus.h"
 
 namespace {
@@ -30,11 +31,14 @@ void toggle_palettes(int16_t, EventModifiers) {
 
 void lighting_command(int16_t item, EventModifiers) { do_lighting_menu_command(item); }
 
+void undo_levels_command(int16_t, EventModifiers) { undo_levels_dialog(); }
+
 // One entry a command; each subsystem adds its own as its code lands.
 constexpr menu_command_entry commands[] = {
     {edit_menu, edit_undo, edit_undo, has_current_document, undo_command},
     {edit_menu, edit_redo, edit_redo, has_current_document, redo_command},
     {window_menu, 1, 1, nullptr, toggle_palettes},
+    {preferences_menu, 6, 6, nullptr, undo_levels_command},
     {lighting_menu_id, lighting_item_sets, lighting_item_save_set, has_current_scene, lighting_command},
     {lighting_menu_id, lighting_item_delete_light, lighting_item_light_color, has_current_scene, lighting_command},
 };

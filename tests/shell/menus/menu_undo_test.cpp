@@ -1,8 +1,10 @@
 // Edit > Undo and Edit > Redo on a painted document, through the dispatcher and the texts that
-// the undo store has the menus reset after each step; and Command-Z through the main loop.
+// the undo store has the menus reset after each step; Command-Z through the main loop; and the
+// number of undo levels.
 #include "shell/menus/menu_commands.h"
 #include "shell/menus/menu_services.h"
 #include "shell/menus/undo_items.h"
+#include "toolbox/host/host.h"
 #include "tests/imagestore/undo_fixture.h"
 #include "tests/shell/menus/menus_fixture.h"
 
@@ -48,6 +50,46 @@ TEST_F(MenuUndo, UndoAndRedoFromTheEditMenu) {
   EXPECT_EQ(pixel(document_, 10, 10), painted);
   EXPECT_EQ(item_text(edit_menu, edit_undo), "Undo Brush Stroke");
   EXPECT_FALSE(item_enabled(edit_menu, edit_redo));
+}
+
+void type_keys(const std::string& keys) {
+  for (char c : keys) {
+    host_input input = {};
+    input.kind = host_input_kind::key_down;
+    input.character = uint8_t(c);
+    input.key_code = c == '\r' ? 36 : c == 8 ? 0x33 : 0;
+    headless_push_input(input);
+    input.kind = host_input_kind::key_up;
+    headless_push_input(input);
+  }
+}
+
+int beeps = 0;
+
+TEST_F(MenuUndo, TheUndoLevelsDialogTakesOneToThirtyTwoAndBeepsOtherwise) {
+  host_ops counting = *headless_host();
+  counting.beep = [] { ++beeps; };
+  host_set(&counting);
+  struct row {
+    std::string keys;
+    int16_t levels;
+    int beeps;
+  };
+  const row rows[] = {
+      {"1\r", 1, 0},
+      {"32\r", 32, 0},
+      {"0\r\b7\r", 7, 1},
+      {"33\r\b\b5\r", 5, 1},
+  };
+  for (const row& r : rows) {
+    beeps = 0;
+    type_keys(r.keys);
+    do_menu_command(menu_choice(preferences_menu, 6), 0);
+    EXPECT_EQ(undo_levels(), r.levels) << r.keys;
+    EXPECT_EQ(beeps, r.beeps) << r.keys;
+    EXPECT_EQ(FrontWindow(), nullptr);
+  }
+  host_set(headless_host());
 }
 
 TEST_F(MenuUndo, CommandZInTheMainLoopUndoes) {
