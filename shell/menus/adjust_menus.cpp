@@ -69,7 +69,7 @@ menu_state read_state() {
   s.clipboard_empty =
       !menu_neighbours.clipboard_contents || menu_neighbours.clipboard_contents() == clipboard_empty;
   const int16_t last_category =
-      menu_neighbours.last_filter_category ? menu_neighbours.last_filter_category() : first_filter_category_menu;
+      menu_neighbours.last_filter_category ? menu_neighbours.last_filter_category() : int16_t(first_filter_category_menu);
   s.filter_items = int16_t(last_category - first_filter_category_menu);
   s.filters = menu_neighbours.filter_plugin_count && menu_neighbours.filter_plugin_count() > 0;
   return s;

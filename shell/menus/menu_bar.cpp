@@ -3,8 +3,8 @@
 #include "imagestore/image/image_record.h"
 #include "imagestore/undo/undo_neighbours.h"
 #include "scene3d/scene_record.h"
-#include "shell/menus/adjust_menus.h"
 #include "shell/menus/effect_repeat.h"
+#include "shell/menus/menu_commands.h"
 #include "shell/menus/menu_ids.h"
 #include "shell/menus/menu_queries.h"
 #include "shell/menus/undo_items.h"
@@ -32,11 +32,6 @@ constexpr int16_t state_menus[] = {application_menu, edit_menu,    effects_menu,
                                    colour_menu,      papers_menu,  gradations_menu,  sets_menu,   lighting_menu_id,
                                    brushes_menu,     brush_drawers_menu, image_hose_menu, patterns_menu};
 
-// Those that enable_menu_bar enables at once; adjust_menus sees to the others.
-constexpr int16_t enabled_again_menus[] = {effects_menu, window_menu,     colour_menu,  papers_menu,
-                                           gradations_menu, sets_menu,   lighting_menu_id, brushes_menu,
-                                           brush_drawers_menu, image_hose_menu, patterns_menu};
-
 void set_item_text_from_list(int16_t menu, int16_t item, int16_t text) {
   Str255 words;
   GetIndString(words, 1, text);
@@ -53,6 +48,7 @@ void append_titled_item(MenuHandle menu, WindowPtr window, bool checked) {
   const int16_t item = CountMItems(menu);
   SetMenuItemText(menu, item, title);
   CheckItem(menu, item, checked);
+  if (!menu_command_ready(window_menu, item)) DisableItem(menu, item);
 }
 
 }  // namespace
@@ -94,13 +90,6 @@ void disable_menu_bar() {
   for (int16_t id : state_menus)
     if (MenuHandle menu = GetMenuHandle(id)) DisableItem(menu, 0);
   DrawMenuBar();
-}
-
-void enable_menu_bar() {
-  for (int16_t id : enabled_again_menus)
-    if (MenuHandle menu = GetMenuHandle(id)) EnableItem(menu, 0);
-  rebuild_window_menu();
-  adjust_menus();
 }
 
 void rebuild_window_menu() {

@@ -14,9 +14,8 @@ extern const int16_t program_menu_ids[];
 extern const int16_t program_menu_count;
 
 // Disables the menus whose items depend on the document state, for a modal dialog's own loop;
-// the next adjust_menus enables them again, as enable_menu_bar does at once.
+// the next adjust_menus enables them again.
 void disable_menu_bar();
-void enable_menu_bar();
 
 // The Window menu keeps its own items and lists after them: a divider and the documents (in the
 // order they were opened, at most 256), then a divider and the models.
