@@ -48,7 +48,7 @@ void set_undo_items() {
   MenuHandle edit = GetMenuHandle(edit_menu);
   if (!edit) return;
 
-  const int16_t clipboard = menu_neighbours.clipboard_contents ? menu_neighbours.clipboard_contents() : clipboard_empty;
+  const int16_t clipboard = menu_neighbours.clipboard_contents ? menu_neighbours.clipboard_contents() : int16_t(clipboard_empty);
   if (clipboard == clipboard_empty) {
     DisableItem(edit, edit_paste);
   } else {
