@@ -17,16 +17,6 @@ int16_t first_document_item = 0;
 int16_t document_count = 0;
 int16_t model_count = 0;
 
-constexpr int16_t bar_menus[] = {application_menu, file_menu, edit_menu, effects_menu, canvas_menu, model_menu};
-constexpr int16_t submenus[] = {import_menu,   export_menu,       paste_menu,     mask_menu,
-                                preferences_menu, transform_menu, tone_menu,      surface_menu,
-                                focus_menu,    special_menu,      floaters_menu,  gradations_menu,
-                                rulers_menu,   guides_menu,       grid_menu,      channel_options_menu,
-                                texture_placement_menu, projection_menu, map_channel_menu, texture_maps_menu,
-                                uv_sets_menu,  zoom_menu,         brushes_menu,   brush_drawers_menu,
-                                image_hose_menu, colour_menu,     papers_menu,    objects_menu,
-                                patterns_menu, sets_menu,         lighting_menu_id, variants_menu};
-
 // The menus whose items depend on the document state, in the order they are disabled.
 constexpr int16_t state_menus[] = {application_menu, edit_menu,    effects_menu,     canvas_menu, window_menu,
                                    colour_menu,      papers_menu,  gradations_menu,  sets_menu,   lighting_menu_id,
@@ -53,32 +43,31 @@ void append_titled_item(MenuHandle menu, WindowPtr window, bool checked) {
 
 }  // namespace
 
-const int16_t program_menu_ids[] = {application_menu, file_menu, edit_menu, effects_menu, canvas_menu, model_menu,
-                                    window_menu,      import_menu, export_menu, paste_menu, mask_menu,
-                                    preferences_menu, transform_menu, tone_menu, surface_menu, focus_menu,
-                                    special_menu, floaters_menu, gradations_menu, rulers_menu, guides_menu,
-                                    grid_menu, channel_options_menu, texture_placement_menu, projection_menu,
-                                    map_channel_menu, texture_maps_menu, uv_sets_menu, zoom_menu, brushes_menu,
-                                    brush_drawers_menu, image_hose_menu, colour_menu, papers_menu, objects_menu,
-                                    patterns_menu, sets_menu, lighting_menu_id, variants_menu};
+// The menus of the bar left to right, the Window menu last among them, then the submenus.
+const int16_t program_menu_ids[] = {application_menu, file_menu,      edit_menu,       effects_menu,
+                                    canvas_menu,      model_menu,     window_menu,     import_menu,
+                                    export_menu,      paste_menu,     mask_menu,       preferences_menu,
+                                    transform_menu,   tone_menu,      surface_menu,    focus_menu,
+                                    special_menu,     floaters_menu,  gradations_menu, rulers_menu,
+                                    guides_menu,      grid_menu,      channel_options_menu, texture_placement_menu,
+                                    projection_menu,  map_channel_menu, texture_maps_menu, uv_sets_menu,
+                                    zoom_menu,        brushes_menu,   brush_drawers_menu, image_hose_menu,
+                                    colour_menu,      papers_menu,    objects_menu,    patterns_menu,
+                                    sets_menu,        lighting_menu_id, variants_menu};
 const int16_t program_menu_count = int16_t(sizeof(program_menu_ids) / sizeof(program_menu_ids[0]));
 
 bool install_program_menus() {
-  for (int16_t id : bar_menus) {
+  bool in_bar = true;
+  for (int16_t id : program_menu_ids) {
     MenuHandle menu = GetMenu(id);
     if (!menu) return false;
     if (id == application_menu) AddResMenu(menu, four_cc("DRVR"));
-    InsertMenu(menu, 0);
-  }
-  MenuHandle window = GetMenu(window_menu);
-  if (!window) return false;
-  first_document_item = int16_t(CountMItems(window) + 2);
-  document_count = model_count = 0;
-  InsertMenu(window, 0);
-  for (int16_t id : submenus) {
-    MenuHandle menu = GetMenu(id);
-    if (!menu) return false;
-    InsertMenu(menu, hierMenu);
+    if (id == window_menu) {
+      first_document_item = int16_t(CountMItems(menu) + 2);
+      document_count = model_count = 0;
+    }
+    InsertMenu(menu, in_bar ? 0 : hierMenu);
+    if (id == window_menu) in_bar = false;
   }
   undo_neighbours.set_undo_items = set_undo_items;
   update_last_effect_items();

@@ -120,4 +120,11 @@ TEST_F(MenuBar, ShowAndHideTextsFollowTheRulersGuidesAndGrid) {
   EXPECT_EQ(item_text(rulers_menu, 1), "Show Rulers");
 }
 
+TEST_F(MenuBar, WithoutTheResourceFileNoMenusAreMade) {
+  menus_reset();
+  CloseResFile(resources_);
+  EXPECT_FALSE(install_program_menus());
+  resources_ = open_resource_file_at(std::string(TARNWICK_BINARY_DIR) + "/TARNWICK.RSR", fsRdPerm);
+}
+
 }  // namespace
