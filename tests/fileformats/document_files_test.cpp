@@ -1,0 +1,73 @@
+// Saving documents in place of their files, and reading files by type.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "fileformats/file_messages.h"
+#include "tests/fileformats/native_fixture.h"
+
+namespace {
+
+class DocumentFiles : public NativeFileTest {};
+
+TEST_F(DocumentFiles, ASavedDocumentSavesAgainInPlaceOfItsFile) {
+  image_record* document = make_document(20, 30);
+  document->changed = 1;
+  EXPECT_FALSE(document_has_file(document));
+  const image_name_info info = spec("again.rif");
+  ASSERT_TRUE(save_document_as_native(document, &info));
+  EXPECT_TRUE(document_has_file(document));
+  EXPECT_EQ(document->changed, 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(document->header.name + 1), document->header.name[0]), "again.rif");
+
+  const std::vector<uint32_t> white(30, 0xFFFFFFFF);
+  write_pixel_row(&document->image_grid, 4, 0, 30, white.data());
+  document->changed = 1;
+  const image_name_info same = {document->file_volume, document->file_directory, {}};
+  image_name_info again = same;
+  std::copy(document->file_name, document->file_name + 64, again.name);
+  ASSERT_TRUE(save_document_as_native(document, &again));
+  EXPECT_EQ(folder_files(), std::vector<std::string>{"again.rif"});  // no temporary file left
+  image_record* read = read_back("again.rif");
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(pixels_of(&read->image_grid, 20, 30), pixels_of(&document->image_grid, 20, 30));
+}
+
+// The new file cannot be written: the message, the old file as it was, the document still
+// changed and still named as before.
+TEST_F(DocumentFiles, AFailedSaveLeavesTheOldFileAlone) {
+  image_record* document = make_document(10, 10);
+  const image_name_info info = spec("kept.rif");
+  ASSERT_TRUE(save_document_as_native(document, &info));
+  const std::vector<uint8_t> before = file_bytes("kept.rif");
+  std::filesystem::create_directory(folder_ / ".kept.rif.saving");
+  document->changed = 1;
+  messages.clear();
+  EXPECT_FALSE(save_document_as_native(document, &info));
+  EXPECT_EQ(messages, std::vector<int16_t>{message_save_failed});
+  EXPECT_EQ(file_bytes("kept.rif"), before);
+  EXPECT_EQ(document->changed, 1);
+}
+
+TEST_F(DocumentFiles, FilesOfOtherTypesAreNotReadAsNativeImages) {
+  put_file("notes.txt", {'h', 'i'});
+  EXPECT_EQ(read_back("notes.txt"), nullptr);
+  EXPECT_EQ(messages, std::vector<int16_t>{message_unreadable_file});
+  report_unknown_file_types = false;
+  messages.clear();
+  EXPECT_EQ(read_back("notes.txt"), nullptr);
+  EXPECT_TRUE(messages.empty());
+  report_unknown_file_types = true;
+}
+
+TEST_F(DocumentFiles, AResolutionBelowAFifthReadsAs72) {
+  image_record* document = make_document(4, 4);
+  document->resolution = 0.1f;
+  const image_name_info info = spec("coarse.rif");
+  ASSERT_TRUE(save_document_as_native(document, &info));
+  image_record* read = read_back("coarse.rif");
+  ASSERT_NE(read, nullptr);
+  EXPECT_FLOAT_EQ(read->resolution, 72.0f);
+}
+
+}  // namespace
