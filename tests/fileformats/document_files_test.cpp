@@ -1,6 +1,9 @@
 // Saving documents in place of their files, and reading files by type.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 
 #include "fileformats/file_messages.h"
@@ -47,6 +50,30 @@ TEST_F(DocumentFiles, AFailedSaveLeavesTheOldFileAlone) {
   EXPECT_EQ(messages, std::vector<int16_t>{message_save_failed});
   EXPECT_EQ(file_bytes("kept.rif"), before);
   EXPECT_EQ(document->changed, 1);
+}
+
+// The disk fills up half-way through the new file (a file-size limit stands in for the full
+// disk): the save fails with the disk-full message and the old file stays whole.
+TEST_F(DocumentFiles, ADiskThatFillsUpDuringTheSaveLeavesTheOldFileAlone) {
+  image_record* document = make_document(100, 100);
+  const image_name_info info = spec("full.rif");
+  ASSERT_TRUE(save_document_as_native(document, &info));
+  const std::vector<uint8_t> before = file_bytes("full.rif");
+  fill(document, 77);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  messages.clear();
+  const bool saved_ok = save_document_as_native(document, &info);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous_handler);
+  EXPECT_FALSE(saved_ok);
+  EXPECT_EQ(messages, std::vector<int16_t>{message_save_disk_full});
+  EXPECT_EQ(file_bytes("full.rif"), before);
+  EXPECT_EQ(folder_files(), std::vector<std::string>{"full.rif"});
 }
 
 TEST_F(DocumentFiles, FilesOfOtherTypesAreNotReadAsNativeImages) {
