@@ -48,6 +48,8 @@ struct document_setup {
     heap_budget_set(heap_bytes_in_use() + 1'400'000'000);
     init_tile_pool();
     set_resource_flip(resource_flip_callback, swap_type_table);
+    static const FileTypeRow types[] = {{four_cc("RIFF"), "RIF", four_cc("TWKP")}};
+    register_file_types(types, 1);
     resources = open_resource_file_at(std::string(TARNWICK_BINARY_DIR) + "/TARNWICK.RSR", fsRdPerm);
     document = new_image(side, side, nullptr);
     fill(document, 0);
@@ -167,7 +169,10 @@ void read_native(benchmark::State& state) {
   for (auto _ : state) {
     image_record* read = nullptr;
     int16_t kind = 0;
-    if (!read_image_by_type(&info, false, true, &read, &kind)) state.SkipWithError("read failed");
+    if (!read_image_by_type(&info, false, true, &read, &kind)) {
+      state.SkipWithError("read failed");
+      break;
+    }
     state.PauseTiming();
     dispose_image_record(read);
     state.ResumeTiming();
