@@ -77,6 +77,11 @@ bool decode_file_tree(const uint8_t* nodes, int16_t node_count, huffman_tree* tr
   if (read_be16(nodes) == 0xFFFF) return false;  // a root leaf codes nothing
   tree->node_count = node_count;
   for (int16_t i = 0; i < node_count; ++i) {
+    if (read_be16(nodes + 4 * i) == 0xFFFF) {
+      // A leaf: reached only through its parent, which holds its symbol.
+      tree->children[i][0] = tree->children[i][1] = uint16_t(huffman_leaf);
+      continue;
+    }
     for (int side = 0; side < 2; ++side) {
       const uint16_t offset = read_be16(nodes + 4 * i + 2 * side);
       if (offset % 4 != 0 || offset / 4 >= node_count) return false;
