@@ -109,6 +109,7 @@ void set_document_name(image_record* document, const image_name_info* spec) {
   copy_pstring(document->file_name, spec->name);
   copy_pstring32(document->header.name, spec->name);
   document->file_settings[0] = native_image_kind;
+  document->opened_flag = 1;
   document->changed = 0;
   if (document->window != nullptr) SetWTitle(static_cast<WindowPtr>(document->window), spec->name);
 }
@@ -148,7 +149,7 @@ bool read_image_by_type(const image_name_info* spec, bool replace, bool read_chu
 }
 
 bool document_has_file(const image_record* document) {
-  if (document->file_name[0] == 0) return false;
+  if (!document->opened_flag || document->file_name[0] == 0) return false;
   std::string path;
   if (resolve_file_path(document->file_volume, long(document->file_directory), document->file_name, &path) != noErr) {
     return false;

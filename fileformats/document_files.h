@@ -19,7 +19,8 @@ extern bool report_unknown_file_types;
 bool read_image_by_type(const image_name_info* spec, bool replace, bool read_chunks, image_record** document,
                         int16_t* kind);
 
-// The document was read from or saved to a file that is still there: Save needs no name.
+// The document was read from or saved to a file (its opened_flag) that is still there: Save
+// needs no name. A new document is never saved over a file that happens to have its name.
 bool document_has_file(const image_record* document);
 
 // Saves the document in the native format as spec: into a temporary file in the same folder

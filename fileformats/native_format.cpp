@@ -70,6 +70,21 @@ bool valid_child(uint16_t child, int16_t node_count) {
   return (child & huffman_leaf) ? (child & 0x7FFF) < 256 : child > 0 && child < node_count;
 }
 
+// Fills the tree's table of 8-bit steps from the root.
+void prepare_root_steps(huffman_tree* tree) {
+  for (int value = 0; value < 256; ++value) {
+    uint16_t node = 0;
+    uint8_t bits = 0;
+    while (bits < 8) {
+      node = tree->children[node][(value >> (7 - bits)) & 1];
+      ++bits;
+      if (node & huffman_leaf) break;
+    }
+    tree->root_step[value] = node;
+    tree->root_step_bits[value] = bits;
+  }
+}
+
 }  // namespace
 
 bool decode_file_tree(const uint8_t* nodes, int16_t node_count, huffman_tree* tree) {
@@ -95,6 +110,7 @@ bool decode_file_tree(const uint8_t* nodes, int16_t node_count, huffman_tree* tr
       }
     }
   }
+  prepare_root_steps(tree);
   return true;
 }
 
@@ -111,6 +127,7 @@ bool load_default_tree(huffman_tree* tree) {
       return false;
     }
   }
+  prepare_root_steps(tree);
   return true;
 }
 
@@ -151,20 +168,21 @@ bool decode_huffman(const uint8_t* payload, int32_t payload_bytes, const huffman
                     int32_t count) {
   int64_t bit = 0;
   const int64_t bit_limit = int64_t(payload_bytes) * 8;
+  auto byte_at = [&](int64_t index) -> uint32_t { return index < payload_bytes ? payload[index] : 0; };
   for (int32_t i = 0; i < count; ++i) {
-    uint16_t node = 0;
-    for (int16_t steps = 0;; ++steps) {
-      if (bit >= bit_limit || steps > tree.node_count) return false;
-      const int side = (payload[bit >> 3] >> (7 - (bit & 7))) & 1;
+    // Eight bits at once from the root; bits past the payload read as 0 and are checked below.
+    const int64_t at = bit >> 3;
+    const uint32_t window = ((byte_at(at) << 8 | byte_at(at + 1)) >> (8 - (bit & 7))) & 0xFF;
+    uint16_t node = tree.root_step[window];
+    bit += tree.root_step_bits[window];
+    if (bit > bit_limit) return false;
+    // Longer codes go on a bit at a time; a walk longer than the tree has nodes is a cycle.
+    for (int16_t steps = 0; !(node & huffman_leaf); ++steps) {
+      if (node >= tree.node_count || bit >= bit_limit || steps > tree.node_count) return false;
+      node = tree.children[node][(payload[bit >> 3] >> (7 - (bit & 7))) & 1];
       ++bit;
-      const uint16_t child = tree.children[node][side];
-      if (child & huffman_leaf) {
-        out[i] = uint8_t(child);
-        break;
-      }
-      if (child >= tree.node_count) return false;
-      node = child;
     }
+    out[i] = uint8_t(node);
   }
   return true;
 }

@@ -66,6 +66,10 @@ constexpr OSType huffman_tree_type = four_cc("FHUF");
 struct huffman_tree {
   uint16_t children[huffman_tree_capacity][2];
   int16_t node_count;
+  // The walk from the root for each value of the next 8 bits: the leaf reached and the bits it
+  // took, or the node reached after all 8.
+  uint16_t root_step[256];
+  uint8_t root_step_bits[256];
 };
 
 // A tree as stored after a header (node_count nodes of two big-endian words, children as byte

@@ -10,6 +10,7 @@
 
 #include "fileformats/document_files.h"
 #include "fileformats/file_stream.h"
+#include "fileformats/file_type_table.h"
 #include "fileformats/resource_byte_order.h"
 #include "imagestore/layers/layer_items.h"
 #include "imagestore/pixels/pixel_rows.h"
@@ -48,8 +49,7 @@ struct document_setup {
     heap_budget_set(heap_bytes_in_use() + 1'400'000'000);
     init_tile_pool();
     set_resource_flip(resource_flip_callback, swap_type_table);
-    static const FileTypeRow types[] = {{four_cc("RIFF"), "RIF", four_cc("TWKP")}};
-    register_file_types(types, 1);
+    register_program_file_types();
     resources = open_resource_file_at(std::string(TARNWICK_BINARY_DIR) + "/TARNWICK.RSR", fsRdPerm);
     document = new_image(side, side, nullptr);
     fill(document, 0);

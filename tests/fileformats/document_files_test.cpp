@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "fileformats/file_messages.h"
+#include "shell/pstrings.h"
 #include "tests/fileformats/native_fixture.h"
 
 namespace {
@@ -16,6 +17,8 @@ class DocumentFiles : public NativeFileTest {};
 TEST_F(DocumentFiles, ASavedDocumentSavesAgainInPlaceOfItsFile) {
   image_record* document = make_document(20, 30);
   document->changed = 1;
+  copy_pstring(document->file_name, spec("again.rif").name);
+  put_file("again.rif", {1, 2, 3});  // a file of the new document's name is not its file
   EXPECT_FALSE(document_has_file(document));
   const image_name_info info = spec("again.rif");
   ASSERT_TRUE(save_document_as_native(document, &info));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fileformats/document_files.h"
+#include "fileformats/file_type_table.h"
 #include "fileformats/resource_byte_order.h"
 #include "imagestore/image/image_neighbours.h"
 #include "imagestore/layers/layer_items.h"
@@ -25,8 +26,7 @@ class NativeFileTest : public TileStoreTest {
     set_resource_flip(resource_flip_callback, swap_type_table);
     resources_ = open_resource_file_at(std::string(TARNWICK_BINARY_DIR) + "/TARNWICK.RSR", fsRdPerm);
     ASSERT_GT(resources_, 0);
-    static const FileTypeRow types[] = {{four_cc("RIFF"), "RIF", four_cc("TWKP")}};
-    register_file_types(types, 1);
+    register_program_file_types();
   }
   void TearDown() override {
     for (image_record* d : documents_) dispose_image_record(d);
