@@ -155,3 +155,32 @@ TEST_F(DocumentWindowsTest, NewWindowsOpenBehindTheFloatingWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentWindowsTest, UpdatesWaitWhileADragInADocumentRuns) {
+  static bool dragging = false;
+  dragging = true;
+  document_hooks.stroke = {[] { return dragging; }, [] {}, [] { dragging = false; }};
+  static main_loop_services services = {};
+  services.any_modal_state = any_modal_state;
+  set_main_loop_services(&services);
+  ASSERT_TRUE(main_loop_start());
+  open_document(60, 60);
+  WindowPtr window = current_document_window;
+  auto* peek = reinterpret_cast<WindowPeek>(window);
+  ASSERT_FALSE(EmptyRgn(peek->updateRgn));
+  EXPECT_TRUE(any_modal_state());
+  main_loop_pass();
+  EXPECT_FALSE(EmptyRgn(peek->updateRgn));
+  // The mouse-up ends the drag; the update then comes.
+  EventRecord up = {};
+  window_object* object = static_cast<window_object*>(current_document->window_object);
+  object->mouse_up(object, &up);
+  EXPECT_FALSE(any_modal_state());
+  main_loop_pass();
+  EXPECT_TRUE(EmptyRgn(peek->updateRgn));
+  main_loop_end();
+}
+
+}  // namespace

@@ -112,3 +112,65 @@ TEST_F(DocumentWindowsTest, FullScreenFillsTheDesktopWithoutBarsAndComesBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentWindowsTest, ArrowClickScrollsByEightAndAPageByHalfTheView) {
+  image_record* image = open_document(600, 500);
+  WindowPtr window = current_document_window;
+  ControlHandle vertical = bar_of(window, 0);
+  const Rect bar = (**vertical).contrlRect;
+  const int32_t top = image->view_in_scroll.min.first;
+  const Point down_arrow = {int16_t(bar.bottom - 8), int16_t(bar.left + 8)};
+  EventRecord click = take_click(window, down_arrow);
+  push(host_input_kind::mouse_up, global_of(window, down_arrow));
+  document_frame_click(&click);
+  EXPECT_EQ(image->view_in_scroll.min.first, top + scroll_arrow_step);
+  EXPECT_EQ(GetControlValue(vertical), image->view_in_scroll.min.first);
+  // Below the thumb: a page down, half the view's height.
+  const Point page_down = {int16_t(bar.bottom - 24), int16_t(bar.left + 8)};
+  click = take_click(window, page_down);
+  push(host_input_kind::mouse_up, global_of(window, page_down));
+  document_frame_click(&click);
+  EXPECT_EQ(image->view_in_scroll.min.first, top + scroll_arrow_step + image->view_rect.bottom / 2);
+}
+
+TEST_F(DocumentWindowsTest, GrowSnapsTheContentToWholePixelsAtTheZoom) {
+  image_record* image = open_document(400, 300);
+  WindowPtr window = current_document_window;
+  set_zoom(2, nullptr);  // three times
+  const Rect content = content_of(window);
+  const Point grow_box = {int16_t(content.bottom - 3), int16_t(content.right - 3)};
+  push(host_input_kind::mouse_down, grow_box);
+  EventRecord event = {};
+  while (next_event(&event) && event.what != mouseDown) {
+  }
+  const Point released = {int16_t(grow_box.v - 41), int16_t(grow_box.h - 37)};
+  push(host_input_kind::mouse_moved, released);
+  push(host_input_kind::mouse_up, released);
+  window_object* object = static_cast<window_object*>(image->window_object);
+  object->grow(object, &event);
+  const int16_t view_w = int16_t(window->portRect.right - window->portRect.left - 15);
+  const int16_t view_h = int16_t(window->portRect.bottom - window->portRect.top - 15);
+  EXPECT_LT(view_w, content.right - content.left - 15);
+  EXPECT_EQ(view_w % 3, 0);
+  EXPECT_EQ(view_h % 3, 0);
+  EXPECT_EQ(image->view_rect.right, view_w);
+}
+
+TEST_F(DocumentWindowsTest, ZoomBoxGrowsTheWindowToItsStandardStateAndBack) {
+  image_record* image = open_document(300, 200);
+  WindowPtr window = current_document_window;
+  window_object* object = static_cast<window_object*>(image->window_object);
+  SizeWindow(window, 150, 120, true);
+  layout_scroll_bars(window);
+  const Rect small = content_of(window);
+  object->zoom(object, true);
+  EXPECT_EQ(content_of(window).right - content_of(window).left, 300 + 15);
+  EXPECT_EQ(content_of(window).bottom - content_of(window).top, 200 + 15);
+  EXPECT_EQ(image->view_rect.right, 300);
+  object->zoom(object, false);
+  EXPECT_EQ(content_of(window).right - content_of(window).left, small.right - small.left);
+}
+
+}  // namespace
