@@ -87,6 +87,8 @@ void document_drag(window_object* self, EventRecord* event) {
   GrafPtr saved;
   GetPort(&saved);
   SetPort(GetWMgrPort());
+  RgnHandle saved_clip = NewRgn();
+  if (saved_clip) GetClip(saved_clip);
   SetClip(GetGrayRgn());
   auto* peek = reinterpret_cast<WindowPeek>(self->window);
   RgnHandle outline = NewRgn();
@@ -100,6 +102,10 @@ void document_drag(window_object* self, EventRecord* event) {
       const Rect content = (**peek->contRgn).rgnBBox;
       MoveWindow(self->window, int16_t(content.left + dh), int16_t(content.top + dv), false);
     }
+  }
+  if (saved_clip) {
+    SetClip(saved_clip);
+    DisposeRgn(saved_clip);
   }
   SetPort(saved);
   if (self->window != active_content_window) make_document_current(image_of(self));
