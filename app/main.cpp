@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "imagestore/windows/document_windows.h"
 #include "shell/main_loop/event_loop.h"
 #include "shell/main_loop/window_objects.h"
 #include "toolbox/host/gtk/gtk_host.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tarnwick: not enough memory to start\n");
     return 1;
   }
+  install_document_windows();
   // Headless, the program runs the script (none: an empty one) and then quits.
   if (headless) headless_run_script(std::move(script), line.script);
   if (!line.document.empty()) std::fprintf(stderr, "tarnwick: opening documents is not built yet: %s\n", line.document.c_str());
