@@ -47,6 +47,7 @@ namespace {
 constexpr Size big_memory_bytes = 7000000;
 constexpr OSType program_owner = four_cc("QJVO");
 constexpr short file_names_list = 3, preferences_file_item = 8;
+constexpr short message_list = 1, message_alert = 6;
 constexpr int16_t message_processor = 77, message_colour_drawing = 78, message_cannot_open = 251;
 
 // The cursors in the order start-up loads them: first and last id of each run.
@@ -121,15 +122,31 @@ bool find_program_folder() {
   return true;
 }
 
+// Message n of string list 1 with the file's name in place of its "^3", in the message alert.
+void report_error_with_name(int16_t n, ConstStr255Param name) {
+  Str255 format, text;
+  GetIndString(format, message_list, n);
+  text[0] = 0;
+  for (int i = 1; i <= format[0]; ++i) {
+    if (format[i] == '^' && i < format[0] && format[i + 1] == '3') {
+      for (int j = 1; j <= name[0] && text[0] < 255; ++j) text[++text[0]] = name[j];
+      ++i;
+    } else if (text[0] < 255) {
+      text[++text[0]] = format[i];
+    }
+  }
+  const unsigned char empty[1] = {0};
+  ParamText(text, empty, empty, name);
+  show_stop_alert(message_alert);
+}
+
 void open_preferences_file() {
   Str255 name;
   GetIndString(name, file_names_list, preferences_file_item);
   preferences_file = OpenRFPerm(name, program_folder_wd, fsRdWrPerm);
   UseResFile(app_resource_file);
   if (preferences_file == -1) {
-    const unsigned char empty[1] = {0};
-    ParamText(empty, empty, empty, name);
-    report_error(message_cannot_open);
+    report_error_with_name(message_cannot_open, name);
     ExitToShell();
   }
 }
