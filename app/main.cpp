@@ -103,7 +103,10 @@ int main(int argc, char** argv) {
   }
   set_exit_to_shell_handler(end_program);
   set_quit_request_proc(request_quit);
-  if (!line.document.empty()) set_launch_files(0, {line.document});
+  if (!line.document.empty()) {
+    set_launch_files(0, {line.document});
+    std::fprintf(stderr, "tarnwick: opening documents is not built yet: %s\n", line.document.c_str());
+  }
   if (headless) headless_run_script(std::move(script), line.script);
 
   app_main();

@@ -1,11 +1,14 @@
 #include "shell/startup/app_start.h"
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <iterator>
 
 #include "brush/brush_methods.h"
 #include "imagestore/density_tables.h"
 #include "imagestore/image/image_neighbours.h"
+#include "imagestore/tiles/tile_neighbours.h"
 #include "imagestore/tiles/tile_store.h"
 #include "imagestore/undo/undo_store.h"
 #include "masks/frisket_records.h"
@@ -157,7 +160,15 @@ void install_subsystems() {
   install_brush_methods();
   init_dither_noise();
   image_neighbours.free_frisket_ring = free_frisket_ring;
+  image_neighbours.preferred_unit = [] { return int16_t(pref_u16_le(pref_default_units)); };
   render_hooks.preferences_file = [] { return preferences_file; };
+  tile_neighbours.scratch_volume_name = [](StringPtr name) {
+    const uint8_t length = std::min<uint8_t>(preferences[pref_scratch_volume], 31);
+    std::memcpy(name, preferences + pref_scratch_volume, size_t(length) + 1);
+    name[0] = length;
+  };
+  tile_neighbours.half_pool_target = [] { return (pref_u16_le(pref_memory_flags) & 1) != 0; };
+  tile_neighbours.big_memory = [] { return big_memory != 0; };
 }
 
 void open_default_libraries() {
@@ -218,6 +229,7 @@ void init_application() {
   set_undo_levels(undo_depth);
   UseResFile(app_resource_file);
   FlushEvents(everyEvent, everyEvent);
+  set_pref_u16_le(pref_memory_flags, pref_u16_le(pref_memory_flags) | memory_flag_porting_option);
   set_main_loop_services(&program_loop_services);
   install_subsystems();
   load_program_cursors();

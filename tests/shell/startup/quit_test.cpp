@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imagestore/image/image_record.h"
+#include "imagestore/tiles/tile_pool.h"
 #include "shell/messages.h"
 #include "tests/toolbox/dialogs_fixture.h"
 #include "toolbox/resources/big_endian.h"
@@ -137,6 +138,22 @@ TEST_F(Quit, ChangedDocumentGetsTheSaveQuestion) {
   quit_hooks_table.save_document = nullptr;
   key('\r', 36);
   EXPECT_FALSE(warn_before_close(&document_)) << "without a save command nothing is lost";
+}
+
+TEST_F(Quit, QuitDeletesTheTileScratchFile) {
+  const std::string scratch_folder = folder_ + "/program";
+  std::filesystem::create_directory(scratch_folder);
+  init_file_manager(scratch_folder, scratch_folder);
+  const Size saved_budget = heap_budget();
+  heap_budget_set(heap_bytes_in_use() + 12 * tile_buffer_bytes + 204'096);
+  init_tile_pool();
+  ASSERT_TRUE(grow_tile_scratch_file(4));
+  ASSERT_FALSE(std::filesystem::is_empty(scratch_folder));
+  refusing_document = 0;
+  EXPECT_TRUE(quit_application());
+  EXPECT_TRUE(std::filesystem::is_empty(scratch_folder));
+  discard_tile_pool();
+  heap_budget_set(saved_budget);
 }
 
 TEST_F(Quit, UnchangedDocumentShowsTheCloseAlert) {
