@@ -5,6 +5,8 @@
 
 #include "toolbox/types.h"
 
+struct file_spec_record;
+struct image_record;
 struct scene_record;
 struct triangle_record;
 
@@ -55,6 +57,18 @@ struct scene_hooks_table {
   // image; drops the image (no message) when the buffer cannot be had. Empty: no image store,
   // so no scene has a background image.
   void (*rebuild_background_buffer)(scene_record* scene);
+
+  // Model files. open_image_file: reads the image file as a document with its window
+  // (with_window) or as an image record at the end of the document ring; quiet: no message for a
+  // file type that no reader handles; none when it was not opened. choose_image_file: the open
+  // dialog for an image with the prompt; false when cancelled. set_texture_window_title: a texture
+  // document's window takes its texture title. select_model: brings the scene's window to the
+  // front and refreshes the panels. Empty: no image readers (textures are not found), no
+  // windows.
+  image_record* (*open_image_file)(const file_spec_record& spec, bool with_window, bool quiet);
+  bool (*choose_image_file)(ConstStr255Param prompt, file_spec_record* chosen);
+  void (*set_texture_window_title)(image_record* image);
+  void (*select_model)(scene_record* scene);
 };
 
 extern scene_hooks_table scene_hooks;
