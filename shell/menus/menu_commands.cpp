@@ -5,13 +5,17 @@
 #include "imagestore/image/image_record.h"
 #include "imagestore/tiles/tile_store.h"
 #include "imagestore/undo/undo_store.h"
+#include "floaters/float_command.h"
 #include "scene3d/render/lighting_commands.h"
 #include "scene3d/scene_record.h"
 #include "shell/main_loop/window_objects.h"
 #include "shell/menus/effect_repeat.h"
+#include "shell/menus/file_commands.h"
+#include "shell/menus/menu_queries.h"
 #include "shell/menus/menu_ids.h"
 #include "shell/menus/undo_levels_dialog.h"
 #include "toolbox/menus.h"
+#include "toolbox/system.h"
 
 namespace {
 
@@ -33,8 +37,21 @@ void lighting_command(int16_t item, EventModifiers) { do_lighting_menu_command(i
 
 void undo_levels_command(int16_t, EventModifiers) { undo_levels_dialog(); }
 
+bool can_quit() { return menu_neighbours.quit_application != nullptr; }
+void quit_command(int16_t, EventModifiers) {
+  if (menu_neighbours.quit_application()) ExitToShell();
+}
+
+void float_or_drop(int16_t, EventModifiers modifiers) { float_or_drop_command((modifiers & optionKey) != 0); }
+
 // One entry a command; each subsystem adds its own as its code lands.
 constexpr menu_command_entry commands[] = {
+    {file_menu, file_open_item, file_open_item, nullptr, open_command},
+    {file_menu, file_close_item, file_close_item, has_current_document, close_command},
+    {file_menu, file_save_item, file_save_item, has_current_document, save_command},
+    {file_menu, file_save_as_item, file_save_as_item, has_current_document, save_as_command},
+    {file_menu, file_quit_item, file_quit_item, can_quit, quit_command},
+    {edit_menu, edit_float, edit_float, has_current_document, float_or_drop},
     {edit_menu, edit_undo, edit_undo, has_current_document, undo_command},
     {edit_menu, edit_redo, edit_redo, has_current_document, redo_command},
     {window_menu, 1, 1, nullptr, toggle_palettes},
