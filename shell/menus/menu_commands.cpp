@@ -5,9 +5,11 @@
 #include "imagestore/image/image_record.h"
 #include "imagestore/tiles/tile_store.h"
 #include "imagestore/undo/undo_store.h"
+#include "scene3d/dialogs/new_model_command.h"
 #include "scene3d/render/lighting_commands.h"
 #include "scene3d/scene_record.h"
 #include "shell/main_loop/window_objects.h"
+#include "shell/menus/adjust_menus.h"
 #include "shell/menus/effect_repeat.h"
 #include "shell/menus/menu_ids.h"
 #include "shell/menus/undo_levels_dialog.h"
@@ -33,6 +35,10 @@ void lighting_command(int16_t item, EventModifiers) { do_lighting_menu_command(i
 
 void undo_levels_command(int16_t, EventModifiers) { undo_levels_dialog(); }
 
+void new_model(int16_t, EventModifiers) {
+  if (new_model_command()) adjust_menus();
+}
+
 // One entry a command; each subsystem adds its own as its code lands.
 constexpr menu_command_entry commands[] = {
     {edit_menu, edit_undo, edit_undo, has_current_document, undo_command},
@@ -41,6 +47,7 @@ constexpr menu_command_entry commands[] = {
     {preferences_menu, 6, 6, nullptr, undo_levels_command},
     {lighting_menu_id, lighting_item_sets, lighting_item_save_set, has_current_scene, lighting_command},
     {lighting_menu_id, lighting_item_delete_light, lighting_item_light_color, has_current_scene, lighting_command},
+    {file_menu, 1, 1, nullptr, new_model},
 };
 
 // SystemEdit's command for the item, or -1 when the item is not offered to the system.
