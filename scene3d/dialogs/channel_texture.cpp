@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "imagestore/image/image_record.h"
-#include "imagestore/windows/document_windows.h"
 #include "scene3d/camera.h"
 #include "scene3d/dialogs/model_preferences.h"
 #include "scene3d/scene.h"
@@ -133,7 +132,7 @@ void default_texture_placement(texture_slot& slot, int16_t object, int16_t image
   }
 }
 
-bool set_channel_texture(int16_t channel, int16_t choice, int16_t height, int16_t width) {
+bool set_channel_texture(int16_t channel, int16_t choice, int16_t height, int16_t width, const texture_windows& windows) {
   scene_record* scene = current_scene();
   int16_t object = 0;
   if (!scene || channel < 0 || channel >= map_channels || !selected_object(&object)) return false;
@@ -154,7 +153,7 @@ bool set_channel_texture(int16_t channel, int16_t choice, int16_t height, int16_
   int16_t slot = chosen.channel_slot[channel];
   image_record* old_image = slot >= 0 ? scene->texture_slots[slot].image : nullptr;
   const bool old_had_window = old_image && old_image->window;
-  if (old_had_window && !close_image_document(old_image)) {
+  if (old_had_window && !windows.close(old_image)) {
     if (opened) dispose_image_record(opened);
     return false;
   }
@@ -177,16 +176,16 @@ bool set_channel_texture(int16_t channel, int16_t choice, int16_t height, int16_
     chosen.channel_uv_set[channel] = -1;
     scene->scene_modified = 1;
     if (scene_hooks.update_3d_view_controls) scene_hooks.update_3d_view_controls();
-    if (scene->window) {
-      SetPort(scene->window);
-      InvalRect(&scene->window->portRect);
+    if (auto* window = reinterpret_cast<WindowPtr>(scene->window)) {
+      SetPort(window);
+      InvalRect(&window->portRect);
     }
     return true;
   }
 
   image_record* image = choice == open_file_choice ? opened : new_blank_texture(channel, height, width);
   // A window that cannot be opened takes the image with it.
-  if (image && (old_had_window || !old_image) && !image->window && !open_image_window(image)) image = nullptr;
+  if (image && (old_had_window || !old_image) && !image->window && !windows.open(image)) image = nullptr;
   if (!image) {
     texture.image = nullptr;
     chosen.channel_slot[channel] = -1;

@@ -33,7 +33,15 @@ image_record* new_blank_texture(int16_t channel, int16_t height, int16_t width);
 // (cylindrical, spherical or box); other kinds keep their values.
 void default_texture_placement(texture_slot& slot, int16_t object, int16_t image_width, int16_t image_height);
 
+// The document windows of textures, which are built above the scene: open makes the image's
+// window (on failure the image is disposed of), close closes its document (false when the user
+// kept it open).
+struct texture_windows {
+  bool (*open)(image_record* image);
+  bool (*close)(image_record* image);
+};
+
 // Carries out the choice for the channel of the current scene's selected object (blank images
 // of height x width). An image file is asked for before the old texture is let go, so that
 // cancelling it keeps the old texture. True when the channel's texture was removed or set.
-bool set_channel_texture(int16_t channel, int16_t choice, int16_t height, int16_t width);
+bool set_channel_texture(int16_t channel, int16_t choice, int16_t height, int16_t width, const texture_windows& windows);

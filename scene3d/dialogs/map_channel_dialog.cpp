@@ -4,6 +4,7 @@
 #include "scene3d/dialogs/channel_texture.h"
 #include "scene3d/dialogs/model_dialog_items.h"
 #include "scene3d/dialogs/new_model_dialogs.h"
+#include "scene3d/dialogs/window_position.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
 #include "shell/dialog_helpers.h"
@@ -30,6 +31,10 @@ enum : int16_t {
 };
 enum : int16_t { channel_title_string = 38, no_texture_string = 43 };
 constexpr int16_t first_texture_side = 300;
+
+// Centred the first time; later where it was last closed (global content corner).
+bool dialog_first_use = true;
+int16_t last_place_h, last_place_v;
 
 struct channel_context {
   int16_t choice;
@@ -79,7 +84,7 @@ dialog_answer handle_channel_item(DialogPtr dialog, int16_t item, void* data) {
 
 }  // namespace
 
-bool map_channel_dialog(int16_t channel) {
+bool map_channel_dialog(int16_t channel, const texture_windows& windows) {
   scene_record* scene = current_scene();
   int16_t object = 0;
   if (!scene || channel < 0 || channel >= map_channels || !selected_object(&object)) return false;
@@ -94,6 +99,11 @@ bool map_channel_dialog(int16_t channel) {
 
   DialogPtr dialog = new_dialog_centred_half(map_channel_dialog_id, nullptr, in_front_of_all);
   if (!dialog) return false;
+  if (!dialog_first_use) {
+    int16_t h = 0, v = 0;
+    frame_point_to_global(last_place_h, last_place_v, &h, &v, 1);
+    MoveWindow(dialog, h, v, true);
+  }
   Str255 title;
   GetIndString(title, model_strings_id, int16_t(channel_title_string + channel));
   SetWTitle(dialog, title);
@@ -105,14 +115,16 @@ bool map_channel_dialog(int16_t channel) {
   set_item_int(dialog_item_handle(dialog, height_item), context.height);
   set_item_int(dialog_item_handle(dialog, width_item), context.width);
   SelectDialogItemText(dialog, height_item, 0, 32767);
-  if (!texture) HiliteControl(control_of(dialog, first_choice_item + remove_texture_choice), 255);
+  if (!texture) HiliteControl(control_of(dialog, int16_t(first_choice_item + int16_t(remove_texture_choice))), 255);
   // Copies of documents and pattern or paper fills are not offered yet; files need the image
   // readers.
   for (int16_t choice : {copy_document_choice, pattern_image_choice, paper_image_choice})
-    HiliteControl(control_of(dialog, int16_t(first_choice_item + choice)), 255);
+    HiliteControl(control_of(dialog, int16_t(first_choice_item + int16_t(choice))), 255);
   if (!scene_hooks.choose_image_file || !scene_hooks.open_image_file)
-    HiliteControl(control_of(dialog, first_choice_item + open_file_choice), 255);
+    HiliteControl(control_of(dialog, int16_t(first_choice_item + int16_t(open_file_choice))), 255);
   const bool confirmed = run_model_dialog(dialog, handle_channel_item, &context);
+  window_content_origin(dialog, &last_place_h, &last_place_v, 1);
+  dialog_first_use = false;
   DisposeDialog(dialog);
-  return confirmed && set_channel_texture(channel, context.choice, context.height, context.width);
+  return confirmed && set_channel_texture(channel, context.choice, context.height, context.width, windows);
 }

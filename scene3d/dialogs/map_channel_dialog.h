@@ -5,8 +5,10 @@
 
 #include <cstdint>
 
+#include "scene3d/dialogs/channel_texture.h"
+
 enum : int16_t { map_channel_dialog_id = 616 };
 
 // True when the channel's texture was removed or set; false without a current scene and a
 // selected object, when the dialog cannot be made, when cancelled, or when nothing changed.
-bool map_channel_dialog(int16_t channel);
+bool map_channel_dialog(int16_t channel, const texture_windows& windows);

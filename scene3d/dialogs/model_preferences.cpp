@@ -11,7 +11,7 @@ model_preferences_record model_preferences = default_model_preferences;
 
 namespace {
 
-constexpr ResType model_preferences_type = 'MDLP';
+constexpr ResType model_preferences_type = four_cc("MDLP");
 constexpr short model_preferences_id = 0;
 const unsigned char no_name[] = {0};
 

@@ -58,7 +58,7 @@ void draw_primitive_picture_item(DialogPtr dialog, int16_t item) {
   Rect inner = box;
   InsetRect(&inner, 5, 5);
   if (working_kind >= box_kind && working_kind <= frustum_kind)
-    if (Handle picture = GetResource('PICT', pictures[working_kind - 1]))
+    if (Handle picture = GetResource(four_cc("PICT"), pictures[working_kind - 1]))
       DrawPicture(reinterpret_cast<PicHandle>(picture), &inner);
   RGBColor light_grey = {0xC0C0, 0xC0C0, 0xC0C0};
   RGBForeColor(&light_grey);

@@ -5,6 +5,7 @@
 #include "imagestore/image/image_record.h"
 #include "imagestore/tiles/tile_store.h"
 #include "imagestore/undo/undo_store.h"
+#include "imagestore/windows/document_windows.h"
 #include "scene3d/dialogs/map_channel_dialog.h"
 #include "scene3d/dialogs/new_model_command.h"
 #include "scene3d/render/lighting_commands.h"
@@ -43,7 +44,7 @@ void new_model(int16_t, EventModifiers) {
 
 // Item k: map channel k - 1. The model counts as changed even when the dialog was cancelled.
 void map_channel_command(int16_t item, EventModifiers) {
-  if (map_channel_dialog(int16_t(item - 1))) rebuild_window_menu();
+  if (map_channel_dialog(int16_t(item - 1), {open_image_window, close_image_document})) rebuild_window_menu();
   if (scene_record* scene = current_scene()) scene->scene_modified = 1;
   adjust_menus();
 }

@@ -9,6 +9,9 @@ namespace {
 
 constexpr Fixed units(double value) { return Fixed(value * 65536); }
 
+// Textures here have no windows; none may be opened or closed.
+const texture_windows no_windows = {[](image_record*) { return false; }, [](image_record*) { return false; }};
+
 class ChannelTexture : public PrimitivesTest {
  protected:
   void SetUp() override {
@@ -43,7 +46,7 @@ TEST(LowestFreeUvSet, TheLowestSetNoChannelUses) {
 
 TEST_F(ChannelTexture, RemovingFreesTheSlotAndTheChannelsUvSet) {
   EXPECT_EQ(first_free_texture_slot(*current_scene()), 1);
-  ASSERT_TRUE(set_channel_texture(0, remove_texture_choice, 0, 0));
+  ASSERT_TRUE(set_channel_texture(0, remove_texture_choice, 0, 0, no_windows));
   EXPECT_EQ(current_scene()->texture_slots[0].image, nullptr);
   EXPECT_EQ(object().channel_slot[0], -1);
   EXPECT_EQ(object().channel_uv_set[0], -1);
@@ -54,20 +57,20 @@ TEST_F(ChannelTexture, RemovingFreesTheSlotAndTheChannelsUvSet) {
 TEST_F(ChannelTexture, ACancelledImageFileKeepsTheOldTexture) {
   scene_hooks.choose_image_file = [](ConstStr255Param, file_spec_record*) { return false; };
   scene_hooks.open_image_file = [](const file_spec_record&, bool, bool) -> image_record* { return nullptr; };
-  EXPECT_FALSE(set_channel_texture(0, open_file_choice, 0, 0));
+  EXPECT_FALSE(set_channel_texture(0, open_file_choice, 0, 0, no_windows));
   EXPECT_EQ(current_scene()->texture_slots[0].image, &texture_);
   EXPECT_EQ(object().channel_slot[0], 0);
   EXPECT_EQ(object().channel_uv_set[0], 0);
   // A file that cannot be read keeps it too.
   scene_hooks.choose_image_file = [](ConstStr255Param, file_spec_record*) { return true; };
-  EXPECT_FALSE(set_channel_texture(0, open_file_choice, 0, 0));
+  EXPECT_FALSE(set_channel_texture(0, open_file_choice, 0, 0, no_windows));
   EXPECT_EQ(current_scene()->texture_slots[0].image, &texture_);
 }
 
 TEST_F(ChannelTexture, AllFiveUvSetsInUseLeaveTheChannelWithoutATexture) {
   for (int16_t channel = 0; channel < 5; ++channel) object().channel_uv_set[channel] = int16_t(4 - channel);
   object().channel_slot[1] = -1;
-  EXPECT_FALSE(set_channel_texture(1, blank_image_choice, 10, 10));
+  EXPECT_FALSE(set_channel_texture(1, blank_image_choice, 10, 10, no_windows));
   EXPECT_EQ(object().channel_slot[1], -1);
 }
 

@@ -36,7 +36,7 @@ class ModelPreferences : public ::testing::Test {
     Handle h = NewHandle(Size(bytes.size()));
     std::copy(bytes.begin(), bytes.end(), reinterpret_cast<uint8_t*>(*h));
     UseResFile(file_);
-    AddResource(h, 'MDLP', 0, reinterpret_cast<const unsigned char*>(""));
+    AddResource(h, four_cc("MDLP"), 0, reinterpret_cast<const unsigned char*>(""));
     WriteResource(h);
     DetachResource(h);
     DisposeHandle(h);
@@ -46,7 +46,7 @@ class ModelPreferences : public ::testing::Test {
     CloseResFile(file_);
     file_ = open_resource_file_at(path_, fsRdWrPerm);
     UseResFile(file_);
-    Handle h = Get1Resource('MDLP', 0);
+    Handle h = Get1Resource(four_cc("MDLP"), 0);
     if (!h) return {};
     std::vector<uint8_t> bytes(reinterpret_cast<uint8_t*>(*h), reinterpret_cast<uint8_t*>(*h) + GetHandleSize(h));
     ReleaseResource(h);
@@ -66,7 +66,7 @@ TEST_F(ModelPreferences, SavedBytesKeepTheFlagLowByteFirstAndTheRestBigEndian) {
   model_preferences.drag_draw_mode = 5;
   save_model_preferences(file_);
   EXPECT_EQ(stored()[1], 5);
-  EXPECT_EQ(Count1Resources('MDLP'), 1);
+  EXPECT_EQ(Count1Resources(four_cc("MDLP")), 1);
 
   model_preferences = default_model_preferences;
   load_model_preferences(file_);
@@ -93,7 +93,7 @@ TEST_F(ModelPreferences, MissingShortOrDamagedResourcesGiveTheDefaults) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     UseResFile(file_);
-    if (Handle old = Get1Resource('MDLP', 0)) {
+    if (Handle old = Get1Resource(four_cc("MDLP"), 0)) {
       RemoveResource(old);
       DisposeHandle(old);
     }

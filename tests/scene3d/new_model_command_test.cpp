@@ -64,8 +64,8 @@ TEST_F(NewModelCommand, TheFirstAnswersMakeABoxInAViewOf200By200) {
   const scene_record* scene = current_scene();
   ASSERT_NE(scene, nullptr);
   EXPECT_EQ(scene->triangles.count, 12);
-  EXPECT_EQ(scene->view_width, 200);
-  EXPECT_EQ(scene->view_height, 200);
+  EXPECT_EQ(scene->pixel_width, 200);
+  EXPECT_EQ(scene->pixel_height, 200);
   EXPECT_EQ(scene->scene_modified, 1);
   EXPECT_EQ(FrontWindow(), nullptr);
 }
@@ -79,7 +79,7 @@ TEST_F(NewModelCommand, ConfirmedAnswersAreKeptAndOfferedAgain) {
   EXPECT_EQ(last_sphere_size[0], units(7.0));
   EXPECT_EQ(last_view_size[0], 120);
   EXPECT_EQ(last_view_size[1], 200);
-  EXPECT_EQ(current_scene()->view_width, 120);
+  EXPECT_EQ(current_scene()->pixel_width, 120);
   EXPECT_EQ(last_model_kind, sphere_kind);
   EXPECT_EQ(last_mesh_detail, 3);
 
@@ -110,6 +110,7 @@ TEST_F(NewModelCommand, AViewSizeOutsideTenToTwoThousandIsNotConfirmed) {
   type_keys("\r\r9\r\b2001\r\b\b\b\b2000\r");
   ASSERT_TRUE(new_model_command());
   EXPECT_EQ(last_view_size[0], 2000);
+  EXPECT_EQ(current_scene()->pixel_width, 2000);
   EXPECT_TRUE(reported().empty());
 }
 
