@@ -64,7 +64,7 @@ void rebuild_view(scene_record* scene, int16_t object) {
   if (scene_hooks.update_3d_view_controls) scene_hooks.update_3d_view_controls();
   scene->band_slot = -1;
   if (current_map_channel >= 0) {
-    const int16_t slot = scene->objects[object - 1].channel_slot[current_map_channel];
+    const int16_t slot = scene->objects[object].channel_slot[current_map_channel];
     if (slot >= 0 && scene_hooks.mark_visible_texture_bands) scene_hooks.mark_visible_texture_bands(slot);
   }
 }
@@ -137,7 +137,7 @@ bool set_channel_texture(int16_t channel, int16_t choice, int16_t height, int16_
   int16_t object = 0;
   if (!scene || channel < 0 || channel >= map_channels || !selected_object(&object)) return false;
   if (choice != remove_texture_choice && choice != open_file_choice && choice != blank_image_choice) return false;
-  object_record& chosen = scene->objects[object - 1];
+  object_record& chosen = scene->objects[object];
 
   // The file first: cancelling it leaves the channel as it was.
   image_record* opened = nullptr;

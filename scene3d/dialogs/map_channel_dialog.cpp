@@ -88,7 +88,7 @@ bool map_channel_dialog(int16_t channel, const texture_windows& windows) {
   scene_record* scene = current_scene();
   int16_t object = 0;
   if (!scene || channel < 0 || channel >= map_channels || !selected_object(&object)) return false;
-  const int16_t slot = scene->objects[object - 1].channel_slot[channel];
+  const int16_t slot = scene->objects[object].channel_slot[channel];
   const image_record* texture = slot >= 0 ? scene->texture_slots[slot].image : nullptr;
   Str255 texture_name;
   if (texture)

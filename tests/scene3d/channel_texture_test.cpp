@@ -23,7 +23,7 @@ class ChannelTexture : public PrimitivesTest {
     object().channel_uv_set[0] = 0;
     current_scene()->texture_slots[0].image = &texture_;
   }
-  static object_record& object() { return current_scene()->objects[0]; }
+  static object_record& object() { return current_scene()->objects[1]; }
   image_record texture_;
 };
 
