@@ -13,6 +13,7 @@
 #include "imagestore/undo/undo_store.h"
 #include "masks/frisket_records.h"
 #include "materials/paper_library.h"
+#include "scene3d/dialogs/model_preferences.h"
 #include "scene3d/render/render_hooks.h"
 #include "shell/menus/adjust_menus.h"
 #include "shell/startup/program_parts.h"
@@ -238,6 +239,7 @@ void init_application() {
   load_program_cursors();
   load_preferences(preferences_file, app_resource_file);
   load_shape_preferences(preferences_file);
+  load_model_preferences(preferences_file);
   open_default_libraries();
   InsetRect(&drag_bounds, 4, 4);
   if (startup_hooks_table.install_menus) startup_hooks_table.install_menus();
