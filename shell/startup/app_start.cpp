@@ -11,6 +11,7 @@
 #include "imagestore/tiles/tile_neighbours.h"
 #include "imagestore/tiles/tile_store.h"
 #include "imagestore/undo/undo_store.h"
+#include "imagestore/view/display_buffers.h"
 #include "masks/frisket_records.h"
 #include "materials/paper_library.h"
 #include "scene3d/dialogs/model_preferences.h"
@@ -158,6 +159,7 @@ void open_preferences_file() {
 }
 
 void install_subsystems() {
+  init_tile_display_buffers();
   install_undo_store();
   install_renderer();
   install_brush_methods();
