@@ -14,6 +14,7 @@
 #include "masks/frisket_records.h"
 #include "materials/paper_library.h"
 #include "scene3d/render/render_hooks.h"
+#include "scene3d/windows/model_windows.h"
 #include "shell/main_loop/event_loop.h"
 #include "shell/main_loop/window_objects.h"
 #include "shell/messages.h"
@@ -157,6 +158,7 @@ void open_preferences_file() {
 void install_subsystems() {
   install_undo_store();
   install_renderer();
+  install_model_windows();
   install_brush_methods();
   init_dither_noise();
   image_neighbours.free_frisket_ring = free_frisket_ring;
