@@ -28,6 +28,7 @@ class ModelWindowsTest : public DocumentWindowsTest {
  protected:
   void SetUp() override {
     DocumentWindowsTest::SetUp();
+    heap_budget_set(heap_bytes_in_use() + 64'000'000);  // room for scenes beside the tile pool
     scene_hooks = {};
     render_hooks = {};
     install_renderer();
@@ -130,6 +131,7 @@ TEST_F(ModelWindowsTest, NoMemoryForTheObjectGivesMessage11AndNoScene) {
                                                },
                                                nullptr};
   set_message_presenter(&presenter);
+  alerts_quiet = false;
   const Size budget = heap_budget();
   // The scene record fits but not the window object after it.
   heap_budget_set(heap_bytes_in_use() + Size(sizeof(scene_record)) + 16);
@@ -137,6 +139,7 @@ TEST_F(ModelWindowsTest, NoMemoryForTheObjectGivesMessage11AndNoScene) {
   EXPECT_EQ(new_scene(10, 7.5f, 160, 120, 0, 0, 0, name), scene_no_window);
   heap_budget_set(budget);
   set_message_presenter(nullptr);
+  alerts_quiet = true;
   EXPECT_EQ(shown, std::vector<int16_t>{model_window_no_memory_message});
   EXPECT_EQ(current_scene(), nullptr);
   EXPECT_EQ(current_model_window, nullptr);
