@@ -242,3 +242,17 @@ void diffuse_wet_layer(image_record* image, Rect* rect, int16_t passes, bool ins
 
 void mark_wet_pixels(image_record* image, const Rect& rect) { set_settled_bits(image, rect, true); }
 void unmark_wet_pixels(image_record* image, const Rect& rect) { set_settled_bits(image, rect, false); }
+
+void rewet_selection(image_record* image) {
+  Rect rect = image->header.bounds;
+  unmark_wet_pixels(image, rect);
+  diffuse_wet_layer(image, &rect, 1, false);
+  mark_wet_pixels(image, rect);
+}
+
+void install_wet_layer() {
+  stroke_neighbours.diffuse_wet_layer = [](image_record* image, Rect* rect, int16_t passes) {
+    diffuse_wet_layer(image, rect, passes, true);
+  };
+  stroke_neighbours.mark_wet_pixels = mark_wet_pixels;
+}

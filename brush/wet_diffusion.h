@@ -36,6 +36,13 @@ void diffuse_wet_layer(image_record* image, Rect* rect, int16_t passes, bool ins
 void mark_wet_pixels(image_record* image, const Rect& rect);
 void unmark_wet_pixels(image_record* image, const Rect& rect);
 
+// The key command that re-wets the selection: its paint is unsettled, bleeds once in a step of
+// its own, and is settled again. The caller redraws the document.
+void rewet_selection(image_record* image);
+
+// The stroke's end: diffusion inside the stroke's undo step, then the grown area settled.
+void install_wet_layer();
+
 // The diffusion passes over a rectangle of row buffers, for the document's wet layer or a test:
 // rows and columns of the grid within 2 of its edge are never centres. weight_mode 0 moves
 // paint freely; 1 and 2 weigh it by the canvas's mask byte (2 inverted). False when the row

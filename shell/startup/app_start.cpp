@@ -6,6 +6,9 @@
 #include <iterator>
 
 #include "brush/brush_methods.h"
+#include "brush/captured_dab.h"
+#include "brush/point_pattern.h"
+#include "brush/wet_diffusion.h"
 #include "imagestore/density_tables.h"
 #include "imagestore/image/image_neighbours.h"
 #include "imagestore/tiles/tile_neighbours.h"
@@ -158,6 +161,9 @@ void install_subsystems() {
   install_undo_store();
   install_renderer();
   install_brush_methods();
+  install_point_pattern();
+  install_captured_dab();
+  install_wet_layer();
   init_dither_noise();
   image_neighbours.free_frisket_ring = free_frisket_ring;
   image_neighbours.preferred_unit = [] { return int16_t(pref_u16_le(pref_default_units)); };
