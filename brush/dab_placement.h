@@ -25,3 +25,20 @@ void reset_wrap_walk(int16_t* counter);
 bool next_wrapped_point(int16_t* counter, Point* position, const image_record* image);
 // The same on a 16.16 position (x, y).
 bool next_wrapped_point_fixed(int16_t* counter, Fixed position[2], const image_record* image);
+
+struct stroke_sample;
+
+// One dab of a stroke at the point (read, not changed), with the stroke's speed and unit motion
+// (ux, uy), (0, 0) at its first dab: the size and angle step from their sources, the copy
+// offset of a replayed stroke or a random jitter, the dab's colour (clone colour, two-colour mix
+// or colour variation, then the carry from the previous dab), the grain and opacity amounts, the
+// mask of the dab's sub-pixel phase stored once or, on a wrapped image, at the nine copies, and
+// the canvas bleeding into the next dab's colour. The user's colours are left as they were.
+void place_dab(const stroke_sample* point, Fixed speed, Fixed ux, Fixed uy);
+
+// A colour varied at random from a packed HLS form (hue, saturation, lightness in the top three
+// bytes) by the brush's hue, lightness and saturation variation; hue wraps around the circle.
+uint32_t vary_colour(uint32_t base_hls);
+
+// The index of a step from a source value v in 0..1.0 among count steps: round(v x (count - 1)).
+int16_t step_index(Fixed v, int16_t count);

@@ -70,7 +70,7 @@ void draw_item(DialogPtr dialog, int16_t number) {
   }
 }
 
-void draw_default_ring(DialogPtr dialog) {
+void ring_default_item(DialogPtr dialog) {
   dialog_item item;
   if (!read_item(dialog_peek(dialog)->items, dialog_peek(dialog)->aDefItem, &item) || !item_shown(item.box)) return;
   Rect ring = item.box;
@@ -91,7 +91,7 @@ void UpdateDialog(DialogPtr dialog, RgnHandle update_region) {
     InsetRect(&reach, -4, -4);  // edit frames and the ring lie outside the item
     if (!update_region || RectInRgn(&reach, update_region)) draw_item(dialog, i);
   }
-  if (d->ringed) draw_default_ring(dialog);
+  if (d->ringed) ring_default_item(dialog);
   if (d->alertIcon >= 0) draw_alert_icon(d->alertIcon, alert_icon_box);
   SetPort(saved);
 }

@@ -1,0 +1,26 @@
+// The Float command of the Edit menu.
+#include "floaters/float_command.h"
+
+#include "floaters/drop_floaters.h"
+#include "floaters/float_selection.h"
+#include "floaters/floater_fields.h"
+#include "floaters/floater_neighbours.h"
+#include "floaters/item_window_rects.h"
+#include "floaters/selection_state.h"
+#include "imagestore/view/view_transform.h"
+
+void float_or_drop_command(bool copy) {
+  image_record* document = current_document;
+  if (document == nullptr) return;
+  if (floating_of(document)) {
+    drop_selected_floaters(document);
+    return;
+  }
+  uint8_t marquee, floating;
+  selection_state(document, &marquee, &floating);
+  if (!float_selection(document, marquee != 0, copy)) return;
+  image_rect_to_window(document, &document->header.bounds, &document->selection_window_rect);
+  floating_of(document) = 1;
+  invalidate_doc_rect(document, document->current_item);
+  adjust_menus_now();
+}

@@ -1,0 +1,5 @@
+// The Edit menu's Float item (menu 187, item 12): drops a floating selection, or floats the
+// selection (a copy when the Option key is held).
+#pragma once
+
+void float_or_drop_command(bool copy);

@@ -1,0 +1,41 @@
+// The floaters' seams, and the installation of their services in the image store's.
+#include "floaters/floater_neighbours.h"
+
+#include "floaters/layer_tree_walks.h"
+#include "floaters/selection_changes.h"
+#include "imagestore/image/image_neighbours.h"
+#include "imagestore/layers/layer_neighbours.h"
+
+floater_neighbours floater_hooks = {};
+
+void install_floaters() {
+  image_neighbours.clear_selection = clear_selection;
+  layer_neighbours.current_item_bounds = current_item_bounds;
+  layer_neighbours.update_floater_controls = [] { update_floater_controls(1); };
+}
+
+void adjust_menus_now() {
+  if (floater_hooks.adjust_menus) floater_hooks.adjust_menus();
+}
+
+void begin_progress_now(int16_t message) {
+  if (floater_hooks.begin_progress) floater_hooks.begin_progress(message);
+}
+
+void update_progress_now(int32_t fraction) { update_progress_cancelled(fraction); }
+
+bool update_progress_cancelled(int32_t fraction) {
+  return floater_hooks.update_progress != nullptr && floater_hooks.update_progress(fraction);
+}
+
+void end_progress_now() {
+  if (floater_hooks.end_progress) floater_hooks.end_progress();
+}
+
+void block_cancel_now(bool blocked) {
+  if (floater_hooks.block_cancel) floater_hooks.block_cancel(blocked);
+}
+
+void update_frisket_list_now() {
+  if (floater_hooks.update_frisket_list) floater_hooks.update_frisket_list();
+}

@@ -1,0 +1,90 @@
+// What the selection and floaters ask of parts of the program that are built after them: the
+// menus, the progress report, the frisket modes and list, the marquee, the object list, the
+// floater palette and the tools. Each owner installs its procedures at start-up; until then the
+// floaters do without them, as noted.
+#pragma once
+
+#include <cstdint>
+
+#include "toolbox/types.h"
+
+struct cruiser;
+struct image_record;
+
+struct floater_neighbours {
+  // The menus are brought up to date with the program's state. Unset: nothing.
+  void (*adjust_menus)();
+  // The progress report: an item of string list 1, the fraction done (0..65535) answering true
+  // when the user cancelled, and the end. block_cancel raises or lowers the guard under which
+  // nothing counts as a cancel. Unset: no report and no cancel.
+  void (*begin_progress)(int16_t message);
+  bool (*update_progress)(int32_t fraction);
+  void (*end_progress)();
+  void (*block_cancel)(bool blocked);
+
+  // Friskets: the frisket list palette is refreshed (has_friskets with its refresh flag); the
+  // current document's frisket visibility and drawing mode are set (0, 1 or 2); a floater with
+  // no friskets gets one rectangle frisket over it, rendered into its mask; every frisket of a
+  // record is made inactive. Unset: the list is not refreshed, the modes are only stored, a
+  // floated rectangle keeps no frisket, the friskets are deactivated here flag by flag.
+  void (*update_frisket_list)();
+  void (*has_friskets)(bool refresh);
+  void (*set_frisket_visibility)(int16_t mode);
+  void (*set_frisket_drawing_mode)(int16_t mode);
+  void (*add_floater_rect_frisket)(image_record* document, image_record* floater);
+  void (*deactivate_friskets)(image_record* record);
+
+  // The marquee and the selection read-outs. Unset: no marquee is drawn.
+  void (*erase_marquee)(image_record* document);
+  void (*sync_selection_readouts)(int16_t now);
+
+  // The object list: it was changed (and deselects every item), and scrolls to the current
+  // item. Unset: there is no list.
+  void (*object_list_changed)();
+  void (*scroll_object_list_to_current)();
+
+  // The floater palette (palette 5): whether it is open; its control set is shown; a shape's
+  // stroke width and fill opacity become the values its controls show; its controls show the
+  // current selection (the palette side of update_floater_controls). Unset: no palette. The
+  // shapes tell a shape's type (104 and 105 carry text). Unset: no shape carries text.
+  bool (*floater_palette_open)();
+  uint16_t (*shape_type)(cruiser* shape);
+  void (*show_floater_control_set)(int16_t set);
+  void (*take_shape_values)(cruiser* shape);
+  void (*sync_floater_palette)(int16_t now);
+
+  // The tools: the current tool number, and the choice of a tool (which syncs radio group 22).
+  // Unset: the selection tool is taken as current.
+  int16_t (*current_tool)();
+  void (*select_tool)(int16_t tool);
+
+  // The text tool: a shown caret is hidden and text entry ends. Unset: no text tool.
+  void (*end_text_entry)(image_record* document);
+
+  // The shapes: a copy of a shape item, or none. Unset: shapes are not copied.
+  cruiser* (*dup_shape_item)(cruiser* shape);
+  // The pyramid files: one more holder of a pyramid record. Unset: there are no pyramids.
+  void (*retain_pyramid_record)(void* pyramid);
+
+  // The preferences' feather margin (16.16). Unset: 16.0.
+  Fixed (*feather_margin)();
+};
+
+extern floater_neighbours floater_hooks;
+
+// The tools the selection and floaters switch between.
+constexpr int16_t selection_tool = 6;
+constexpr int16_t floater_adjuster_tool = 7;
+
+// Puts the selection services into the seams of the image store (clearing the selection, the
+// selected items' window rectangle, the floater controls).
+void install_floaters();
+
+// Calls that the floaters make through the table, each doing without its owner as noted above.
+void adjust_menus_now();
+void begin_progress_now(int16_t message);
+void update_progress_now(int32_t fraction);  // the cancel answer is not wanted
+bool update_progress_cancelled(int32_t fraction);
+void end_progress_now();
+void block_cancel_now(bool blocked);
+void update_frisket_list_now();

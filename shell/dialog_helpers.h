@@ -1,0 +1,23 @@
+// Helpers around dialogs: placing a dialog on the main screen, the ring around the default
+// button, the etched group frame, and shortening a text to a width with an ellipsis.
+#pragma once
+
+#include <cstdint>
+
+#include "toolbox/dialogs.h"
+
+// The dialog of the resource id moved, in front, to the horizontal centre of the main screen
+// and to percent of the free height below the menu bar; not shown. None when it cannot be made.
+DialogPtr new_dialog_centred(int16_t dialog_id, void* storage, WindowPtr behind, int16_t percent);
+DialogPtr new_dialog_centred_half(int16_t dialog_id, void* storage, WindowPtr behind);
+// new_dialog_centred_half, then the arrow cursor, shown, with its default ring.
+DialogPtr show_centred_dialog(int16_t dialog_id, void* storage, WindowPtr behind);
+
+// A rounded ring 3 pixels thick around item 1 when it is an enabled push button.
+void draw_default_ring(DialogPtr dialog);
+// An etched frame on r with the text of item n + 1 as its title over the top edge.
+void draw_group_box(DialogPtr dialog, const Rect* r, int16_t item);
+
+// False when the text is no wider than width; otherwise drops characters from its end (never
+// the first) until it fits with an ellipsis behind it, appends the ellipsis and answers true.
+bool truncate_with_ellipsis(unsigned char* text, int16_t width);

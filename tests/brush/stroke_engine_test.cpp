@@ -1,0 +1,232 @@
+// The stroke engine: the walk between samples, the colour carry and fade, undo, deferred
+// strokes and the batched redraw.
+#include <gtest/gtest.h>
+
+#include "brush/deferred_strokes.h"
+#include "brush/stroke_damage.h"
+#include "brush/stroke_expressions.h"
+#include "imagestore/pixels/pixel_rows.h"
+#include "stroke_test_support.h"
+
+namespace {
+
+using StrokeEngineTest = StrokeTest;
+
+TEST_F(StrokeEngineTest, FirstDabOnTheFirstSampleThenOneStepApartAcrossSegments) {
+  struct walk_case {
+    std::vector<double> xs;
+    std::vector<int16_t> columns;
+  };
+  // Step 5 (spacing 0.5 of radius 10 along x).
+  const walk_case cases[] = {
+      {{10, 17, 24}, {10, 15, 20}},      // the remainder carries: not 17 + 5
+      {{10, 13, 16}, {10, 15}},          // a segment shorter than the step paints nothing
+      {{10, 10, 10}, {10}},              // no motion, no dab
+      {{30, 20}, {30, 25, 20}},          // backwards
+  };
+  for (const walk_case& c : cases) {
+    dabs.clear();
+    int32_t time = 0;
+    stroke_sample first = sample_at(c.xs[0], 20, time++);
+    start_stroke(&first, false, nullptr, 0);
+    for (size_t k = 1; k < c.xs.size(); ++k) {
+      stroke_sample next = sample_at(c.xs[k], 20, time++);
+      stroke_to_point(&next);
+    }
+    end_stroke();
+    EXPECT_EQ(dab_columns(), c.columns) << c.xs[1];
+  }
+}
+
+TEST_F(StrokeEngineTest, SameSampleTwiceChangesNothing) {
+  stroke_sample first = sample_at(10, 20, 5);
+  start_stroke(&first, false, nullptr, 0);
+  stroke_sample again = sample_at(10, 20, 9);
+  stroke_to_point(&again);
+  EXPECT_EQ(stroke_state.last_time, 5);
+  EXPECT_EQ(stroke_state.speed, 10 * one);
+  EXPECT_EQ(dab_values.direction, no_stroke_direction);
+  end_stroke();
+}
+
+TEST_F(StrokeEngineTest, StepIsAtLeastTheMinimumSpacingAndNeverZero) {
+  struct step_case {
+    Fixed spacing;
+    Fixed min_spacing;
+    Fixed size;
+    size_t dabs_over_one_pixel;
+  };
+  const step_case cases[] = {
+      {one / 10, 0, 10 * one, 2},     // step 1
+      {one / 40, one / 2, 10 * one, 3},  // 1/4 raised to 1/2
+      {0, 0, 10 * one, 17},           // the floor of 1/16 pixel
+      {one / 2, 0, 0, 17},            // a dab of size 0
+  };
+  for (const step_case& c : cases) {
+    dabs.clear();
+    make_table({c.size}, 1, 1);
+    current_pen_method.spacing = c.spacing;
+    current_pen_method.min_spacing = c.min_spacing;
+    stroke_through({{10, 20}, {11, 20}});
+    EXPECT_EQ(dabs.size(), c.dabs_over_one_pixel) << c.spacing << " " << c.min_spacing << " " << c.size;
+  }
+}
+
+TEST_F(StrokeEngineTest, BearingTurnsTheShortWayPastAFullTurn) {
+  current_pen_method.spacing = one / 10;  // step 1
+  stroke_sample first = sample_at(10, 20, 0);
+  first.bearing = 65000;
+  start_stroke(&first, false, nullptr, 0);
+  stroke_sample next = sample_at(14, 20, 4);
+  next.bearing = 600;
+  stroke_to_point(&next);
+  end_stroke();
+  // From 65000 to 600 through 0: 1136 units in four steps, not 64400 back the long way.
+  ASSERT_EQ(dabs.size(), 5u);
+  for (size_t k = 2; k < dabs.size(); ++k) EXPECT_NEAR(dabs[k].bearing - dabs[k - 1].bearing, 284, 2) << k;
+  EXPECT_NEAR(dabs[1].bearing, 65000 - 65536 + 284, 2);
+  EXPECT_NEAR(dabs.back().bearing, 600, 4);
+}
+
+TEST_F(StrokeEngineTest, FadeRaisesTheCarryToFullAtTheFadeDistance) {
+  current_pen_method.fade_on = 1;
+  current_pen_method.fade_distance = 10 * one;
+  current_pen_method.color_carry = 0;
+  stroke_through({{10, 20}, {20, 20}, {30, 20}});
+  ASSERT_EQ(dabs.size(), 5u);
+  EXPECT_EQ(dabs[0].carry_weight, 0);
+  EXPECT_GT(dabs[1].carry_weight, 0);
+  EXPECT_EQ(dabs[3].carry_weight, 65535);
+  EXPECT_EQ(dabs[4].colour, dabs[3].colour) << "past the fade each dab repeats the last";
+}
+
+TEST_F(StrokeEngineTest, SpeedExpressionMovesAtMostFivePercentPerDab) {
+  stroke_state.speed_expression = 0;
+  const stroke_sample point = sample_at(0, 0);
+  EXPECT_EQ(evaluate_expression(source_speed, 0, 0, 0, &point), 3277);
+  EXPECT_EQ(evaluate_expression(source_speed, 0, 0, 0, &point), 6554);
+  EXPECT_EQ(evaluate_expression(source_speed, 100 * one, 0, 0, &point), 3277) << "fast: the value falls";
+}
+
+TEST_F(StrokeEngineTest, ExpressionSources) {
+  stroke_sample point = sample_at(0, 0);
+  point.pressure = one / 4;
+  point.tilt = 1000;
+  point.bearing = 40000;
+  EXPECT_EQ(evaluate_expression(source_none, 0, 0, 0, &point), one);
+  EXPECT_EQ(evaluate_expression(source_pressure, 0, 0, 0, &point), one / 4);
+  EXPECT_EQ(evaluate_expression(source_tilt, 0, 0, 0, &point), 1000);
+  EXPECT_EQ(evaluate_expression(source_bearing, 0, 0, 0, &point), 40000);
+  EXPECT_EQ(evaluate_angle_expression(source_bearing, 0, 0, 0, &point), (2 * 40000) & 0xFFFF);
+  EXPECT_EQ(evaluate_expression(source_luminance, 0, 0, 0, &point), one) << "no clone source";
+  EXPECT_EQ(evaluate_expression(42, 0, 0, 0, &point), 0);
+  current_pen_method.direction_cos = one;
+  EXPECT_EQ(evaluate_expression(source_direction, 0, one, 0, &point), one);
+  EXPECT_EQ(evaluate_expression(source_direction, 0, 0, one, &point), 0);
+  EXPECT_EQ(colour_luminance(0xFFFFFF), 65535);
+}
+
+TEST_F(StrokeEngineTest, AStrokeOpensOneUndoStep) {
+  stroke_through({{10, 20}, {30, 20}});
+  EXPECT_TRUE(dab_values.undo_on);
+  EXPECT_EQ(ring_count(&document->undo_ring), 1);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StrokeEngineTest, NoUndoStepMeansNoPaintUnlessUndoIsOff) {
+  const Size saved = heap_budget();
+  heap_budget_set(heap_bytes_in_use());
+  stroke_through({{10, 20}, {30, 20}});
+  EXPECT_TRUE(dabs.empty());
+  EXPECT_EQ(messages, std::vector<int16_t>{11});
+
+  messages.clear();
+  document->undo_off = 1;
+  stroke_through({{10, 20}, {30, 20}});
+  heap_budget_set(saved);
+  EXPECT_EQ(dabs.size(), 5u);
+  EXPECT_FALSE(dab_values.undo_on);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(StrokeEngineTest, DeferredStrokePaintsItsCopiesWhenLifted) {
+  init_stroke_buffer();
+  current_pen_method.deferred_stroke = 1;
+  current_pen_method.bristle_count = 3;
+  current_pen_method.jitter = 2 * one;
+  stroke_sample first = sample_at(10, 20, 0);
+  start_stroke(&first, false, nullptr, 0);
+  stroke_sample next = sample_at(30, 20, 1);
+  stroke_to_point(&next);
+  EXPECT_TRUE(dabs.empty()) << "nothing painted while the pen moves";
+  EXPECT_EQ(stroke_state.recorded_count, 2);
+  end_stroke();
+  EXPECT_EQ(dabs.size(), 15u) << "three copies of five dabs";
+  EXPECT_EQ(ring_count(&document->undo_ring), 1);
+  EXPECT_EQ(stroke_state.recorded_count, 0);
+}
+
+TEST_F(StrokeEngineTest, RecordingKeepsTheFirst1200Samples) {
+  init_stroke_buffer();
+  stroke_state.recorded_count = 0;
+  for (int k = 0; k < 1300; ++k) {
+    const stroke_sample s = sample_at(k % 50, 1, k);
+    record_stroke_sample(&s);
+  }
+  EXPECT_EQ(stroke_state.recorded_count, 1200);
+  EXPECT_EQ(recorded_stroke_samples()[1199].time, 1199);
+}
+
+TEST_F(StrokeEngineTest, DamageIsDrawnInBatches) {
+  static int flushes;
+  flushes = 0;
+  stroke_neighbours.scene_current = [] { return true; };
+  stroke_neighbours.rerender_texture_rect = [](int16_t, const Rect&) { ++flushes; };
+  current_pen_method.spacing = one / 10;  // a dab every pixel: each touches the last
+  stroke_sample first = sample_at(10, 20, 0);
+  start_stroke(&first, false, nullptr, 0);
+  stroke_sample next = sample_at(18, 20, 0);
+  stroke_to_point(&next);
+  EXPECT_EQ(dabs.size(), 9u);
+  EXPECT_EQ(flushes, 1) << "after more than seven dabs";
+  EXPECT_EQ(stroke_state.dabs_since_flush, 1) << "the ninth dab starts the next batch";
+  add_dab_damage({50, 50, 52, 52}, 1);
+  EXPECT_EQ(flushes, 2) << "a dab apart from the damage draws it first";
+  end_stroke();
+  EXPECT_EQ(flushes, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The whole road: a built dab table, the flat cover method's procedures and the undo store.
+TEST_F(StrokeEngineTest, StrokePaintsTheDocumentAndUndoTakesItBack) {
+  free_table();
+  install_brush_methods();
+  current_pen.min_size = current_pen.max_size = 3 * one;
+  current_pen.profile = 1;
+  current_pen.angle_range = 0;
+  current_pen.squeeze = one;
+  build_dab_table(current_pen);
+  ASSERT_NE(current_pen.dab_table, nullptr);
+  current_pen_method.version = 1;
+  current_pen_method.method = 1;
+  fill_image_rect(document, {0, 0, 60, 80}, 0x00FFFFFF, true, false);
+  auto pixel = [&](int16_t v, int16_t h) {
+    uint32_t p = 0;
+    read_pixel_row(&document->image_grid, v, h, 1, &p);
+    return p & 0xFFFFFF;
+  };
+  stroke_through({{10, 20}, {60, 20}});
+  EXPECT_EQ(pixel(20, 35), 0x102030u);
+  EXPECT_EQ(pixel(20, 5), 0xFFFFFFu);
+  EXPECT_EQ(pixel(40, 35), 0xFFFFFFu);
+  undo_last(false);
+  EXPECT_EQ(pixel(20, 35), 0xFFFFFFu);
+  redo_last();
+  EXPECT_EQ(pixel(20, 35), 0x102030u);
+  discard_dab_table(current_pen);
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// Placing dialogs on the main screen, the default ring, and shortening texts with an ellipsis.
+#include "shell/dialog_helpers.h"
+
+#include "tests/toolbox/dialogs_fixture.h"
+#include "toolbox/quickdraw.h"
+
+namespace {
+std::string be16(int v) { return {char(uint16_t(v) >> 8), char(v & 0xFF)}; }
+
+// A 'DLOG': bounds, proc, visible, close box, reference value, items id, title.
+std::string dlog_bytes(Rect r, int16_t items) {
+  return be16(r.top) + be16(r.left) + be16(r.bottom) + be16(r.right) + be16(1) + std::string("\0\0\0\0", 4) +
+         std::string("\0\0\0\0", 4) + be16(items) + std::string("\0\0", 2);
+}
+
+class DialogHelpers : public DialogsTest {
+ protected:
+  void SetUp() override {
+    DialogsTest::SetUp();
+    add("DITL", 200, ditl_bytes({{ctrlItem + btnCtrl, {60, 200, 80, 260}, "OK"}}));
+    add("DITL", 201, ditl_bytes({{ctrlItem + btnCtrl + itemDisable, {60, 200, 80, 260}, "OK"}}));
+    add("DITL", 202, ditl_bytes({{statText, {60, 200, 80, 260}, "OK"}}));
+    for (int16_t id : {200, 201, 202}) add("DLOG", id, dlog_bytes({0, 0, 100, 300}, id));
+  }
+
+  static int black_pixels_around(DialogPtr dialog) {
+    int16_t kind;
+    Handle handle;
+    Rect box;
+    GetDialogItem(dialog, 1, &kind, &handle, &box);
+    SetPort(dialog);
+    Point corner = {box.top, box.left};
+    LocalToGlobal(&corner);
+    screen_buffer& s = the_screen();
+    int count = 0;
+    for (int x = corner.h - 4; x < corner.h; ++x)  // left of the button, inside the ring's reach
+      if ((s.pixels[(corner.v + 10) * (s.row_bytes / 4) + x] & 0xFFFFFF) == 0) ++count;
+    return count;
+  }
+};
+
+TEST_F(DialogHelpers, DialogsAreCentredAcrossAndAtAShareOfTheFreeHeight) {
+  // A 300 x 100 dialog on the 320 x 240 screen with its 20 pixel menu bar.
+  DialogPtr half = new_dialog_centred_half(200, nullptr, in_front_of_all);
+  ASSERT_NE(half, nullptr);
+  DialogPtr quarter = new_dialog_centred(200, nullptr, in_front_of_all, 25);
+  ASSERT_NE(quarter, nullptr);
+  const int16_t bar = GetMBarHeight();
+  for (auto [dialog, percent] : {std::pair{half, 50}, std::pair{quarter, 25}}) {
+    Point corner = {0, 0};
+    SetPort(dialog);
+    LocalToGlobal(&corner);
+    EXPECT_EQ(corner.h, 10);
+    EXPECT_EQ(corner.v, bar + percent * (240 - bar - 100) / 100);
+    EXPECT_FALSE(reinterpret_cast<WindowPeek>(dialog)->visible);
+  }
+  EXPECT_EQ(FrontWindow(), nullptr);
+  EXPECT_EQ(new_dialog_centred(999, nullptr, in_front_of_all, 50), nullptr);
+}
+
+TEST_F(DialogHelpers, TheRingIsDrawnOnlyAroundAnEnabledPushButton) {
+  DialogPtr ringed = show_centred_dialog(200, nullptr, in_front_of_all);
+  ASSERT_NE(ringed, nullptr);
+  EXPECT_TRUE(reinterpret_cast<WindowPeek>(ringed)->visible);
+  EXPECT_EQ(black_pixels_around(ringed), 3);
+  DisposeDialog(ringed);
+  for (int16_t id : {201, 202}) {
+    DialogPtr plain = show_centred_dialog(id, nullptr, in_front_of_all);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(black_pixels_around(plain), 0) << id;
+    DisposeDialog(plain);
+  }
+}
+
+TEST_F(DialogHelpers, TextsAreCutToTheWidthWithAnEllipsis) {
+  DialogPtr dialog = new_dialog_centred_half(200, nullptr, in_front_of_all);
+  SetPort(dialog);
+  Str255 text;
+  auto set = [&](const char* s) {
+    text[0] = uint8_t(std::strlen(s));
+    std::memcpy(text + 1, s, text[0]);
+  };
+  set("Chalk");
+  EXPECT_FALSE(truncate_with_ellipsis(text, StringWidth(text)));
+  EXPECT_EQ(text[0], 5);
+
+  set("Watercolour wash");
+  const int16_t limit = 60;
+  EXPECT_TRUE(truncate_with_ellipsis(text, limit));
+  EXPECT_LE(StringWidth(text), limit);
+  EXPECT_EQ(text[text[0]], 0xC9);
+  EXPECT_EQ(std::memcmp(text + 1, "Watercolour", text[0] - 1), 0);
+
+  set("Impasto");
+  EXPECT_TRUE(truncate_with_ellipsis(text, 1));
+  EXPECT_EQ(text[0], 2);  // never fewer than one character before the ellipsis
+  EXPECT_EQ(text[1], 'I');
+}
+}  // namespace
