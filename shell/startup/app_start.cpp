@@ -11,7 +11,8 @@
 #include "imagestore/tiles/tile_neighbours.h"
 #include "imagestore/tiles/tile_store.h"
 #include "imagestore/undo/undo_store.h"
-#include "masks/frisket_records.h"
+#include "masks/frisket_install.h"
+#include "masks/frisket_state.h"
 #include "materials/paper_library.h"
 #include "scene3d/render/render_hooks.h"
 #include "shell/main_loop/event_loop.h"
@@ -159,7 +160,8 @@ void install_subsystems() {
   install_renderer();
   install_brush_methods();
   init_dither_noise();
-  image_neighbours.free_frisket_ring = free_frisket_ring;
+  install_friskets();
+  frisket_hooks.select_span_procs = select_span_procs;
   image_neighbours.preferred_unit = [] { return int16_t(pref_u16_le(pref_default_units)); };
   render_hooks.preferences_file = [] { return preferences_file; };
   tile_neighbours.scratch_volume_name = [](StringPtr name) {

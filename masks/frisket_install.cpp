@@ -1,0 +1,66 @@
+#include "masks/frisket_install.h"
+
+#include "imagestore/image/image_neighbours.h"
+#include "imagestore/view/view_neighbours.h"
+#include "imagestore/windows/document_window_neighbours.h"
+#include "masks/frisket_mask.h"
+#include "masks/frisket_modes.h"
+#include "masks/frisket_selection.h"
+#include "masks/frisket_state.h"
+#include "masks/frisket_transforms.h"
+#include "masks/scratch_frisket.h"
+#include "shell/main_loop/event_loop.h"
+
+namespace {
+
+constexpr int16_t undo_name_move_friskets = 240;
+
+bool any_frisket_selected(image_record* image) {
+  static bool found;
+  found = false;
+  image_record* saved = current_document;
+  current_document = image;
+  for_each_selected_frisket([](frisket_shape*) -> frisket_shape* {
+    found = true;
+    return nullptr;
+  });
+  current_document = saved;
+  return found;
+}
+
+void nudge_friskets(image_record* image, Fixed dx, Fixed dy) {
+  if (image != current_document) return;
+  if (frisket_hooks.save_friskets_for_undo) frisket_hooks.save_friskets_for_undo(image, undo_name_move_friskets);
+  toggle_frisket_handles();
+  invalidate_selected_friskets();
+  frisket_drag_offset = {dx, dy};
+  static bool moved_active;
+  moved_active = false;
+  for_each_selected_frisket([](frisket_shape* f) -> frisket_shape* {
+    moved_active = moved_active || (f->flags & frisket_active);
+    return offset_selected_frisket(f);
+  });
+  invalidate_selected_friskets();
+  toggle_frisket_handles();
+  if (moved_active) update_frisket_mask();
+}
+
+}  // namespace
+
+void install_friskets() {
+  // Without its scratch frisket the frisket drawing tool stays unavailable; nothing else needs it.
+  init_frisket_tool();
+  frisket_hooks.adjust_menus = [] {
+    if (auto adjust = installed_main_loop_services().adjust_menus) adjust();
+  };
+  image_neighbours.free_frisket_ring = free_frisket_ring;
+  image_neighbours.frisket_modes_off = [] {
+    set_frisket_view_mode(0);
+    set_frisket_paint_mode(0);
+  };
+  view_hooks.mask_overlay_colour = [] { return frisket_colour; };
+  document_hooks.frisket_selected = any_frisket_selected;
+  document_hooks.nudge_friskets = nudge_friskets;
+  document_hooks.apply_frisket_visibility = apply_frisket_paint_mode;
+  document_hooks.apply_frisket_drawing_mode = apply_frisket_view_mode;
+}
