@@ -2,6 +2,8 @@
 
 #include "imagestore/image/image_neighbours.h"
 #include "imagestore/view/view_neighbours.h"
+#include "imagestore/view/view_services.h"
+#include "imagestore/windows/document_windows.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "masks/frisket_mask.h"
 #include "masks/frisket_modes.h"
@@ -57,6 +59,10 @@ void install_friskets() {
   image_neighbours.frisket_modes_off = [] {
     set_frisket_view_mode(0);
     set_frisket_paint_mode(0);
+  };
+  frisket_hooks.invalidate_window = [](image_record* image) { invalidate_image_rect(image, nullptr); };
+  frisket_hooks.draw_window_mode_buttons = [](image_record* image) {
+    if (image->window) draw_window_mode_buttons(static_cast<WindowPtr>(image->window));
   };
   view_hooks.mask_overlay_colour = [] { return frisket_colour; };
   document_hooks.frisket_selected = any_frisket_selected;

@@ -1,0 +1,55 @@
+// The frisket overlay as the document window shows it, on the headless screen.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "frisket_fixtures.h"
+#include "masks/frisket_install.h"
+#include "masks/frisket_mask.h"
+#include "masks/frisket_modes.h"
+#include "tests/imagestore/document_windows_fixture.h"
+#include "toolbox/host/screen_ppm.h"
+
+namespace {
+
+class MaskView : public DocumentWindowsTest {
+ protected:
+  void SetUp() override {
+    DocumentWindowsTest::SetUp();
+    install_friskets();
+  }
+  uint32_t screen_pixel_of_image(image_record* image, int16_t x, int16_t y) {
+    const Rect content = content_of(current_document_window);
+    const Rect& shown = image->visible_image_rect;
+    const screen_buffer& s = the_screen();
+    return s.pixels[(content.top + shown.top + y) * s.width + content.left + shown.left + x] & 0xFFFFFF;
+  }
+};
+
+TEST_F(MaskView, OverlayColoursTheSideWherePaintIsHeldOff) {
+  image_record* image = open_document(60, 40);
+  ASSERT_NE(image, nullptr);
+  frisket_shape* ring = rect_frisket(10, 5, 50, 35, frisket_active);
+  add_child(ring, rect_frisket(22, 14, 38, 26, frisket_active));
+  append(&image->frisket_ring, ring);
+  ASSERT_TRUE(update_frisket_mask());  // paint mode 2: painting only within the ring
+  set_frisket_view_mode(1);
+  settle();
+  write_screen_ppm((std::string(TARNWICK_BINARY_DIR) + "/mask_view_inside.ppm").c_str());
+  EXPECT_EQ(screen_pixel_of_image(image, 2, 2), 0xFF0000u) << "off the ring: held off, red";
+  EXPECT_EQ(screen_pixel_of_image(image, 30, 20), 0xFF0000u) << "in the hole";
+  EXPECT_EQ(screen_pixel_of_image(image, 15, 20), 0xFFFFFFu) << "on the ring: the paper";
+
+  set_frisket_paint_mode(1);
+  settle();
+  write_screen_ppm((std::string(TARNWICK_BINARY_DIR) + "/mask_view_outside.ppm").c_str());
+  EXPECT_EQ(screen_pixel_of_image(image, 2, 2), 0xFFFFFFu);
+  EXPECT_EQ(screen_pixel_of_image(image, 15, 20), 0xFF0000u);
+
+  set_frisket_colour(0x0000FF);
+  settle();
+  EXPECT_EQ(screen_pixel_of_image(image, 15, 20), 0x0000FFu);
+  set_frisket_colour(default_frisket_colour);
+}
+
+}  // namespace
