@@ -6,6 +6,7 @@
 scratch_frisket_record scratch_frisket = {nullptr, nullptr};
 
 bool init_frisket_tool() {
+  if (scratch_frisket.shape) return true;
   frisket_shape* shape = new_frisket_shape();
   Handle points = NewHandle(Size(sizeof(frisket_point)) * scratch_frisket_points);
   Handle values = NewHandle(Size(4) * scratch_frisket_points);

@@ -14,7 +14,8 @@ struct scratch_frisket_record {
 // Both are none unless every allocation succeeded: the drawing tool checks before it captures.
 extern scratch_frisket_record scratch_frisket;
 
-// Makes the scratch frisket and its two handles; false, with nothing kept, when memory is short.
+// Makes the scratch frisket and its two handles once; false, with nothing kept, when memory is
+// short.
 bool init_frisket_tool();
 // Empties the scratch frisket and gives it the next frisket name.
 void reset_scratch_frisket();

@@ -145,7 +145,15 @@ TEST_F(FrisketWalk, TransformsMovePointsAndBounds) {
   frisket_transform = {{0, 0}, px(1), 0, 0, px(1), {0, 0}};
 }
 
+void release_scratch_frisket() {
+  if (!scratch_frisket.shape) return;
+  free_frisket_shape(scratch_frisket.shape);
+  DisposeHandle(scratch_frisket.values);
+  scratch_frisket = {};
+}
+
 TEST(ScratchFrisket, FailedStartUpLeavesNoHalfMadeFrisket) {
+  release_scratch_frisket();
   const Size budget = heap_budget();
   heap_budget_set(heap_bytes_in_use() + 6000);
   EXPECT_FALSE(init_frisket_tool());
@@ -154,9 +162,7 @@ TEST(ScratchFrisket, FailedStartUpLeavesNoHalfMadeFrisket) {
   EXPECT_EQ(scratch_frisket.values, nullptr);
   ASSERT_TRUE(init_frisket_tool());
   EXPECT_GT(scratch_frisket.shape->name[0], 0);
-  free_frisket_shape(scratch_frisket.shape);
-  DisposeHandle(scratch_frisket.values);
-  scratch_frisket = {};
+  release_scratch_frisket();
 }
 
 }  // namespace

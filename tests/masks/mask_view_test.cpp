@@ -7,6 +7,8 @@
 #include "masks/frisket_install.h"
 #include "masks/frisket_mask.h"
 #include "masks/frisket_modes.h"
+#include "masks/frisket_outlines.h"
+#include "toolbox/quickdraw/ports.h"
 #include "tests/imagestore/document_windows_fixture.h"
 #include "toolbox/host/screen_ppm.h"
 
@@ -50,6 +52,29 @@ TEST_F(MaskView, OverlayColoursTheSideWherePaintIsHeldOff) {
   settle();
   EXPECT_EQ(screen_pixel_of_image(image, 15, 20), 0x0000FFu);
   set_frisket_colour(default_frisket_colour);
+}
+
+TEST_F(MaskView, OutlinesFollowTheActiveFrisketsAndXorOnesUndoThemselves) {
+  image_record* image = open_document(60, 40);
+  ASSERT_NE(image, nullptr);
+  append(&image->frisket_ring, rect_frisket(10, 5, 50, 35, frisket_active));
+  append(&image->frisket_ring, rect_frisket(2, 2, 6, 6));  // inactive: not drawn
+  settle();
+  SetPort(current_document_window);
+  frisket_marquee_phase = true;
+  draw_frisket_marquee(image, 0, 0, 0);
+  write_screen_ppm((std::string(TARNWICK_BINARY_DIR) + "/mask_view_outlines.ppm").c_str());
+  EXPECT_EQ(screen_pixel_of_image(image, 30, 5), 0x000000u) << "the top edge";
+  EXPECT_EQ(screen_pixel_of_image(image, 10, 20), 0x000000u) << "the left edge";
+  EXPECT_EQ(screen_pixel_of_image(image, 30, 20), 0xFFFFFFu);
+  EXPECT_EQ(screen_pixel_of_image(image, 2, 4), 0xFFFFFFu);
+
+  const uint32_t before = screen_pixel_of_image(image, 30, 10);
+  xor_frisket_outlines(&image->frisket_ring, px(10), px(5));
+  EXPECT_NE(screen_pixel_of_image(image, 30, 10), before) << "the moved top edge";
+  xor_frisket_outlines(&image->frisket_ring, px(10), px(5));
+  EXPECT_EQ(screen_pixel_of_image(image, 30, 10), before);
+  frisket_marquee_phase = false;
 }
 
 }  // namespace
