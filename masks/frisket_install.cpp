@@ -6,6 +6,7 @@
 #include "imagestore/windows/document_windows.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "masks/frisket_mask.h"
+#include "masks/frisket_mode_strip.h"
 #include "masks/frisket_modes.h"
 #include "masks/frisket_selection.h"
 #include "masks/frisket_state.h"
@@ -67,6 +68,7 @@ void install_friskets() {
   view_hooks.mask_overlay_colour = [] { return frisket_colour; };
   document_hooks.frisket_selected = any_frisket_selected;
   document_hooks.nudge_friskets = nudge_friskets;
+  document_hooks.frisket_mode_popup = frisket_mode_popup;
   document_hooks.apply_frisket_visibility = apply_frisket_paint_mode;
   document_hooks.apply_frisket_drawing_mode = apply_frisket_view_mode;
 }

@@ -6,6 +6,7 @@
 #include "frisket_fixtures.h"
 #include "masks/frisket_install.h"
 #include "masks/frisket_mask.h"
+#include "masks/frisket_mode_strip.h"
 #include "masks/frisket_modes.h"
 #include "masks/frisket_outlines.h"
 #include "toolbox/quickdraw/ports.h"
@@ -75,6 +76,26 @@ TEST_F(MaskView, OutlinesFollowTheActiveFrisketsAndXorOnesUndoThemselves) {
   xor_frisket_outlines(&image->frisket_ring, px(10), px(5));
   EXPECT_EQ(screen_pixel_of_image(image, 30, 10), before);
   frisket_marquee_phase = false;
+}
+
+TEST(ModeStrip, ReleaseBesideTheStripPicksTheEndCellsAndTheStripStaysOnScreen) {
+  for (auto [h, cell] : {std::pair{-30, 0}, {0, 0}, {52, 0}, {53, 1}, {104, 1}, {105, 2}, {400, 2}})
+    EXPECT_EQ(mode_strip_cell_at(int16_t(h)), cell) << h;
+  const Rect screen = {0, 0, 600, 800};
+  struct Case {
+    Rect port;
+    int16_t top, left;
+  };
+  for (const Case& c : {Case{{100, 100, 300, 400}, 246, 100},   // on screen
+                        Case{{100, 100, 630, 400}, 546, 100},   // bottom edge off
+                        Case{{100, 700, 300, 900}, 246, 642},   // right edge off
+                        Case{{-100, 700, 30, 900}, 20, 642}}) {  // a corner off: below the menu bar
+    const Rect r = place_mode_strip(c.port, screen, 20);
+    EXPECT_EQ(r.top, c.top);
+    EXPECT_EQ(r.left, c.left);
+    EXPECT_EQ(r.bottom - r.top, mode_strip_height);
+    EXPECT_EQ(r.right - r.left, mode_strip_width);
+  }
 }
 
 }  // namespace
