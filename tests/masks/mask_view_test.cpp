@@ -4,6 +4,7 @@
 #include <string>
 
 #include "frisket_fixtures.h"
+#include "masks/cursor_readouts.h"
 #include "masks/frisket_install.h"
 #include "masks/frisket_mask.h"
 #include "masks/frisket_mode_strip.h"
@@ -76,6 +77,15 @@ TEST_F(MaskView, OutlinesFollowTheActiveFrisketsAndXorOnesUndoThemselves) {
   xor_frisket_outlines(&image->frisket_ring, px(10), px(5));
   EXPECT_EQ(screen_pixel_of_image(image, 30, 10), before);
   frisket_marquee_phase = false;
+}
+
+TEST_F(MaskView, CursorReadoutsFormatTheStoredPoint) {
+  set_cursor_readout_point({px(12.75), px(-3)});
+  Str255 text;
+  format_cursor_x(text);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "x 12.8");
+  format_cursor_y(text);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(text + 1), text[0]), "y -3.0");
 }
 
 TEST(ModeStrip, ReleaseBesideTheStripPicksTheEndCellsAndTheStripStaysOnScreen) {
