@@ -1,10 +1,13 @@
 #include "masks/frisket_install.h"
 
 #include "imagestore/image/image_neighbours.h"
+#include "imagestore/undo/undo_neighbours.h"
+#include "imagestore/undo/undo_store.h"
 #include "imagestore/view/view_neighbours.h"
 #include "imagestore/view/view_services.h"
 #include "imagestore/windows/document_windows.h"
 #include "imagestore/windows/document_window_neighbours.h"
+#include "masks/frisk_ren/frisk_ren.h"
 #include "masks/frisket_mask.h"
 #include "masks/frisket_mode_strip.h"
 #include "masks/frisket_modes.h"
@@ -48,6 +51,39 @@ void nudge_friskets(image_record* image, Fixed dx, Fixed dy) {
   if (moved_active) update_frisket_mask();
 }
 
+// Appends a copy of every frisket of from to to; false when memory runs short.
+bool append_frisket_copies(ring_node* from, ring_node* to) {
+  for (ring_node* node = from->next; node != from; node = node->next) {
+    frisket_shape* copy = dup_frisket_shape(frisket_of(node));
+    if (!copy) return false;
+    ring_insert_after(to->prev, &copy->links);
+  }
+  return true;
+}
+
+// The whole mask given back to 255 and the active friskets rendered into it again.
+void rebuild_mask(image_record* target) {
+  Rect whole = {0, 0, target->height, target->width};
+  if (!fill_mask_rect(target, &whole, 0)) return;
+  frisket_fields s = frisket_fields_of(target);
+  render_friskets(target, &target->frisket_ring, &s.frisket_rect);
+  s.friskets_rendered = 1;
+  s.mask_edited = 0;
+}
+
+// Undo exchanged the target's friskets and turned its paint mode off.
+void friskets_swapped(image_record* target, bool received) {
+  if (target == current_document) {
+    if (received) {
+      reset_frisket_modes();
+    } else {
+      set_frisket_view_mode(0);
+      set_frisket_paint_mode(0);
+    }
+  }
+  recheck_friskets();
+}
+
 }  // namespace
 
 void install_friskets() {
@@ -64,6 +100,13 @@ void install_friskets() {
   frisket_hooks.invalidate_window = [](image_record* image) { invalidate_image_rect(image, nullptr); };
   frisket_hooks.draw_window_mode_buttons = [](image_record* image) {
     if (image->window) draw_window_mode_buttons(static_cast<WindowPtr>(image->window));
+  };
+  frisket_hooks.save_friskets_for_undo = save_friskets_for_undo;
+  undo_neighbours.copy_frisket_ring = append_frisket_copies;
+  undo_neighbours.rebuild_mask = rebuild_mask;
+  undo_neighbours.friskets_changed = friskets_swapped;
+  undo_neighbours.move_active_friskets = [](image_record* document, Fixed dh, Fixed dv) {
+    move_active_friskets(&document->frisket_ring, {dh, dv});
   };
   view_hooks.mask_overlay_colour = [] { return frisket_colour; };
   document_hooks.frisket_selected = any_frisket_selected;

@@ -5,7 +5,11 @@
 
 #include "frisket_fixtures.h"
 #include "masks/cursor_readouts.h"
+#include "imagestore/image/image_neighbours.h"
+#include "imagestore/undo/undo_neighbours.h"
+#include "imagestore/view/view_neighbours.h"
 #include "masks/frisket_install.h"
+#include "masks/frisket_state.h"
 #include "masks/frisket_mask.h"
 #include "masks/frisket_mode_strip.h"
 #include "masks/frisket_modes.h"
@@ -21,6 +25,13 @@ class MaskView : public DocumentWindowsTest {
   void SetUp() override {
     DocumentWindowsTest::SetUp();
     install_friskets();
+  }
+  void TearDown() override {
+    DocumentWindowsTest::TearDown();
+    frisket_hooks = {};
+    undo_neighbours = {};
+    image_neighbours = {};
+    view_hooks.mask_overlay_colour = nullptr;
   }
   uint32_t screen_pixel_of_image(image_record* image, int16_t x, int16_t y) {
     const Rect content = content_of(current_document_window);
