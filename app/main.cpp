@@ -1,29 +1,31 @@
-// The program's entry point: the command line, the screen, the host, and the event loop.
+// The program's entry point: the command line, the screen and the host; one copy for each
+// display; the system check; then the program itself until it quits.
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
-#include "shell/main_loop/event_loop.h"
-#include "shell/main_loop/window_objects.h"
+#include "platform/tablet/wacom_driver.h"
+#include "platform/win32/gtk/frame_window.h"
+#include "platform/win32/single_instance.h"
+#include "platform/win32/string_table.h"
+#include "platform/win32/system_check.h"
+#include "shell/startup/app_start.h"
+#include "shell/startup/quit.h"
+#include "toolbox/files.h"
 #include "toolbox/host/gtk/gtk_host.h"
 #include "toolbox/host/headless.h"
 #include "toolbox/host/program_folder.h"
 #include "toolbox/host/script.h"
-#include "toolbox/quickdraw.h"
 #include "toolbox/screen.h"
-#include "toolbox/windows.h"
+#include "toolbox/system.h"
 
 namespace {
 constexpr char usage[] = "usage: tarnwick [--headless] [--script FILE] [--screen WIDTHxHEIGHT] [FILE]\n";
-constexpr char frame_title[] = "Quillmere Tarnwick 1.0";
-
-Boolean agree_to_quit() {
-  leave_main_loop = true;
-  return true;
-}
+bool on_gtk = false;
 
 // Reads and parses the whole script first, so that a bad line stops the program before it runs.
 bool load_script(const std::string& path, std::vector<script_command>* commands) {
@@ -40,6 +42,24 @@ bool load_script(const std::string& path, std::vector<script_command>* commands)
   return false;
 }
 
+// Whatever ends the program, the host and the single-instance socket go first.
+void end_program() {
+  release_single_instance();
+  host_set(nullptr);
+  if (on_gtk) gtk_host_close();
+  on_gtk = false;
+  screen_close();
+}
+
+bool machine_can_run(bool headless) {
+  // The headless screen is the program's own 32-bit framebuffer.
+  const int16_t failure = system_check_failure(this_machine(int16_t(headless ? 32 : display_depth())));
+  if (failure == 0) return true;
+  const char* caption = load_string(text_initialization_error);
+  std::fprintf(stderr, "tarnwick: %s: %s\n", caption, load_string(failure));
+  if (!headless) show_initialization_error(caption, load_string(failure));
+  return false;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -52,36 +72,44 @@ int main(int argc, char** argv) {
   program_folder_init(argv[0]);
   std::vector<script_command> script;
   if (!line.script.empty() && !load_script(line.script, &script)) return 2;
+
+  // A script drives the headless host. A window of the program is one for each display.
+  const bool headless = line.headless || !line.script.empty();
+  if (!headless) {
+    const char* display = std::getenv("DISPLAY");
+    const std::string socket = single_instance_socket_path(display ? display : "");
+    if (claim_single_instance(socket) == instance_claim::other_raised) return 0;
+  }
   if (!screen_open(line.screen_width, line.screen_height)) {
     std::fprintf(stderr, "tarnwick: not enough memory for a %dx%d screen\n", line.screen_width, line.screen_height);
+    release_single_instance();
     return 1;
   }
-
-  // A script drives the headless host.
-  bool headless = line.headless || !line.script.empty();
-  const host_ops* host = headless ? headless_host() : gtk_host_open(frame_title, &error);
+  const host_ops* host = headless ? headless_host() : gtk_host_open(load_string(text_frame_title), &error);
   if (!host) {
     std::fprintf(stderr, "tarnwick: %s (try --headless)\n", error.c_str());
+    release_single_instance();
     return 1;
   }
+  on_gtk = !headless;
   host_set(host);
-  InitGraf();
-  InitWindows();
-  set_quit_request_proc(agree_to_quit);
-  if (!make_window_object_ring() || !main_loop_start()) {
-    std::fprintf(stderr, "tarnwick: not enough memory to start\n");
+  if (!machine_can_run(headless)) {
+    end_program();
     return 1;
   }
-  // Headless, the program runs the script (none: an empty one) and then quits.
+  if (on_gtk) {
+    watch_single_instance();
+    set_tablet_attached(pen_attached());
+  }
+  set_exit_to_shell_handler(end_program);
+  set_quit_request_proc(request_quit);
+  if (!line.document.empty()) {
+    set_launch_files(0, {line.document});
+    std::fprintf(stderr, "tarnwick: opening documents is not built yet: %s\n", line.document.c_str());
+  }
   if (headless) headless_run_script(std::move(script), line.script);
-  if (!line.document.empty()) std::fprintf(stderr, "tarnwick: opening documents is not built yet: %s\n", line.document.c_str());
 
-  main_event_loop();
-
-  main_loop_end();
-  dispose_window_object_ring();
-  host_set(nullptr);
-  if (!headless) gtk_host_close();
-  screen_close();
+  app_main();
+  end_program();
   return 0;
 }

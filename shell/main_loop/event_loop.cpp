@@ -93,6 +93,13 @@ void key_path(EventRecord* event) {
   if (services->image_key_shortcuts) services->image_key_shortcuts(event);
 }
 
+// A document window's update stays pending while a drag in a document runs.
+bool update_waits(const EventRecord* event) {
+  window_object* object = window_record(event_window(event));
+  return object && is_kind_of(object, document_window_class) && services->any_modal_state &&
+         services->any_modal_state();
+}
+
 void update_path(EventRecord* event) {
   WindowPtr window = event_window(event);
   window_object* object = window_record(window);
@@ -128,6 +135,7 @@ pass_step dispatch(EventRecord* event) {
       key_path(event);
       return pass_step::done;
     case updateEvt:
+      if (update_waits(event)) return idle_path(event);
       update_path(event);
       return pass_step::done;
     case activateEvt:
@@ -158,6 +166,7 @@ void swap_brush_states(Ptr* save_into, Ptr restore_from) {
 }  // namespace
 
 void set_main_loop_services(const main_loop_services* installed) { services = installed ? installed : &no_services; }
+const main_loop_services& installed_main_loop_services() { return *services; }
 
 bool main_loop_start() {
   main_loop = {};

@@ -42,8 +42,12 @@ struct main_loop_services {
   bool (*eraser_end_in_use)();
   void (*save_brush_state)(Ptr state);
   void (*restore_brush_state)(Ptr state);
+  // A drag started in a document window is running: its updates wait.
+  bool (*any_modal_state)();
 };
 void set_main_loop_services(const main_loop_services* services);
+// The installed services, for code outside the loop that calls them (unset slots are none).
+const main_loop_services& installed_main_loop_services();
 
 // A brush state block of the stylus switch.
 constexpr Size brush_state_size = 198;

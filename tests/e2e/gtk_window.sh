@@ -1,6 +1,6 @@
 #!/bin/sh
 # The GTK host's window under a virtual X server: it opens at the screen's size and shows the
-# screen one to one (at start the white menu bar over the gray desktop). Skipped (77) without Xvfb, xwininfo or ImageMagick.
+# screen one to one (at start the white menu bar, its black bottom line, then the gray desktop). Skipped (77) without Xvfb, xwininfo or ImageMagick.
 # usage: gtk_window.sh TARNWICK
 for tool in Xvfb xwininfo import convert; do
   command -v "$tool" >/dev/null 2>&1 || { echo "no $tool: skipped"; exit 77; }
@@ -34,11 +34,12 @@ done
 # The screen is drawn once the program waits for events; give it a moment, then look.
 for attempt in $(seq 1 200); do
   import -window root "$shot"
-  menu_bar="$(convert "$shot" -crop 200x20+0+0 -format '%[fx:minima]' info:)"
+  menu_bar="$(convert "$shot" -crop 200x19+0+0 -format '%[fx:minima]' info:)"
+  menu_line="$(convert "$shot" -crop 200x1+0+19 -format '%[fx:maxima]' info:)"
   desk="$(convert "$shot" -crop 200x80+0+20 -format '%[fx:minima] %[fx:maxima]' info:)"
-  [ "$menu_bar $desk" = "1 0 1" ] && break
+  [ "$menu_bar $menu_line $desk" = "1 0 0 1" ] && break
   sleep 0.1
 done
-[ "$menu_bar $desk" = "1 0 1" ] || { echo "the window does not show the menu bar and the desktop"; exit 1; }
+[ "$menu_bar $menu_line $desk" = "1 0 0 1" ] || { echo "the window does not show the menu bar and the desktop"; exit 1; }
 kill -0 "$pid" || { echo "tarnwick ended"; exit 1; }
 echo "window 200x100 shows the screen"

@@ -67,9 +67,10 @@ TEST_F(ScriptTest, EveryCommandThatWorksNowRuns) {
   EXPECT_EQ(header, "P6\n64 48\n255\n");
   std::string pixels((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   ASSERT_EQ(pixels.size(), 64u * 48 * 3);
-  // The screen starts with the white menu bar (20 rows) over the gray desktop.
+  // The screen starts with the white menu bar (19 rows and a black line) over the gray desktop.
   const size_t row = 64 * 3;
-  EXPECT_EQ(pixels.substr(0, 20 * row), std::string(20 * row, '\xff'));
+  EXPECT_EQ(pixels.substr(0, 19 * row), std::string(19 * row, '\xff'));
+  EXPECT_EQ(pixels.substr(19 * row, row), std::string(row, '\0'));
   EXPECT_EQ(pixels.substr(20 * row, 6), std::string("\0\0\0\xff\xff\xff", 6));
 }
 
@@ -87,8 +88,8 @@ TEST_F(ScriptTest, ALineThatCannotBeDoneEndsWithStatusTwo) {
       {"click 1 2 3\n", "line 1: unexpected \"3\""},
       {"wait 1\nclick \"Untitled-1\" 5 5\n", "line 2: no window titled \"Untitled-1\" is open"},
       {"expect-window \"Untitled-1\"\n", "line 1: no window titled \"Untitled-1\" is open"},
-      {"idle\nmenu \"File\" \"New...\"\n", "line 2: this command needs the Menu Manager"},
-      {"menu 186 2\n", "line 1: this command needs the Menu Manager"},
+      {"idle\nmenu \"File\" \"New...\"\n", "line 2: the menu bar has no menu \"File\""},
+      {"menu 186 2\n", "line 1: no menu has the id 186"},
       {"save-pixels out.ppm\n", "line 1: this command needs the document windows"},
       {"shot " + path("no/such/folder/x.ppm") + "\n", "line 1: cannot write the screen"},
   };

@@ -1,0 +1,30 @@
+// Opening and saving image documents by file specification: reading a file by its Mac type
+// and saving a document in the native format. The Open, Save and Save As commands call these
+// after their dialogs have named the file.
+#pragma once
+
+#include <cstdint>
+
+#include "imagestore/image/image_record.h"
+
+// Image file kinds, stored in the document (file_settings[0]).
+enum image_file_kind : int16_t { native_image_kind = 1 };
+
+// While false, a file of a type no reader knows is refused without a message.
+extern bool report_unknown_file_types;
+
+// Opens the file read-only and reads it by its Mac type into a new document (or into the
+// current one when replacing). The document takes the file's volume, directory and name and
+// its kind. False, after the message, when the file cannot be opened or read.
+bool read_image_by_type(const image_name_info* spec, bool replace, bool read_chunks, image_record** document,
+                        int16_t* kind);
+
+// The document was read from or saved to a file (its opened_flag) that is still there: Save
+// needs no name. A new document is never saved over a file that happens to have its name.
+bool document_has_file(const image_record* document);
+
+// Saves the document in the native format as spec: into a temporary file in the same folder
+// that takes the old file's place only once it is complete, so a failure (disk full, an
+// unwritable folder) leaves the old file as it was. On success the document takes the new
+// name (and its window the title) and is unchanged. False after the message on failure.
+bool save_document_as_native(image_record* document, const image_name_info* spec);

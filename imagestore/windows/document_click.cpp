@@ -1,0 +1,295 @@
+// Clicks and cursors in document windows: the background dropper in windows behind the current
+// one, the rulers and frame, the space-bar modifiers, and the current tool's table.
+#include "imagestore/windows/current_tool.h"
+#include "imagestore/windows/document_input.h"
+#include "imagestore/windows/document_window_neighbours.h"
+#include "imagestore/windows/document_windows.h"
+#include "imagestore/windows/scroll_bars.h"
+#include "imagestore/windows/view_tools.h"
+#include "shell/main_loop/event_loop.h"
+#include "shell/messages.h"
+#include "toolbox/cursors.h"
+#include "toolbox/quickdraw.h"
+#include "toolbox/quickdraw/geometry.h"
+
+int16_t painting_cursor_index = 1;
+
+namespace {
+
+constexpr int16_t space_key_code = 49;
+constexpr int16_t ruler_band = 15;
+enum : int16_t { first_wet_method = 22, last_wet_method = 24, first_mask_method = 28, last_mask_method = 33 };
+
+void adjust_menus() {
+  if (auto adjust = installed_main_loop_services().adjust_menus) adjust();
+}
+
+bool command_down(const EventRecord* event) { return (event->modifiers & (cmdKey | shiftKey)) == cmdKey; }
+bool option_down(const EventRecord* event) { return event->modifiers & optionKey; }
+bool shift_down(const EventRecord* event) { return event->modifiers & shiftKey; }
+
+void set_cursor_resource(int16_t id) {
+  if (CursHandle cursor = GetCursor(id)) SetCursor(*cursor);
+}
+
+// Tools that pick a colour from a window behind the current one: the dropper, and the painting,
+// selection and bucket tools with Command.
+bool picks_behind(const EventRecord* event) {
+  if (current_tool == dropper_tool) return true;
+  const bool command = event->modifiers & cmdKey;
+  return command && (current_tool == painting_tool || current_tool == selection_tool || current_tool == bucket_tool);
+}
+
+bool rulers_shown(const image_record* image) { return image->ruler && image->ruler->shown; }
+
+Rect click_content(WindowPtr window, const image_record* image, bool always_less_bars) {
+  Rect content = document_content_rect(window, always_less_bars);
+  if (rulers_shown(image)) {
+    content.top = int16_t(content.top + ruler_band);
+    content.left = int16_t(content.left + ruler_band);
+  }
+  return content;
+}
+
+int16_t alert_with_arrow(int16_t (*show)(int16_t), int16_t id) {
+  SetCursor(&arrow_cursor);
+  return show(id);
+}
+
+// The checks before a stroke; false when one stops the click.
+bool painting_allowed(image_record* image) {
+  const document_window_neighbours& hooks = document_hooks;
+  if (hooks.brush_changed && hooks.brush_changed()) {
+    if (alert_with_arrow(show_caution_alert, brush_changed_alert) == 1 && hooks.rebuild_brush) hooks.rebuild_brush();
+    return false;
+  }
+  if (hooks.paints_from_clone_source && hooks.paints_from_clone_source() && hooks.clone_source_missing &&
+      hooks.clone_source_missing()) {
+    alert_with_arrow(show_stop_alert, no_clone_source_alert);
+    return false;
+  }
+  const int16_t method = hooks.brush_method ? hooks.brush_method() : 0;
+  if (hooks.paints_into_wet_layer && hooks.paints_into_wet_layer()) {
+    if (method >= first_wet_method && method <= last_wet_method && !image->wet_on && hooks.make_wet_layer)
+      hooks.make_wet_layer(image);
+    if (image->current_item) {
+      alert_with_arrow(show_stop_alert, wet_layer_item_alert);
+      return false;
+    }
+  }
+  const bool both_drawing_flags = image->frisket_bytes[1] == 1;
+  if (method >= first_mask_method && method <= last_mask_method && !image->current_item && !both_drawing_flags) {
+    SetCursor(&arrow_cursor);
+    report_error(mask_method_message);
+    return false;
+  }
+  if (hooks.needs_image_hose && hooks.needs_image_hose()) {
+    if (alert_with_arrow(show_caution_alert, no_image_hose_alert) == 1 && hooks.load_image_hose) hooks.load_image_hose();
+    return false;
+  }
+  if (image->current_item && image->current_item->kind == cruiser_group) return false;
+  if (hooks.is_reference_floater && hooks.is_reference_floater(image) && hooks.commit_reference_floater)
+    hooks.commit_reference_floater(image);
+  return true;
+}
+
+void painting_click(window_object* self, EventRecord* event, image_record* image) {
+  const document_window_neighbours& hooks = document_hooks;
+  const bool command = event->modifiers & cmdKey;
+  if (command && option_down(event)) {
+    if (hooks.track_brush_size_drag) hooks.track_brush_size_drag(event);
+    self->wants_idle = 1;
+  } else if (command) {
+    if (hooks.dropper_mouse_down) hooks.dropper_mouse_down(event, image);
+    self->wants_idle = 1;
+  } else if (shift_down(event)) {
+    if (hooks.set_clone_source_point) hooks.set_clone_source_point(event);
+    self->wants_idle = 1;
+  } else if (painting_allowed(image) && hooks.track_stroke_down && hooks.track_stroke_down(event)) {
+    self->wants_idle = 1;
+  }
+}
+
+void grabber_click(window_object* self, EventRecord* event, image_record* image) {
+  if (shift_down(event) && image->wrap_on && document_hooks.drag_offset_image) {
+    document_hooks.drag_offset_image(event);
+    self->wants_idle = 0;
+  } else {
+    begin_grabber_drag(event);
+    self->wants_idle = 1;
+  }
+}
+
+// The current tool's click inside the content.
+void tool_click(window_object* self, EventRecord* event, image_record* image) {
+  const document_window_neighbours& hooks = document_hooks;
+  const bool command = command_down(event);
+  switch (current_tool) {
+    case magnifier_tool:
+      zoom_tool_click(event);
+      return;
+    case grabber_tool:
+      grabber_click(self, event, image);
+      return;
+    case rotation_tool:
+      rotate_tool_click(event);
+      return;
+    case painting_tool:
+      painting_click(self, event, image);
+      return;
+    case dropper_tool:
+      if (hooks.dropper_mouse_down) hooks.dropper_mouse_down(event, image);
+      self->wants_idle = 1;
+      return;
+    case selection_tool:
+      if ((event->modifiers & (cmdKey | shiftKey | optionKey)) == cmdKey) {
+        if (hooks.dropper_mouse_down) hooks.dropper_mouse_down(event, image);
+        self->wants_idle = 1;
+      } else {
+        const bool oval = hooks.tool6_submode && hooks.tool6_submode() != 0;
+        int16_t (*marquee)(EventRecord*) = oval ? hooks.oval_marquee_click : hooks.rect_marquee_click;
+        self->wants_idle = marquee && marquee(event) != 0;
+      }
+      return;
+    case adjuster_tool: {
+      int16_t answer = hooks.reference_handle_click ? hooks.reference_handle_click(event) : 0;
+      if (!answer) {
+        if (command) {
+          if (hooks.dropper_mouse_down) hooks.dropper_mouse_down(event, image);
+          answer = 1;
+        } else if (hooks.floater_adjuster_click) {
+          answer = hooks.floater_adjuster_click(event);
+        }
+      }
+      self->wants_idle = answer != 0;
+      return;
+    }
+    case bucket_tool:
+      if (command) {
+        if (hooks.dropper_mouse_down) hooks.dropper_mouse_down(event, image);
+        self->wants_idle = 1;
+      } else {
+        self->wants_idle = hooks.bucket_fill && hooks.bucket_fill(event);
+      }
+      return;
+    case text_tool:
+      if (hooks.text_tool_click) hooks.text_tool_click(event);
+      self->wants_idle = 1;
+      return;
+    case frisket_tool:
+      if (hooks.draw_frisket_tool_click) hooks.draw_frisket_tool_click(event);
+      return;
+    default:
+      return;
+  }
+}
+
+// A click in a document window that does not take tool clicks: a colour may be picked there;
+// otherwise the window's document becomes current.
+void background_click(window_object* self, EventRecord* event, image_record* image) {
+  const Rect content = document_content_rect(self->window, true);
+  if (PtInRect(event->where, &content) && picks_behind(event) && document_hooks.dropper_mouse_down) {
+    document_hooks.dropper_mouse_down(event, image);
+    self->wants_idle = 1;
+    return;
+  }
+  WindowPtr counting = current_document_window && current_document_window != active_content_window
+                           ? current_document_window
+                           : active_content_window;
+  if (self->window != counting) make_document_current(image);
+  adjust_menus();
+}
+
+}  // namespace
+
+bool space_bar_down() {
+  KeyMap keys;
+  GetKeys(keys);
+  return keys[space_key_code / 8] & (1 << (space_key_code % 8));
+}
+
+void document_click(window_object* self, EventRecord* event) {
+  if (self->wants_idle) return;
+  image_record* image = static_cast<document_window*>(self)->image;
+  if (self->window != current_document_window || current_document_window != active_content_window) {
+    background_click(self, event, image);
+    return;
+  }
+  const Rect content = click_content(self->window, image, false);
+  if (!PtInRect(event->where, &content)) {
+    if (event->where.v < content.bottom && event->where.h < content.right) {
+      if (document_hooks.ruler_click) document_hooks.ruler_click(event);
+      adjust_menus();
+    } else {
+      document_frame_click(event);
+    }
+    return;
+  }
+  if (space_bar_down() && current_tool != text_tool) {
+    if (event->modifiers & cmdKey) zoom_tool_click(event);
+    else if (option_down(event)) rotate_tool_click(event);
+    else grabber_click(self, event, image);
+    return;
+  }
+  tool_click(self, event, image);
+}
+
+void set_tool_cursor() {
+  if (painting_cursor_index >= 1 && painting_cursor_index <= painting_cursor_count)
+    set_cursor_resource(int16_t(painting_cursor_first + painting_cursor_index - 1));
+}
+
+void document_adjust_cursor(window_object* self, EventRecord* event) {
+  image_record* image = static_cast<document_window*>(self)->image;
+  const bool command = event->modifiers & cmdKey;
+  const bool option = option_down(event);
+  if (self->window != current_document_window || self->window != active_content_window) {
+    const Rect content = document_content_rect(self->window, true);
+    if (PtInRect(event->where, &content) && picks_behind(event)) set_cursor_resource(dropper_cursor);
+    else SetCursor(&arrow_cursor);
+    return;
+  }
+  const Rect content = click_content(self->window, image, true);
+  if (!PtInRect(event->where, &content)) {
+    SetCursor(&arrow_cursor);
+    return;
+  }
+  if (space_bar_down() && current_tool != text_tool) {
+    if (command) set_cursor_resource(option ? magnifier_out_cursor : magnifier_in_cursor);
+    else set_cursor_resource(option ? rotation_cursor : grabber_cursor);
+    return;
+  }
+  switch (current_tool) {
+    case magnifier_tool:
+      set_cursor_resource(option ? magnifier_out_cursor : magnifier_in_cursor);
+      return;
+    case grabber_tool:
+      set_cursor_resource(grabber_cursor);
+      return;
+    case painting_tool:
+      if (command) set_cursor_resource(option ? cross_cursor : dropper_cursor);
+      else if (shift_down(event)) set_cursor_resource(cross_cursor);
+      else set_tool_cursor();
+      return;
+    case dropper_tool:
+      set_cursor_resource(dropper_cursor);
+      return;
+    case selection_tool:
+      if (command_down(event)) set_cursor_resource(dropper_cursor);
+      else set_cursor_resource(cross_cursor);
+      return;
+    case adjuster_tool:
+      set_cursor_resource(command ? dropper_cursor : adjuster_cursor);
+      return;
+    case bucket_tool:
+      if (command) {
+        set_cursor_resource(dropper_cursor);
+      } else {
+        static CCrsrHandle bucket = GetCCursor(bucket_colour_cursor);  // kept for the program's life
+        if (bucket) SetCCursor(bucket);
+      }
+      return;
+    default:
+      return;  // the rotation tool keeps its cursor; text and friskets set their own
+  }
+}

@@ -1,0 +1,216 @@
+// The keys that do not go to the menus: the Command-Shift table, Command-G, text typed with the
+// text tool, and the plain keys (tool letters, digits, arrows, frisket modes, developer keys).
+#include "imagestore/view/view_services.h"
+#include "imagestore/view/view_transform.h"
+#include "imagestore/windows/current_tool.h"
+#include "imagestore/windows/document_input.h"
+#include "imagestore/windows/document_window_neighbours.h"
+#include "imagestore/windows/document_windows.h"
+#include "shell/main_loop/event_loop.h"
+#include "toolbox/menus.h"
+#include "toolbox/quickdraw.h"
+
+uint8_t developer_flag = 0;
+
+namespace {
+
+enum : uint8_t {
+  function_key_char = 16,
+  enter_char = 3,
+  return_char = 13,
+  backspace_char = 8,
+  delete_char = 127,
+  escape_char = 27,
+  left_arrow = 28,
+  right_arrow = 29,
+  up_arrow = 30,
+  down_arrow = 31,
+};
+constexpr uint8_t menu_function_keys[] = {0x7A, 0x78, 0x63, 0x76};  // F1 to F4
+
+void (*command_shift_actions[26])() = {};
+
+image_record* document() { return current_document_window ? current_document : nullptr; }
+bool document_in_front() { return document() && current_document_window == active_content_window; }
+
+bool has_selection(image_record* image, bool* floating) {
+  *floating = false;
+  if (document_hooks.selection_state_of) return document_hooks.selection_state_of(image, floating);
+  return image->header.selected;
+}
+
+void command_shift_key(uint8_t character) {
+  if (character == '=' || character == '+') {
+    image_record* image = document();
+    if (document_in_front() && image->zoom_index < zoom_index_max) set_zoom(int16_t(image->zoom_index + 1), nullptr);
+    return;
+  }
+  if (character >= 'A' && character <= 'Z') character = uint8_t(character - 'A' + 'a');
+  if (character < 'a' || character > 'z') return;
+  if (character == 'h') {
+    show_layer_outlines = !show_layer_outlines;
+    if (image_record* image = document()) invalidate_image_rect(image, nullptr);
+    return;
+  }
+  if (void (*action)() = command_shift_actions[character - 'a']) action();
+}
+
+// Text typed with the text tool: this key and the keys waiting behind it, at most 200.
+bool typing_text(EventRecord* event, uint8_t character) {
+  const document_window_neighbours& hooks = document_hooks;
+  if (character == function_key_char || character == enter_char || current_tool != text_tool || !document() ||
+      !hooks.text_entry_active || !hooks.text_entry_active() || !hooks.text_tool_key)
+    return false;
+  uint8_t typed[text_entry_capacity];
+  int16_t count = 0;
+  typed[count++] = character;
+  EventRecord waiting;
+  while (count < text_entry_capacity && GetNextEvent(keyDownMask | autoKeyMask, &waiting))
+    typed[count++] = uint8_t(waiting.message & charCodeMask);
+  (void)event;
+  image_record* image = document();
+  SetPort(current_document_window);
+  for (int16_t i = 0; i < count; ++i) {
+    const uint8_t c = typed[i];
+    if (c == backspace_char || c == delete_char) {
+      if (hooks.text_tool_backspace) hooks.text_tool_backspace(image);
+    } else if (c == enter_char || c == return_char) {
+      if (hooks.text_tool_newline) hooks.text_tool_newline(image);
+    } else if (c < left_arrow || c > down_arrow) {
+      hooks.text_tool_key(image, c, 0);
+    }
+  }
+  return true;
+}
+
+void nudge(int16_t axis_h, int16_t axis_v) {
+  image_record* image = document();
+  if (!image) return;
+  bool floating = false;
+  has_selection(image, &floating);
+  if (!floating) {
+    if (!document_hooks.frisket_selected || !document_hooks.frisket_selected(image) || !document_hooks.nudge_friskets)
+      return;
+    const Fixed step = zoom_factor(image);
+    document_hooks.nudge_friskets(image, step * axis_h, step * axis_v);
+  } else if (document_hooks.nudge_floaters) {
+    const Fixed step = reduction_factor(image);
+    const int16_t pixels_h = int16_t((step * axis_h + 0x8000) >> 16), pixels_v = int16_t((step * axis_v + 0x8000) >> 16);
+    document_hooks.nudge_floaters(image, pixels_h, pixels_v);
+  }
+}
+
+void digit_key(uint8_t character) {
+  const int32_t digit = character - '0';
+  const Fixed value = digit == 0 ? 65536 : Fixed(digit * 65536 / 10);
+  if (current_tool == painting_tool && document_hooks.set_brush_strength) document_hooks.set_brush_strength(value);
+  else if (current_tool == adjuster_tool && document_hooks.set_floater_opacity) document_hooks.set_floater_opacity(value);
+}
+
+void choose_tool(int16_t tool) {
+  if (select_tool(tool) && document_hooks.sync_tool_group) document_hooks.sync_tool_group();
+}
+
+// The tool letters: b c d f m t v with a document (or model) window current; r and l only with
+// the document window in front; o and i belong to the model windows.
+bool tool_letter(uint8_t character) {
+  struct letter_tool {
+    uint8_t letter;
+    int16_t tool;
+    bool document_in_front;
+  };
+  static constexpr letter_tool letters[] = {
+      {'b', painting_tool, false}, {'c', bucket_tool, false},    {'d', dropper_tool, false},
+      {'f', adjuster_tool, false}, {'m', magnifier_tool, false}, {'t', text_tool, false},
+      {'v', rotation_tool, false}, {'r', selection_tool, true},  {'l', frisket_tool, true},
+  };
+  for (const letter_tool& entry : letters) {
+    if (entry.letter != character) continue;
+    if (entry.document_in_front ? document_in_front() : document() != nullptr) {
+      if (entry.tool == painting_tool && document_hooks.cancel_straight_line) document_hooks.cancel_straight_line();
+      choose_tool(entry.tool);
+    }
+    return true;
+  }
+  return character == 'o' || character == 'i';
+}
+
+void plain_key(EventRecord* event, uint8_t character) {
+  const document_window_neighbours& hooks = document_hooks;
+  image_record* image = document();
+  const uint8_t key_code = uint8_t((event->message & keyCodeMask) >> 8);
+  switch (character) {
+    case enter_char:
+    case return_char:
+      if (image && hooks.enter_key) hooks.enter_key(image);
+      return;
+    case backspace_char:
+    case delete_char: {
+      bool floating;
+      if (image && has_selection(image, &floating)) erase_selection_contents(image);
+      return;
+    }
+    case function_key_char:
+      for (uint8_t code : menu_function_keys) {
+        if (code != key_code) continue;
+        const int32_t choice = MenuKey(character);
+        if (auto command = installed_main_loop_services().do_menu_command) command(choice, event->modifiers);
+        else HiliteMenu(0);
+      }
+      return;
+    case escape_char:
+      developer_flag = !developer_flag;
+      return;
+    case left_arrow: nudge(-1, 0); return;
+    case right_arrow: nudge(1, 0); return;
+    case up_arrow: nudge(0, -1); return;
+    case down_arrow: nudge(0, 1); return;
+    case '!': case '@': case '#':
+      if (hooks.apply_frisket_visibility) hooks.apply_frisket_visibility(character == '!' ? 0 : character == '@' ? 1 : 2);
+      return;
+    case '$': case '%': case '^':
+      if (hooks.apply_frisket_drawing_mode) hooks.apply_frisket_drawing_mode(character == '$' ? 0 : character == '%' ? 1 : 2);
+      return;
+    case 'A':
+      if (developer_flag && hooks.rebuild_palettes_and_quit) hooks.rebuild_palettes_and_quit();
+      return;
+    case 'D':
+      if (image && hooks.diffuse_wet_layer) hooks.diffuse_wet_layer(image);
+      return;
+    case 'X':
+      if (hooks.reference_transform_dialog) hooks.reference_transform_dialog();
+      return;
+    case 'k':
+      if (image && hooks.formula_command) hooks.formula_command();
+      return;
+    default:
+      if (character >= '0' && character <= '9') digit_key(character);
+      else tool_letter(character);
+      return;
+  }
+}
+
+}  // namespace
+
+void set_command_shift_action(char letter, void (*action)()) {
+  if (letter >= 'A' && letter <= 'Z') letter = char(letter - 'A' + 'a');
+  if (letter >= 'a' && letter <= 'z' && letter != 'h') command_shift_actions[letter - 'a'] = action;
+}
+
+void image_key_shortcuts(EventRecord* event) {
+  const uint8_t character = uint8_t(event->message & charCodeMask);
+  const bool command = event->modifiers & cmdKey, shift = event->modifiers & shiftKey;
+  if (command && shift) {
+    command_shift_key(character);
+    return;
+  }
+  if (command && (character == 'g' || character == 'G')) {
+    image_record* image = document();
+    if (image && document_hooks.selected_item_count && document_hooks.selected_item_count(image) > 1 &&
+        document_hooks.group_selected_items)
+      document_hooks.group_selected_items(image);
+    return;
+  }
+  if (typing_text(event, character)) return;
+  plain_key(event, character);
+}

@@ -1,0 +1,99 @@
+#include "shell/menus/menu_commands.h"
+
+#include <iterator>
+
+#include "imagestore/image/image_record.h"
+#include "imagestore/tiles/tile_store.h"
+#include "imagestore/undo/undo_store.h"
+#include "scene3d/render/lighting_commands.h"
+#include "scene3d/scene_record.h"
+#include "shell/main_loop/window_objects.h"
+#include "shell/menus/effect_repeat.h"
+#include "shell/menus/menu_ids.h"
+#include "shell/menus/undo_levels_dialog.h"
+#include "toolbox/menus.h"
+
+namespace {
+
+bool has_current_document() { return current_document != nullptr; }
+bool has_current_scene() { return current_scene() != nullptr; }
+
+void undo_command(int16_t, EventModifiers) { undo_last(false); }
+void redo_command(int16_t, EventModifiers) { redo_last(); }
+
+void toggle_palettes(int16_t, EventModifiers) {
+  if (palettes_hidden)
+    show_palettes();
+  else
+    hide_palettes();
+  update_palettes_item_text();
+}
+
+void lighting_command(int16_t item, EventModifiers) { do_lighting_menu_command(item); }
+
+void undo_levels_command(int16_t, EventModifiers) { undo_levels_dialog(); }
+
+// One entry a command; each subsystem adds its own as its code lands.
+constexpr menu_command_entry commands[] = {
+    {edit_menu, edit_undo, edit_undo, has_current_document, undo_command},
+    {edit_menu, edit_redo, edit_redo, has_current_document, redo_command},
+    {window_menu, 1, 1, nullptr, toggle_palettes},
+    {preferences_menu, 6, 6, nullptr, undo_levels_command},
+    {lighting_menu_id, lighting_item_sets, lighting_item_save_set, has_current_scene, lighting_command},
+    {lighting_menu_id, lighting_item_delete_light, lighting_item_light_color, has_current_scene, lighting_command},
+};
+
+// SystemEdit's command for the item, or -1 when the item is not offered to the system.
+int16_t system_edit_command(int16_t menu, int16_t item) {
+  if (menu == paste_menu && item == 1) return 4;
+  if (menu != edit_menu) return -1;
+  switch (item) {
+    case edit_undo: return 0;
+    case edit_cut: return 2;
+    case edit_copy: return 3;
+    case edit_clear: return 5;
+    default: return -1;
+  }
+}
+
+void dispatch(int16_t menu, int16_t item, EventModifiers modifiers) {
+  if (const menu_command_entry* entry = find_menu_command(menu, item); entry && (!entry->runnable || entry->runnable()))
+    entry->run(item, modifiers);
+  if (is_effect_menu(menu) || (menu == effects_menu && item == effects_fill_item)) remember_last_effect(menu, item);
+}
+
+}  // namespace
+
+const menu_command_entry* find_menu_command(int16_t menu, int16_t item) {
+  if (menu == file_menu_copy) menu = file_menu;
+  if (menu == file_menu && item == file_exit_item) item = file_quit_item;
+  if (menu == zoom_menu) {
+    if (item != 2) return nullptr;
+    menu = window_menu;
+    item = 4;
+  }
+  for (const menu_command_entry& entry : commands)
+    if (entry.menu == menu && item >= entry.first_item && item <= entry.last_item) return &entry;
+  return nullptr;
+}
+
+bool menu_command_ready(int16_t menu, int16_t item) {
+  const menu_command_entry* entry = find_menu_command(menu, item);
+  return entry && (!entry->runnable || entry->runnable());
+}
+
+void do_menu_command(int32_t choice, EventModifiers modifiers) {
+  int16_t menu = int16_t(uint32_t(choice) >> 16);
+  int16_t item = int16_t(choice & 0xFFFF);
+  if (menu == 0) return;
+  if (const int16_t edit = system_edit_command(menu, item); edit < 0 || !SystemEdit(edit)) {
+    if (menu == effects_menu && (item == repeat_last_item || item == repeat_previous_item)) {
+      const effect_choice repeated = item == repeat_last_item ? last_effect : previous_effect;
+      menu = repeated.menu;
+      item = repeated.item;
+    }
+    dispatch(menu, item, modifiers);
+  }
+  HiliteMenu(0);
+  tiles_idle();
+}

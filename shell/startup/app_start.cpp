@@ -1,0 +1,257 @@
+#include "shell/startup/app_start.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <iterator>
+
+#include "brush/brush_methods.h"
+#include "imagestore/density_tables.h"
+#include "imagestore/image/image_neighbours.h"
+#include "imagestore/tiles/tile_neighbours.h"
+#include "imagestore/tiles/tile_store.h"
+#include "imagestore/undo/undo_store.h"
+#include "masks/frisket_records.h"
+#include "materials/paper_library.h"
+#include "scene3d/render/render_hooks.h"
+#include "shell/main_loop/event_loop.h"
+#include "shell/main_loop/window_objects.h"
+#include "shell/messages.h"
+#include "shell/startup/preferences.h"
+#include "shell/startup/program_tablet.h"
+#include "shell/startup/quit.h"
+#include "toolbox/dialogs.h"
+#include "toolbox/files.h"
+#include "toolbox/host/program_folder.h"
+#include "toolbox/memory.h"
+#include "toolbox/menus.h"
+#include "toolbox/quickdraw.h"
+#include "toolbox/quickdraw/devices.h"
+#include "toolbox/resources.h"
+#include "toolbox/system.h"
+#include "toolbox/windows.h"
+
+uint8_t big_memory;
+int16_t app_resource_file;
+folder_ref program_folder_ref;
+int16_t program_folder_wd;
+int16_t preferences_file = -1;
+char decimal_separator = '.';
+Rect main_screen_rect, second_screen_rect;
+uint8_t has_second_screen;
+int16_t screen_key;
+Rect drag_bounds;
+const Rect wide_open_rect = {-16000, -16000, 16000, 16000};
+uint8_t has_fpu;
+startup_hooks startup_hooks_table;
+CCrsrHandle colour_cursor_200;
+
+namespace {
+constexpr Size big_memory_bytes = 7000000;
+constexpr OSType program_owner = four_cc("QJVO");
+constexpr short file_names_list = 3, preferences_file_item = 8;
+constexpr short message_list = 1, message_alert = 6;
+constexpr int16_t message_processor = 77, message_colour_drawing = 78, message_cannot_open = 251;
+
+// The cursors in the order start-up loads them: first and last id of each run.
+struct cursor_run {
+  int16_t first, last;
+};
+constexpr cursor_run cursor_runs[] = {
+    {200, 200}, {4, 4},     {2, 2},     {204, 212}, {215, 218}, {220, 226}, {116, 123}, {136, 139},
+    {99, 99},   {98, 98},   {140, 155}, {213, 213}, {128, 135}, {228, 251},
+};
+constexpr int16_t watch_cursor_id = 4;
+struct loaded_cursor {
+  int16_t id;
+  CursHandle cursor;
+};
+loaded_cursor loaded_cursors[86];
+int loaded_cursor_count;
+
+void load_program_cursors() {
+  loaded_cursor_count = 0;
+  for (const cursor_run& run : cursor_runs) {
+    for (int16_t id = run.first; id <= run.last; ++id) {
+      CursHandle cursor = load_cursor(id);
+      loaded_cursors[loaded_cursor_count++] = {id, cursor};
+      if (id == watch_cursor_id) SetCursor(*cursor);
+    }
+  }
+  colour_cursor_200 = GetCCursor(200);
+}
+
+void get_screen_rects(Rect* main_rect, Rect* second_rect, uint8_t* has_second) {
+  *has_second = 0;
+  GDHandle main_device = GetMainDevice();
+  for (GDHandle device = GetDeviceList(); device != nullptr; device = GetNextDevice(device)) {
+    if (device == main_device) {
+      *main_rect = (*device)->gdRect;
+    } else {
+      *second_rect = (*device)->gdRect;
+      *has_second = 1;
+    }
+  }
+}
+
+bool check_system() {
+  int32_t answer = 0;
+  if (Gestalt(gestaltProcessorType, &answer) != noErr || answer < 3) {
+    report_error(message_processor);
+    return false;
+  }
+  has_fpu = Gestalt(gestaltFPUType, &answer) == noErr && answer != 0;
+  if (Gestalt(gestaltQuickdrawVersion, &answer) != noErr || !(answer & gestalt32BitQD)) {
+    report_error(message_colour_drawing);
+    return false;
+  }
+  return true;
+}
+
+// The program's folder: the resource references are not File Manager numbers, so the folder
+// comes from the program's folder volume, whose root is TARNWICK_HOME.
+bool find_program_folder() {
+  Str255 volume_name = "\011Tarnwick:";
+  HParamBlockRec volume{};
+  volume.volumeParam.ioNamePtr = volume_name;
+  if (PBHGetVInfo(&volume, false) != noErr) return false;
+  program_folder_ref = {uint32_t(fsRtDirID), int16_t(-volume.volumeParam.ioVRefNum)};
+  WDPBRec wd{};
+  wd.ioVRefNum = volume.volumeParam.ioVRefNum;
+  wd.ioWDDirID = fsRtDirID;
+  wd.ioWDProcID = long(program_owner);
+  if (PBOpenWD(&wd, false) != noErr) return false;
+  program_folder_wd = wd.ioVRefNum;
+  return true;
+}
+
+// Message n of string list 1 with the file's name in place of its "^3", in the message alert.
+void report_error_with_name(int16_t n, ConstStr255Param name) {
+  Str255 format, text;
+  GetIndString(format, message_list, n);
+  text[0] = 0;
+  for (int i = 1; i <= format[0]; ++i) {
+    if (format[i] == '^' && i < format[0] && format[i + 1] == '3') {
+      for (int j = 1; j <= name[0] && text[0] < 255; ++j) text[++text[0]] = name[j];
+      ++i;
+    } else if (text[0] < 255) {
+      text[++text[0]] = format[i];
+    }
+  }
+  const unsigned char empty[1] = {0};
+  ParamText(text, empty, empty, name);
+  show_stop_alert(message_alert);
+}
+
+void open_preferences_file() {
+  Str255 name;
+  GetIndString(name, file_names_list, preferences_file_item);
+  preferences_file = OpenRFPerm(name, program_folder_wd, fsRdWrPerm);
+  UseResFile(app_resource_file);
+  if (preferences_file == -1) {
+    report_error_with_name(message_cannot_open, name);
+    ExitToShell();
+  }
+}
+
+void install_subsystems() {
+  install_undo_store();
+  install_renderer();
+  install_brush_methods();
+  init_dither_noise();
+  image_neighbours.free_frisket_ring = free_frisket_ring;
+  image_neighbours.preferred_unit = [] { return int16_t(pref_u16_le(pref_default_units)); };
+  render_hooks.preferences_file = [] { return preferences_file; };
+  tile_neighbours.scratch_volume_name = [](StringPtr name) {
+    const uint8_t length = std::min<uint8_t>(preferences[pref_scratch_volume], 31);
+    std::memcpy(name, preferences + pref_scratch_volume, size_t(length) + 1);
+    name[0] = length;
+  };
+  tile_neighbours.half_pool_target = [] { return (pref_u16_le(pref_memory_flags) & 1) != 0; };
+  tile_neighbours.big_memory = [] { return big_memory != 0; };
+}
+
+void open_default_libraries() {
+  Str255 paper_library;
+  pref_name(pref_paper_library, paper_library);
+  if (!open_paper_library_at_start(paper_library)) ExitToShell();
+}
+}  // namespace
+
+int16_t screen_key_for(const Rect& main_screen) {
+  const int16_t width = int16_t(main_screen.right - main_screen.left);
+  const int16_t height = int16_t(main_screen.bottom - main_screen.top);
+  return width == 640 && height != 480 ? height : width;
+}
+
+CursHandle load_cursor(int16_t id) {
+  CursHandle cursor = GetCursor(id);
+  if (cursor == nullptr) {
+    debug_message("no cursor - application may be in use - exitting");
+    ExitToShell();
+  }
+  return cursor;
+}
+
+CursHandle program_cursor(int16_t id) {
+  for (int i = 0; i < loaded_cursor_count; ++i)
+    if (loaded_cursors[i].id == id) return loaded_cursors[i].cursor;
+  return nullptr;
+}
+
+bool init_toolbox() {
+  MaxApplZone();
+  Size grow = 0;
+  const Size largest = MaxMem(&grow);
+  big_memory = largest + grow > big_memory_bytes;
+  InitGraf();
+  InitWindows();
+  InitMenus();
+  InitCursor();
+  init_file_manager(program_folder(), std::filesystem::current_path().string());
+  if (open_system_resource_files(program_folder()) != noErr) return false;
+  app_resource_file = CurResFile();
+  for (int i = 0; i < 10; ++i) MoreMasters();
+  if (!find_program_folder()) return false;
+  if (!make_window_object_ring()) return false;
+  decimal_separator = '.';
+  get_screen_rects(&main_screen_rect, &second_screen_rect, &has_second_screen);
+  screen_key = screen_key_for(main_screen_rect);
+  drag_bounds = main_screen_rect;
+  if (has_second_screen) UnionRect(&drag_bounds, &second_screen_rect, &drag_bounds);
+  return check_system();
+}
+
+void init_application() {
+  open_preferences_file();
+  UseResFile(preferences_file);
+  read_saved_folders(preferences_file, program_folder_ref);
+  set_undo_levels(undo_depth);
+  UseResFile(app_resource_file);
+  FlushEvents(everyEvent, everyEvent);
+  set_pref_u16_le(pref_memory_flags, pref_u16_le(pref_memory_flags) | memory_flag_porting_option);
+  set_main_loop_services(&program_loop_services);
+  install_subsystems();
+  load_program_cursors();
+  load_preferences(preferences_file, app_resource_file);
+  load_shape_preferences(preferences_file);
+  open_default_libraries();
+  InsetRect(&drag_bounds, 4, 4);
+  if (startup_hooks_table.install_menus) startup_hooks_table.install_menus();
+  DrawMenuBar();
+  init_tablet();
+  if (startup_hooks_table.register_resource_byte_order) startup_hooks_table.register_resource_byte_order();
+  load_density_tables();
+  PurgeMem(8387584);
+  init_tile_pool();
+  tiles_idle();
+}
+
+void app_main() {
+  if (!init_toolbox()) ExitToShell();
+  init_application();
+  if (!main_loop_start()) ExitToShell();
+  main_event_loop();
+  main_loop_end();
+  dispose_window_object_ring();
+}

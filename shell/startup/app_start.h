@@ -1,0 +1,49 @@
+// The program's start: the toolbox, the program's folder and resources, the system check,
+// then the application's own start-up in its fixed order, and the main event loop.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/startup/saved_folders.h"
+#include "toolbox/cursors.h"
+#include "toolbox/types.h"
+
+// Start-up fills these; many parts read them later.
+extern uint8_t big_memory;  // more than 7,000,000 bytes could be had at start
+extern int16_t app_resource_file;
+extern folder_ref program_folder_ref;
+extern int16_t program_folder_wd;
+extern int16_t preferences_file;  // -1 until it is open
+extern char decimal_separator;
+extern Rect main_screen_rect, second_screen_rect;
+extern uint8_t has_second_screen;
+extern int16_t screen_key;  // selects the stored palette layout
+extern Rect drag_bounds;
+extern const Rect wide_open_rect;
+extern uint8_t has_fpu;
+
+// What start-up calls in parts that are being built elsewhere; an empty entry is passed over.
+struct startup_hooks {
+  // The menu bar: the menus put in and drawn, the menu command services installed.
+  void (*install_menus)();
+  // The byte-order table of the program's resource types, registered before the first
+  // resource that needs it ("DTAB" 1 of the density tables) is loaded.
+  void (*register_resource_byte_order)();
+};
+extern startup_hooks startup_hooks_table;
+
+// init_toolbox, init_application, main_event_loop; returns when the program may end.
+void app_main();
+// False when the program cannot go on (the reason was shown).
+bool init_toolbox();
+void init_application();
+
+// The screen key: the main screen's width, except a 640-wide screen whose height is not 480,
+// which uses its height.
+int16_t screen_key_for(const Rect& main_screen);
+
+// The cursor of the id, or the end of the program when it is missing.
+CursHandle load_cursor(int16_t id);
+// The cursors start-up loaded, by resource id; none for an id it did not load.
+CursHandle program_cursor(int16_t id);
+extern CCrsrHandle colour_cursor_200;

@@ -1,0 +1,256 @@
+// Clicks and keys in document windows: the tool table, the background dropper, the space-bar
+// modifiers, the painting checks, and the keyboard shortcuts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "imagestore/view/view_transform.h"
+#include "imagestore/pixels/pixel_rows.h"
+#include "imagestore/windows/document_input.h"
+#include "tests/imagestore/document_windows_fixture.h"
+
+namespace {
+
+// What the installed tool procedures saw.
+struct seen_calls {
+  std::vector<std::string> calls;
+  image_record* dropper_image = nullptr;
+  std::vector<uint8_t> typed;
+  Fixed frisket_dx = 0, frisket_dy = 0;
+  int16_t floater_dh = 0, floater_dv = 0;
+  Fixed strength = -1;
+  bool floating = false;
+};
+seen_calls seen;
+
+void install_tools() {
+  seen = seen_calls{};
+  document_hooks.dropper_mouse_down = [](EventRecord*, image_record* image) {
+    seen.calls.push_back("dropper");
+    seen.dropper_image = image;
+  };
+  document_hooks.track_stroke_down = [](EventRecord*) {
+    seen.calls.push_back("stroke");
+    return true;
+  };
+  document_hooks.text_tool_click = [](EventRecord*) { seen.calls.push_back("text"); };
+  document_hooks.text_entry_active = [] { return true; };
+  document_hooks.text_tool_key = [](image_record*, uint8_t c, uint8_t) { seen.typed.push_back(c); };
+  document_hooks.text_tool_newline = [](image_record*) { seen.typed.push_back('\n'); };
+  document_hooks.selection_state_of = [](image_record*, bool* floating) {
+    *floating = seen.floating;
+    return seen.floating;
+  };
+  document_hooks.frisket_selected = [](image_record*) { return true; };
+  document_hooks.nudge_friskets = [](image_record*, Fixed dx, Fixed dy) {
+    seen.frisket_dx = dx;
+    seen.frisket_dy = dy;
+  };
+  document_hooks.nudge_floaters = [](image_record*, int16_t dh, int16_t dv) {
+    seen.floater_dh = dh;
+    seen.floater_dv = dv;
+  };
+  document_hooks.set_brush_strength = [](Fixed value) { seen.strength = value; };
+  document_hooks.enter_key = [](image_record*) { seen.calls.push_back("enter"); };
+}
+
+class DocumentInputTest : public DocumentWindowsTest {
+ protected:
+  void SetUp() override {
+    DocumentWindowsTest::SetUp();
+    install_tools();
+  }
+  window_object* object_of(image_record* image) { return static_cast<window_object*>(image->window_object); }
+  void hold_space(bool down) {
+    push(down ? host_input_kind::key_down : host_input_kind::key_up, {0, 0}, 0, ' ', 49);
+    settle();
+  }
+};
+
+TEST_F(DocumentInputTest, ClickBehindWithTheDropperPicksThereAndKeepsTheCurrentDocument) {
+  image_record* behind = open_document(100, 100);
+  image_record* front = open_document(100, 100);
+  current_tool = dropper_tool;
+  EventRecord click = take_click(static_cast<WindowPtr>(behind->window), {20, 20});
+  document_click(object_of(behind), &click);
+  EXPECT_EQ(seen.calls, std::vector<std::string>{"dropper"});
+  EXPECT_EQ(seen.dropper_image, behind);
+  EXPECT_EQ(current_document, front);
+  EXPECT_TRUE(object_of(behind)->wants_idle);
+  // While that drag runs further clicks are ignored.
+  document_click(object_of(behind), &click);
+  EXPECT_EQ(seen.calls.size(), 1u);
+  // Another tool brings the window's document forward instead.
+  object_of(behind)->wants_idle = 0;
+  current_tool = grabber_tool;
+  document_click(object_of(behind), &click);
+  EXPECT_EQ(current_document, behind);
+  EXPECT_EQ(seen.calls.size(), 1u);
+}
+
+TEST_F(DocumentInputTest, ToolTableDispatchesTheCurrentTool) {
+  image_record* image = open_document(200, 200);
+  WindowPtr window = current_document_window;
+  current_tool = painting_tool;
+  EventRecord click = take_click(window, {30, 30});
+  document_click(object_of(image), &click);
+  EXPECT_EQ(seen.calls.back(), "stroke");
+  EXPECT_TRUE(object_of(image)->wants_idle);
+  object_of(image)->wants_idle = 0;
+  // Command with the painting tool picks a colour from the current document.
+  click = take_click(window, {30, 30}, cmdKey);
+  document_click(object_of(image), &click);
+  EXPECT_EQ(seen.calls.back(), "dropper");
+  EXPECT_EQ(seen.dropper_image, image);
+  object_of(image)->wants_idle = 0;
+  // The grabber starts a drag that the mouse-up ends; a short one centres the view.
+  current_tool = grabber_tool;
+  click = take_click(window, {30, 30});
+  document_click(object_of(image), &click);
+  EXPECT_TRUE(grabber_drag_active());
+  EXPECT_TRUE(any_modal_state() == false);
+  EventRecord up = {};
+  object_of(image)->mouse_up(object_of(image), &up);
+  EXPECT_FALSE(grabber_drag_active());
+  EXPECT_FALSE(object_of(image)->wants_idle);
+}
+
+TEST_F(DocumentInputTest, SpaceBarGivesTheGrabberExceptToTheTextTool) {
+  image_record* image = open_document(200, 200);
+  WindowPtr window = current_document_window;
+  hold_space(true);
+  ASSERT_TRUE(space_bar_down());
+  current_tool = painting_tool;
+  EventRecord click = take_click(window, {30, 30});
+  document_click(object_of(image), &click);
+  EXPECT_TRUE(seen.calls.empty());
+  EXPECT_TRUE(grabber_drag_active());
+  end_grabber_drag();
+  object_of(image)->wants_idle = 0;
+  current_tool = text_tool;
+  click = take_click(window, {30, 30});
+  document_click(object_of(image), &click);
+  EXPECT_EQ(seen.calls, std::vector<std::string>{"text"});
+  hold_space(false);
+}
+
+TEST_F(DocumentInputTest, PaintingChecksStopTheStrokeWithTheirAlertOrMessage) {
+  image_record* image = open_document(100, 100);
+  WindowPtr window = current_document_window;
+  static bool rebuilt = false;
+  rebuilt = false;
+  document_hooks.brush_changed = [] { return true; };
+  document_hooks.rebuild_brush = [] { rebuilt = true; };
+  EventRecord click = take_click(window, {30, 30});
+  document_click(object_of(image), &click);
+  EXPECT_TRUE(seen.calls.empty());
+  EXPECT_TRUE(rebuilt);  // quiet alerts answer 1
+  EXPECT_FALSE(object_of(image)->wants_idle);
+  // A mask method with no layer item and the friskets not drawn into: message 301.
+  document_hooks.brush_changed = nullptr;
+  document_hooks.brush_method = [] { return int16_t(30); };
+  alerts_quiet = false;  // the message goes to the test's presenter
+  document_click(object_of(image), &click);
+  EXPECT_TRUE(seen.calls.empty());
+  EXPECT_EQ(messages, std::vector<int16_t>{mask_method_message});
+}
+
+TEST_F(DocumentInputTest, ClickOutsideTheContentGoesToTheFrameNotTheTool) {
+  image_record* image = open_document(300, 300);
+  WindowPtr window = current_document_window;
+  // In the horizontal bar's strip, right of the buttons.
+  const Point on_bar = {int16_t(window->portRect.bottom - 7), int16_t(window->portRect.left + 100)};
+  EventRecord click = take_click(window, on_bar);
+  push(host_input_kind::mouse_up, global_of(window, on_bar));
+  document_click(object_of(image), &click);
+  EXPECT_TRUE(seen.calls.empty());
+}
+
+TEST_F(DocumentInputTest, CommandShiftEqualsZoomsInUpToTheLast) {
+  image_record* image = open_document(100, 100);
+  EventRecord key = key_event('=', cmdKey | shiftKey);
+  image_key_shortcuts(&key);
+  EXPECT_EQ(image->zoom_index, 1);
+  set_zoom(zoom_index_max, nullptr);
+  image_key_shortcuts(&key);
+  EXPECT_EQ(image->zoom_index, zoom_index_max);
+}
+
+TEST_F(DocumentInputTest, ArrowsMoveFriskesByAWindowPixelAndFloatersByWholePixels) {
+  image_record* image = open_document(100, 100);
+  set_zoom(3, nullptr);  // four times
+  EventRecord right = key_event(29), up = key_event(30);
+  image_key_shortcuts(&right);
+  EXPECT_EQ(seen.frisket_dx, 16384);  // a quarter pixel
+  EXPECT_EQ(seen.frisket_dy, 0);
+  image_key_shortcuts(&up);
+  EXPECT_EQ(seen.frisket_dy, -16384);
+  seen.floating = true;
+  image_key_shortcuts(&right);
+  EXPECT_EQ(seen.floater_dh, 1);
+  image_key_shortcuts(&up);
+  EXPECT_EQ(seen.floater_dv, -1);
+  (void)image;
+}
+
+TEST_F(DocumentInputTest, DigitsSetTheBrushStrengthWithZeroAsFull) {
+  open_document(50, 50);
+  for (auto [digit, value] : {std::pair{'0', 65536}, std::pair{'5', 32768}, std::pair{'1', 6553}}) {
+    EventRecord key = key_event(uint8_t(digit));
+    image_key_shortcuts(&key);
+    EXPECT_EQ(seen.strength, value) << digit;
+  }
+}
+
+TEST_F(DocumentInputTest, TypingTakesTheWaitingKeysInOnePass) {
+  open_document(100, 100);
+  current_tool = text_tool;
+  const std::string waiting = "ello world";
+  for (char c : waiting) push(host_input_kind::key_down, {0, 0}, 0, uint8_t(c));
+  for (char c : waiting) push(host_input_kind::key_up, {0, 0}, 0, uint8_t(c));
+  EventRecord peek;
+  EventAvail(0, &peek);
+  EventRecord first = key_event('h');
+  image_key_shortcuts(&first);
+  EXPECT_EQ(std::string(seen.typed.begin(), seen.typed.end()), "hello world");
+  EventRecord left;
+  EXPECT_FALSE(EventAvail(keyDownMask, &left));
+  // Enter as the first key goes to the plain keys.
+  EventRecord enter = key_event(3);
+  image_key_shortcuts(&enter);
+  EXPECT_EQ(seen.calls.back(), "enter");
+}
+
+TEST_F(DocumentInputTest, ToolLettersChooseBuiltToolsOnly) {
+  open_document(50, 50);
+  EventRecord m = key_event('m'), v = key_event('v'), b = key_event('b'), c = key_event('c');
+  image_key_shortcuts(&m);
+  EXPECT_EQ(current_tool, magnifier_tool);
+  image_key_shortcuts(&v);
+  EXPECT_EQ(current_tool, rotation_tool);
+  image_key_shortcuts(&b);
+  EXPECT_EQ(current_tool, painting_tool);
+  // The bucket's fill is not installed: it cannot be chosen yet.
+  image_key_shortcuts(&c);
+  EXPECT_EQ(current_tool, painting_tool);
+  EXPECT_FALSE(select_tool(model_tool_9));
+}
+
+TEST_F(DocumentInputTest, BackspaceClearsTheMarqueeToThePaperColour) {
+  image_record* image = open_document(40, 40);
+  document_hooks.selection_state_of = nullptr;
+  fill_image_rect(image, Rect{0, 0, 40, 40}, 0xFF000000, true, false);
+  image->header.selected = 1;
+  image->header.bounds = Rect{10, 10, 20, 20};
+  EventRecord backspace = key_event(8);
+  image_key_shortcuts(&backspace);
+  uint32_t row[40];
+  read_pixel_row(&image->image_grid, 15, 0, 40, row);
+  EXPECT_EQ(row[15] & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(row[5] & 0xFFFFFF, 0u);
+  EXPECT_FALSE(image->header.selected);
+  EXPECT_TRUE(image->changed);
+}
+
+}  // namespace
