@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "effects/negative.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/tiles/tile_store.h"
 #include "imagestore/undo/undo_store.h"
@@ -33,6 +34,8 @@ void lighting_command(int16_t item, EventModifiers) { do_lighting_menu_command(i
 
 void undo_levels_command(int16_t, EventModifiers) { undo_levels_dialog(); }
 
+void negative_menu_command(int16_t, EventModifiers) { negative_command(); }
+
 // One entry a command; each subsystem adds its own as its code lands.
 constexpr menu_command_entry commands[] = {
     {edit_menu, edit_undo, edit_undo, has_current_document, undo_command},
@@ -41,6 +44,7 @@ constexpr menu_command_entry commands[] = {
     {preferences_menu, 6, 6, nullptr, undo_levels_command},
     {lighting_menu_id, lighting_item_sets, lighting_item_save_set, has_current_scene, lighting_command},
     {lighting_menu_id, lighting_item_delete_light, lighting_item_light_color, has_current_scene, lighting_command},
+    {tone_menu, negative_item, negative_item, has_current_document, negative_menu_command},
 };
 
 // SystemEdit's command for the item, or -1 when the item is not offered to the system.
