@@ -4,10 +4,29 @@
 #include "shell/menus/menu_commands.h"
 #include "shell/menus/menu_ids.h"
 #include "tests/floaters/floaters_fixture.h"
+#include "tests/toolbox/windows_test_support.h"
+#include "toolbox/menus.h"
+#include "toolbox/quickdraw.h"
 
 namespace {
 
-using NegativeMenuTest = FloatersTest;
+// The menus draw into a screen of their own.
+class NegativeMenuTest : public FloatersTest {
+ protected:
+  void SetUp() override {
+    FloatersTest::SetUp();
+    ASSERT_TRUE(screen_open(320, 240));
+    events_reset();
+    InitGraf();
+    InitWindows();
+    InitMenus();
+  }
+  void TearDown() override {
+    events_reset();
+    screen_close();
+    FloatersTest::TearDown();
+  }
+};
 
 TEST_F(NegativeMenuTest, TheToneMenuRunsNegativeAndTheRepeatItemRunsItAgain) {
   image_record* document = make_flat_document(12, 16);
