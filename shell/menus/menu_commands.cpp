@@ -5,12 +5,17 @@
 #include "imagestore/image/image_record.h"
 #include "imagestore/tiles/tile_store.h"
 #include "imagestore/undo/undo_store.h"
+#include "imagestore/windows/document_windows.h"
 #include "scene3d/render/lighting_commands.h"
+#include "scene3d/scene_hooks.h"
 #include "scene3d/scene_record.h"
 #include "shell/main_loop/window_objects.h"
+#include "shell/menus/adjust_menus.h"
+#include "shell/menus/menu_bar.h"
 #include "shell/menus/effect_repeat.h"
 #include "shell/menus/menu_ids.h"
 #include "shell/menus/undo_levels_dialog.h"
+#include "shell/settings_dialogs/new_image_dialog.h"
 #include "toolbox/menus.h"
 
 namespace {
@@ -33,8 +38,23 @@ void lighting_command(int16_t item, EventModifiers) { do_lighting_menu_command(i
 
 void undo_levels_command(int16_t, EventModifiers) { undo_levels_dialog(); }
 
+// File > New Image: the size of the last new image is offered again.
+new_image_settings kept_new_image = {640, 480, 72.0, 1, 1, 1, 0xFFFFFF};
+
+void new_image_command(int16_t, EventModifiers) {
+  disable_menu_bar();
+  if (new_image_dialog(&kept_new_image) &&
+      new_image_document(kept_new_image.width, kept_new_image.height, kept_new_image.resolution,
+                         kept_new_image.width_unit, kept_new_image.height_unit, kept_new_image.resolution_unit,
+                         kept_new_image.paper_colour)) {
+    if (scene_hooks.update_3d_view_controls) scene_hooks.update_3d_view_controls();
+  }
+  adjust_menus();
+}
+
 // One entry a command; each subsystem adds its own as its code lands.
 constexpr menu_command_entry commands[] = {
+    {file_menu, file_new_image_item, file_new_image_item, nullptr, new_image_command},
     {edit_menu, edit_undo, edit_undo, has_current_document, undo_command},
     {edit_menu, edit_redo, edit_redo, has_current_document, redo_command},
     {window_menu, 1, 1, nullptr, toggle_palettes},

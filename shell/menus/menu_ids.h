@@ -50,6 +50,7 @@ enum : int16_t {
 };
 
 // File items.
+enum : int16_t { file_new_image_item = 2 };
 enum : int16_t { file_quit_item = 20, file_print_setup_item = 21, file_exit_item = 22 };
 // Edit items.
 enum : int16_t {
