@@ -115,4 +115,24 @@ TEST_F(ScriptTest, BadCommandLinesAreRefused) {
   }
 }
 
+// File > New Image opens the dialog; Return makes the document, Escape makes none, and Return
+// with a side too large for an image leaves the dialog open.
+TEST_F(ScriptTest, NewImageDialogOpensADocument) {
+  struct {
+    const char* keys;
+    const char* expected_window;
+    int status;
+  } cases[] = {
+      {"key return\n", "Untitled", 0},
+      {"key escape\n", "Untitled", 2},
+      {"type \"40000\"\nkey return\n", "New Image", 0},
+  };
+  for (const auto& c : cases) {
+    run_result result = run("--headless --screen 1024x768",
+                            std::string("menu \"File\" \"New Image...\"\nidle\n") + c.keys +
+                                "idle\nexpect-window \"" + c.expected_window + "\"\nkey escape\nidle\nquit\n");
+    EXPECT_EQ(result.status, c.status) << c.keys << result.errors;
+  }
+}
+
 }  // namespace
