@@ -115,8 +115,8 @@ TEST_F(ScriptTest, BadCommandLinesAreRefused) {
   }
 }
 
-// File > New Image opens the dialog; Return makes the document, Escape makes none, and Return
-// with a side too large for an image leaves the dialog open.
+// File > New Image opens the dialog; Return makes the document, Escape makes none, and a width
+// out of range is refused (Return again dismisses the message) with the dialog left open.
 TEST_F(ScriptTest, NewImageDialogOpensADocument) {
   struct {
     const char* keys;
@@ -125,7 +125,7 @@ TEST_F(ScriptTest, NewImageDialogOpensADocument) {
   } cases[] = {
       {"key return\n", "Untitled", 0},
       {"key escape\n", "Untitled", 2},
-      {"type \"40000\"\nkey return\n", "New Image", 0},
+      {"type \"40000\"\nkey return\nidle\nkey return\n", "New Image", 0},
   };
   for (const auto& c : cases) {
     run_result result = run("--headless --screen 1024x768",
