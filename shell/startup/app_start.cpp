@@ -36,7 +36,6 @@ int16_t app_resource_file;
 folder_ref program_folder_ref;
 int16_t program_folder_wd;
 int16_t preferences_file = -1;
-char decimal_separator = '.';
 Rect main_screen_rect, second_screen_rect;
 uint8_t has_second_screen;
 int16_t screen_key;
