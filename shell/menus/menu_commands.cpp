@@ -11,11 +11,12 @@
 #include "scene3d/scene_record.h"
 #include "shell/main_loop/window_objects.h"
 #include "shell/menus/adjust_menus.h"
-#include "shell/menus/menu_bar.h"
 #include "shell/menus/effect_repeat.h"
+#include "shell/menus/menu_bar.h"
 #include "shell/menus/menu_ids.h"
 #include "shell/menus/undo_levels_dialog.h"
 #include "shell/settings_dialogs/new_image_dialog.h"
+#include "shell/units.h"
 #include "toolbox/menus.h"
 
 namespace {
@@ -39,7 +40,7 @@ void lighting_command(int16_t item, EventModifiers) { do_lighting_menu_command(i
 void undo_levels_command(int16_t, EventModifiers) { undo_levels_dialog(); }
 
 // File > New Image: the size of the last new image is offered again.
-new_image_settings kept_new_image = {640, 480, 72.0, 1, 1, 1, 0xFFFFFF};
+new_image_settings kept_new_image = {640, 480, 72.0, unit_pixels, unit_pixels, resolution_per_inch, 0xFFFFFF};
 
 void new_image_command(int16_t, EventModifiers) {
   disable_menu_bar();
