@@ -12,6 +12,7 @@
 #include "imagestore/tiles/tile_store.h"
 #include "imagestore/undo/undo_store.h"
 #include "masks/frisket_records.h"
+#include "materials/dropper.h"
 #include "materials/paper_library.h"
 #include "scene3d/render/render_hooks.h"
 #include "shell/main_loop/event_loop.h"
@@ -159,6 +160,7 @@ void install_subsystems() {
   install_renderer();
   install_brush_methods();
   init_dither_noise();
+  install_dropper();
   image_neighbours.free_frisket_ring = free_frisket_ring;
   image_neighbours.preferred_unit = [] { return int16_t(pref_u16_le(pref_default_units)); };
   render_hooks.preferences_file = [] { return preferences_file; };
