@@ -105,7 +105,6 @@ int main(int argc, char** argv) {
   set_quit_request_proc(request_quit);
   if (!line.document.empty()) {
     set_launch_files(0, {line.document});
-    std::fprintf(stderr, "tarnwick: opening documents is not built yet: %s\n", line.document.c_str());
   }
   if (headless) headless_run_script(std::move(script), line.script);
 

@@ -61,7 +61,7 @@ struct menu_state {
 menu_state read_state() {
   menu_state s = {};
   s.doc = current_document;
-  s.doc_window = current_document_window();
+  s.doc_window = open_document_window();
   if (s.doc && menu_neighbours.selection_state_of) s.selection = menu_neighbours.selection_state_of(s.doc);
   if (s.selection.floating && menu_neighbours.selection_summary)
     menu_neighbours.selection_summary(s.doc, &s.groups, &s.image_floaters);
@@ -255,7 +255,7 @@ void background_items(const scene_record* scene) {
 
 void scene_items(const menu_state& s) {
   scene_record* scene = current_scene();
-  const WindowPtr active = active_content_window();
+  const WindowPtr active = front_content_window();
   if (!scene) {
     for (int16_t item : {1, 2, 4, 5}) disable(lighting_menu_id, item);
     disable(file_menu, 10);

@@ -93,10 +93,10 @@ void rebuild_window_menu() {
   if (document_count == 0 && model_count == 0) return;
 
   static const unsigned char divider[] = {2, '(', '-'};
-  const WindowPtr active = active_content_window();
+  const WindowPtr active = front_content_window();
   if (document_count > 0) {
     AppendMenu(menu, divider);
-    const WindowPtr current = current_document_window();
+    const WindowPtr current = open_document_window();
     for (int16_t i = 0; i < document_count; ++i)
       append_titled_item(menu, documents[i], documents[i] == current && documents[i] == active);
   }

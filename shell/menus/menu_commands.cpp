@@ -2,16 +2,25 @@
 
 #include <iterator>
 
+#include "floaters/float_command.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/tiles/tile_store.h"
 #include "imagestore/undo/undo_store.h"
+#include "imagestore/windows/document_windows.h"
+#include "scene3d/dialogs/map_channel_dialog.h"
+#include "scene3d/dialogs/new_model_command.h"
 #include "scene3d/render/lighting_commands.h"
 #include "scene3d/scene_record.h"
 #include "shell/main_loop/window_objects.h"
+#include "shell/menus/adjust_menus.h"
 #include "shell/menus/effect_repeat.h"
+#include "shell/menus/file_commands.h"
+#include "shell/menus/menu_bar.h"
+#include "shell/menus/menu_queries.h"
 #include "shell/menus/menu_ids.h"
 #include "shell/menus/undo_levels_dialog.h"
 #include "toolbox/menus.h"
+#include "toolbox/system.h"
 
 namespace {
 
@@ -33,14 +42,39 @@ void lighting_command(int16_t item, EventModifiers) { do_lighting_menu_command(i
 
 void undo_levels_command(int16_t, EventModifiers) { undo_levels_dialog(); }
 
+bool can_quit() { return menu_neighbours.quit_application != nullptr; }
+void quit_command(int16_t, EventModifiers) {
+  if (menu_neighbours.quit_application()) ExitToShell();
+}
+
+void float_or_drop(int16_t, EventModifiers modifiers) { float_or_drop_command((modifiers & optionKey) != 0); }
+void new_model(int16_t, EventModifiers) {
+  if (new_model_command()) adjust_menus();
+}
+
+// Item k: map channel k - 1. The model counts as changed even when the dialog was cancelled.
+void map_channel_command(int16_t item, EventModifiers) {
+  if (map_channel_dialog(int16_t(item - 1), {open_image_window, close_image_document})) rebuild_window_menu();
+  if (scene_record* scene = current_scene()) scene->scene_modified = 1;
+  adjust_menus();
+}
+
 // One entry a command; each subsystem adds its own as its code lands.
 constexpr menu_command_entry commands[] = {
+    {file_menu, file_new_model_item, file_new_model_item, nullptr, new_model},
+    {file_menu, file_open_item, file_open_item, nullptr, open_command},
+    {file_menu, file_close_item, file_close_item, has_current_document, close_command},
+    {file_menu, file_save_item, file_save_item, has_current_document, save_command},
+    {file_menu, file_save_as_item, file_save_as_item, has_current_document, save_as_command},
+    {file_menu, file_quit_item, file_quit_item, can_quit, quit_command},
+    {edit_menu, edit_float, edit_float, has_current_document, float_or_drop},
     {edit_menu, edit_undo, edit_undo, has_current_document, undo_command},
     {edit_menu, edit_redo, edit_redo, has_current_document, redo_command},
     {window_menu, 1, 1, nullptr, toggle_palettes},
     {preferences_menu, 6, 6, nullptr, undo_levels_command},
     {lighting_menu_id, lighting_item_sets, lighting_item_save_set, has_current_scene, lighting_command},
     {lighting_menu_id, lighting_item_delete_light, lighting_item_light_color, has_current_scene, lighting_command},
+    {channel_options_menu, 1, 5, has_current_scene, map_channel_command},
 };
 
 // SystemEdit's command for the item, or -1 when the item is not offered to the system.

@@ -50,7 +50,17 @@ enum : int16_t {
 };
 
 // File items.
-enum : int16_t { file_quit_item = 20, file_print_setup_item = 21, file_exit_item = 22 };
+enum : int16_t {
+  file_new_model_item = 1,
+  file_new_image_item = 2,
+  file_open_item = 3,
+  file_close_item = 4,
+  file_save_item = 6,
+  file_save_as_item = 7,
+  file_quit_item = 20,
+  file_print_setup_item = 21,
+  file_exit_item = 22,
+};
 // Edit items.
 enum : int16_t {
   edit_undo = 1,

@@ -15,13 +15,13 @@ bool is_open_document_window(WindowPtr window) {
 
 }  // namespace
 
-WindowPtr current_document_window() {
+WindowPtr open_document_window() {
   if (!current_document || !current_document->window) return nullptr;
   auto window = static_cast<WindowPtr>(current_document->window);
   return is_open_document_window(window) ? window : nullptr;
 }
 
-WindowPtr active_content_window() {
+WindowPtr front_content_window() {
   for (WindowPeek window = reinterpret_cast<WindowPeek>(FrontWindow()); window; window = window->nextWindow) {
     auto w = reinterpret_cast<WindowPtr>(window);
     if (window->visible && is_document_or_model_window(w)) return w;

@@ -11,9 +11,9 @@ struct image_record;
 struct scene_record;
 
 // The current document's window, when it has one that is open.
-WindowPtr current_document_window();
+WindowPtr open_document_window();
 // The frontmost visible document or model window; none when no such window is open.
-WindowPtr active_content_window();
+WindowPtr front_content_window();
 // The current scene's window.
 WindowPtr current_model_window();
 
@@ -57,6 +57,9 @@ struct menu_neighbours_table {
   void (*check_color_mode_menu)();
   // Enables or disables the two zoom pop-ups of the palettes. Unset: there are none.
   void (*enable_zoom_popups)(bool enable);
+  // Asks everything that may refuse before the program ends: true when it may end. Unset: Quit
+  // cannot be chosen.
+  bool (*quit_application)();
 };
 enum : int16_t { clipboard_empty = 0, clipboard_image = 1, clipboard_group = 2 };
 extern menu_neighbours_table menu_neighbours;

@@ -14,7 +14,10 @@
 #include "masks/frisket_records.h"
 #include "materials/dropper.h"
 #include "materials/paper_library.h"
+#include "scene3d/dialogs/model_preferences.h"
 #include "scene3d/render/render_hooks.h"
+#include "shell/menus/adjust_menus.h"
+#include "shell/startup/program_parts.h"
 #include "shell/main_loop/event_loop.h"
 #include "shell/main_loop/window_objects.h"
 #include "shell/messages.h"
@@ -233,20 +236,25 @@ void init_application() {
   FlushEvents(everyEvent, everyEvent);
   set_pref_u16_le(pref_memory_flags, pref_u16_le(pref_memory_flags) | memory_flag_porting_option);
   set_main_loop_services(&program_loop_services);
+  install_program_parts();
   install_subsystems();
   load_program_cursors();
   load_preferences(preferences_file, app_resource_file);
   load_shape_preferences(preferences_file);
+  load_model_preferences(preferences_file);
   open_default_libraries();
   InsetRect(&drag_bounds, 4, 4);
   if (startup_hooks_table.install_menus) startup_hooks_table.install_menus();
   DrawMenuBar();
   init_tablet();
+  start_pen_input();
   if (startup_hooks_table.register_resource_byte_order) startup_hooks_table.register_resource_byte_order();
   load_density_tables();
   PurgeMem(8387584);
   init_tile_pool();
   tiles_idle();
+  open_launch_document();
+  adjust_menus();
 }
 
 void app_main() {

@@ -1,0 +1,68 @@
+#include "scene3d/dialogs/model_dialog_items.h"
+
+#include "shell/dialog_helpers.h"
+#include "toolbox/controls.h"
+#include "toolbox/cursors.h"
+#include "toolbox/quickdraw.h"
+
+Handle dialog_item_handle(DialogPtr dialog, int16_t item) {
+  int16_t kind = 0;
+  Handle handle = nullptr;
+  Rect box = {};
+  GetDialogItem(dialog, item, &kind, &handle, &box);
+  return handle;
+}
+
+Rect dialog_item_rect(DialogPtr dialog, int16_t item) {
+  int16_t kind = 0;
+  Handle handle = nullptr;
+  Rect box = {};
+  GetDialogItem(dialog, item, &kind, &handle, &box);
+  return box;
+}
+
+void set_dialog_item_proc(DialogPtr dialog, int16_t item, UserItemProcPtr proc) {
+  int16_t kind = 0;
+  Handle handle = nullptr;
+  Rect box = {};
+  GetDialogItem(dialog, item, &kind, &handle, &box);
+  SetDialogItem(dialog, item, kind, reinterpret_cast<Handle>(proc), &box);
+}
+
+void draw_group_box_item(DialogPtr dialog, int16_t item) {
+  const Rect box = dialog_item_rect(dialog, item);
+  draw_group_box(dialog, &box, item);
+}
+
+void install_group_box_item(DialogPtr dialog, int16_t item) {
+  set_dialog_item_proc(dialog, item, draw_group_box_item);
+  HideDialogItem(dialog, int16_t(item + 1));
+}
+
+void draw_separator_item(DialogPtr dialog, int16_t item) {
+  const Rect box = dialog_item_rect(dialog, item);
+  MoveTo(box.left, box.top);
+  LineTo(int16_t(box.right - 1), box.top);
+}
+
+void set_radio_group(DialogPtr dialog, int16_t first_item, int16_t count, int16_t chosen) {
+  for (int16_t i = 0; i < count; ++i)
+    SetControlValue(reinterpret_cast<ControlHandle>(dialog_item_handle(dialog, int16_t(first_item + i))),
+                    i + 1 == chosen ? 1 : 0);
+}
+
+bool run_model_dialog(DialogPtr dialog, dialog_answer (*handle)(DialogPtr dialog, int16_t item, void* context),
+                      void* context) {
+  SetCursor(&arrow_cursor);
+  ShowWindow(dialog);
+  SetPort(dialog);
+  draw_default_ring(dialog);
+  dialog_answer answer = dialog_answer::stay;
+  while (answer == dialog_answer::stay) {
+    int16_t hit = 0;
+    ModalDialog(nullptr, &hit);
+    answer = handle(dialog, hit, context);
+    if (answer == dialog_answer::stay) draw_default_ring(dialog);
+  }
+  return answer == dialog_answer::confirm;
+}

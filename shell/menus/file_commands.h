@@ -1,0 +1,24 @@
+// The File menu's commands on documents and models: Open (a model or an image, by the file's
+// type), Close, Save and Save As; and opening a file named on the command line or dropped on
+// the program's window.
+#pragma once
+
+#include <cstdint>
+
+#include "toolbox/events/events.h"
+#include "toolbox/types.h"
+
+struct image_record;
+
+// Opens the file by its Mac type: a model in a model window, an image as a document with its
+// window; any other type gives message 44. False when nothing was opened.
+bool open_document_file(int16_t volume, int32_t directory, ConstStr255Param name);
+
+void open_command(int16_t item, EventModifiers modifiers);
+void close_command(int16_t item, EventModifiers modifiers);
+void save_command(int16_t item, EventModifiers modifiers);
+void save_as_command(int16_t item, EventModifiers modifiers);
+
+// Save, or Save As for a document that has no file yet: false when it was not saved (the user
+// cancelled or the save failed, after its message).
+bool save_document(image_record* document);

@@ -1,0 +1,170 @@
+#include "shell/startup/program_parts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "brush/deferred_strokes.h"
+#include "brush/pen_queue.h"
+#include "brush/stroke_tracking.h"
+#include "fileformats/document_files.h"
+#include "fileformats/file_type_table.h"
+#include "fileformats/resource_byte_order.h"
+#include "floaters/floater_neighbours.h"
+#include "imagestore/windows/document_input.h"
+#include "imagestore/windows/document_window_neighbours.h"
+#include "imagestore/windows/document_windows.h"
+#include "scene3d/mesh_orientation.h"
+#include "scene3d/scene.h"
+#include "scene3d/scene_hooks.h"
+#include "shell/menus/adjust_menus.h"
+#include "shell/menus/file_commands.h"
+#include "shell/menus/menu_bar.h"
+#include "shell/menus/menu_queries.h"
+#include "shell/menus/menu_services.h"
+#include "shell/messages.h"
+#include "shell/startup/app_start.h"
+#include "shell/startup/quit.h"
+#include "toolbox/files.h"
+#include "toolbox/memory.h"
+#include "toolbox/resources.h"
+#include "toolbox/standard_file.h"
+#include "toolbox/system.h"
+
+namespace {
+
+constexpr int16_t out_of_memory_message = 11;
+
+// The settings resources of the preferences file are kept in their stored order by the
+// preferences code itself, so the byte-order callback leaves them alone: their places in the
+// table hold a type that no resource has, which keeps every other type at its index.
+OSType program_flip_types[swap_type_count + 1];
+
+void register_byte_order() {
+  static constexpr OSType kept_as_stored[] = {four_cc("PTRP"), four_cc("SHPF"), four_cc("SVSF"), four_cc("UNPR")};
+  for (int i = 0; i <= swap_type_count; ++i) {
+    program_flip_types[i] = swap_type_table[i];
+    for (OSType kept : kept_as_stored)
+      if (program_flip_types[i] == kept) program_flip_types[i] = four_cc("none");
+  }
+  set_resource_flip(resource_flip_callback, program_flip_types);
+  register_program_file_types();
+}
+
+void install_menus() {
+  if (!install_program_menus()) {
+    report_error(out_of_memory_message);
+    ExitToShell();
+  }
+  add_menu_services(&program_loop_services);
+}
+
+// The painting tool's drag runs from the document window's idle and mouse-up slots, which hand
+// it no event: the mouse is read where the step happens.
+EventRecord mouse_event(EventKind what) {
+  EventRecord event{};
+  event.what = what;
+  event.when = TickCount();
+  GetMouse(&event.where);
+  LocalToGlobal(&event.where);
+  return event;
+}
+bool stroke_active() { return stroke_tracking.busy != 0; }
+void stroke_step() {
+  const EventRecord event = mouse_event(nullEvent);
+  track_stroke_drag(&event);
+}
+void stroke_end() {
+  const EventRecord event = mouse_event(mouseUp);
+  track_stroke_up(&event);
+}
+bool stroke_down(EventRecord* event) { return track_stroke_down(event); }
+
+bool any_document_window() { return current_document_window != nullptr; }
+bool close_current_document() { return close_document(); }
+
+// Model files find their textures through the image readers and the open dialog.
+image_record* open_texture_file(const file_spec_record& spec, bool with_window, bool quiet) {
+  image_name_info name{};
+  name.volume = spec.volume;
+  name.directory = uint32_t(spec.folder);
+  name.name[0] = uint8_t(std::min<int>(spec.name[0], sizeof name.name - 1));
+  std::memcpy(name.name + 1, spec.name + 1, name.name[0]);
+  const bool reported = report_unknown_file_types;
+  report_unknown_file_types = !quiet;
+  image_record* image = nullptr;
+  int16_t kind = 0;
+  const bool read = read_image_by_type(&name, false, true, &image, &kind);
+  report_unknown_file_types = reported;
+  if (!read) return nullptr;
+  if (with_window && !open_image_window(image)) return nullptr;
+  return image;
+}
+
+bool choose_texture_file(ConstStr255Param prompt, file_spec_record* chosen) {
+  SFReply reply{};
+  SFGetFile(Point{80, 80}, prompt, nullptr, -1, nullptr, nullptr, &reply);
+  if (!reply.good) return false;
+  chosen->volume = reply.vRefNum;
+  chosen->folder = 0;
+  std::memcpy(chosen->name, reply.fName, size_t(reply.fName[0]) + 1);
+  return true;
+}
+
+// Command-Shift-K: the current model's selected object made consistent in orientation.
+void orient_selected_object() {
+  int16_t object;
+  if (scene_record* scene = current_scene(); scene && selected_object(&object)) orient_mesh(scene, object);
+}
+
+}  // namespace
+
+void install_program_parts() {
+  startup_hooks_table.install_menus = install_menus;
+  startup_hooks_table.register_resource_byte_order = register_byte_order;
+  install_document_windows();
+  install_floaters();
+
+  document_hooks.warn_before_close = warn_before_close;
+  document_hooks.track_stroke_down = stroke_down;
+  document_hooks.stroke = {stroke_active, stroke_step, stroke_end};
+  document_hooks.cancel_straight_line = cancel_straight_line;
+  program_loop_services.image_key_shortcuts = image_key_shortcuts;
+  program_loop_services.any_modal_state = any_modal_state;
+
+  quit_hooks_table.document_window_open = any_document_window;
+  quit_hooks_table.close_document = close_current_document;
+  quit_hooks_table.save_document = save_document;
+  quit_hooks_table.pen_queue_remove_task = pen_queue_remove_task;
+  menu_neighbours.quit_application = quit_application;
+
+  scene_hooks.open_image_file = open_texture_file;
+  scene_hooks.choose_image_file = choose_texture_file;
+  set_command_shift_action('K', orient_selected_object);
+}
+
+void start_pen_input() {
+  if (!init_pen_queue()) {
+    report_error(out_of_memory_message);
+    ExitToShell();
+  }
+  init_stroke_buffer();
+}
+
+void open_launch_document() {
+  Handle files = nullptr;
+  GetAppParms(nullptr, nullptr, &files);
+  if (!files) return;
+  // message, count, then the first file: its folder as a working directory, type, version, name.
+  const Size size = GetHandleSize(files);
+  short count = 0, folder = 0;
+  if (size > 12) {
+    std::memcpy(&count, *files + 2, sizeof count);
+    std::memcpy(&folder, *files + 4, sizeof folder);
+  }
+  Str255 name;
+  const bool complete = count > 0 && size >= 12 + Size(uint8_t((*files)[12])) + 1;
+  if (complete) std::memcpy(name, *files + 12, size_t(uint8_t((*files)[12])) + 1);
+  DisposeHandle(files);
+  if (complete) open_document_file(folder, 0, name);
+}
