@@ -17,6 +17,7 @@
 #include "scene3d/dialogs/model_preferences.h"
 #include "scene3d/render/render_hooks.h"
 #include "shell/menus/adjust_menus.h"
+#include "shell/units.h"
 #include "shell/startup/program_parts.h"
 #include "shell/main_loop/event_loop.h"
 #include "shell/main_loop/window_objects.h"
@@ -40,7 +41,6 @@ int16_t app_resource_file;
 folder_ref program_folder_ref;
 int16_t program_folder_wd;
 int16_t preferences_file = -1;
-char decimal_separator = '.';
 Rect main_screen_rect, second_screen_rect;
 uint8_t has_second_screen;
 int16_t screen_key;

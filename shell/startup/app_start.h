@@ -14,7 +14,6 @@ extern int16_t app_resource_file;
 extern folder_ref program_folder_ref;
 extern int16_t program_folder_wd;
 extern int16_t preferences_file;  // -1 until it is open
-extern char decimal_separator;
 extern Rect main_screen_rect, second_screen_rect;
 extern uint8_t has_second_screen;
 extern int16_t screen_key;  // selects the stored palette layout

@@ -30,7 +30,9 @@ TEST(MagnifierRectangle, TakesTheLargestLevelAtWhichTheRectangleFits) {
   for (const fit_case& c : cases) {
     int16_t level = 99;
     EXPECT_EQ(zoom_level_fitting(c.width, c.height, c.view, c.view, &level), c.fits) << c.width;
-    if (c.fits) EXPECT_EQ(level, c.level) << c.width;
+    if (c.fits) {
+      EXPECT_EQ(level, c.level) << c.width;
+    }
   }
 }
 

@@ -147,7 +147,9 @@ TEST_F(NumericItems, RealNumbersInRange) {
     std::memcpy(text + 1, r.text, text[0]);
     double value = -1.0;
     EXPECT_EQ(parse_real_in_range(text, &value, 0.0, 100.0), r.accepted) << r.text;
-    if (r.accepted) EXPECT_DOUBLE_EQ(value, r.value) << r.text;
+    if (r.accepted) {
+      EXPECT_DOUBLE_EQ(value, r.value) << r.text;
+    }
     EXPECT_EQ(messages, r.message ? std::vector<int16_t>{r.message} : std::vector<int16_t>{}) << r.text;
   }
   decimal_separator = '.';
