@@ -10,6 +10,7 @@
 #include "scene3d/dialogs/map_channel_dialog.h"
 #include "scene3d/dialogs/new_model_command.h"
 #include "scene3d/render/lighting_commands.h"
+#include "scene3d/scene_hooks.h"
 #include "scene3d/scene_record.h"
 #include "shell/main_loop/window_objects.h"
 #include "shell/menus/adjust_menus.h"
@@ -48,6 +49,8 @@ void quit_command(int16_t, EventModifiers) {
 }
 
 void float_or_drop(int16_t, EventModifiers modifiers) { float_or_drop_command((modifiers & optionKey) != 0); }
+// A model is seen only in its window: without model windows the command waits.
+bool has_model_windows() { return scene_hooks.open_model_window != nullptr; }
 void new_model(int16_t, EventModifiers) {
   if (new_model_command()) adjust_menus();
 }
@@ -61,7 +64,7 @@ void map_channel_command(int16_t item, EventModifiers) {
 
 // One entry a command; each subsystem adds its own as its code lands.
 constexpr menu_command_entry commands[] = {
-    {file_menu, file_new_model_item, file_new_model_item, nullptr, new_model},
+    {file_menu, file_new_model_item, file_new_model_item, has_model_windows, new_model},
     {file_menu, file_open_item, file_open_item, nullptr, open_command},
     {file_menu, file_close_item, file_close_item, has_current_document, close_command},
     {file_menu, file_save_item, file_save_item, has_current_document, save_command},
