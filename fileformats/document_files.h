@@ -1,4 +1,4 @@
-// Opening and saving image documents by file specification: reading a file by its Mac type
+// Opening and saving image documents named by volume, folder and name: reading a file by its Mac type
 // and saving a document in the native format. The Open, Save and Save As commands call these
 // after their dialogs have named the file.
 #pragma once

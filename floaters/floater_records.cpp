@@ -3,8 +3,7 @@
 
 #include "floaters/floater_fields.h"
 #include "imagestore/layers/layer_items.h"
-#include "shell/cstrings.h"
-#include "shell/pstrings.h"
+#include "shell/new_items.h"
 #include "toolbox/cursors.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
@@ -20,25 +19,6 @@ enum : uint8_t { reference_none = 0, reference_to_image = 1, reference_to_pyrami
 
 void show_watch() {
   if (CursHandle watch = GetCursor(watch_cursor)) SetCursor(*watch);
-}
-
-// The format with number in place of its first "%d", cut to 32 characters.
-void format_name(StringPtr name, ConstStr255Param format, int16_t number) {
-  char digits[8];
-  format_cstr_int(digits, number);
-  Str255 text;
-  text[0] = 0;
-  bool placed = false;
-  for (int16_t i = 1; i <= format[0] && text[0] < 255; ++i) {
-    if (!placed && i < format[0] && format[i] == '%' && format[i + 1] == 'd') {
-      for (const char* digit = digits; *digit != 0 && text[0] < 255; ++digit) text[++text[0]] = uint8_t(*digit);
-      placed = true;
-      ++i;
-      continue;
-    }
-    text[++text[0]] = format[i];
-  }
-  copy_pstring32(name, text);
 }
 
 // Members are let go one by one, first member first, so that image members give back what they
@@ -120,5 +100,5 @@ void name_new_floater(image_record* floater) {
   const int16_t number = current_document != nullptr ? ++current_document->float_counter : int16_t(1);
   Str255 format;
   GetIndString(format, 1, floater_name_format);
-  format_name(floater->header.name, format, number);
+  format_numbered_name(floater->header.name, format, number);
 }

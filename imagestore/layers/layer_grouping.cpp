@@ -5,8 +5,7 @@
 
 #include "imagestore/layers/layer_neighbours.h"
 #include "imagestore/layers/layer_walk.h"
-#include "shell/cstrings.h"
-#include "shell/pstrings.h"
+#include "shell/new_items.h"
 #include "toolbox/events/events.h"
 #include "toolbox/resources.h"
 
@@ -72,21 +71,7 @@ void move_selected_into(cruiser* holder, cruiser* group, bool noted) {
 void make_group_name(StringPtr name, int16_t number) {
   Str255 format;
   GetIndString(format, 1, group_name_format);
-  char digits[8];
-  format_cstr_int(digits, number);
-  Str255 text;
-  text[0] = 0;
-  bool placed = false;
-  for (int16_t i = 1; i <= format[0] && text[0] < 255; ++i) {
-    if (!placed && i < format[0] && format[i] == '%' && format[i + 1] == 'd') {
-      for (const char* digit = digits; *digit != 0 && text[0] < 255; ++digit) text[++text[0]] = uint8_t(*digit);
-      placed = true;
-      ++i;
-      continue;
-    }
-    text[++text[0]] = format[i];
-  }
-  copy_pstring32(name, text);
+  format_numbered_name(name, format, number);
 }
 
 void invalidate(image_record* document, const Rect& rect) {
