@@ -1,5 +1,7 @@
 #include "brush/loaded_brush_records.h"
 
+#include <algorithm>
+
 namespace {
 
 // The selectors that a zero (a variant) or a value out of range (a packed brush) turns into 1.
@@ -13,6 +15,7 @@ int16_t pen_method_record::* const hose_selectors[] = {
 void take_common_rules(const color_variations& variations) {
   apply_pattern_defaults(current_pen);
   keep_size_step_above_one(current_pen);
+  keep_bristle_count_in_table(current_pen_method);
   current_pen_method.hue_variation = variations.hue;
   current_pen_method.lightness_variation = variations.lightness;
   current_pen_method.saturation_variation = variations.saturation;
@@ -65,4 +68,8 @@ void install_packed_records(const pen_record& pen, const pen_method_record& meth
   take_common_rules(variations);
   replace_selectors(general_selectors, 4, source_random, false);
   replace_selectors(hose_selectors, 3, hose_in_order, false);
+}
+
+void keep_bristle_count_in_table(pen_method_record& method) {
+  method.bristle_count = std::clamp<int16_t>(method.bristle_count, 1, max_bristles);
 }

@@ -30,3 +30,6 @@ void install_packed_records(const pen_record& pen, const pen_method_record& meth
 // start value, since the table's size count needs a ratio above 1.0.
 void apply_pattern_defaults(pen_record& pen);
 void keep_size_step_above_one(pen_record& pen);
+// The bristle table has room for max_bristles: a count outside 1..max_bristles is brought into it.
+constexpr int16_t max_bristles = 30;
+void keep_bristle_count_in_table(pen_method_record& method);

@@ -350,8 +350,9 @@ void end_stroke() {
   }
   if (method.wet_method) {
     if (method.wet_passes > 0 && !s.total_empty) {
-      if (stroke_neighbours.diffuse_wet_layer) stroke_neighbours.diffuse_wet_layer(s.paint_image, s.total_rect, method.wet_passes);
-      if (stroke_neighbours.mark_wet_pixels) stroke_neighbours.mark_wet_pixels(s.paint_image, s.total_rect);
+      Rect wet_rect = s.total_rect;
+      if (stroke_neighbours.diffuse_wet_layer) stroke_neighbours.diffuse_wet_layer(s.paint_image, &wet_rect, method.wet_passes);
+      if (stroke_neighbours.mark_wet_pixels) stroke_neighbours.mark_wet_pixels(s.paint_image, wet_rect);
       if (stroke_neighbours.scene_current && stroke_neighbours.scene_current() && stroke_neighbours.rerender_texture_rect)
         stroke_neighbours.rerender_texture_rect(s.texture_slot, s.total_rect);
       if (s.document != nullptr && s.document->window != nullptr) {

@@ -75,8 +75,9 @@ struct stroke_neighbours_record {
   // when it painted, with rect set.
   bool (*paint_hose_item)(image_record* image, const Fixed position[2], Fixed s1, Fixed s2, Fixed s3,
                           Rect* rect);
-  // Wet layer at the end of a wet stroke.
-  void (*diffuse_wet_layer)(image_record* image, const Rect& rect, int16_t passes);
+  // Wet layer at the end of a wet stroke: diffusion grows the rectangle to the area it worked
+  // on, which is then marked as settled.
+  void (*diffuse_wet_layer)(image_record* image, Rect* rect, int16_t passes);
   void (*mark_wet_pixels)(image_record* image, const Rect& rect);
   void (*clamp_mask_bounds)(image_record* image);
   // Friskets.

@@ -138,6 +138,11 @@ struct image_record {
   int16_t group_counter;
   int16_t shape_counter;
   int16_t float_counter;
+  // Frisket upkeep: a second mask-changed marker, the outlines were traced from the present
+  // mask, and the last pass of moving outlines was slow.
+  uint8_t mask_touched;
+  uint8_t outlines_traced;
+  uint8_t slow_outlines;
 };
 
 // The current image document (the document windows set it); none while there is none.

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "effects/negative.h"
 #include "floaters/float_command.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/tiles/tile_store.h"
@@ -20,6 +21,8 @@
 #include "shell/menus/menu_queries.h"
 #include "shell/menus/menu_ids.h"
 #include "shell/menus/undo_levels_dialog.h"
+#include "shell/settings_dialogs/new_image_dialog.h"
+#include "shell/units.h"
 #include "toolbox/menus.h"
 #include "toolbox/system.h"
 
@@ -43,6 +46,20 @@ void lighting_command(int16_t item, EventModifiers) { do_lighting_menu_command(i
 
 void undo_levels_command(int16_t, EventModifiers) { undo_levels_dialog(); }
 
+// File > New Image: the size of the last new image is offered again.
+new_image_settings kept_new_image = {640, 480, 72.0, unit_pixels, unit_pixels, resolution_per_inch, 0xFFFFFF};
+
+void new_image_command(int16_t, EventModifiers) {
+  disable_menu_bar();
+  if (new_image_dialog(&kept_new_image) &&
+      new_image_document(kept_new_image.width, kept_new_image.height, kept_new_image.resolution,
+                         kept_new_image.width_unit, kept_new_image.height_unit, kept_new_image.resolution_unit,
+                         kept_new_image.paper_colour)) {
+    if (scene_hooks.update_3d_view_controls) scene_hooks.update_3d_view_controls();
+  }
+  adjust_menus();
+}
+
 bool can_quit() { return menu_neighbours.quit_application != nullptr; }
 void quit_command(int16_t, EventModifiers) {
   if (menu_neighbours.quit_application()) ExitToShell();
@@ -62,9 +79,12 @@ void map_channel_command(int16_t item, EventModifiers) {
   adjust_menus();
 }
 
+void negative_menu_command(int16_t, EventModifiers) { negative_command(); }
+
 // One entry a command; each subsystem adds its own as its code lands.
 constexpr menu_command_entry commands[] = {
     {file_menu, file_new_model_item, file_new_model_item, has_model_windows, new_model},
+    {file_menu, file_new_image_item, file_new_image_item, nullptr, new_image_command},
     {file_menu, file_open_item, file_open_item, nullptr, open_command},
     {file_menu, file_close_item, file_close_item, has_current_document, close_command},
     {file_menu, file_save_item, file_save_item, has_current_document, save_command},
@@ -78,6 +98,7 @@ constexpr menu_command_entry commands[] = {
     {lighting_menu_id, lighting_item_sets, lighting_item_save_set, has_current_scene, lighting_command},
     {lighting_menu_id, lighting_item_delete_light, lighting_item_light_color, has_current_scene, lighting_command},
     {channel_options_menu, 1, 5, has_current_scene, map_channel_command},
+    {tone_menu, negative_item, negative_item, has_current_document, negative_menu_command},
 };
 
 // SystemEdit's command for the item, or -1 when the item is not offered to the system.

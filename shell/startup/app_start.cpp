@@ -6,6 +6,9 @@
 #include <iterator>
 
 #include "brush/brush_methods.h"
+#include "brush/captured_dab.h"
+#include "brush/point_pattern.h"
+#include "brush/wet_diffusion.h"
 #include "imagestore/density_tables.h"
 #include "imagestore/image/image_neighbours.h"
 #include "imagestore/tiles/tile_neighbours.h"
@@ -13,9 +16,13 @@
 #include "imagestore/undo/undo_store.h"
 #include "imagestore/view/display_buffers.h"
 #include "masks/frisket_records.h"
+#include "materials/dropper.h"
+#include "masks/frisket_install.h"
+#include "masks/frisket_state.h"
 #include "materials/paper_library.h"
 #include "scene3d/dialogs/model_preferences.h"
 #include "scene3d/render/render_hooks.h"
+#include "scene3d/windows/model_windows.h"
 #include "shell/menus/adjust_menus.h"
 #include "shell/units.h"
 #include "shell/startup/program_parts.h"
@@ -162,9 +169,16 @@ void install_subsystems() {
   init_tile_display_buffers();
   install_undo_store();
   install_renderer();
+  install_model_windows();
   install_brush_methods();
+  install_point_pattern();
+  install_captured_dab();
+  install_wet_layer();
   init_dither_noise();
+  install_dropper();
   image_neighbours.free_frisket_ring = free_frisket_ring;
+  install_friskets();
+  frisket_hooks.select_span_procs = select_span_procs;
   image_neighbours.preferred_unit = [] { return int16_t(pref_u16_le(pref_default_units)); };
   render_hooks.preferences_file = [] { return preferences_file; };
   tile_neighbours.scratch_volume_name = [](StringPtr name) {

@@ -261,4 +261,18 @@ TEST_F(BrushSettings, LoadsKeepSizeStepAboveOne) {
   }
 }
 
+TEST_F(BrushSettings, LoadsKeepTheBristleCountInTheTable) {
+  const std::pair<int16_t, int16_t> cases[] = {{0, 1}, {-5, 1}, {1, 1}, {30, 30}, {31, 30}, {500, 30}};
+  for (auto [stored, kept] : cases) {
+    pen_record pen;
+    pen_method_record method;
+    stored_records(&pen, &method, 3, 1);
+    method.bristle_count = stored;
+    load_variant_records(pen, method, {});
+    EXPECT_EQ(current_pen_method.bristle_count, kept) << stored;
+    install_packed_records(pen, method, {});
+    EXPECT_EQ(current_pen_method.bristle_count, kept) << stored;
+  }
+}
+
 }  // namespace

@@ -49,6 +49,7 @@ TEST_F(ScriptTest, EveryCommandThatWorksNowRuns) {
   run_result result = run("--headless --screen 64x48",
                           "# every command that needs no window\n"
                           "key cmd+n\n"
+                          "key escape\n"
                           "key shift+tab\n"
                           "type \"Hello, world.\"\n"
                           "click 10 20\n"
@@ -114,6 +115,32 @@ TEST_F(ScriptTest, BadCommandLinesAreRefused) {
     run_result result = run(arguments);
     EXPECT_EQ(result.status, 2) << arguments;
     EXPECT_NE(result.errors.find("tarnwick: "), std::string::npos) << arguments;
+  }
+}
+
+// File > New Image opens the dialog; Return makes the document, Escape makes none, and a width
+// out of range is refused (Return again dismisses the message) with the dialog left open.
+TEST_F(ScriptTest, NewImageDialogOpensADocument) {
+  // Quitting closes the new document, which first shows its closing alert.
+  struct {
+    const char* keys;
+    const char* expected_window;
+    int status;
+    const char* after_quit;
+  } cases[] = {
+      {"key return\n", "Untitled-1", 0, "key return\n"},
+      {"key escape\n", "Untitled-1", 2, ""},
+      {"type \"40000\"\nkey return\nidle\nkey return\n", "New Image", 0, ""},
+  };
+  for (const auto& c : cases) {
+    run_result result = run("--headless --screen 1024x768",
+                            std::string("menu \"File\" \"New Image...\"\nidle\n") + c.keys +
+                                "idle\nexpect-window \"" + c.expected_window + "\"\nkey escape\nidle\nquit\n" +
+                                c.after_quit);
+    if (result.errors.find("the menu bar has no menu") != std::string::npos)
+      GTEST_SKIP() << "start-up does not install the menu bar yet";
+    EXPECT_EQ(result.status, c.status) << c.keys << result.errors;
+    if (c.status == 2) EXPECT_NE(result.errors.find("no window titled"), std::string::npos) << result.errors;
   }
 }
 

@@ -334,4 +334,19 @@ TEST_F(EventsTest, HostRequestsReachTheProgram) {
   screen_close();
 }
 
+// A quit taken while the program tracks the mouse or draws (StillDown pumps) must wait for the
+// program's loop: quitting there would close the document being drawn.
+TEST_F(EventsTest, AQuitRequestWaitsForTheOutermostWait) {
+  quit_asked = false;
+  set_quit_request_proc(agree_to_quit);
+  host_input input = {};
+  input.kind = host_input_kind::quit_request;
+  headless_push_input(input);
+  StillDown();
+  EXPECT_FALSE(quit_asked);
+  EventRecord event;
+  EXPECT_FALSE(WaitNextEvent(everyEvent, &event, 300, nullptr));
+  EXPECT_TRUE(quit_asked);
+}
+
 }  // namespace

@@ -1,5 +1,4 @@
 #include <cstring>
-#include <optional>
 
 #include "toolbox/events/event_queue.h"
 #include "toolbox/events/events.h"
@@ -26,6 +25,10 @@ const window_event_source* window_source = nullptr;
 region_contains_proc region_contains = nullptr;
 clipboard_convert_proc_ptr clipboard_convert = nullptr;
 quit_request_proc quit_request = nullptr;
+// A quit request from the host waits for the outermost WaitNextEvent, the program's own loop:
+// there no document is being drawn or tracked, and the alerts the quit shows can wait in turn.
+bool quit_requested = false;
+int wait_depth = 0;
 
 // The cursor the host shows; a hidden cursor is shown as transparent pixels.
 struct shown_cursor {
@@ -138,17 +141,16 @@ void take_input(const host_input& input) {
       }
       break;
     case host_input_kind::quit_request:
-      if (quit_request) quit_request();
+      quit_requested = true;
       break;
   }
 }
 
 // Shows what was drawn, takes at most one input from the host, and runs the tick tasks for
-// the ticks that have passed. Tick tasks that poll the mouse do not pump again. Answers the
-// kind of input taken, if any.
-std::optional<host_input_kind> pump(host_wait how, uint32_t ticks) {
+// the ticks that have passed. Tick tasks that poll the mouse do not pump again.
+void pump(host_wait how, uint32_t ticks) {
   const host_ops* host = host_current();
-  if (pumping || !host) return std::nullopt;
+  if (pumping || !host) return;
   pumping = true;
   if (the_screen().pixels) {
     Rect damage = screen_take_damage();
@@ -158,14 +160,9 @@ std::optional<host_input_kind> pump(host_wait how, uint32_t ticks) {
   // While tick tasks are installed a wait lasts at most a tick, so that they run on time.
   if (tick_tasks_installed() && ticks > 1) ticks = 1;
   host_input input;
-  std::optional<host_input_kind> taken;
-  if (host->next_input(&input, how, ticks)) {
-    take_input(input);
-    taken = input.kind;
-  }
+  if (host->next_input(&input, how, ticks)) take_input(input);
   run_tick_tasks(TickCount());
   pumping = false;
-  return taken;
 }
 
 bool in_mask(EventKind what, EventMask mask) { return (mask & (1u << what)) != 0; }
@@ -218,9 +215,20 @@ Boolean GetOSEvent(EventMask mask, EventRecord* theEvent) { return next_event(ma
 Boolean OSEventAvail(EventMask mask, EventRecord* theEvent) { return next_event(mask, theEvent, false, false); }
 
 Boolean WaitNextEvent(EventMask eventMask, EventRecord* theEvent, UInt32 sleep, RgnHandle mouseRgn) {
+  struct nesting {
+    nesting() { ++wait_depth; }
+    ~nesting() { --wait_depth; }
+  } nested;
   UInt32 start = TickCount();
   pump(host_wait::poll, 0);
   for (;;) {
+    // A quit request ends the wait, so that the program's loop sees its answer at once.
+    if (quit_requested && wait_depth == 1) {
+      quit_requested = false;
+      if (quit_request) quit_request();
+      *theEvent = event_now(nullEvent, 0);
+      return false;
+    }
     if (find_event(eventMask, theEvent, true, true)) return true;
     if (mouseRgn && region_contains && in_mask(osEvt, eventMask) && !region_contains(mouseRgn, state.mouse)) {
       *theEvent = event_now(osEvt, UInt32(mouseMovedMessage) << 24);
@@ -228,11 +236,7 @@ Boolean WaitNextEvent(EventMask eventMask, EventRecord* theEvent, UInt32 sleep, 
     }
     UInt32 waited = TickCount() - start;
     if (waited >= sleep || !host_current()) return false;
-    // A quit request ends the wait, so that the program's loop sees its answer at once.
-    if (pump(host_wait::idle, sleep - waited) == host_input_kind::quit_request) {
-      *theEvent = event_now(nullEvent, 0);
-      return false;
-    }
+    pump(host_wait::idle, sleep - waited);
   }
 }
 
@@ -305,6 +309,7 @@ void events_reset() {
   state = {};
   host_cursor = {};
   pumping = false;
+  quit_requested = false;
   window_source = nullptr;
   region_contains = nullptr;
   clipboard_convert = nullptr;

@@ -178,6 +178,7 @@ bool run_command(const script_command& c) {
       break;
     }
     case script_verb::quit:
+      hs().quit_sent = true;
       push_quit_request();
       break;
   }

@@ -1,0 +1,48 @@
+// The shape every effect command runs in: choose the target and its rectangle, save it for
+// undo, rewrite it row by row with progress that Command-period cancels, then redraw and mark
+// the document changed. Dialog effects run the same rows in preview mode for their preview box.
+#pragma once
+
+#include <cstdint>
+
+#include "imagestore/image/image_record.h"
+
+struct effect_target {
+  image_record* document;
+  image_record* image;  // the document itself, or its current floater
+  Rect rect;            // in the image's own coordinates
+  uint8_t marquee;      // the effect covers its rectangle without the mask
+  uint8_t floating;
+  bool through_mask;    // the result is mixed in by the mask byte
+};
+
+// The target of an effect on the current document. False when there is nothing to work on: no
+// document, a current item that is not an image (a group or a shape), or a reference floater
+// that cannot be committed. With friskets as the selection the selection rectangle becomes the
+// active-frisket bounds.
+bool choose_effect_target(effect_target* target);
+
+// Saves the target for undo as a tiles record named by item menu_name_id of string list 17.
+// False when the user cancelled the save: no record is left and the cancel is cleared.
+bool save_effect_for_undo(const effect_target& target, int16_t menu_name_id);
+
+// An effect's work on one row: count pixels of row y from column left, changed in place (the
+// colour bytes, or the mask byte of a mask-editing image).
+struct effect_kernel {
+  void (*apply)(uint32_t* row, int16_t y, int16_t left, int16_t count, const void* settings);
+  const void* settings;
+};
+
+// Rewrites the rectangle of the image row by row, showing item message of string list 1 as
+// progress. False when the row buffers cannot be had (message 11; the undo record saved before
+// stays) or when the user cancelled (the rows written are restored by undoing with discard).
+bool apply_effect_rows(image_record* image, const Rect& rect, bool through_mask, int16_t message,
+                       const effect_kernel& kernel);
+
+// The same kernel over the area the preview box shows, into the box's before map; false when
+// the row buffers cannot be had (message 11).
+bool preview_effect_rows(bool through_mask, const effect_kernel& kernel);
+
+// After the rows succeeded: the changed mask is recorded, the area redrawn, the document marked
+// changed and the menus brought up to date.
+void finish_effect(const effect_target& target);

@@ -1,0 +1,3 @@
+#include "effects/effect_neighbours.h"
+
+effect_neighbours effect_hooks{};

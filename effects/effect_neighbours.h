@@ -1,0 +1,19 @@
+// What the effects ask of parts of the program that are built after them. Each owner installs
+// its procedures at start-up; until then the effects do without them, as noted.
+#pragma once
+
+#include "toolbox/types.h"
+
+struct image_record;
+
+struct effect_neighbours {
+  // Renders the current document's reference floater into an ordinary floater (replacing the
+  // current layer item). Unset: a reference floater cannot be read as pixels, so an effect on
+  // it does nothing.
+  void (*commit_reference_floater)();
+  // Records that the mask bytes of the record changed inside the rectangle. Unset: nothing is
+  // recorded.
+  void (*mask_changed)(image_record* record, const Rect& changed);
+};
+
+extern effect_neighbours effect_hooks;

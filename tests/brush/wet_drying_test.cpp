@@ -1,0 +1,78 @@
+// Drying the wet layer into the canvas: plain, with its own undo step that brings the canvas
+// and the wet paint back, and with no paint to dry.
+#include "brush/wet_drying.h"
+
+#include "imagestore/pixels/pixel_rows.h"
+#include "imagestore/pixels/row_blends.h"
+#include "imagestore/undo/undo_store.h"
+#include "pen_test_support.h"
+
+namespace {
+
+constexpr uint32_t wet_grey = 0x41404040;
+
+class WetDryingTest : public PenTest {
+ protected:
+  void SetUp() override {
+    PenTest::SetUp();
+    install_undo_store();
+    image = new_image(130, 20, nullptr);
+    ASSERT_NE(image, nullptr);
+    current_document = image;
+    ASSERT_TRUE(make_tile_grid(&image->wet_grid, image, 20, 130, tiles_none));
+    image->wet_on = 1;
+    ASSERT_NE(build_blend_curve(), nullptr);
+  }
+  void TearDown() override {
+    current_document = nullptr;
+    dispose_image_record(image);
+    discard_undo_pool();
+    PenTest::TearDown();
+  }
+  static uint32_t pixel(tile_grid* grid, int y, int x) {
+    uint32_t p;
+    read_pixel_row(grid, int16_t(y), int16_t(x), 1, &p);
+    return p;
+  }
+  void paint(int y, int x) {
+    const uint32_t p = wet_grey;
+    write_pixel_row(&image->wet_grid, int16_t(y), int16_t(x), 1, &p);
+    image->wet_shown = 1;
+  }
+  image_record* image = nullptr;
+};
+
+TEST_F(WetDryingTest, DryingPutsThePaintIntoTheCanvasAndEmptiesTheLayer) {
+  const uint32_t canvas_before = pixel(&image->image_grid, 125, 5);
+  paint(125, 5);
+  ASSERT_TRUE(dry_wet_layer(image, wet_dry_plain));
+  const uint32_t canvas_after = pixel(&image->image_grid, 125, 5);
+  EXPECT_LE(canvas_after & 0xFF, 0x40u);  // the grey paint's density added to the canvas's
+  EXPECT_EQ(canvas_after & 0xFFFFFF, (canvas_after & 0xFF) * 0x010101u);
+  EXPECT_EQ(canvas_after >> 24, canvas_before >> 24);  // the canvas keeps its mask byte
+  EXPECT_EQ(pixel(&image->wet_grid, 125, 5), 0u);
+  EXPECT_EQ(image->wet_shown, 0);
+}
+
+TEST_F(WetDryingTest, UndoOfDryingBringsBackTheCanvasAndTheWetPaint) {
+  const uint32_t canvas_before = pixel(&image->image_grid, 3, 4);
+  paint(3, 4);
+  ASSERT_TRUE(dry_wet_layer(image, wet_dry_own_undo));
+  EXPECT_NE(pixel(&image->image_grid, 3, 4), canvas_before);
+  EXPECT_EQ(pixel(&image->wet_grid, 3, 4), 0u);
+  undo_last(false);
+  EXPECT_EQ(pixel(&image->image_grid, 3, 4), canvas_before);
+  EXPECT_EQ(pixel(&image->wet_grid, 3, 4), wet_grey);
+  EXPECT_EQ(image->wet_shown, 1);
+}
+
+TEST_F(WetDryingTest, NoPaintNoChange) {
+  const uint32_t canvas_before = pixel(&image->image_grid, 3, 4);
+  ASSERT_TRUE(dry_wet_layer(image, wet_dry_own_undo));
+  EXPECT_EQ(newest_undo_record(image), nullptr);
+  EXPECT_EQ(pixel(&image->image_grid, 3, 4), canvas_before);
+  EXPECT_EQ(image->wet_on, 1);
+  EXPECT_EQ(image->wet_shown, 0);
+}
+
+}  // namespace
