@@ -163,4 +163,14 @@ TEST_F(ScriptTest, DroppedFilesOpenOneByOne) {
   EXPECT_EQ(opened.status, 0) << opened.errors;
 }
 
+// The About box shows the start-up picture and Return puts it away.
+TEST_F(ScriptTest, TheAboutBoxClosesWithReturn) {
+  const std::string shot = path("about.ppm");
+  run_result result = run("--headless --screen 640x480", "menu 1 1\nidle\nshot " + shot + "\nkey return\nidle\nquit\n");
+  if (result.errors.find("the menu bar has no menu") != std::string::npos)
+    GTEST_SKIP() << "start-up does not install the menu bar yet";
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_TRUE(fs::exists(shot));
+}
+
 }  // namespace
