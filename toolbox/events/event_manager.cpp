@@ -130,6 +130,8 @@ void take_input(const host_input& input) {
       set_key_modifiers(input.modifiers);
       break;
     case host_input_kind::focus_in:
+      // The host clipboard may have changed while the program was in the back.
+      call_clipboard_convert(clipboard_size_selector, clipboard_bitmap_format);
       call_clipboard_convert(clipboard_resume_selector, 1);
       break;
     case host_input_kind::focus_out:

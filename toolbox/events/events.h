@@ -159,7 +159,15 @@ using clipboard_convert_proc_ptr = Boolean (*)(intptr_t selector, intptr_t arg2,
                                                 intptr_t arg4, intptr_t arg5, intptr_t arg6,
                                                 intptr_t arg7);
 void set_clipboard_convert_proc(clipboard_convert_proc_ptr proc);
-enum : intptr_t { clipboard_suspend_selector = 3, clipboard_resume_selector = 4 };
+enum : intptr_t {
+  clipboard_to_scrap_selector = 0,    // (format, context, handle or 0, -, -, size out)
+  clipboard_from_scrap_selector = 1,  // (-, -, -, type, bytes, size in)
+  clipboard_size_selector = 2,        // (format): counts a change of the host clipboard
+  clipboard_suspend_selector = 3,
+  clipboard_resume_selector = 4,      // (look at the clipboard)
+};
+// The host clipboard's formats as the callback names them: a bitmap, a packed bitmap.
+enum : intptr_t { clipboard_bitmap_format = 2, clipboard_dib_format = 8 };
 
 // Asked when the host window is closed or a script quits: true when the program may end.
 using quit_request_proc = Boolean (*)();
