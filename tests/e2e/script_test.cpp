@@ -161,6 +161,13 @@ TEST_F(ScriptTest, DroppedFilesOpenOneByOne) {
                           "drop \"" + path("missing.rif") + "\"\ndrop \"" + saved + "\"\nidle\n"
                           "expect-window \"dropped.rif\"\nquit\nkey return\n");
   EXPECT_EQ(opened.status, 0) << opened.errors;
+
+  // The same file dropped twice is one document: after one Close no window of it is left.
+  run_result twice = run("--headless --screen 1024x768",
+                         "drop \"" + saved + "\"\ndrop \"" + saved + "\"\nidle\n"
+                         "menu \"File\" \"Close\"\nidle\nkey return\nidle\nexpect-window \"dropped.rif\"\n");
+  EXPECT_EQ(twice.status, 2) << twice.errors;
+  EXPECT_NE(twice.errors.find("no window titled"), std::string::npos) << twice.errors;
 }
 
 // The About box shows the start-up picture and Return puts it away.
