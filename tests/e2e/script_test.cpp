@@ -93,7 +93,8 @@ TEST_F(ScriptTest, ALineThatCannotBeDoneEndsWithStatusTwo) {
       {"idle\nmenu \"File\" \"New...\"\n", "line 2: menu \"File\" has no item \"New...\""},
       {"menu \"Colours\" \"New...\"\n", "line 1: the menu bar has no menu \"Colours\""},
       {"menu 186 4\n", "line 1: item \"Close\" of menu \"File\" is disabled"},
-      {"save-pixels out.ppm\n", "line 1: this command needs the document windows"},
+      {"save-pixels out.ppm\n", "line 1: no document is open"},
+      {"save-pixels \"Untitled-1\" out.ppm\n", "line 1: no document titled \"Untitled-1\" is open"},
       {"shot " + path("no/such/folder/x.ppm") + "\n", "line 1: cannot write the screen"},
   };
   for (const auto& c : cases) {
