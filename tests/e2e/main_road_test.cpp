@@ -40,13 +40,14 @@ TEST_F(MainRoad, DamagedFilesNamedAtLaunchGiveTheirMessage) {
   } cases[] = {
       {"truncated.rif", whole.substr(0, whole.size() / 2)},
       {"header-only.rif", whole.substr(0, 64)},
-      {"bad-count.vdu", std::string("MODL") + std::string(60, '\xff')},
+      {"bad-count.vdu", std::string(8, '\0') + "\xff\xfd" + std::string(300, '\xff')},
   };
   for (const auto& c : cases) {
     std::ofstream(home_ / c.name, std::ios::binary) << c.bytes;
     const std::string shot = path(std::string(c.name) + ".ppm");
     EXPECT_EQ(run("shot " + shot + "\nkey return\nidle\nquit\n", "--screen 640x480 '" + path(c.name) + "'"), 0)
         << c.name << ": " << errors();
+    EXPECT_TRUE(read_shot(shot, 640, 480).alert_shown()) << c.name << ": no message";
     EXPECT_EQ(read_file(home_ / c.name), c.bytes) << c.name << " was changed";
   }
 }
