@@ -32,6 +32,7 @@
 #include "shell/startup/preferences.h"
 #include "shell/startup/program_tablet.h"
 #include "shell/startup/quit.h"
+#include "shell/startup/window_services.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/files.h"
 #include "toolbox/host/program_folder.h"
@@ -251,6 +252,7 @@ void init_application() {
   set_pref_u16_le(pref_memory_flags, pref_u16_le(pref_memory_flags) | memory_flag_porting_option);
   set_main_loop_services(&program_loop_services);
   install_program_parts();
+  install_window_services(&program_loop_services);
   install_subsystems();
   load_program_cursors();
   load_preferences(preferences_file, app_resource_file);
