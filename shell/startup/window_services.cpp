@@ -10,8 +10,8 @@ namespace {
 // Preferences flag bit 1: no dirty tile is written back to the scratch file at idle time.
 constexpr uint8_t no_tile_write_back_flag = 0x02;
 
-WindowPtr document_window() { return current_document_window; }
-WindowPtr model_window() { return current_model_window; }
+WindowPtr document_window_now() { return current_document_window; }
+WindowPtr model_window_now() { return current_model_window; }
 WindowPtr addressed_window() { return active_content_window; }
 bool tile_write_back_off() { return (preferences[pref_flags] & no_tile_write_back_flag) != 0; }
 
@@ -38,8 +38,8 @@ bool preview_inputs_changed() {
 }  // namespace
 
 void install_window_services(main_loop_services* services) {
-  services->current_document_window = document_window;
-  services->current_model_window = model_window;
+  services->current_document_window = document_window_now;
+  services->current_model_window = model_window_now;
   services->active_content_window = addressed_window;
   services->draw_window_mode_buttons = draw_window_mode_buttons;
   services->update_tool_palette_for_window = update_tool_palette_for_window;
