@@ -15,6 +15,16 @@ constexpr RGBColor etch_highlight = {0xFFFF, 0xFFFF, 0xFFFF};
 constexpr RGBColor black = {0, 0, 0};
 }  // namespace
 
+bool make_ldef_stub(int16_t list_definition_id, ListDefProcPtr draw) {
+  if (list_definition_id == 0 || !draw) return false;
+  register_list_definition(list_definition_id, draw);
+  return true;
+}
+
+void release_ldef_stub(int16_t list_definition_id) {
+  if (list_definition_id != 0) register_list_definition(list_definition_id, nullptr);
+}
+
 DialogPtr new_dialog_centred(int16_t dialog_id, void* storage, WindowPtr behind, int16_t percent) {
   DialogPtr dialog = GetNewDialog(dialog_id, storage, behind);
   if (!dialog) return nullptr;

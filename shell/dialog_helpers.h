@@ -1,10 +1,12 @@
 // Helpers around dialogs: placing a dialog on the main screen, the ring around the default
-// button, the etched group frame, and shortening a text to a width with an ellipsis.
+// button, the etched group frame, lists drawn by the program, and shortening a text to a width
+// with an ellipsis.
 #pragma once
 
 #include <cstdint>
 
 #include "toolbox/dialogs.h"
+#include "toolbox/lists.h"
 
 // The dialog of the resource id moved, in front, to the horizontal centre of the main screen
 // and to percent of the free height below the menu bar; not shown. None when it cannot be made.
@@ -17,6 +19,12 @@ DialogPtr show_centred_dialog(int16_t dialog_id, void* storage, WindowPtr behind
 void draw_default_ring(DialogPtr dialog);
 // An etched frame on r with the text of item n + 1 as its title over the top edge.
 void draw_group_box(DialogPtr dialog, const Rect* r, int16_t item);
+
+// Lists made with the list definition id are drawn by the procedure from now on; false for id
+// 0, the standard text definition, which cannot be replaced. release_ldef_stub ends it, when
+// the last list of that id has been disposed.
+bool make_ldef_stub(int16_t list_definition_id, ListDefProcPtr draw);
+void release_ldef_stub(int16_t list_definition_id);
 
 // False when the text is no wider than width; otherwise drops characters from its end (never
 // the first) until it fits with an ellipsis behind it, appends the ellipsis and answers true.

@@ -1,9 +1,47 @@
 #include "shell/library_files.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "shell/progress.h"
 #include "toolbox/resources.h"
+
+namespace {
+// String list 1: the default name and the prompt of a new library.
+enum : int16_t { new_library_name = 6, new_library_prompt = 7 };
+constexpr Point centred = {-1, -1};
+bool new_library_asked = false;
+}  // namespace
+
+uintptr_t library_dialog_hook(DialogPtr dialog, uint32_t message, uintptr_t command, intptr_t, void*) {
+  if (message != sf_msg_command || command != uintptr_t(library_new_button)) return 0;
+  new_library_asked = true;
+  sf_end_dialog(dialog, false);
+  return 1;
+}
+
+bool choose_library_file(ConstStr255Param prompt, Str255 name, short* volume, OSType first_type,
+                         OSType second_type, OSType creator) {
+  new_library_asked = false;
+  const OSType types[2] = {second_type ? second_type : first_type, first_type};
+  const int16_t type_count = second_type ? 2 : first_type ? 1 : 0;
+  SFReply reply = {};
+  SFPGetFile(centred, prompt, nullptr, type_count, type_count ? types : nullptr, library_dialog_hook, &reply,
+             library_open_dialog, nullptr);
+  if (!reply.good && !new_library_asked) return false;
+  if (new_library_asked) {
+    Str255 new_prompt, default_name;
+    GetIndString(new_prompt, 1, new_library_prompt);
+    GetIndString(default_name, 1, new_library_name);
+    SFPutFile(centred, new_prompt, default_name, nullptr, &reply);
+    if (!reply.good) return false;
+    FSDelete(reply.fName, reply.vRefNum);
+    create_typed_file(reply.fName, reply.vRefNum, first_type, creator);
+  }
+  *volume = reply.vRefNum;
+  std::memcpy(name, reply.fName, size_t(reply.fName[0]) + 1);
+  return true;
+}
 
 void create_typed_file(ConstStr255Param name, short volume, OSType type, OSType creator) {
   ParamBlockRec saved = {};

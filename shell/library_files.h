@@ -1,10 +1,24 @@
-// Files of the program's libraries: creating a typed resource file, flushing a volume, and
-// walking a folder tree for files of given types.
+// Files of the program's libraries: choosing a library file or making a new one, creating a
+// typed resource file, flushing a volume, and walking a folder tree for files of given types.
 #pragma once
 
 #include <cstdint>
 
 #include "toolbox/files.h"
+#include "toolbox/standard_file.h"
+
+// The open dialog of libraries (the standard items and a New button) and its New button's id.
+enum : int16_t { library_open_dialog = 1603, library_new_button = 1027 };
+
+// Asks for a library file of the first or second type (0: none; neither: every file) with the
+// prompt. New asks for a name with the save dialog instead, replaces a file of that name and
+// creates an empty library of the first type and the creator. True with the file's name and
+// volume (a working directory); false when cancelled.
+bool choose_library_file(ConstStr255Param prompt, Str255 name, short* volume, OSType first_type,
+                         OSType second_type, OSType creator);
+// The open dialog's hook: New marks a new library and ends the dialog as cancelled.
+uintptr_t library_dialog_hook(DialogPtr dialog, uint32_t message, uintptr_t command, intptr_t parameter,
+                              void* data);
 
 // Creates an empty resource file of that name on the volume (a volume or working-directory
 // reference) with the type and creator. Errors are left for the caller's open to report.

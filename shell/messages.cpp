@@ -17,6 +17,7 @@ bool alerts_quiet = false;
 namespace {
 constexpr int16_t message_list = 1;
 constexpr int16_t message_alert = 6;
+constexpr int16_t second_message_alert = 146;
 constexpr size_t alrt_bounds_size = 8;
 constexpr UInt32 flash_ticks = 8;
 
@@ -32,7 +33,7 @@ int16_t quiet_answer() {
 
 // Item n of string list 1 into ^0 with ^1 to ^3 empty, then the alert; without a screen the
 // text goes to standard error and the answer is 1.
-int16_t show_message(int16_t n, int16_t (*show)(int16_t alert_id)) {
+int16_t show_message(int16_t n, int16_t (*show)(int16_t alert_id), int16_t alert_id = message_alert) {
   if (alerts_quiet) return quiet_answer();
   if (presenter) return presenter->show_message(n);
   Str255 text;
@@ -45,7 +46,7 @@ int16_t show_message(int16_t n, int16_t (*show)(int16_t alert_id)) {
     return 1;
   }
   ParamText(text, empty_text, empty_text, empty_text);
-  return show(message_alert);
+  return show(alert_id);
 }
 
 int16_t be16_at(const uint8_t* p) { return int16_t(read_be16(p)); }
@@ -95,6 +96,8 @@ int16_t show_plain_alert(int16_t alert_id) { return show_alert(alert_id, Alert, 
 int16_t report_error(int16_t n) { return show_message(n, show_stop_alert); }
 int16_t report_caution(int16_t n) { return show_message(n, show_caution_alert); }
 int16_t report_error_plain(int16_t n) { return show_message(n, show_plain_alert); }
+int16_t report_error_146(int16_t n) { return show_message(n, show_stop_alert, second_message_alert); }
+int16_t report_error_with_alert(int16_t n, int16_t alert_id) { return show_message(n, show_plain_alert, alert_id); }
 
 Boolean alert_key_filter(DialogPtr dialog, EventRecord* event, int16_t* item_hit) {
   if (event->what != keyDown) return false;

@@ -19,6 +19,9 @@ int16_t report_error(int16_t n);
 // Message n in alert 6 shown as a caution alert, or as a plain alert.
 int16_t report_caution(int16_t n);
 int16_t report_error_plain(int16_t n);
+// Message n shown in stop alert 146, or as a plain alert of the alert given; ^0 holds it.
+int16_t report_error_146(int16_t n);
+int16_t report_error_with_alert(int16_t n, int16_t alert_id);
 
 // Centre the alert below the menu bar and show it with alert_key_filter; the item hit. A missing
 // 'ALRT' answers 2: the stop kind beeps, the others show the diagnostic "ALRT not found".

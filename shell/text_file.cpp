@@ -4,6 +4,7 @@
 
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
+#include "toolbox/standard_file.h"
 
 namespace {
 
@@ -109,6 +110,19 @@ int16_t read_named_text_file(const char* name, int16_t volume) {
   text.end = text.start + pb.ioParam.ioActCount;
   *text.end = 0;
   return text_loaded;
+}
+
+int16_t read_text_file(char* name, int16_t* volume, ConstStr255Param prompt) {
+  if (prompt) {
+    static constexpr OSType text_types[] = {four_cc("PCST"), four_cc("TEXT")};
+    SFReply reply = {};
+    SFGetFile(Point{-1, -1}, prompt, nullptr, 2, text_types, nullptr, &reply);
+    if (!reply.good) return text_cancelled;
+    std::memcpy(name, reply.fName + 1, reply.fName[0]);
+    name[reply.fName[0]] = 0;
+    *volume = reply.vRefNum;
+  }
+  return read_named_text_file(name, *volume);
 }
 
 void rewind_text_file() { text.cursor = text.start; }

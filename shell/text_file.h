@@ -31,6 +31,11 @@ int16_t reserve_text_buffer(int32_t length);
 // The buffer's first byte, for the file's bytes to be read into; nullptr without a text.
 Ptr text_buffer();
 
+// Loads a text file whole. With a prompt, the open dialog asks for a colour-set ('PCST') or
+// text ('TEXT') file first, and its choice fills name (at least 64 bytes) and *volume (a working
+// directory); without one, the named file of *volume is read. text_loaded, text_cancelled when
+// the dialog was cancelled, text_no_memory, or text_not_opened.
+int16_t read_text_file(char* name, int16_t* volume, ConstStr255Param prompt);
 // The named file (a zero-terminated name in the volume or working directory given), loaded
 // whole: text_loaded, text_no_memory, or text_not_opened when it cannot be opened or read.
 int16_t read_named_text_file(const char* name, int16_t volume);

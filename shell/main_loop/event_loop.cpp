@@ -1,5 +1,6 @@
 #include "shell/main_loop/event_loop.h"
 
+#include "imagestore/image/image_record.h"
 #include "imagestore/tiles/tile_store.h"
 #include "shell/main_loop/window_objects.h"
 #include "shell/messages.h"
@@ -51,7 +52,11 @@ void idle_work(EventRecord* event) {
     tile_io_error_pending = false;
   }
   if (!main_loop.in_front || TickCount() > main_loop.last_input_tick + idle_after_ticks) main_loop.idle_flag = 1;
-  if (main_loop.idle_flag && write_oldest_dirty_tile() && main_loop.in_front) main_loop.idle_sleep = 0;
+  const bool write_back_off = services->tile_write_back_off && services->tile_write_back_off();
+  if (main_loop.idle_flag && !write_back_off && write_oldest_dirty_tile() && main_loop.in_front)
+    main_loop.idle_sleep = 0;
+  if (!main_loop.quitting && main_loop.idle_sleep > 0 && current_document && services->text_tool_idle)
+    services->text_tool_idle();
 }
 
 pass_step idle_path(EventRecord* event) {
@@ -93,11 +98,38 @@ void key_path(EventRecord* event) {
   if (services->image_key_shortcuts) services->image_key_shortcuts(event);
 }
 
-// A document window's update stays pending while a drag in a document runs.
+// A document window's update stays pending while a drag in a document or a colour pick on a
+// model runs.
 bool update_waits(const EventRecord* event) {
   window_object* object = window_record(event_window(event));
-  return object && is_kind_of(object, document_window_class) && services->any_modal_state &&
-         services->any_modal_state();
+  if (!object || !is_kind_of(object, document_window_class)) return false;
+  return (services->any_modal_state && services->any_modal_state()) ||
+         (services->model_color_pick_active && services->model_color_pick_active());
+}
+
+WindowPtr from_service(WindowPtr (*service)()) { return service ? service() : nullptr; }
+bool is_hilited(WindowPtr window) { return reinterpret_cast<WindowPeek>(window)->hilited; }
+
+// The window that commands address when it is the current document or model window; none
+// otherwise.
+WindowPtr active_content() {
+  WindowPtr active = from_service(services->active_content_window);
+  if (!active) return nullptr;
+  return active == from_service(services->current_document_window) ||
+                 active == from_service(services->current_model_window)
+             ? active
+             : nullptr;
+}
+
+// Highlighted, and a document's mode buttons redrawn to match.
+void show_as_active(WindowPtr window) {
+  if (!is_hilited(window)) HiliteWindow(window, true);
+  if (window == from_service(services->current_document_window) && services->draw_window_mode_buttons)
+    services->draw_window_mode_buttons(window);
+}
+
+void update_tool_palette() {
+  if (services->update_tool_palette_for_window) services->update_tool_palette_for_window();
 }
 
 void update_path(EventRecord* event) {
@@ -109,8 +141,17 @@ void update_path(EventRecord* event) {
   EndUpdate(window);
 }
 
+// An activate event, once the window's slot ran: the active document or model window shows as
+// active while no dialog or alert lies in front (the front window's kind is positive).
 void activate_path(EventRecord* event) {
   if (window_object* object = window_record(event_window(event))) object->activate(object, event);
+  WindowPtr front = FrontWindow();
+  WindowPtr active = active_content();
+  if ((event->modifiers & activeFlag) && active && !is_hilited(active) && front &&
+      reinterpret_cast<WindowPeek>(front)->windowKind > 0) {
+    show_as_active(active);
+    update_tool_palette();
+  }
   if (services->adjust_menus) services->adjust_menus();
 }
 
@@ -290,7 +331,8 @@ void compute_mouse_region(Point global) {
 }
 
 int16_t idle_adjust_cursor(EventRecord* event) {
-  constexpr int16_t sleep = 100;
+  int16_t sleep = 100;
+  if (current_document && services->document_cursor_idle) sleep = services->document_cursor_idle();
   WindowPtr window = nullptr;
   int16_t part = FindWindow(event->where, &window);
   if (!window) {
@@ -304,8 +346,13 @@ int16_t idle_adjust_cursor(EventRecord* event) {
   GlobalToLocal(&event->where);
   SetPort(saved);
   window_object* object = window_record(window);
-  if ((part == inContent || part == inGrow) && object) object->adjust_cursor(object, event);
-  else SetCursor(&arrow_cursor);
+  if (part == inContent || part == inGrow) {
+    if (window == from_service(services->current_document_window)) sleep = 1;
+    if (object) object->adjust_cursor(object, event);
+    else SetCursor(&arrow_cursor);
+  } else {
+    SetCursor(&arrow_cursor);
+  }
   return sleep;
 }
 
@@ -313,12 +360,22 @@ void resume_application(bool import_clipboard) {
   main_loop.in_front = 1;
   if (import_clipboard && services->check_scrap_changed) services->check_scrap_changed();
   hilite_floating_windows(true);
+  if (WindowPtr active = active_content()) show_as_active(active);
+  update_tool_palette();
 }
 
 void suspend_application() {
   main_loop.in_front = 0;
   if (services->export_clipboard) services->export_clipboard();
   hilite_floating_windows(false);
+  for (WindowPeek peek = reinterpret_cast<WindowPeek>(FrontWindow()); peek; peek = peek->nextWindow) {
+    WindowPtr at = reinterpret_cast<WindowPtr>(peek);
+    window_object* object = window_record(at);
+    if (!object || !is_kind_of(object, document_window_class | model_window_class)) continue;
+    if (is_hilited(at)) HiliteWindow(at, false);
+    if (is_kind_of(object, document_window_class) && services->draw_window_mode_buttons)
+      services->draw_window_mode_buttons(at);
+  }
 }
 
 void switch_stylus_end() {

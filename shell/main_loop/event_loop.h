@@ -23,6 +23,7 @@ struct main_loop_state {
   Point last_mouse_point;    // global
   uint32_t last_mouse_down_time;
   uint32_t last_mouse_up_time;
+  uint8_t click_from_dialog;  // a floating window's click slot runs for a dialog's filter
   uint8_t tip_in_use;  // the stylus's tip, not its eraser, is in use
   Ptr tip_brush_state;
   Ptr eraser_brush_state;
@@ -44,6 +45,26 @@ struct main_loop_services {
   void (*restore_brush_state)(Ptr state);
   // A drag started in a document window is running: its updates wait.
   bool (*any_modal_state)();
+  // The document and model windows: the current ones and the one that commands address (none
+  // when there is none).
+  WindowPtr (*current_document_window)();
+  WindowPtr (*current_model_window)();
+  WindowPtr (*active_content_window)();
+  void (*draw_window_mode_buttons)(WindowPtr window);
+  void (*update_tool_palette_for_window)();
+  // A colour pick on a model follows the mouse: document updates wait too.
+  bool (*model_color_pick_active)();
+  // The current document's idle display: its selection outline animated a step and the cursor
+  // position read-out of the measuring tool; answers the sleep it asks (100: nothing animated).
+  int16_t (*document_cursor_idle)();
+  // The text tool's caret blinks.
+  void (*text_tool_idle)();
+  // The preferences keep dirty tiles from being written back at idle time.
+  bool (*tile_write_back_off)();
+  // What an effect preview is made from (the paper, the current colours), noted before a click
+  // in a palette while a dialog is up; true when the click changed it.
+  void (*note_preview_inputs)();
+  bool (*preview_inputs_changed)();
 };
 void set_main_loop_services(const main_loop_services* services);
 // The installed services, for code outside the loop that calls them (unset slots are none).

@@ -1,6 +1,8 @@
 #include "shell/main_loop/window_objects.h"
 
 #include "imagestore/tiles/tile_store.h"
+#include "shell/dialog_popups.h"
+#include "shell/modeless_dialogs.h"
 #include "shell/rings.h"
 #include "toolbox/cursors.h"
 #include "toolbox/memory.h"
@@ -167,11 +169,27 @@ void init_floating_window_class(window_object* self) {
   as_floating(self)->toggle = toggle_floating_window;
 }
 
-// The dialog's drawing and item tracking come with the Dialog Manager; until then a modeless
-// dialog updates and clicks as a floating window.
+// --- Modeless dialogs.
+
+void modeless_dialog_update(window_object* self, EventRecord*) { DrawDialog(self->window); }
+
+// Command-click only brings the dialog forward; any other click goes to the item under it.
+void modeless_dialog_click(window_object* self, EventRecord* event) {
+  if (event->modifiers & cmdKey) {
+    BringToFront(self->window);
+    move_to_second_place(self);
+    return;
+  }
+  int16_t item = 0;
+  if (modeless_dialog_select(event, self->window, &item))
+    static_cast<modeless_dialog_object*>(self)->item_hit(self, item, event);
+}
+
 void init_modeless_dialog_class(window_object* self) {
   init_floating_window_class(self);
   self->class_bits |= modeless_dialog_class;
+  self->update = modeless_dialog_update;
+  self->click = modeless_dialog_click;
   static_cast<modeless_dialog_object*>(self)->item_hit = default_item_hit;
 }
 
@@ -365,4 +383,14 @@ void default_drag(window_object* self, EventRecord* event) {
   Rect bounds = desktop_drag_bounds();
   DragWindow(self->window, event->where, &bounds);
   move_to_second_place(self);
+}
+
+void draw_modeless_dialog_popup(DialogPtr dialog, int16_t item) {
+  window_object* object = window_record(dialog);
+  if (!object) return;
+  for (auto* popup = reinterpret_cast<dialog_popup*>(object->previous_ref); popup; popup = popup->next)
+    if (popup->popup_item == item) {
+      draw_dialog_popup(popup);
+      return;
+    }
 }

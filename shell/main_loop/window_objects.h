@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "toolbox/dialogs.h"
 #include "toolbox/events/events.h"
 #include "toolbox/types.h"
 #include "toolbox/windows.h"
@@ -137,3 +138,7 @@ void show_visible_floating_windows();
 void attach_window(window_object* self, WindowPtr window);
 void detach_window(window_object* self);
 void default_drag(window_object* self, EventRecord* event);
+
+// The user-item procedure of a pop-up box in a modeless dialog: the dialog's pop-ups are listed
+// from the object's previous reference value, since the object holds the window's own.
+void draw_modeless_dialog_popup(DialogPtr dialog, int16_t item);

@@ -33,6 +33,7 @@
 #include "shell/startup/preferences.h"
 #include "shell/startup/program_tablet.h"
 #include "shell/startup/quit.h"
+#include "shell/startup/window_services.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/files.h"
 #include "toolbox/host/program_folder.h"
@@ -265,6 +266,7 @@ void init_application() {
   DialogPtr splash = show_splash();
   set_main_loop_services(&program_loop_services);
   install_program_parts();
+  install_window_services(&program_loop_services);
   install_subsystems();
   load_program_cursors();
   load_preferences(preferences_file, app_resource_file);

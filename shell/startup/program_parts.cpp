@@ -17,6 +17,7 @@
 #include "scene3d/mesh_orientation.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
+#include "shell/info_readout/info_readout.h"
 #include "shell/menus/adjust_menus.h"
 #include "shell/menus/file_commands.h"
 #include "shell/menus/menu_bar.h"
@@ -130,6 +131,7 @@ void install_program_parts() {
   document_hooks.track_stroke_down = stroke_down;
   document_hooks.stroke = {stroke_active, stroke_step, stroke_end};
   document_hooks.cancel_straight_line = cancel_straight_line;
+  document_hooks.draw_info_readout = draw_info_readout;
   program_loop_services.image_key_shortcuts = image_key_shortcuts;
   program_loop_services.any_modal_state = any_modal_state;
 

@@ -97,3 +97,30 @@ TEST_F(DialogHelpers, TextsAreCutToTheWidthWithAnEllipsis) {
   EXPECT_EQ(text[1], 'I');
 }
 }  // namespace
+
+namespace {
+int cells_drawn = 0;
+void count_cells(int16_t message, Boolean, Rect*, Cell, int32_t, int16_t, ListHandle) {
+  if (message == lDrawMsg) ++cells_drawn;
+}
+
+// A list of the stub's id is drawn by the program's procedure; once released, no list of that
+// id can be made, and the standard definition is never replaced.
+TEST_F(DialogHelpers, AListDefinitionStubDrawsWithTheProgramsProcedure) {
+  DialogPtr dialog = new_dialog_centred_half(200, nullptr, in_front_of_all);
+  ShowWindow(dialog);
+  SetPort(dialog);
+  const Rect view = {10, 10, 90, 150};
+  const Rect cells = {0, 0, 3, 1};
+  EXPECT_FALSE(make_ldef_stub(0, count_cells));
+  ASSERT_TRUE(make_ldef_stub(1008, count_cells));
+  ListHandle list = LNew(&view, &cells, Point{0, 0}, 1008, dialog, true, false, false, false);
+  ASSERT_NE(list, nullptr);
+  cells_drawn = 0;
+  LUpdate(dialog->visRgn, list);
+  EXPECT_EQ(cells_drawn, 3);
+  LDispose(list);
+  release_ldef_stub(1008);
+  EXPECT_EQ(LNew(&view, &cells, Point{0, 0}, 1008, dialog, true, false, false, false), nullptr);
+}
+}  // namespace

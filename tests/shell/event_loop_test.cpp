@@ -252,6 +252,76 @@ TEST_F(EventLoopTest, UpdatesAndActivatesGoToTheSlots) {
   EXPECT_EQ(seen.updates[object], 2);
 }
 
+// The document and model windows as the loop sees them through its services.
+struct content_state {
+  WindowPtr document = nullptr;
+  bool colour_pick = false;
+  int mode_buttons = 0, tool_palette = 0;
+};
+content_state content;
+
+class ContentWindowsTest : public EventLoopTest {
+ protected:
+  void SetUp() override {
+    EventLoopTest::SetUp();
+    content = {};
+    services_ = recording_services;
+    services_.current_document_window = [] { return content.document; };
+    services_.active_content_window = [] { return content.document; };
+    services_.draw_window_mode_buttons = [](WindowPtr) { ++content.mode_buttons; };
+    services_.update_tool_palette_for_window = [] { ++content.tool_palette; };
+    services_.model_color_pick_active = [] { return content.colour_pick; };
+    set_main_loop_services(&services_);
+  }
+  static bool hilited(WindowPtr window) { return reinterpret_cast<WindowPeek>(window)->hilited; }
+  main_loop_services services_ = {};
+};
+
+TEST_F(ContentWindowsTest, TheActiveDocumentWindowLosesItsHighlightInTheBackgroundOnly) {
+  window_object* doc = counting(document_window_class, {40, 40, 100, 140});
+  settle();
+  content.document = doc->window;
+  suspend_application();
+  EXPECT_FALSE(hilited(doc->window));
+  EXPECT_EQ(content.mode_buttons, 1);
+  resume_application(false);
+  EXPECT_TRUE(hilited(doc->window));
+  EXPECT_EQ(content.mode_buttons, 2);
+  EXPECT_EQ(content.tool_palette, 1);
+
+  // A plain window brought in front takes the activation; the document still shows as active.
+  counting(plain_window_class, {120, 150, 180, 250});
+  while (window_events_waiting()) main_loop_pass();
+  EXPECT_TRUE(hilited(doc->window));
+  EXPECT_EQ(content.tool_palette, 2);
+}
+
+TEST_F(ContentWindowsTest, DocumentUpdatesWaitWhileAModelColourPickRuns) {
+  window_object* doc = counting(document_window_class, {40, 40, 100, 140});
+  settle();
+  content.colour_pick = true;
+  SetPort(doc->window);
+  InvalRect(&doc->window->portRect);
+  main_loop_pass();
+  EXPECT_EQ(seen.updates[doc], 0);
+  EXPECT_TRUE(window_events_waiting());
+  content.colour_pick = false;
+  main_loop_pass();
+  EXPECT_EQ(seen.updates[doc], 1);
+}
+
+TEST_F(ContentWindowsTest, TheCursorIsWatchedClosestOverTheCurrentDocument) {
+  window_object* doc = counting(document_window_class, {40, 40, 100, 140});
+  counting(document_window_class, {120, 150, 180, 250});
+  settle();
+  content.document = doc->window;
+  EventRecord event = {};
+  event.where = {60, 60};
+  EXPECT_EQ(idle_adjust_cursor(&event), 1);
+  event.where = {150, 200};
+  EXPECT_EQ(idle_adjust_cursor(&event), 100);
+}
+
 // The pen turned over: the Event Manager's event of the turn runs the switch.
 void turn_stylus(bool eraser) {
   seen.eraser = eraser;
@@ -332,6 +402,18 @@ TEST_F(IdleWriteBackTest, InTheBackgroundThePassesSleepBetweenTiles) {
   EXPECT_FALSE(write_oldest_dirty_tile());
   resume_application(false);
   EXPECT_EQ(main_loop.in_front, 1);
+}
+
+TEST_F(IdleWriteBackTest, ThePreferencesCanKeepTilesFromBeingWrittenBack) {
+  static main_loop_services write_back_off = {};
+  write_back_off.tile_write_back_off = [] { return true; };
+  set_main_loop_services(&write_back_off);
+  pass_until_idle();
+  main_loop_pass();
+  EXPECT_EQ(main_loop.idle_sleep, idle_work_sleep);
+  set_main_loop_services(nullptr);
+  EXPECT_TRUE(write_oldest_dirty_tile());  // both still dirty
+  EXPECT_TRUE(write_oldest_dirty_tile());
 }
 
 TEST_F(IdleWriteBackTest, AFailedBackgroundWriteIsReportedOnce) {

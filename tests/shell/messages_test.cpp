@@ -73,6 +73,22 @@ TEST_F(Messages, ReportErrorShowsAlertSixCentredBelowTheMenuBarAndReturnAnswersO
   EXPECT_EQ(bounds.right, expected.right);
 }
 
+// Alert 146 takes the message as alert 6 does; the caller's alert is shown plain.
+TEST_F(Messages, TheOtherMessageAlertsTakeTheMessageInParamZero) {
+  key('\r', 36);
+  EXPECT_EQ(report_error_146(11), 1);
+  const Rect bounds = alert_bounds(146);
+  EXPECT_EQ(bounds.right - bounds.left, 400);
+  EXPECT_EQ(bounds.left, (320 - 400) / 2);
+  key(27, 0x35);
+  EXPECT_EQ(report_error_with_alert(13, 300), 2);
+  beeps = 0;  // the stages' own sounds
+  alerts_quiet = true;
+  EXPECT_EQ(report_error_146(11), 1);
+  EXPECT_EQ(report_error_with_alert(11, 300), 1);
+  EXPECT_EQ(beeps, 2);
+}
+
 TEST_F(Messages, EnterAnswersOneAndEscapeTwoOnlyWhenItemTwoIsAPushButton) {
   key(3, 76);
   EXPECT_EQ(show_caution_alert(300), 1);

@@ -22,7 +22,8 @@ class PluginErrors : public DialogsTest {
  protected:
   void SetUp() override {
     DialogsTest::SetUp();
-    add("STR#", 25, str_list({"%c%c%c%c: %s%d%", "Error %c%c%c%c%c%c %%"}));
+    add("STR#", 25, str_list({"%c%c%c%c: %s%d%", "Error %c%c%c%c%c%c %%", "", "", "", "", "", "'%c%c%c%c' "}));
+    add("STR#", 27, str_list({"", "", "%s needs %s, 100%% %d"}));
     add("DITL", 6, ditl_bytes({{ctrlItem + btnCtrl, {70, 200, 90, 260}, "OK"}, {statText, {10, 60, 60, 270}, "^0"}}));
     add("ALRT", 6, be16(60) + be16(20) + be16(160) + be16(300) + be16(6) + be16(0x5555));
     recording_host = *headless_host();
@@ -46,6 +47,18 @@ TEST_F(PluginErrors, TheCodeFillsTheFormatInReadingOrder) {
   EXPECT_EQ(report(1, four_cc("INIT"), " in %s%n.plugin"), "INIT: %s%d% in %s%n.plugin");
   EXPECT_EQ(report(2, four_cc("NAM?"), ""), "Error NAM?%c%c %");
   EXPECT_EQ(report(2, four_cc("!IMP"), nullptr), "Error !IMP%c%c %");
+}
+
+// The services a plug-in asks for that are not there: the word or the name is an argument, the
+// resource text the only format, and the answer is '!IMP'.
+TEST_F(PluginErrors, UnimplementedServicesAnswerNotImplemented) {
+  key('\r', 36);
+  EXPECT_EQ(report_unimplemented_callback(), four_cc("!IMP"));
+  EXPECT_EQ(with_params("^0"), "'!IMP' CALLBACK needs %s, 100% %d");
+  key('\r', 36);
+  EXPECT_EQ(callback_not_implemented(8, four_cc("PARM"), "%s%n"), four_cc("!IMP"));
+  EXPECT_EQ(with_params("^0"), "'PARM' %s%n is not implemented");
+  EXPECT_EQ(not_implemented_code(), four_cc("!IMP"));
 }
 
 TEST_F(PluginErrors, QuietModeOnlyBeeps) {
