@@ -1,27 +1,16 @@
 // Starts the built program from a copy of the program's folder in which a file that start-up
 // needs is missing or damaged: the program shows its message and ends, and leaves the file as
 // it was.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
+
+#include "tests/e2e/program_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace e2e;
 constexpr int screen_width = 640, screen_height = 480;
-constexpr char papers_name[] = "Tarnwick Papers", preferences_name[] = "Tarnwick Preferences";
-
-std::string read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // A binary PPM of the screen, as the script's shot writes it.
 struct screen_shot {
@@ -31,30 +20,19 @@ struct screen_shot {
   std::string row(int y, int x0, int x1) const { return pixels.substr(size_t(y * screen_width + x0) * 3, size_t(x1 - x0) * 3); }
 };
 
-class DamagedStart : public ::testing::Test {
+class DamagedStart : public ProgramFolderTest {
  protected:
-  void SetUp() override {
-    home_ = fs::path(TARNWICK_BINARY_DIR) / "e2e" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(home_);
-    fs::create_directories(home_);
-    for (const char* file : {"TARNWICK.RSR", "ASIPORT.RSR", papers_name, preferences_name})
-      fs::copy_file(fs::path(TARNWICK_BINARY_DIR) / file, home_ / file);
-  }
-
   // Runs a script that takes a shot of the screen and then presses Return; the exit status.
   int run_to_shot(screen_shot* shot) const {
-    const fs::path script = home_ / "script.txt", ppm = home_ / "screen.ppm";
+    const fs::path ppm = home_ / "screen.ppm";
     fs::remove(ppm);
-    std::ofstream(script) << "shot " << ppm.string() << "\nkey return\nquit\n";
-    const std::string command = "TARNWICK_HOME='" + home_.string() + "' " + TARNWICK_BINARY_DIR + "/tarnwick --screen " +
-                                std::to_string(screen_width) + "x" + std::to_string(screen_height) + " --script '" +
-                                script.string() + "' 2>'" + (home_ / "errors.txt").string() + "'";
-    const int status = std::system(command.c_str());
+    const int status = run("shot " + ppm.string() + "\nkey return\nquit\n",
+                           "--screen " + std::to_string(screen_width) + "x" + std::to_string(screen_height));
     const std::string bytes = read_file(ppm);
     const std::string header = "P6\n" + std::to_string(screen_width) + " " + std::to_string(screen_height) + "\n255\n";
     EXPECT_EQ(bytes.compare(0, header.size(), header), 0) << "no shot was taken";
     if (bytes.size() == header.size() + size_t(screen_width) * screen_height * 3) shot->pixels = bytes.substr(header.size());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status;
   }
 
   // A message alert is up: a white box across the middle of the screen, over the patterned
@@ -67,7 +45,6 @@ class DamagedStart : public ::testing::Test {
     return !shot.white(4, middle) || !shot.white(5, middle);
   }
 
-  fs::path home_;
 };
 
 TEST_F(DamagedStart, AFreshFolderStartsWithoutAMessage) {
