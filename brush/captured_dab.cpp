@@ -5,6 +5,8 @@
 
 #include "brush/brush_services.h"
 #include "brush/brush_settings.h"
+#include "floaters/selection_state.h"
+#include "imagestore/image/image_record.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/tiles/tile_store.h"
 #include "toolbox/memory.h"
@@ -68,6 +70,13 @@ bool capture_dab_rect(tile_grid* canvas, const Rect& rect) {
   saved_pen.dab_flags = uint16_t(saved_pen.dab_flags & ~dab_captured);
   brush_settings_changed();
   return true;
+}
+
+void capture_dab() {
+  image_record* document = current_document;
+  uint8_t marquee = 0, floating = 0;
+  if (document == nullptr || !selection_state_of(document, &marquee, &floating) || !marquee || floating) return;
+  capture_dab_rect(&document->image_grid, document->header.bounds);
 }
 
 void load_captured_dab(short library_file, short id) {

@@ -26,6 +26,10 @@ void free_captured_dab();
 // runs out, the old captured dab and the pen are kept and false is returned.
 bool capture_dab_rect(tile_grid* canvas, const Rect& rect);
 
+// The capture command: the current document's selection rectangle becomes the captured dab
+// when it has a rectangular selection and nothing floats; otherwise nothing happens.
+void capture_dab();
+
 // Reads "PPIC" id from that resource file alone into the captured dab; the caller has freed
 // the previous one. No resource, or one too short for its size, leaves no captured dab.
 void load_captured_dab(short library_file, short id);

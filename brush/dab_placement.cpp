@@ -101,6 +101,16 @@ uint32_t vary_colour(uint32_t base_hls) {
   return hls_to_rgb((hue << 24) | (saturation << 16) | (lightness << 8)) & 0xFFFFFF;
 }
 
+uint32_t mixed_colour(Fixed v, uint32_t primary, uint32_t secondary) {
+  uint32_t colour = 0;
+  for (int shift = 16; shift >= 0; shift -= 8) {
+    const int32_t p = int32_t((primary >> shift) & 0xFF), s = int32_t((secondary >> shift) & 0xFF);
+    const int32_t c = s + int32_t((int64_t(FixMul(v, (p - s) << 16)) + 0x8000) >> 16);
+    colour |= uint32_t(std::clamp(c, 0, 255)) << shift;
+  }
+  return colour;
+}
+
 int16_t step_index(Fixed v, int16_t count) {
   const int32_t index = int32_t((int64_t(FixMul(v, Fixed(count - 1) << 16)) + 0x8000) >> 16);
   return int16_t(std::clamp<int32_t>(index, 0, count - 1));
@@ -116,17 +126,6 @@ bool any_colour_variation() {
          current_pen_method.saturation_variation > 0;
 }
 
-
-// The two-colour mix: each channel S + round(v x (P - S)), clamped.
-uint32_t mixed_colour(Fixed v, uint32_t primary, uint32_t secondary) {
-  uint32_t colour = 0;
-  for (int shift = 16; shift >= 0; shift -= 8) {
-    const int32_t p = int32_t((primary >> shift) & 0xFF), s = int32_t((secondary >> shift) & 0xFF);
-    const int32_t c = s + int32_t((int64_t(FixMul(v, (p - s) << 16)) + 0x8000) >> 16);
-    colour |= uint32_t(std::clamp(c, 0, 255)) << shift;
-  }
-  return colour;
-}
 
 void paint_hose_dab(const stroke_sample* point, Fixed position[2], Fixed speed, Fixed ux, Fixed uy) {
   const int16_t selectors[3] = {current_pen_method.hose_source_1, current_pen_method.hose_source_2,

@@ -40,5 +40,8 @@ void place_dab(const stroke_sample* point, Fixed speed, Fixed ux, Fixed uy);
 // bytes) by the brush's hue, lightness and saturation variation; hue wraps around the circle.
 uint32_t vary_colour(uint32_t base_hls);
 
+// The two-colour mix of v in 0..1.0: each channel S + round(v x (P - S)), clamped.
+uint32_t mixed_colour(Fixed v, uint32_t primary, uint32_t secondary);
+
 // The index of a step from a source value v in 0..1.0 among count steps: round(v x (count - 1)).
 int16_t step_index(Fixed v, int16_t count);

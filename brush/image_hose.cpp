@@ -38,16 +38,17 @@ bool read_optional_by(const char** text, int16_t* count) {
 
 }  // namespace
 
-bool parse_hose_description(const char* text, int16_t image_width, int16_t image_height) {
-  image_hose.counts[0] = image_hose.counts[1] = image_hose.counts[2] = 1;
-  image_hose.dimensions = 1;
+bool parse_hose_description(const char* text, int16_t image_width, int16_t image_height, image_hose_state* hose) {
+  image_hose_state& h = *hose;
+  h.counts[0] = h.counts[1] = h.counts[2] = 1;
+  h.dimensions = 1;
   const char* p = text;
   if (!read_expected_word(&p, "IMAGE") || !read_expected_word(&p, "HOSE") ||
-      !read_count(&p, &image_hose.counts[0]))
+      !read_count(&p, &h.counts[0]))
     return false;
-  if (read_optional_by(&p, &image_hose.counts[1])) {
-    image_hose.dimensions = 2;
-    if (read_optional_by(&p, &image_hose.counts[2])) image_hose.dimensions = 3;
+  if (read_optional_by(&p, &h.counts[1])) {
+    h.dimensions = 2;
+    if (read_optional_by(&p, &h.counts[2])) h.dimensions = 3;
   }
   int16_t height = 0, width = 0;
   if (!read_expected_word(&p, "ITEMS") || !read_expected_char(&p, '(') ||
@@ -58,19 +59,19 @@ bool parse_hose_description(const char* text, int16_t image_width, int16_t image
   if (*p != '\0') return false;
   // Items of no size would leave the cells undefined, and counts below 1 name no item.
   if (height < 1 || width < 1) return false;
-  for (int16_t count : image_hose.counts)
+  for (int16_t count : h.counts)
     if (count < 1) return false;
-  image_hose.item_height = height;
-  image_hose.item_width = width;
-  image_hose.columns = int16_t(image_width / width);
-  image_hose.rows = int16_t(image_height / height);
-  const int32_t items = int32_t(image_hose.counts[0]) * image_hose.counts[1] * image_hose.counts[2];
-  return image_hose.columns >= 1 && image_hose.rows >= 1 &&
-         items <= int32_t(image_hose.columns) * image_hose.rows;
+  h.item_height = height;
+  h.item_width = width;
+  h.columns = int16_t(image_width / width);
+  h.rows = int16_t(image_height / height);
+  const int32_t items = int32_t(h.counts[0]) * h.counts[1] * h.counts[2];
+  return h.columns >= 1 && h.rows >= 1 &&
+         items <= int32_t(h.columns) * h.rows;
 }
 
-void format_hose_description(char* text) {
-  const image_hose_state& h = image_hose;
+void format_hose_description(char* text, const image_hose_state* hose) {
+  const image_hose_state& h = *hose;
   switch (h.dimensions) {
     case 3:
       std::snprintf(text, 256, "image hose %d by %d by %d items (height %d, width %d)", h.counts[0],

@@ -46,13 +46,6 @@ uint16_t display_preferences() {
   return stroke_neighbours.display_preferences ? stroke_neighbours.display_preferences() : 0;
 }
 
-// The length of the dab along the motion, in spacings: spacing x |T u|.
-Fixed dab_extent(Fixed ux, Fixed uy) {
-  const Fixed* t = stroke_state.dab_transform;
-  return FixMul(current_pen_method.spacing,
-                fract_hypot(FixMul(t[0], ux) + FixMul(t[2], uy), FixMul(t[1], ux) + FixMul(t[3], uy)));
-}
-
 Fixed dab_step(Fixed extent) {
   return std::max({FixMul(extent, dab_values.size), current_pen_method.min_spacing, min_dab_step});
 }
@@ -160,6 +153,12 @@ void adjust_menus() {
 }
 
 }  // namespace
+
+Fixed dab_extent(Fixed ux, Fixed uy) {
+  const Fixed* t = stroke_state.dab_transform;
+  return FixMul(current_pen_method.spacing,
+                fract_hypot(FixMul(t[0], ux) + FixMul(t[2], uy), FixMul(t[1], ux) + FixMul(t[3], uy)));
+}
 
 image_record* document_floater(image_record* document) {
   if (document == nullptr || document->current_item == nullptr || document->current_item->kind != cruiser_image)

@@ -31,6 +31,10 @@ void end_stroke();
 void stroke_begin(stroke_sample* sample);
 void stroke_continue(stroke_sample* sample);
 
+// The length of the dab along the unit motion (ux, uy), in spacings: spacing x |T u| with T the
+// stroke's dab transform. A step between dabs is this times the dab's size.
+Fixed dab_extent(Fixed ux, Fixed uy);
+
 // Opens the stroke's undo record (into the floater's when the paint image is the document's
 // floating selection); the result is also dab_values.undo_on.
 bool begin_stroke_undo(int16_t menu_name_id);

@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "brush/captured_dab.h"
+#include "brush/image_hose_commands.h"
 #include "effects/negative.h"
 #include "floaters/float_command.h"
 #include "imagestore/image/image_record.h"
@@ -96,6 +98,11 @@ void map_channel_command(int16_t item, EventModifiers) {
 
 void negative_menu_command(int16_t, EventModifiers) { negative_command(); }
 
+void capture_dab_command(int16_t, EventModifiers) { capture_dab(); }
+void load_hose_command(int16_t, EventModifiers) { load_image_hose(); }
+bool has_current_item() { return current_document != nullptr && current_document->current_item != nullptr; }
+void make_hose_command(int16_t, EventModifiers) { if (make_image_hose(current_document->current_item)) adjust_menus(); }
+
 // One entry a command; each subsystem adds its own as its code lands.
 constexpr menu_command_entry commands[] = {
     {application_menu, 1, 1, nullptr, about_box},
@@ -115,6 +122,9 @@ constexpr menu_command_entry commands[] = {
     {lighting_menu_id, lighting_item_delete_light, lighting_item_light_color, has_current_scene, lighting_command},
     {channel_options_menu, 1, 5, has_current_scene, map_channel_command},
     {tone_menu, negative_item, negative_item, has_current_document, negative_menu_command},
+    {brushes_menu, 2, 2, has_current_document, capture_dab_command},
+    {image_hose_menu, 3, 3, nullptr, load_hose_command},
+    {image_hose_menu, 4, 4, has_current_item, make_hose_command},
 };
 
 // SystemEdit's command for the item, or -1 when the item is not offered to the system.

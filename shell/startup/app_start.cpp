@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <iterator>
 
+#include "brush/bristle_strokes.h"
 #include "brush/brush_methods.h"
 #include "brush/captured_dab.h"
+#include "brush/image_hose_commands.h"
 #include "brush/point_pattern.h"
 #include "brush/wet_diffusion.h"
 #include "imagestore/density_tables.h"
@@ -185,8 +187,10 @@ void install_subsystems() {
   install_renderer();
   install_model_windows();
   install_brush_methods();
+  install_bristle_strokes();
   install_point_pattern();
   install_captured_dab();
+  install_image_hose();
   install_wet_layer();
   init_dither_noise();
   install_dropper();

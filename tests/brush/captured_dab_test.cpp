@@ -64,6 +64,25 @@ TEST_F(CapturedDabTest, OutOfMemoryKeepsTheOldCapturedDabAndThePen) {
   EXPECT_EQ(current_pen.dab_flags, dab_one_pixel);
 }
 
+TEST_F(CapturedDabTest, TheCommandCapturesOnlyAMarqueeThatDoesNotFloat) {
+  struct command_case {
+    uint8_t selected, floating;
+    bool captures;
+  } cases[] = {{0, 0, false}, {1, 1, false}, {1, 0, true}};
+  current_document = image;
+  for (const command_case& c : cases) {
+    free_captured_dab();
+    image->header.selected = c.selected;
+    image->floating_flags[1] = c.floating;
+    image->header.bounds = {1, 2, 4, 7};
+    capture_dab();
+    EXPECT_EQ(captured_dab.coverage != nullptr, c.captures) << int(c.selected) << int(c.floating);
+  }
+  EXPECT_EQ(captured_dab.width, 5);
+  EXPECT_EQ(captured_dab.height, 3);
+  current_document = nullptr;
+}
+
 TEST_F(CapturedDabTest, SamplingIsBilinearWithEdgesRepeated) {
   use_bytes(2, 2, {0, 200, 100, 255});
   struct sample_case {
