@@ -4,9 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "brush/clone_source.h"
 #include "brush/deferred_strokes.h"
 #include "brush/pen_queue.h"
+#include "brush/pen_store.h"
 #include "brush/stroke_tracking.h"
+#include "effects/clone_source_rows.h"
 #include "fileformats/document_files.h"
 #include "fileformats/file_type_table.h"
 #include "fileformats/resource_byte_order.h"
@@ -129,6 +132,11 @@ void install_program_parts() {
   document_hooks.track_stroke_down = stroke_down;
   document_hooks.stroke = {stroke_active, stroke_step, stroke_end};
   document_hooks.cancel_straight_line = cancel_straight_line;
+  document_hooks.set_clone_source_point = set_clone_source_point;
+  document_hooks.paints_from_clone_source = brush_paints_from_clone_source;
+  document_hooks.clone_source_missing = [] { return clone_source_image == nullptr; };
+  pen_store_neighbours.fetch_clone_row = fetch_clone_row;
+  pen_store_neighbours.rebuild_window_menu = rebuild_window_menu;
   program_loop_services.image_key_shortcuts = image_key_shortcuts;
   program_loop_services.any_modal_state = any_modal_state;
 
