@@ -8,6 +8,7 @@
 #include "brush/brush_methods.h"
 #include "brush/captured_dab.h"
 #include "brush/point_pattern.h"
+#include "brush/start_brush.h"
 #include "brush/wet_diffusion.h"
 #include "imagestore/density_tables.h"
 #include "imagestore/image/image_neighbours.h"
@@ -266,6 +267,7 @@ void init_application() {
   load_density_tables();
   PurgeMem(8387584);
   init_tile_pool();
+  load_start_brush();
   tiles_idle();
   open_launch_document();
   adjust_menus();

@@ -14,6 +14,8 @@
 #include "fileformats/file_type_table.h"
 #include "fileformats/resource_byte_order.h"
 #include "floaters/floater_neighbours.h"
+#include "imagestore/undo/undo_neighbours.h"
+#include "imagestore/view/view_services.h"
 #include "imagestore/windows/document_input.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
@@ -137,6 +139,7 @@ void install_program_parts() {
   document_hooks.clone_source_missing = [] { return clone_source_image == nullptr; };
   pen_store_neighbours.fetch_clone_row = fetch_clone_row;
   pen_store_neighbours.rebuild_window_menu = rebuild_window_menu;
+  undo_neighbours.invalidate_document = [](image_record* document) { invalidate_image_rect(document, nullptr); };
   program_loop_services.image_key_shortcuts = image_key_shortcuts;
   program_loop_services.any_modal_state = any_modal_state;
 
