@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "fileformats/document_files.h"
 #include "imagestore/windows/document_windows.h"
@@ -10,6 +11,7 @@
 #include "toolbox/files.h"
 #include "toolbox/resources.h"
 #include "toolbox/standard_file.h"
+#include "toolbox/windows.h"
 
 namespace {
 
@@ -36,7 +38,29 @@ bool is_image_type(OSType type) {
   return false;
 }
 
+// The open document kept in the spec's file, if any. Files are compared by their paths, since
+// one folder can be reached through more than one working directory.
+image_record* document_of_file(const image_name_info& spec) {
+  std::string wanted;
+  if (resolve_file_path(spec.volume, long(spec.directory), spec.name, &wanted) != noErr) return nullptr;
+  for (image_record* document : document_ring) {
+    if (!document->opened_flag || document->file_name[0] == 0) continue;
+    std::string path;
+    if (resolve_file_path(document->file_volume, long(document->file_directory), document->file_name, &path) == noErr &&
+        path == wanted)
+      return document;
+  }
+  return nullptr;
+}
+
+// A file already open is not read again: its document comes to the front as it is, so that two
+// copies of one file can never overwrite each other's changes.
 bool open_image_document(const image_name_info& spec) {
+  if (image_record* open = document_of_file(spec)) {
+    if (!open->window) return open_image_window(open);
+    SelectWindow(static_cast<WindowPtr>(open->window));
+    return true;
+  }
   image_record* document = nullptr;
   int16_t kind = 0;
   if (!read_image_by_type(&spec, false, true, &document, &kind)) return false;
@@ -80,6 +104,16 @@ bool open_document_file(int16_t volume, int32_t directory, ConstStr255Param name
   std::memcpy(spec.name, name, std::min<size_t>(name[0], sizeof spec.name - 1) + 1);
   spec.name[0] = uint8_t(std::min<size_t>(name[0], sizeof spec.name - 1));
   return open_image_document(spec);
+}
+
+void open_dropped_files(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    short folder = 0;
+    OSType type = 0;
+    Str255 name;
+    // A file that cannot be reached is skipped silently; the others open one after another.
+    if (file_reference_of_path(path, &folder, &type, name)) open_document_file(folder, 0, name);
+  }
 }
 
 void open_command(int16_t, EventModifiers) {

@@ -93,7 +93,8 @@ TEST_F(ScriptTest, ALineThatCannotBeDoneEndsWithStatusTwo) {
       {"idle\nmenu \"File\" \"New...\"\n", "line 2: menu \"File\" has no item \"New...\""},
       {"menu \"Colours\" \"New...\"\n", "line 1: the menu bar has no menu \"Colours\""},
       {"menu 186 4\n", "line 1: item \"Close\" of menu \"File\" is disabled"},
-      {"save-pixels out.ppm\n", "line 1: this command needs the document windows"},
+      {"save-pixels out.ppm\n", "line 1: no document is open"},
+      {"save-pixels \"Untitled-1\" out.ppm\n", "line 1: no document titled \"Untitled-1\" is open"},
       {"shot " + path("no/such/folder/x.ppm") + "\n", "line 1: cannot write the screen"},
   };
   for (const auto& c : cases) {
@@ -142,6 +143,42 @@ TEST_F(ScriptTest, NewImageDialogOpensADocument) {
     EXPECT_EQ(result.status, c.status) << c.keys << result.errors;
     if (c.status == 2) EXPECT_NE(result.errors.find("no window titled"), std::string::npos) << result.errors;
   }
+}
+
+// A file dropped on the window opens as the launch document would; one that cannot be reached
+// is skipped without a word.
+TEST_F(ScriptTest, DroppedFilesOpenOneByOne) {
+  const std::string saved = path("dropped.rif");
+  run_result made = run("--headless --screen 1024x768",
+                        "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
+                        "menu \"File\" \"Save As...\"\nidle\ntype \"" + saved + "\"\nkey return\nidle\n"
+                        "quit\nkey return\n");
+  if (made.errors.find("the menu bar has no menu") != std::string::npos)
+    GTEST_SKIP() << "start-up does not install the menu bar yet";
+  ASSERT_EQ(made.status, 0) << made.errors;
+  ASSERT_TRUE(fs::exists(saved));
+
+  run_result opened = run("--headless --screen 1024x768",
+                          "drop \"" + path("missing.rif") + "\"\ndrop \"" + saved + "\"\nidle\n"
+                          "expect-window \"dropped.rif\"\nquit\nkey return\n");
+  EXPECT_EQ(opened.status, 0) << opened.errors;
+
+  // The same file dropped twice is one document: after one Close no window of it is left.
+  run_result twice = run("--headless --screen 1024x768",
+                         "drop \"" + saved + "\"\ndrop \"" + saved + "\"\nidle\n"
+                         "menu \"File\" \"Close\"\nidle\nkey return\nidle\nexpect-window \"dropped.rif\"\n");
+  EXPECT_EQ(twice.status, 2) << twice.errors;
+  EXPECT_NE(twice.errors.find("no window titled"), std::string::npos) << twice.errors;
+}
+
+// The About box shows the start-up picture and Return puts it away.
+TEST_F(ScriptTest, TheAboutBoxClosesWithReturn) {
+  const std::string shot = path("about.ppm");
+  run_result result = run("--headless --screen 640x480", "menu 1 1\nidle\nshot " + shot + "\nkey return\nidle\nquit\n");
+  if (result.errors.find("the menu bar has no menu") != std::string::npos)
+    GTEST_SKIP() << "start-up does not install the menu bar yet";
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_TRUE(fs::exists(shot));
 }
 
 }  // namespace
