@@ -4,7 +4,9 @@
 
 #include "brush/brush_services.h"
 #include "brush/brush_settings.h"
+#include "brush/clone_source.h"
 #include "brush/pen_store.h"
+#include "brush/stroke_state.h"
 #include "imagestore/dither_noise.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/undo/undo_store.h"
@@ -64,17 +66,27 @@ constexpr std::array<int8_t, brush_method_count> mask_fold = {
     29, 28, 28, 32, 32, 32, 31, 30, 30, 28, 28, 30, 29, 30, 28, 28, 28,
     28, 28, 28, 31, 32, 28, 28, 28, 28, 28, 28, 29, 30, 31, 32, 33, 28};
 
-// The clone and move stores and the clone walkers are not in the program yet: their slots stay
-// empty, and store_dab stores nothing while store_proc is empty.
 store_procedure store_of(store_kind kind) {
-  return kind == plain ? pen_store_plain : kind == wet ? pen_store_wet : nullptr;
+  switch (kind) {
+    case plain: return pen_store_plain;
+    case clone: return pen_store_clone;
+    case wet: return pen_store_wet;
+    case move: return pen_store_move;
+  }
+  return nullptr;
 }
 
 row_procedure walker_of(walker_kind kind) {
-  return kind == walker_kind::plain ? walk_dab_rows
-         : kind == grain            ? walk_dab_rows_grain
-         : kind == walker_kind::wet ? walk_dab_rows_wet
-                                    : nullptr;
+  switch (kind) {
+    case walker_kind::plain: return walk_dab_rows;
+    case grain: return walk_dab_rows_grain;
+    case walker_kind::clone: return walk_dab_rows_clone;
+    case clone_grain: return walk_dab_rows_clone_grain;
+    case clone_displaced: return walk_dab_rows_clone_displaced;
+    case walker_kind::wet: return walk_dab_rows_wet;
+    case none: return nullptr;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -135,6 +147,9 @@ void install_brush_methods() {
   pen_store_neighbours.save_tile_for_undo = [](image_record* target, int16_t column, int16_t row) {
     save_tile_for_undo(target, column, row, true);
   };
+  stroke_neighbours.forget_clone_cursor = forget_clone_cursor;
+  stroke_neighbours.erase_clone_cursor = erase_clone_cursor;
+  stroke_neighbours.draw_clone_cursor = [](Point position) { draw_clone_cursor(position.h, position.v); };
 }
 
 bool init_dither_noise() {

@@ -53,7 +53,8 @@ bool document_mask_editing(const image_record* document);
 // current document; builds the colour ramp for the ramp methods. A method outside 1..34 changes
 // no slot. Installed in brush_services so that the brush settings call it after a load.
 void select_span_procs();
-// Installs select_span_procs into brush_services.
+// Installs select_span_procs into brush_services, the undo store into the pen store and the
+// clone source cross into the stroke.
 void install_brush_methods();
 
 // Fills the dither noise table once at start-up with offsets 5461..27306; false, with the

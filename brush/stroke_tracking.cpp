@@ -7,6 +7,7 @@
 #include "imagestore/image/image_record.h"
 #include "imagestore/view/view_transform.h"
 #include "shell/fixed_math.h"
+#include "toolbox/events/events.h"
 #include "toolbox/fixmath.h"
 #include "toolbox/quickdraw/pen.h"
 #include "toolbox/quickdraw/ports.h"
@@ -250,6 +251,9 @@ bool track_stroke_down(const EventRecord* event) {
 }
 
 void track_stroke_drag(const EventRecord* event) {
+  // The host gets its turn as in any mouse tracking, so that the pen's moves and its release
+  // reach the program while the stroke runs from the idle slot.
+  StillDown();
   if (stroke_tracking.line_mode) return line_drag(event);
   Fixed origin[2];
   window_origin(origin);

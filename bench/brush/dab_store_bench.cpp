@@ -4,24 +4,18 @@
 
 #include <array>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "brush/brush_methods.h"
 #include "brush/dab_placement.h"
 #include "brush/dab_tables.h"
 #include "brush/dab_values.h"
-#include "imagestore/density_tables.h"
-#include "imagestore/image/image_record.h"
-#include "imagestore/tiles/tile_pool.h"
-#include "toolbox/files.h"
-#include "toolbox/memory.h"
+#include "bench_image.h"
 
 namespace {
 
 constexpr int16_t side = 2048;
 constexpr int16_t dab_side = 21;  // a disc of radius 10
-constexpr int32_t image_tiles = ((side + tile_side - 1) / tile_side) * ((side + tile_side - 1) / tile_side);
 
 // The dab's positions: a walk over the image in steps of 37 pixels, wrapping at its edges.
 Point dab_position(int64_t k) {
@@ -38,35 +32,14 @@ std::vector<uint8_t> disc_coverage() {
   return grid;
 }
 
-struct image_setup {
-  image_setup() {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path();
-    init_file_manager(folder.string(), folder.string());
-    discard_tile_pool();
-    heap_budget_set(heap_bytes_in_use() + Size(image_tiles + 40) * tile_buffer_bytes + 4'000'000);
-    init_tile_pool();
-    density.resize(256);
-    inverse.resize(size_t(generated_inverse_count()));
-    make_density_table(density.data());
-    make_inverse_density_table(inverse.data(), generated_inverse_count());
-    set_density_tables(density.data(), inverse.data(), generated_inverse_count());
-    image = new_image(side, side, nullptr);
-    fill_image_rect(image, {0, 0, side, side}, 0x00FFFFFF, true, false);
-    current_document = image;
+struct image_setup : bench_image {
+  image_setup() : bench_image(side) {
     const std::vector<uint8_t> grid = disc_coverage();
     dab = pack_dab_grid(grid.data(), dab_side, dab_side, dab_side, 10, 10, 10 << 16, 0, 0, 1);
     dab_values.colour = 0x00804020;
     set_dab_amounts(0x8000, 0xC000);
   }
-  ~image_setup() {
-    DisposeHandle(dab);
-    current_document = nullptr;
-    dispose_image_record(image);
-    discard_tile_pool();
-  }
-  std::vector<int16_t> density;
-  std::vector<uint8_t> inverse;
-  image_record* image = nullptr;
+  ~image_setup() { DisposeHandle(dab); }
   Handle dab = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "brush/captured_dab.h"
 #include "brush/image_hose_commands.h"
 #include "brush/point_pattern.h"
+#include "brush/start_brush.h"
 #include "brush/wet_diffusion.h"
 #include "imagestore/density_tables.h"
 #include "imagestore/image/image_neighbours.h"
@@ -287,6 +288,7 @@ void init_application() {
   DisposeDialog(splash);
   PurgeMem(8387584);
   init_tile_pool();
+  load_start_brush();
   tiles_idle();
   open_launch_document();
   adjust_menus();

@@ -4,13 +4,18 @@
 #include <cstring>
 #include <string>
 
+#include "brush/clone_source.h"
 #include "brush/deferred_strokes.h"
 #include "brush/pen_queue.h"
+#include "brush/pen_store.h"
 #include "brush/stroke_tracking.h"
+#include "effects/clone_source_rows.h"
 #include "fileformats/document_files.h"
 #include "fileformats/file_type_table.h"
 #include "fileformats/resource_byte_order.h"
 #include "floaters/floater_neighbours.h"
+#include "imagestore/undo/undo_neighbours.h"
+#include "imagestore/view/view_services.h"
 #include "imagestore/windows/document_input.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
@@ -132,6 +137,12 @@ void install_program_parts() {
   document_hooks.stroke = {stroke_active, stroke_step, stroke_end};
   document_hooks.cancel_straight_line = cancel_straight_line;
   document_hooks.draw_info_readout = draw_info_readout;
+  document_hooks.set_clone_source_point = set_clone_source_point;
+  document_hooks.paints_from_clone_source = brush_paints_from_clone_source;
+  document_hooks.clone_source_missing = [] { return clone_source_image == nullptr; };
+  pen_store_neighbours.fetch_clone_row = fetch_clone_row;
+  pen_store_neighbours.rebuild_window_menu = rebuild_window_menu;
+  undo_neighbours.invalidate_document = [](image_record* document) { invalidate_image_rect(document, nullptr); };
   program_loop_services.image_key_shortcuts = image_key_shortcuts;
   program_loop_services.any_modal_state = any_modal_state;
 

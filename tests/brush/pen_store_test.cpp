@@ -6,65 +6,11 @@
 
 #include "brush/dab_placement.h"
 #include "imagestore/pixels/pixel_rows.h"
+#include "imagestore/undo/undo_store.h"
 #include "materials/current_colours.h"
-#include "pen_test_support.h"
+#include "pen_store_fixture.h"
 
 namespace {
-
-constexpr int16_t image_side = 240;  // 2 x 2 tiles
-constexpr uint32_t white = 0x00FFFFFF;
-
-class PenStoreTest : public PenTest {
- protected:
-  void SetUp() override {
-    PenTest::SetUp();
-    image = new_image(image_side, image_side, nullptr);
-    ASSERT_NE(image, nullptr);
-    fill_image_rect(image, {0, 0, image_side, image_side}, white, true, false);
-    current_document = image;
-    // A 5 x 5 dab of full coverage with its origin in the middle.
-    std::vector<uint8_t> grid(25, 255);
-    dab = pack_dab_grid(grid.data(), 5, 5, 5, 2, 2, 2 * one, 0, 0, 1);
-    ASSERT_NE(dab, nullptr);
-    saves.clear();
-    pen_store_neighbours.save_tile_for_undo = [](image_record*, int16_t column, int16_t row) {
-      ++saves[{column, row}];
-    };
-    dab_values.undo_on = true;
-  }
-  void TearDown() override {
-    DisposeHandle(dab);
-    current_document = nullptr;
-    dispose_image_record(image);
-    PenTest::TearDown();
-  }
-
-  void use_method(int16_t method) {
-    current_pen_method.version = 1;
-    current_pen_method.method = method;
-    select_span_procs();
-  }
-  uint32_t pixel_at(tile_grid* grid, int16_t v, int16_t h) {
-    uint32_t pixel = 0;
-    read_pixel_row(grid, v, h, 1, &pixel);
-    return pixel;
-  }
-  // Every pixel of the image that is not white, as (v, h).
-  std::vector<std::pair<int16_t, int16_t>> painted() {
-    std::vector<std::pair<int16_t, int16_t>> found;
-    std::vector<uint32_t> row(image_side);
-    for (int16_t v = 0; v < image_side; ++v) {
-      read_pixel_row(&image->image_grid, v, 0, image_side, row.data());
-      for (int16_t h = 0; h < image_side; ++h)
-        if (row[size_t(h)] != white) found.emplace_back(v, h);
-    }
-    return found;
-  }
-
-  image_record* image = nullptr;
-  Handle dab = nullptr;
-  static inline std::map<std::pair<int16_t, int16_t>, int> saves;
-};
 
 TEST_F(PenStoreTest, ADabOfEachGroupLandsWithItsPixels) {
   image->paper_colour = 0x102030;
@@ -111,6 +57,26 @@ TEST_F(PenStoreTest, WetPaintLandsInTheWetLayerOnly) {
   dab_values.colour = 0xFFFFFF;
   store_dab(dab, {130, 10}, image, nullptr);
   EXPECT_EQ(pixel_at(&image->wet_grid, 130, 10), 0xFF000000u);
+}
+
+// A wet dab opens no image tiles for undo: its undo record holds wet-layer tiles, so undoing it
+// takes the paint off the wet layer and leaves the image as it was.
+TEST_F(PenStoreTest, UndoingAWetDabRestoresTheWetLayerAndLeavesTheImage) {
+  install_undo_store();
+  ASSERT_TRUE(make_tile_grid(&image->wet_grid, image, image_side, image_side, tiles_none));
+  image->wet_on = 1;
+  use_method(22);
+  dab_values.colour = 0x203040;
+  set_dab_amounts(0, one);
+  current_pen_method.wet_passes = 0;
+  ASSERT_TRUE(begin_image_undo(image, false, 1));
+  dab_values.undo_on = true;
+  ASSERT_TRUE(store_dab(dab, {50, 60}, image, nullptr));
+  ASSERT_NE(pixel_at(&image->wet_grid, 50, 60), 0u);
+  undo_last(true);
+  EXPECT_EQ(pixel_at(&image->wet_grid, 50, 60), 0u);
+  EXPECT_EQ(pixel_at(&image->image_grid, 50, 60), white);
+  discard_undo_pool();
 }
 
 TEST_F(PenStoreTest, DabsAreClippedAtTheImageEdges) {

@@ -229,4 +229,36 @@ TEST_F(StrokeEngineTest, StrokePaintsTheDocumentAndUndoTakesItBack) {
   discard_dab_table(current_pen);
 }
 
+// A stroke over four tiles: undo puts back every tile it painted, redo paints them again.
+TEST_F(StrokeEngineTest, UndoTakesBackAStrokeAcrossTiles) {
+  free_table();
+  install_brush_methods();
+  current_pen.min_size = current_pen.max_size = 3 * one;
+  current_pen.profile = 1;
+  current_pen.squeeze = one;
+  build_dab_table(current_pen);
+  ASSERT_NE(current_pen.dab_table, nullptr);
+  current_pen_method.version = 1;
+  current_pen_method.method = 1;
+  dispose_image_record(document);
+  document = new_image(240, 240, nullptr);
+  ASSERT_NE(document, nullptr);
+  document->view_rect = {0, 0, 240, 240};
+  current_document = document;
+  fill_image_rect(document, {0, 0, 240, 240}, 0x00FFFFFF, true, false);
+  auto pixel = [&](int16_t v, int16_t h) {
+    uint32_t p = 0;
+    read_pixel_row(&document->image_grid, v, h, 1, &p);
+    return p & 0xFFFFFF;
+  };
+  stroke_through({{20, 20}, {200, 200}});
+  const std::pair<int16_t, int16_t> points[] = {{30, 30}, {130, 130}, {190, 190}};
+  for (auto [v, h] : points) EXPECT_EQ(pixel(v, h), 0x102030u) << v << " " << h;
+  undo_last(false);
+  for (auto [v, h] : points) EXPECT_EQ(pixel(v, h), 0xFFFFFFu) << v << " " << h;
+  redo_last();
+  for (auto [v, h] : points) EXPECT_EQ(pixel(v, h), 0x102030u) << v << " " << h;
+  discard_dab_table(current_pen);
+}
+
 }  // namespace
