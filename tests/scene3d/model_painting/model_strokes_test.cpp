@@ -13,6 +13,7 @@
 #include "scene3d/model_painting/model_painting.h"
 #include "scene3d/windows/model_windows.h"
 #include "toolbox/host/headless.h"
+#include "toolbox/memory.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/screen.h"
 #include "toolbox/windows.h"
@@ -209,7 +210,7 @@ TEST_F(ModelStrokeTest, SeamStepsUnwrapAgainstTheLastPoint) {
   const step_case cases[] = {
       {98, 10, 1, 10, 101, 10, true},      // across the right edge
       {1, 10, 98, 10, -2, 10, true},       // across the left edge
-      {150, 10, 2, 10, 202, 10, true},     // a second turn
+      {250, 10, 2, 10, 202, 10, true},     // two turns on
       {40, 49, 40, 1, 40, 51, true},       // across the bottom (height 50)
       {40, 10, 80, 12, 80, 12, false},     // within half the width: unchanged
   };

@@ -292,11 +292,14 @@ TEST_F(ModelWindowsTest, ABackgroundImageIsTiledAndReplacesTheOldOneOnlyOnceInPl
   scene->background_buffer = nullptr;
   const size_t documents = document_ring.size();
   messages.clear();
+  alerts_quiet = false;
   heap_budget_set(heap_bytes_in_use() + 40'000);
   load_background_image();
   heap_budget_set(heap_bytes_in_use() + 64'000'000);
+  alerts_quiet = true;
   EXPECT_EQ(messages, std::vector<int16_t>{background_no_memory_message});
   EXPECT_EQ(scene->background_image, first);
+  EXPECT_EQ(scene->background_buffer, nullptr);
   EXPECT_EQ(document_ring.size(), documents);
 
   // With memory the new image replaces the old one, which leaves the documents.
