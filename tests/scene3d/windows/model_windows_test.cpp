@@ -11,6 +11,9 @@
 #include "scene3d/render/render_hooks.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
+#include "scene3d/dialogs/channel_texture.h"
+#include "scene3d/dialogs/model_preferences.h"
+#include "scene3d/painting/texture_wireframe.h"
 #include "scene3d/windows/model_backgrounds.h"
 #include "scene3d/windows/model_windows.h"
 #include "imagestore/pixels/pixel_rows.h"
@@ -311,6 +314,33 @@ TEST_F(ModelWindowsTest, ABackgroundImageIsTiledAndReplacesTheOldOneOnlyOnceInPl
   scene_hooks.choose_image_file = [](ConstStr255Param, file_spec_record*) { return false; };
   load_background_image();
   EXPECT_EQ(scene->background_image, second);
+}
+
+TEST_F(ModelWindowsTest, TheWireframeIsDrawnOverTheTextureDocumentOnlyWhenShown) {
+  new_sphere();
+  scene_record* scene = current_scene();
+  image_record* texture = open_document(120, 60);
+  texture_slot& slot = scene->texture_slots[0];
+  slot.image = texture;
+  slot.projection = projection_cylindrical;
+  default_texture_placement(slot, 1, 120, 60);
+  scene->objects[1].channel_slot[0] = 0;
+  scene->objects[1].channel_uv_set[0] = 0;
+  const uint32_t saved_colour = model_preferences.wireframe_colour;
+  model_preferences.wireframe_colour = 0x00FF00;
+  const auto green_pixels = [] {
+    int count = 0;
+    for (int32_t i = 0; i < int32_t(the_screen().width) * the_screen().height; ++i)
+      count += (the_screen().pixels[i] & 0xFFFFFF) == 0x00FF00;
+    return count;
+  };
+  draw_texture_wireframe(scene, texture);
+  EXPECT_EQ(green_pixels(), 0);
+  slot.wireframe_shown = 1;
+  draw_texture_wireframe(scene, texture);
+  EXPECT_GT(green_pixels(), 200);
+  model_preferences.wireframe_colour = saved_colour;
+  slot.image = nullptr;
 }
 
 }  // namespace
