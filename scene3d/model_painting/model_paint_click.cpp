@@ -88,7 +88,8 @@ bool choose_channel(scene_record* scene, const object_record& object, int16_t k)
   const unsigned char empty[1] = {0};
   ParamText(name, empty, empty, empty);
   if (alert(show_stop_alert, use_channel_alert) != 1) return false;
-  image_record* texture = scene->texture_slots[object.channel_slot[k]].image;
+  const int16_t slot = object.channel_slot[k];
+  image_record* texture = slot < scene_texture_slots ? scene->texture_slots[slot].image : nullptr;
   if (!texture) return false;
   scene->scene_modified = 1;
   current_map_channel = k;
@@ -126,7 +127,8 @@ bool prepare_model_paint_target(EventRecord* event) {
   }
   const int16_t slot = object.channel_slot[current_map_channel];
   // An object without a texture on the channel is told so, whichever of the two is missing.
-  if (object.channel_uv_set[current_map_channel] == -1 || slot == -1 || !scene->texture_slots[slot].image)
+  if (object.channel_uv_set[current_map_channel] == -1 || slot < 0 || slot >= scene_texture_slots ||
+      !scene->texture_slots[slot].image)
     return offer_texture(scene);
   return true;
 }
