@@ -56,43 +56,6 @@ int16_t alert_with_arrow(int16_t (*show)(int16_t), int16_t id) {
   return show(id);
 }
 
-// The checks before a stroke; false when one stops the click.
-bool painting_allowed(image_record* image) {
-  const document_window_neighbours& hooks = document_hooks;
-  if (hooks.brush_changed && hooks.brush_changed()) {
-    if (alert_with_arrow(show_caution_alert, brush_changed_alert) == 1 && hooks.rebuild_brush) hooks.rebuild_brush();
-    return false;
-  }
-  if (hooks.paints_from_clone_source && hooks.paints_from_clone_source() && hooks.clone_source_missing &&
-      hooks.clone_source_missing()) {
-    alert_with_arrow(show_stop_alert, no_clone_source_alert);
-    return false;
-  }
-  const int16_t method = hooks.brush_method ? hooks.brush_method() : 0;
-  if (hooks.paints_into_wet_layer && hooks.paints_into_wet_layer()) {
-    if (method >= first_wet_method && method <= last_wet_method && !image->wet_on && hooks.make_wet_layer)
-      hooks.make_wet_layer(image);
-    if (image->current_item) {
-      alert_with_arrow(show_stop_alert, wet_layer_item_alert);
-      return false;
-    }
-  }
-  const bool both_drawing_flags = image->frisket_bytes[1] == 1;
-  if (method >= first_mask_method && method <= last_mask_method && !image->current_item && !both_drawing_flags) {
-    SetCursor(&arrow_cursor);
-    report_error(mask_method_message);
-    return false;
-  }
-  if (hooks.needs_image_hose && hooks.needs_image_hose()) {
-    if (alert_with_arrow(show_caution_alert, no_image_hose_alert) == 1 && hooks.load_image_hose) hooks.load_image_hose();
-    return false;
-  }
-  if (image->current_item && image->current_item->kind == cruiser_group) return false;
-  if (hooks.is_reference_floater && hooks.is_reference_floater(image) && hooks.commit_reference_floater)
-    hooks.commit_reference_floater(image);
-  return true;
-}
-
 void painting_click(window_object* self, EventRecord* event, image_record* image) {
   const document_window_neighbours& hooks = document_hooks;
   const bool command = event->modifiers & cmdKey;
@@ -201,6 +164,42 @@ void background_click(window_object* self, EventRecord* event, image_record* ima
 }
 
 }  // namespace
+
+bool painting_allowed(image_record* image) {
+  const document_window_neighbours& hooks = document_hooks;
+  if (hooks.brush_changed && hooks.brush_changed()) {
+    if (alert_with_arrow(show_caution_alert, brush_changed_alert) == 1 && hooks.rebuild_brush) hooks.rebuild_brush();
+    return false;
+  }
+  if (hooks.paints_from_clone_source && hooks.paints_from_clone_source() && hooks.clone_source_missing &&
+      hooks.clone_source_missing()) {
+    alert_with_arrow(show_stop_alert, no_clone_source_alert);
+    return false;
+  }
+  const int16_t method = hooks.brush_method ? hooks.brush_method() : 0;
+  if (hooks.paints_into_wet_layer && hooks.paints_into_wet_layer()) {
+    if (method >= first_wet_method && method <= last_wet_method && !image->wet_on && hooks.make_wet_layer)
+      hooks.make_wet_layer(image);
+    if (image->current_item) {
+      alert_with_arrow(show_stop_alert, wet_layer_item_alert);
+      return false;
+    }
+  }
+  const bool both_drawing_flags = image->frisket_bytes[1] == 1;
+  if (method >= first_mask_method && method <= last_mask_method && !image->current_item && !both_drawing_flags) {
+    SetCursor(&arrow_cursor);
+    report_error(mask_method_message);
+    return false;
+  }
+  if (hooks.needs_image_hose && hooks.needs_image_hose()) {
+    if (alert_with_arrow(show_caution_alert, no_image_hose_alert) == 1 && hooks.load_image_hose) hooks.load_image_hose();
+    return false;
+  }
+  if (image->current_item && image->current_item->kind == cruiser_group) return false;
+  if (hooks.is_reference_floater && hooks.is_reference_floater(image) && hooks.commit_reference_floater)
+    hooks.commit_reference_floater(image);
+  return true;
+}
 
 bool space_bar_down() {
   KeyMap keys;

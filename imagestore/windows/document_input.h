@@ -7,6 +7,8 @@
 #include "shell/main_loop/window_objects.h"
 #include "toolbox/events/events.h"
 
+struct image_record;
+
 // Alerts and the message of the painting checks.
 enum : int16_t {
   brush_changed_alert = 3,
@@ -31,6 +33,9 @@ enum : int16_t {
 constexpr int16_t text_entry_capacity = 200;
 
 void document_click(window_object* object, EventRecord* event);
+// The checks of the brush against the document before a stroke starts in its window or on a
+// model whose texture it is (each shows its alert); false when one stops the click.
+bool painting_allowed(image_record* image);
 void document_adjust_cursor(window_object* object, EventRecord* event);
 // The painting cursor of the preferences' index (1 to 33); another index leaves the cursor.
 void set_tool_cursor();

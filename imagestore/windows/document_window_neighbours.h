@@ -30,6 +30,9 @@ struct document_window_neighbours {
   // Clear with floating items: the selected items leave the document as one undo step.
   void (*erase_selected_items)(image_record* image);
 
+  // --- A model window taken by an activation is made the current model. Unset: no models.
+  void (*select_model)(WindowPtr window);
+
   // --- The drags, in the order their steps are tried.
   document_drag_procs dropper, stroke, frisket_handle, bucket;
 

@@ -338,7 +338,10 @@ void handle_window_activate(window_object* object, EventRecord* event) {
   (void)object;
   if (!taken || taken == active_content_window) return;
   image_record* image = document_of_window(taken);
-  if (!image) return;  // a model window: the models select it
+  if (!image) {  // a model window
+    if (document_hooks.select_model) document_hooks.select_model(taken);
+    return;
+  }
   if (taken != current_document_window) {
     if (full_screen) leave_full_screen();
     end_straight_line_mode();

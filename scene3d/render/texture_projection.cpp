@@ -64,28 +64,32 @@ bool project_uv(const texture_slot& slot, const vec3& point, float& u, float& v)
   }
 }
 
+bool project_view_pixel_uv(const scene_record& scene, int32_t row, int32_t column, const view_pixel_record& pixel,
+                           const texture_slot& slot, int32_t uv[2]) {
+  const camera_record& camera = scene.camera;
+  // The stored depth runs along view_dir from the eye's plane.
+  const vec3 point = camera.pixel_origin + float(row) * camera.row_step + float(column) * camera.column_step +
+                     pixel.depth * camera.view_dir;
+  float u, v;
+  if (!project_uv(slot, point, u, v)) return false;
+  uv[0] = to_fixed(u);
+  uv[1] = to_fixed(v);
+  return true;
+}
+
 void fill_projected_uvs() {
   scene_record* scene = current_scene();
   if (!scene || !scene->view_pixels) return;
-  const camera_record& camera = scene->camera;
   view_pixel_record* pixel = scene->view_pixels;
   for (int32_t r = 0; r < scene->pixel_height; ++r) {
     for (int32_t col = 0; col < scene->pixel_width; ++col, ++pixel) {
       if (pixel->object == 0 || pixel->object >= scene_object_capacity) continue;
       const object_record& object = scene->objects[pixel->object];
-      // The stored depth runs along view_dir from the eye's plane.
-      const auto point = [&] {
-        return camera.pixel_origin + float(r) * camera.row_step + float(col) * camera.column_step +
-               pixel->depth * camera.view_dir;
-      };
       for (int channel = 0; channel < map_channels; ++channel) {
         const int16_t uv_set = object.channel_uv_set[channel], slot = object.channel_slot[channel];
         if (uv_set < 0 || uv_set >= map_channels || slot < 0 || slot >= scene_texture_slots) continue;
         const texture_slot& texture = scene->texture_slots[slot];
-        float u, v;
-        if (!texture.image || !project_uv(texture, point(), u, v)) continue;
-        pixel->uv[uv_set][0] = to_fixed(u);
-        pixel->uv[uv_set][1] = to_fixed(v);
+        if (texture.image) project_view_pixel_uv(*scene, r, col, *pixel, texture, pixel->uv[uv_set]);
       }
     }
   }

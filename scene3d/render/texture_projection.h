@@ -8,5 +8,10 @@
 // projection; false, with nothing written, for mesh (u,v) slots, which the rasteriser fills.
 bool project_uv(const texture_slot& slot, const vec3& point, float& u, float& v);
 
+// The texel coordinates (16.16) of the slot's projection at the surface point a view pixel
+// shows; false, with nothing written, for mesh (u,v) slots.
+bool project_view_pixel_uv(const scene_record& scene, int32_t row, int32_t column, const view_pixel_record& pixel,
+                           const texture_slot& slot, int32_t uv[2]);
+
 // For the current scene: the uv pair of each projected channel of every visible pixel.
 void fill_projected_uvs();

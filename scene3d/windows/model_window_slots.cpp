@@ -213,14 +213,7 @@ void model_window_update(window_object* self, EventRecord*) {
   if (exposed.top < exposed.bottom && exposed.left < exposed.right) render_view_rect(scene, exposed);
 }
 
-// The document windows' activate handling passes over model windows: a model window that
-// becomes active is selected here.
-void model_window_activate(window_object* self, EventRecord* event) {
-  handle_window_activate(self, event);
-  if ((event->modifiers & activeFlag) && reinterpret_cast<WindowPtr>(event->message) == self->window &&
-      self->window != active_content_window)
-    select_model(self->window);
-}
+void model_window_activate(window_object* self, EventRecord* event) { handle_window_activate(self, event); }
 
 void model_window_close(window_object* self) {
   if (self->window == current_model_window) close_model_window();

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 
+#include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
 #include "scene3d/render/render_hooks.h"
 #include "scene3d/render/render_view.h"
 #include "scene3d/render/shading_tables.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/triangle_store.h"
+#include "scene3d/windows/model_backgrounds.h"
 #include "scene3d/view_buffers.h"
 #include "shell/main_loop/event_loop.h"
 #include "shell/messages.h"
@@ -109,13 +111,6 @@ void window_redrawn(scene_record* scene) {
   SetPort(saved);
 }
 
-void take_off_document_ring(image_record*& image) {
-  if (!image) return;
-  document_ring.erase(std::remove(document_ring.begin(), document_ring.end(), image), document_ring.end());
-  dispose_image_record(image);
-  image = nullptr;
-}
-
 }  // namespace
 
 void install_model_windows() {
@@ -126,6 +121,8 @@ void install_model_windows() {
   scene_hooks.set_model_window_title = set_title;
   scene_hooks.select_front_window = select_front_window;
   scene_hooks.select_model = select_scene_model;
+  document_hooks.select_model = select_model;
+  scene_hooks.rebuild_background_buffer = rebuild_background_buffer;
   render_hooks.model_window_port = [](scene_record* scene) { return scene->window ? window_port(scene) : nullptr; };
   render_hooks.window_redrawn = window_redrawn;
   render_hooks.invalidate_window = invalidate_window;
@@ -224,8 +221,8 @@ bool close_model_window() {
   free_shading_tables();
   ring_remove(&scene->links);
   if (scene->background_buffer) DisposePtr(reinterpret_cast<Ptr>(scene->background_buffer));
-  take_off_document_ring(scene->background_image);
-  take_off_document_ring(scene->reflection_image);
+  dispose_scene_image(scene->background_image);
+  dispose_scene_image(scene->reflection_image);
   if (scene->geometry_block) DisposeHandle(scene->geometry_block);
   release_triangle_store(scene);
   if (scene->edge_list) DisposeHandle(scene->edge_list);

@@ -15,6 +15,7 @@
 #include "scene3d/render/lighting_commands.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/scene_record.h"
+#include "scene3d/windows/model_backgrounds.h"
 #include "shell/about_dialog.h"
 #include "shell/main_loop/window_objects.h"
 #include "shell/menus/adjust_menus.h"
@@ -102,6 +103,13 @@ void capture_dab_command(int16_t, EventModifiers) { capture_dab(); }
 void load_hose_command(int16_t, EventModifiers) { load_image_hose(); }
 bool has_current_item() { return current_document != nullptr && current_document->current_item != nullptr; }
 void make_hose_command(int16_t, EventModifiers) { if (make_image_hose(current_document->current_item)) adjust_menus(); }
+// Import: item 1 the model's background image, item 2 its reflection image.
+void import_model_image(int16_t item, EventModifiers) {
+  if (item == 1) load_background_image();
+  else load_reflection_image();
+}
+// Window: item 15 shows the model's background image, item 16 its background colour.
+void show_background_command(int16_t item, EventModifiers) { show_model_background(item == 15); }
 
 // One entry a command; each subsystem adds its own as its code lands.
 constexpr menu_command_entry commands[] = {
@@ -121,6 +129,8 @@ constexpr menu_command_entry commands[] = {
     {lighting_menu_id, lighting_item_sets, lighting_item_save_set, has_current_scene, lighting_command},
     {lighting_menu_id, lighting_item_delete_light, lighting_item_light_color, has_current_scene, lighting_command},
     {channel_options_menu, 1, 5, has_current_scene, map_channel_command},
+    {import_menu, 1, 2, has_current_scene, import_model_image},
+    {window_menu, 15, 16, has_current_scene, show_background_command},
     {tone_menu, negative_item, negative_item, has_current_document, negative_menu_command},
     {brushes_menu, 2, 2, has_current_document, capture_dab_command},
     {image_hose_menu, 3, 3, nullptr, load_hose_command},

@@ -25,6 +25,7 @@
 #include "materials/paper_library.h"
 #include "scene3d/dialogs/model_preferences.h"
 #include "scene3d/render/render_hooks.h"
+#include "scene3d/model_painting/model_painting.h"
 #include "scene3d/windows/model_windows.h"
 #include "shell/about_dialog.h"
 #include "shell/menus/adjust_menus.h"
@@ -187,6 +188,7 @@ void install_subsystems() {
   install_undo_store();
   install_renderer();
   install_model_windows();
+  install_model_painting();
   install_brush_methods();
   install_bristle_strokes();
   install_point_pattern();

@@ -11,7 +11,12 @@
 #include "scene3d/render/render_hooks.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
+#include "scene3d/dialogs/channel_texture.h"
+#include "scene3d/dialogs/model_preferences.h"
+#include "scene3d/painting/texture_wireframe.h"
+#include "scene3d/windows/model_backgrounds.h"
 #include "scene3d/windows/model_windows.h"
+#include "imagestore/pixels/pixel_rows.h"
 #include "tests/imagestore/document_windows_fixture.h"
 #include "toolbox/screen.h"
 
@@ -241,6 +246,101 @@ TEST_F(ModelWindowsTest, AnUpdateShowsTheRenderedView) {
   settle();
   EXPECT_EQ(screen_pixel(int16_t((content.left + content.right) / 2), int16_t((content.top + content.bottom) / 2)),
             centre);
+}
+
+TEST_F(ModelWindowsTest, AModelWindowActivatedAfterADocumentBecomesTheCurrentModel) {
+  WindowPtr model = new_sphere();
+  image_record* document = open_document(40, 40);
+  settle();
+  ASSERT_EQ(active_content_window, document->window);
+  // The document's deactivation comes first; the model's activation is taken with it.
+  SelectWindow(model);
+  EventRecord event{};
+  ASSERT_TRUE(GetNextEvent(activMask, &event));
+  ASSERT_EQ(event.message, reinterpret_cast<uintptr_t>(document->window));
+  ASSERT_FALSE(event.modifiers & activeFlag);
+  window_object* object = window_record(static_cast<WindowPtr>(document->window));
+  object->activate(object, &event);
+  EXPECT_EQ(active_content_window, model);
+  EXPECT_EQ(current_model_window, model);
+  EXPECT_EQ(reinterpret_cast<WindowPtr>(current_scene()->window), model);
+}
+
+// The image files the background commands open: a 2 x 3 image of distinct pixels each time.
+image_record* two_by_three(const file_spec_record&, bool, bool) {
+  image_record* image = new_image(2, 3, nullptr);
+  uint32_t rows[2][3] = {{0x010101, 0x020202, 0x030303}, {0x040404, 0x050505, 0x060606}};
+  for (int16_t y = 0; y < 2; ++y) write_pixel_row(&image->image_grid, y, 0, 3, rows[y]);
+  return image;
+}
+
+TEST_F(ModelWindowsTest, ABackgroundImageIsTiledAndReplacesTheOldOneOnlyOnceInPlace) {
+  new_sphere();
+  scene_record* scene = current_scene();
+  scene_hooks.choose_image_file = [](ConstStr255Param, file_spec_record*) { return true; };
+  scene_hooks.open_image_file = two_by_three;
+  load_background_image();
+  image_record* first = scene->background_image;
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(scene->background_buffer, nullptr);
+  EXPECT_EQ(scene->background_shown, 1);
+  const int16_t w = scene->pixel_width;
+  EXPECT_EQ(scene->background_buffer[0] & 0xFFFFFF, 0x010101u);
+  EXPECT_EQ(scene->background_buffer[4] & 0xFFFFFF, 0x020202u);      // column 4 is column 1 again
+  EXPECT_EQ(scene->background_buffer[3 * w + 5] & 0xFFFFFF, 0x060606u);  // row 3, column 5
+  EXPECT_NE(std::find(document_ring.begin(), document_ring.end(), first), document_ring.end());
+
+  // No memory for a new buffer: message 11, and the scene keeps the image it had.
+  DisposePtr(reinterpret_cast<Ptr>(scene->background_buffer));
+  scene->background_buffer = nullptr;
+  const size_t documents = document_ring.size();
+  messages.clear();
+  alerts_quiet = false;
+  heap_budget_set(heap_bytes_in_use() + 40'000);
+  load_background_image();
+  heap_budget_set(heap_bytes_in_use() + 64'000'000);
+  alerts_quiet = true;
+  EXPECT_EQ(messages, std::vector<int16_t>{background_no_memory_message});
+  EXPECT_EQ(scene->background_image, first);
+  EXPECT_EQ(scene->background_buffer, nullptr);
+  EXPECT_EQ(document_ring.size(), documents);
+
+  // With memory the new image replaces the old one, which leaves the documents.
+  load_background_image();
+  EXPECT_NE(scene->background_image, first);
+  EXPECT_EQ(std::find(document_ring.begin(), document_ring.end(), first), document_ring.end());
+  // Cancelled: nothing changes.
+  image_record* second = scene->background_image;
+  scene_hooks.choose_image_file = [](ConstStr255Param, file_spec_record*) { return false; };
+  load_background_image();
+  EXPECT_EQ(scene->background_image, second);
+}
+
+TEST_F(ModelWindowsTest, TheWireframeIsDrawnOverTheTextureDocumentOnlyWhenShown) {
+  new_sphere();
+  scene_record* scene = current_scene();
+  image_record* texture = open_document(120, 60);
+  texture_slot& slot = scene->texture_slots[0];
+  slot.image = texture;
+  slot.projection = projection_cylindrical;
+  default_texture_placement(slot, 1, 120, 60);
+  scene->objects[1].channel_slot[0] = 0;
+  scene->objects[1].channel_uv_set[0] = 0;
+  const uint32_t saved_colour = model_preferences.wireframe_colour;
+  model_preferences.wireframe_colour = 0x00FF00;
+  const auto green_pixels = [] {
+    int count = 0;
+    for (int32_t i = 0; i < int32_t(the_screen().width) * the_screen().height; ++i)
+      count += (the_screen().pixels[i] & 0xFFFFFF) == 0x00FF00;
+    return count;
+  };
+  draw_texture_wireframe(scene, texture);
+  EXPECT_EQ(green_pixels(), 0);
+  slot.wireframe_shown = 1;
+  draw_texture_wireframe(scene, texture);
+  EXPECT_GT(green_pixels(), 200);
+  model_preferences.wireframe_colour = saved_colour;
+  slot.image = nullptr;
 }
 
 }  // namespace
