@@ -7,6 +7,7 @@
 #include "brush/deferred_strokes.h"
 #include "brush/pen_queue.h"
 #include "brush/stroke_tracking.h"
+#include "effects/box_blur.h"
 #include "fileformats/document_files.h"
 #include "fileformats/file_type_table.h"
 #include "fileformats/resource_byte_order.h"
@@ -14,6 +15,7 @@
 #include "imagestore/windows/document_input.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
+#include "masks/frisk_ren/frisk_ren.h"
 #include "scene3d/mesh_orientation.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
@@ -141,6 +143,7 @@ void install_program_parts() {
   scene_hooks.open_image_file = open_texture_file;
   scene_hooks.choose_image_file = choose_texture_file;
   set_command_shift_action('K', orient_selected_object);
+  frisk_ren_effects.box_blur = box_blur;
 }
 
 void start_pen_input() {
