@@ -90,6 +90,36 @@ TEST_F(MaskView, OutlinesFollowTheActiveFrisketsAndXorOnesUndoThemselves) {
   frisket_marquee_phase = false;
 }
 
+TEST_F(MaskView, ModeButtonsShowTheDocumentsTwoModes) {
+  ASSERT_NE(open_document(60, 40), nullptr);
+  constexpr uint32_t white = 0xFFFFFF, stroke = 0x283CA0, tint = 0xE9928C;
+  // Paint mode: the stroke off the ring (1, 1) and on it (8, 6); view mode: the tint at (0, 0).
+  struct Case {
+    int16_t paint, view;
+    uint32_t stroke_outside, stroke_inside, view_corner;
+  };
+  for (const Case& c : {Case{1, 1, stroke, white, tint}, Case{2, 2, white, stroke, white},
+                        Case{0, 0, stroke, stroke, white}}) {
+    set_frisket_paint_mode(c.paint);
+    set_frisket_view_mode(c.view);
+    settle();
+    draw_window_mode_buttons(current_document_window);
+    const Rect content = content_of(current_document_window);
+    const Rect port = current_document_window->portRect;
+    // Button 1 at (bottom - 14, left + 1), button 2 17 pixels to its right.
+    auto button_pixel = [&](int16_t button, int16_t x, int16_t y) {
+      const screen_buffer& s = the_screen();
+      const int32_t sx = content.left + 1 + 17 * (button - 1) + x;
+      const int32_t sy = content.top + (port.bottom - port.top) - 14 + y;
+      return s.pixels[sy * s.width + sx] & 0xFFFFFF;
+    };
+    EXPECT_EQ(button_pixel(1, 1, 1), c.stroke_outside) << c.paint;
+    EXPECT_EQ(button_pixel(1, 8, 6), c.stroke_inside) << c.paint;
+    EXPECT_EQ(button_pixel(2, 0, 0), c.view_corner) << c.view;
+  }
+  write_screen_ppm((std::string(TARNWICK_BINARY_DIR) + "/mask_view_buttons.ppm").c_str());
+}
+
 TEST_F(MaskView, CursorReadoutsFormatTheStoredPoint) {
   set_cursor_readout_point({px(12.75), px(-3)});
   Str255 text;
