@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "frisket_fixtures.h"
 #include "masks/cursor_readouts.h"
@@ -14,6 +15,9 @@
 #include "masks/frisket_mode_strip.h"
 #include "masks/frisket_modes.h"
 #include "masks/frisket_outlines.h"
+#include "imagestore/pixels/pixel_rows.h"
+#include "shell/messages.h"
+#include "toolbox/memory.h"
 #include "toolbox/quickdraw/ports.h"
 #include "tests/imagestore/document_windows_fixture.h"
 #include "toolbox/host/screen_ppm.h"
@@ -118,6 +122,32 @@ TEST_F(MaskView, ModeButtonsShowTheDocumentsTwoModes) {
     EXPECT_EQ(button_pixel(2, 0, 0), c.view_corner) << c.view;
   }
   write_screen_ppm((std::string(TARNWICK_BINARY_DIR) + "/mask_view_buttons.ppm").c_str());
+}
+
+TEST_F(MaskView, UndoRebuildingTheMaskWithoutMemorySaysSoAndKeepsTheMask) {
+  image_record* image = open_document(60, 40);
+  ASSERT_NE(image, nullptr);
+  append(&image->frisket_ring, rect_frisket(10, 5, 50, 35, frisket_active));
+  ASSERT_TRUE(update_frisket_mask());
+  static std::vector<int16_t> shown;
+  shown.clear();
+  static const message_presenter recorder{[](int16_t n) -> int16_t {
+                                            shown.push_back(n);
+                                            return 1;
+                                          },
+                                          [](const char*) {}};
+  set_message_presenter(&recorder);
+  alerts_quiet = false;  // the recorder stands in for the alert
+  const Size budget = heap_budget();
+  heap_budget_set(0);  // not even by giving up tile buffers
+  undo_neighbours.rebuild_mask(image);
+  heap_budget_set(budget);
+  set_message_presenter(nullptr);
+  alerts_quiet = true;
+  EXPECT_EQ(shown, std::vector<int16_t>{11});
+  uint32_t p;
+  read_pixel_row(&image->image_grid, 20, 30, 1, &p);
+  EXPECT_EQ(p >> 24, 0u) << "the rendering is still in the mask";
 }
 
 TEST_F(MaskView, CursorReadoutsFormatTheStoredPoint) {
