@@ -14,6 +14,9 @@ struct effect_neighbours {
   // Records that the mask bytes of the record changed inside the rectangle. Unset: nothing is
   // recorded.
   void (*mask_changed)(image_record* record, const Rect& changed);
+  // An interruptible box blur asks after each line whether a click waits on the live feather
+  // slider (left in the queue for its palette). Unset: nothing interrupts it.
+  bool (*blur_interrupted)();
 };
 
 extern effect_neighbours effect_hooks;

@@ -3,8 +3,6 @@
 
 #include "toolbox/memory.h"
 
-frisket_flattener frisket_flattening;
-
 void frisket_segment(const frisket_shape* f, int16_t i, frisket_point bezier[4]) {
   const frisket_cpt* c = frisket_controls(f);
   bezier[0] = c[i].anchor;
@@ -26,8 +24,7 @@ void flatten_frisket_shape(frisket_shape* f) {
     for_each_frisket(&f->children, flatten_frisket_shape);
     return;
   }
-  if (f->control_count <= 0 || !frisket_flattening.alloc_path_buffers || !frisket_flattening.alloc_path_buffers())
-    return;
+  if (f->control_count <= 0 || !alloc_path_buffers()) return;
   bool taken = take_frisket_controls(f);
   int32_t total = flattened_point_total(f);
   if (total > 32767) {  // last_point is 16 bits

@@ -8,18 +8,9 @@
 #include <cstdint>
 
 #include "masks/frisket_records.h"
+#include "masks/shape_geometry/cubic_flattening.h"
 
 constexpr Fixed frisket_flatness = 16384;  // a quarter pixel
-
-// The cubic flattener of the shape geometry, reached through this table because the shape
-// geometry is built after the friskets. flatten_cubic leaves the polyline of one segment in
-// the shared output block (*points), the first point its start and the last its end, and
-// returns the count. Unset, the path buffers cannot be had and nothing is flattened.
-struct frisket_flattener {
-  bool (*alloc_path_buffers)();
-  int16_t (*flatten_cubic)(const frisket_point bezier[4], Fixed tolerance, const frisket_point** points);
-};
-extern frisket_flattener frisket_flattening;
 
 // Rebuilds the polygon from the control records (each member of a compound frisket); leaves
 // it as it was when the path buffers or the point storage cannot be had.
@@ -45,14 +36,13 @@ void frisket_segment(const frisket_shape* f, int16_t i, frisket_point bezier[4])
 
 template <typename Visit>
 void for_each_flattened_segment(frisket_shape* f, Visit visit) {
-  if (f->control_count <= 0 || !frisket_flattening.alloc_path_buffers || !frisket_flattening.alloc_path_buffers())
-    return;
+  if (f->control_count <= 0 || !alloc_path_buffers()) return;
   bool taken = take_frisket_controls(f);
   for (int16_t i = 0; i < f->control_count; i++) {
     frisket_point bezier[4];
     frisket_segment(f, i, bezier);
     const frisket_point* p;
-    int16_t count = frisket_flattening.flatten_cubic(bezier, frisket_flatness, &p);
+    int16_t count = flatten_cubic(bezier, frisket_flatness, &p);
     for (int16_t k = 0; k + 1 < count; k++) visit(p[k], p[k + 1], k);
   }
   give_back_frisket_controls(f, taken);

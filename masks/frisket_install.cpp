@@ -15,11 +15,14 @@
 #include "masks/frisket_state.h"
 #include "masks/frisket_transforms.h"
 #include "masks/scratch_frisket.h"
+#include "masks/shape_geometry/cubic_flattening.h"
 #include "shell/main_loop/event_loop.h"
+#include "shell/messages.h"
 
 namespace {
 
 constexpr int16_t undo_name_move_friskets = 240;
+constexpr int16_t message_out_of_memory = 11;
 
 bool any_frisket_selected(image_record* image) {
   static bool found;
@@ -61,10 +64,14 @@ bool append_frisket_copies(ring_node* from, ring_node* to) {
   return true;
 }
 
-// The whole mask given back to 255 and the active friskets rendered into it again.
+// The whole mask given back to 255 and the active friskets rendered into it again. When the
+// fill fails the mask and its flags stay as they were and the user is told.
 void rebuild_mask(image_record* target) {
   Rect whole = {0, 0, target->height, target->width};
-  if (!fill_mask_rect(target, &whole, 0)) return;
+  if (!fill_mask_rect(target, &whole, 0)) {
+    report_error(message_out_of_memory);
+    return;
+  }
   frisket_fields s = frisket_fields_of(target);
   render_friskets(target, &target->frisket_ring, &s.frisket_rect);
   s.friskets_rendered = 1;
@@ -89,6 +96,8 @@ void friskets_swapped(image_record* target, bool received) {
 void install_friskets() {
   // Without its scratch frisket the frisket drawing tool stays unavailable; nothing else needs it.
   init_frisket_tool();
+  // Made once for the whole run; without them curved friskets keep their polygons as they are.
+  alloc_path_buffers();
   frisket_hooks.adjust_menus = [] {
     if (auto adjust = installed_main_loop_services().adjust_menus) adjust();
   };
@@ -112,6 +121,9 @@ void install_friskets() {
   document_hooks.frisket_selected = any_frisket_selected;
   document_hooks.nudge_friskets = nudge_friskets;
   document_hooks.frisket_mode_popup = frisket_mode_popup;
+  document_hooks.frisket_mode_of = [](image_record* image, int16_t which) {
+    return which == 0 ? frisket_paint_mode_of(image) : frisket_view_mode_of(image);
+  };
   document_hooks.apply_frisket_visibility = apply_frisket_paint_mode;
   document_hooks.apply_frisket_drawing_mode = apply_frisket_view_mode;
 }

@@ -43,17 +43,18 @@ void invalidate_friskets(image_record* d) {
 
 }  // namespace
 
-int16_t frisket_paint_mode() {
-  if (!current_document) return 0;
-  frisket_fields s = frisket_fields_of(current_document);
+int16_t frisket_paint_mode_of(image_record* image) {
+  frisket_fields s = frisket_fields_of(image);
   return !s.paint_on ? 0 : s.paint_inside ? 2 : 1;
 }
 
-int16_t frisket_view_mode() {
-  if (!current_document) return 0;
-  frisket_fields s = frisket_fields_of(current_document);
+int16_t frisket_view_mode_of(image_record* image) {
+  frisket_fields s = frisket_fields_of(image);
   return !s.view_on ? 0 : s.view_overlay ? 1 : 2;
 }
+
+int16_t frisket_paint_mode() { return current_document ? frisket_paint_mode_of(current_document) : 0; }
+int16_t frisket_view_mode() { return current_document ? frisket_view_mode_of(current_document) : 0; }
 
 void set_frisket_paint_mode(int16_t mode) { apply_frisket_paint_mode(mode); }
 

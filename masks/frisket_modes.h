@@ -21,6 +21,9 @@ void apply_frisket_view_mode(int16_t mode);
 void reset_frisket_modes();
 int16_t frisket_paint_mode();  // 0 without a document
 int16_t frisket_view_mode();
+// The same of any image record: what its window's mode buttons show.
+int16_t frisket_paint_mode_of(image_record* image);
+int16_t frisket_view_mode_of(image_record* image);
 
 // The overlay colour of view mode 1, 0xRRGGBB.
 constexpr uint32_t default_frisket_colour = 0xFF0000;

@@ -1,17 +1,18 @@
 // Rasterising a 2048 x 2048 frisket of 1,000 outline points into a document's mask, hard and
-// feathered (scratch grid and merge; the blur belongs to the image effects and is not counted
-// until they are installed), beside one pass of reading and writing every pixel row of the
-// same image.
+// feathered (scratch grid, box blur and merge), beside one pass of reading and writing every
+// pixel row of the same image.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <filesystem>
 #include <vector>
 
+#include "effects/box_blur.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/tiles/tile_pool.h"
 #include "masks/frisk_ren/frisk_ren.h"
+#include "shell/progress.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
 
@@ -29,6 +30,8 @@ struct bench_document {
     std::filesystem::create_directories(folder);
     init_file_manager(folder.string(), folder.string());
     init_tile_pool();
+    frisk_ren_effects.box_blur = box_blur;
+    progress.silent = 1;  // no progress dialog without a screen
     image = new_image(side, side, nullptr);
     ring_init(&ring);
     // A wavy closed outline filling most of the image.

@@ -95,6 +95,9 @@ struct document_window_neighbours {
   // --- The mode buttons: the frisket modes' pop-up (0 visibility, 1 drawing), the document
   // information shown while the mouse is held, the display grid switched.
   void (*frisket_mode_popup)(int16_t which);
+  // The document's frisket paint mode (which = 0) or view mode (1), 0 to 2, that the first two
+  // buttons show. Unset: both show mode 0.
+  int16_t (*frisket_mode_of)(image_record* image, int16_t which);
   void (*draw_info_readout)();
   void (*toggle_grid)();
 

@@ -1,5 +1,5 @@
 // The six mode buttons in the scroll-bar strips of a document window: three along the bottom
-// (frisket visibility, frisket drawing, document information) and three down the right (the
+// (frisket paint mode, frisket view mode, document information) and three down the right (the
 // model's texture display, the grid, mask editing); and the clicks outside the content.
 #include "imagestore/view/view_neighbours.h"
 #include "imagestore/view/view_services.h"
@@ -19,8 +19,8 @@
 namespace {
 
 enum : int16_t {
-  frisket_visibility_picture = 20,  // + the mode, 0 to 2
-  frisket_drawing_picture = 23,     // + the mode
+  frisket_paint_picture = 20,  // + the mode, 0 to 2
+  frisket_view_picture = 23,   // + the mode
   information_picture = 26,
   grid_picture = 28,
   mask_off_picture = 29,
@@ -46,14 +46,18 @@ image_record* mask_editing_target(image_record* image) {
   return item && item->kind == cruiser_image ? reinterpret_cast<image_record*>(item) : image;
 }
 
-int16_t picture_of_button(const image_record* image, int16_t n) {
+int16_t frisket_mode(image_record* image, int16_t which) {
+  return document_hooks.frisket_mode_of ? document_hooks.frisket_mode_of(image, which) : 0;
+}
+
+int16_t picture_of_button(image_record* image, int16_t n) {
   switch (n) {
-    case 1: return int16_t(frisket_visibility_picture + (image->frisket_bytes[0] % 3));
-    case 2: return int16_t(frisket_drawing_picture + (image->frisket_bytes[1] % 3));
+    case 1: return int16_t(frisket_paint_picture + frisket_mode(image, 0));
+    case 2: return int16_t(frisket_view_picture + frisket_mode(image, 1));
     case 3: return information_picture;
     case 4: return texture_display_picture;
     case 5: return grid_picture;
-    default: return mask_editing_target(const_cast<image_record*>(image))->mask_editing ? mask_on_picture : mask_off_picture;
+    default: return mask_editing_target(image)->mask_editing ? mask_on_picture : mask_off_picture;
   }
 }
 

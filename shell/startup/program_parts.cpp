@@ -10,6 +10,7 @@
 #include "brush/pen_store.h"
 #include "brush/stroke_tracking.h"
 #include "effects/clone_source_rows.h"
+#include "effects/box_blur.h"
 #include "fileformats/document_files.h"
 #include "fileformats/file_type_table.h"
 #include "fileformats/resource_byte_order.h"
@@ -19,6 +20,7 @@
 #include "imagestore/windows/document_input.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
+#include "masks/frisk_ren/frisk_ren.h"
 #include "scene3d/mesh_orientation.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
@@ -157,6 +159,7 @@ void install_program_parts() {
   set_command_shift_action('K', orient_selected_object);
   set_dropped_files_proc(open_dropped_files);
   install_program_clipboard();
+  frisk_ren_effects.box_blur = box_blur;
 }
 
 void start_pen_input() {

@@ -37,7 +37,6 @@ frisket_shape* curve_frisket() {
 class FrisketBlock : public ::testing::Test {
  protected:
   void SetUp() override {
-    install_test_flattener();
     ring_init(&ring);
     ring_init(&out);
   }

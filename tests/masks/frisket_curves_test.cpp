@@ -25,10 +25,24 @@ frisket_shape* lens(uint16_t flags) {
                           flags);
 }
 
-class FrisketCurves : public ::testing::Test {
- protected:
-  void SetUp() override { install_test_flattener(); }
-};
+// The polygon closes on its first point and runs through the lens's far end and its two
+// extremes (each segment's middle, where the first subdivision lands exactly).
+void expect_lens_polygon(const frisket_shape* f) {
+  ASSERT_GE(f->last_point, 8) << "each curved segment is split at least once";
+  const frisket_point* p = frisket_points(f);
+  auto passes = [&](double x, double y) {
+    for (int16_t i = 0; i <= f->last_point; i++)
+      if (p[i].x == px(x) && p[i].y == px(y)) return true;
+    return false;
+  };
+  EXPECT_TRUE(passes(12, 0));
+  EXPECT_TRUE(passes(6, -6));
+  EXPECT_TRUE(passes(6, 6));
+  EXPECT_EQ(p[f->last_point].x, p[0].x);
+  EXPECT_EQ(p[f->last_point].y, p[0].y);
+}
+
+using FrisketCurves = ::testing::Test;
 
 TEST_F(FrisketCurves, FlattensIntoThePolygon) {
   frisket_shape* dot = controls_frisket({{frisket_cpt_segment, {px(3), px(4)}, {px(3), px(4)}, {px(3), px(4)}}},
@@ -41,18 +55,8 @@ TEST_F(FrisketCurves, FlattensIntoThePolygon) {
 
   frisket_shape* f = lens(frisket_curve_outline);
   flatten_frisket_shape(f);
-  ASSERT_EQ(f->last_point, 16);
-  const frisket_point* p = frisket_points(f);
-  EXPECT_EQ(p[8].x, px(12));
-  EXPECT_EQ(p[4].y, px(-6));
-  EXPECT_EQ(p[16].x, p[0].x);
+  expect_lens_polygon(f);
   EXPECT_FALSE(f->flags & frisket_controls_locked);
-
-  frisket_flattening = {};
-  f->flags |= frisket_stale_polygon;
-  flatten_frisket_shape(f);
-  EXPECT_EQ(f->last_point, 16) << "without path buffers the polygon stays";
-  EXPECT_TRUE(f->flags & frisket_stale_polygon);
   free_frisket_shape(f);
 }
 
@@ -86,7 +90,7 @@ TEST_F(FrisketCurves, Activation) {
   frisket_shape* curve = lens(frisket_curve_outline | frisket_pending);
   set_frisket_active(curve, 1);
   EXPECT_EQ(curve->flags, frisket_curve_outline | frisket_active);
-  EXPECT_EQ(curve->last_point, 16);
+  expect_lens_polygon(curve);
   EXPECT_EQ(curve->bounds.min.second, px(-8));
   set_frisket_active(curve, 0);
   EXPECT_EQ(curve->flags, frisket_curve_outline);

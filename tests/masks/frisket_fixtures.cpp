@@ -34,31 +34,6 @@ void add_child(frisket_shape* parent, frisket_shape* child) {
 
 void append(ring_node* ring, frisket_shape* f) { ring_insert_after(ring->prev, &f->links); }
 
-static frisket_point flattened[775];
-
-static int16_t flatten_in_steps(const frisket_point b[4], Fixed, const frisket_point** points) {
-  *points = flattened;
-  if (b[1].x == b[0].x && b[1].y == b[0].y && b[2].x == b[3].x && b[2].y == b[3].y) {
-    flattened[0] = b[0];
-    flattened[1] = b[3];
-    return 2;
-  }
-  for (int k = 0; k <= 8; k++) {
-    double t = k / 8.0, u = 1 - t;
-    double w[4] = {u * u * u, 3 * u * u * t, 3 * u * t * t, t * t * t};
-    double x = 0, y = 0;
-    for (int i = 0; i < 4; i++) x += w[i] * b[i].x, y += w[i] * b[i].y;
-    flattened[k] = {Fixed(x), Fixed(y)};
-  }
-  flattened[0] = b[0];
-  flattened[8] = b[3];
-  return 9;
-}
-
-void install_test_flattener() {
-  frisket_flattening = {[] { return true; }, flatten_in_steps};
-}
-
 pixel_image::pixel_image(int16_t w, int16_t h, uint8_t mask)
     : width(w), height(h), pixels(size_t(w) * h, (uint32_t(mask) << 24) | 0x123456) {}
 

@@ -19,9 +19,6 @@ frisket_shape* rect_frisket(double left, double top, double right, double bottom
 void add_child(frisket_shape* parent, frisket_shape* child);
 void append(ring_node* ring, frisket_shape* f);
 
-// A stand-in for the shape geometry's flattener: a curved segment becomes 8 equal steps of t.
-void install_test_flattener();
-
 // A plain-memory image of packed pixels.
 struct pixel_image {
   int16_t width, height;

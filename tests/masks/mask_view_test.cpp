@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "frisket_fixtures.h"
 #include "masks/cursor_readouts.h"
@@ -14,6 +15,9 @@
 #include "masks/frisket_mode_strip.h"
 #include "masks/frisket_modes.h"
 #include "masks/frisket_outlines.h"
+#include "imagestore/pixels/pixel_rows.h"
+#include "shell/messages.h"
+#include "toolbox/memory.h"
 #include "toolbox/quickdraw/ports.h"
 #include "tests/imagestore/document_windows_fixture.h"
 #include "toolbox/host/screen_ppm.h"
@@ -88,6 +92,62 @@ TEST_F(MaskView, OutlinesFollowTheActiveFrisketsAndXorOnesUndoThemselves) {
   xor_frisket_outlines(&image->frisket_ring, px(10), px(5));
   EXPECT_EQ(screen_pixel_of_image(image, 30, 10), before);
   frisket_marquee_phase = false;
+}
+
+TEST_F(MaskView, ModeButtonsShowTheDocumentsTwoModes) {
+  ASSERT_NE(open_document(60, 40), nullptr);
+  constexpr uint32_t white = 0xFFFFFF, stroke = 0x283CA0, tint = 0xE9928C;
+  // Paint mode: the stroke off the ring (1, 1) and on it (8, 6); view mode: the tint at (0, 0).
+  struct Case {
+    int16_t paint, view;
+    uint32_t stroke_outside, stroke_inside, view_corner;
+  };
+  for (const Case& c : {Case{1, 1, stroke, white, tint}, Case{2, 2, white, stroke, white},
+                        Case{0, 0, stroke, stroke, white}}) {
+    set_frisket_paint_mode(c.paint);
+    set_frisket_view_mode(c.view);
+    settle();
+    draw_window_mode_buttons(current_document_window);
+    const Rect content = content_of(current_document_window);
+    const Rect port = current_document_window->portRect;
+    // Button 1 at (bottom - 14, left + 1), button 2 17 pixels to its right.
+    auto button_pixel = [&](int16_t button, int16_t x, int16_t y) {
+      const screen_buffer& s = the_screen();
+      const int32_t sx = content.left + 1 + 17 * (button - 1) + x;
+      const int32_t sy = content.top + (port.bottom - port.top) - 14 + y;
+      return s.pixels[sy * s.width + sx] & 0xFFFFFF;
+    };
+    EXPECT_EQ(button_pixel(1, 1, 1), c.stroke_outside) << c.paint;
+    EXPECT_EQ(button_pixel(1, 8, 6), c.stroke_inside) << c.paint;
+    EXPECT_EQ(button_pixel(2, 0, 0), c.view_corner) << c.view;
+  }
+  write_screen_ppm((std::string(TARNWICK_BINARY_DIR) + "/mask_view_buttons.ppm").c_str());
+}
+
+TEST_F(MaskView, UndoRebuildingTheMaskWithoutMemorySaysSoAndKeepsTheMask) {
+  image_record* image = open_document(60, 40);
+  ASSERT_NE(image, nullptr);
+  append(&image->frisket_ring, rect_frisket(10, 5, 50, 35, frisket_active));
+  ASSERT_TRUE(update_frisket_mask());
+  static std::vector<int16_t> shown;
+  shown.clear();
+  static const message_presenter recorder{[](int16_t n) -> int16_t {
+                                            shown.push_back(n);
+                                            return 1;
+                                          },
+                                          [](const char*) {}};
+  set_message_presenter(&recorder);
+  alerts_quiet = false;  // the recorder stands in for the alert
+  const Size budget = heap_budget();
+  heap_budget_set(0);  // not even by giving up tile buffers
+  undo_neighbours.rebuild_mask(image);
+  heap_budget_set(budget);
+  set_message_presenter(nullptr);
+  alerts_quiet = true;
+  EXPECT_EQ(shown, std::vector<int16_t>{11});
+  uint32_t p;
+  read_pixel_row(&image->image_grid, 20, 30, 1, &p);
+  EXPECT_EQ(p >> 24, 0u) << "the rendering is still in the mask";
 }
 
 TEST_F(MaskView, CursorReadoutsFormatTheStoredPoint) {

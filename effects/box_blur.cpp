@@ -1,0 +1,192 @@
+#include "effects/box_blur.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "effects/effect_neighbours.h"
+#include "imagestore/pixels/pixel_rows.h"
+#include "shell/messages.h"
+#include "shell/progress.h"
+#include "toolbox/cursors.h"
+#include "toolbox/memory.h"
+#include "toolbox/resources.h"
+
+namespace {
+
+constexpr int16_t message_no_memory = 11;
+constexpr int16_t watch_cursor = 4;
+
+// Rectangles in 32 bits: a large radius grows them beyond the 16-bit range.
+struct wide_rect {
+  int32_t top, left, bottom, right;
+  int32_t width() const { return right - left; }
+  int32_t height() const { return bottom - top; }
+  wide_rect grown(int32_t by) const { return {top - by, left - by, bottom + by, right + by}; }
+  wide_rect within(const wide_rect& o) const {
+    return {std::max(top, o.top), std::max(left, o.left), std::min(bottom, o.bottom), std::min(right, o.right)};
+  }
+};
+
+tile_grid* grid_of(image_record* image, uint8_t grid) {
+  return grid == blur_third_grid ? &image->third_grid : &image->image_grid;
+}
+
+uint8_t mask_of(uint32_t pixel) { return uint8_t(pixel >> 24); }
+
+// The passes of one blur, over the lines of its rectangles.
+struct blur_run {
+  image_record* image;
+  uint8_t grid;
+  uint32_t* in;
+  uint32_t* out;
+  const uint8_t* division;
+  int32_t line, total;
+  bool (*interrupted)();
+
+  // Progress after each line; true when the blur must stop.
+  bool next_line() {
+    ++line;
+    const int64_t fraction = int64_t(line) * 65536 / total;
+    if (update_progress(uint16_t(std::min<int64_t>(fraction, progress_complete)))) return true;
+    return interrupted && interrupted();
+  }
+  // Each row of rows, read across span, boxed with n and written back; false when stopped.
+  bool rows(const wide_rect& rows, const wide_rect& span, int16_t n) {
+    for (int32_t y = rows.top; y < rows.bottom; ++y) {
+      read_extended_row(image, grid, int16_t(y), int16_t(span.left), int16_t(span.width()), in);
+      box_average_mask_row(in, out, int16_t(span.width()), n, division);
+      write_clipped_row(image, grid, int16_t(y), int16_t(span.left), int16_t(span.width()), out);
+      if (next_line()) return false;
+    }
+    return true;
+  }
+  bool columns(const wide_rect& columns, const wide_rect& span, int16_t n) {
+    for (int32_t x = columns.left; x < columns.right; ++x) {
+      read_extended_column(image, grid, int16_t(x), int16_t(span.top), int16_t(span.height()), in);
+      box_average_mask_row(in, out, int16_t(span.height()), n, division);
+      write_clipped_column(image, grid, int16_t(x), int16_t(span.top), int16_t(span.height()), out);
+      if (next_line()) return false;
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+void box_average_mask_row(const uint32_t* source, uint32_t* destination, int16_t length, int16_t n,
+                          const uint8_t* division) {
+  std::copy_n(source, length, destination);
+  const int16_t half = int16_t(n / 2);
+  if (length < n) return;
+  // 32 bits: a wide window's sum does not fit in 16.
+  uint32_t sum = 0;
+  for (int16_t k = 0; k < n; ++k) sum += mask_of(source[k]);
+  for (int16_t i = half;; ++i) {
+    destination[i] = (destination[i] & 0x00FF'FFFFu) | (uint32_t(division[sum]) << 24);
+    const int16_t leaving = int16_t(i - half), entering = int16_t(i - half + n);
+    if (entering >= length) break;
+    sum = sum - mask_of(source[leaving]) + mask_of(source[entering]);
+  }
+}
+
+// count pixels from origin along a line of limit pixels, read through read_run(first, n, out):
+// positions before the line repeat its first pixel read, positions beyond it the last; a run
+// that misses the line is all its nearest end pixel.
+template <typename ReadRun>
+void read_extended(int32_t origin, int16_t count, int32_t limit, uint32_t* line, ReadRun read_run) {
+  if (count <= 0) return;
+  const int32_t first = std::clamp<int32_t>(origin, 0, limit - 1);
+  const int32_t end = std::clamp<int32_t>(origin + count, first + 1, limit);
+  if (end <= origin || first >= origin + count) {
+    uint32_t edge;
+    read_run(first, 1, &edge);
+    std::fill_n(line, count, edge);
+    return;
+  }
+  read_run(first, end - first, line + (first - origin));
+  std::fill_n(line, first - origin, line[first - origin]);
+  std::fill_n(line + (end - origin), origin + count - end, line[end - 1 - origin]);
+}
+
+void read_extended_row(image_record* image, uint8_t grid, int16_t y, int16_t x, int16_t count, uint32_t* line) {
+  tile_grid* g = grid_of(image, grid);
+  y = std::clamp<int16_t>(y, 0, int16_t(image->height - 1));
+  read_extended(x, count, image->width, line, [&](int32_t first, int32_t n, uint32_t* out) {
+    read_pixel_row(g, y, int16_t(first), int16_t(n), out);
+  });
+}
+
+void read_extended_column(image_record* image, uint8_t grid, int16_t x, int16_t y, int16_t count, uint32_t* line) {
+  tile_grid* g = grid_of(image, grid);
+  x = std::clamp<int16_t>(x, 0, int16_t(image->width - 1));
+  read_extended(y, count, image->height, line, [&](int32_t first, int32_t n, uint32_t* out) {
+    read_pixel_column(g, int16_t(first), x, int16_t(n), out);
+  });
+}
+
+void write_clipped_row(image_record* image, uint8_t grid, int16_t y, int16_t x, int16_t count, const uint32_t* line) {
+  if (y < 0 || y >= image->height) return;
+  const int32_t first = std::max<int32_t>(x, 0), end = std::min<int32_t>(int32_t(x) + count, image->width);
+  if (first >= end) return;
+  write_pixel_row(grid_of(image, grid), y, int16_t(first), int16_t(end - first), line + (first - x));
+}
+
+void write_clipped_column(image_record* image, uint8_t grid, int16_t x, int16_t y, int16_t count,
+                          const uint32_t* line) {
+  if (x < 0 || x >= image->width) return;
+  const int32_t first = std::max<int32_t>(y, 0), end = std::min<int32_t>(int32_t(y) + count, image->height);
+  if (first >= end) return;
+  write_pixel_column(grid_of(image, grid), int16_t(first), x, int16_t(end - first), line + (first - y));
+}
+
+void box_blur(Rect* r, Fixed radius, image_record* image, uint8_t grid, uint8_t interruptible) {
+  const int32_t R = std::max<int32_t>(radius >> 16, 0);
+  const int32_t a1 = R >= 3 ? 71 * R / 100 : R;
+  const int32_t a2 = R >= 3 ? a1 : 0;
+  const int16_t k1 = int16_t(2 * a1 + 1), k2 = int16_t(2 * a2 + 1);
+  const wide_rect image_rect = {0, 0, image->height, image->width};
+  const wide_rect given = {r->top, r->left, r->bottom, r->right};
+  const wide_rect changed = given.grown(R + a1 + a2).within(image_rect);
+  // Beyond the reach of both passes outside the image, rows and columns only repeat the edge:
+  // working on them changes nothing inside it.
+  const wide_rect A = given.grown(R).within(image_rect.grown(a1 + a2));
+  const wide_rect B = A.grown(a1), D = B.grown(a2);
+  const int32_t longest = std::max(D.width(), D.height());
+  uint32_t* in = nullptr;
+  uint32_t* out = nullptr;
+  uint8_t* division = nullptr;
+  // Lines beyond the 16-bit range (an absurd radius from a damaged file) count as no memory.
+  const bool fits = longest + 16 <= SHRT_MAX && D.left >= -SHRT_MAX && D.top >= -SHRT_MAX && D.right <= SHRT_MAX &&
+                    D.bottom <= SHRT_MAX;
+  if (fits) {
+    in = reinterpret_cast<uint32_t*>(NewPtr(Size(4) * longest + 64));
+    out = in ? reinterpret_cast<uint32_t*>(NewPtr(Size(4) * longest + 64)) : nullptr;
+    division = out ? reinterpret_cast<uint8_t*>(NewPtr(Size(256) * k1)) : nullptr;
+  }
+  if (!division) {
+    if (out) DisposePtr(reinterpret_cast<Ptr>(out));
+    if (in) DisposePtr(reinterpret_cast<Ptr>(in));
+    report_error(message_no_memory);
+    return;
+  }
+  for (int32_t s = 0; s < 256 * k1; ++s) division[s] = uint8_t(s / k1);
+
+  if (CursHandle watch = GetCursor(watch_cursor)) SetCursor(*watch);
+  Str255 text;
+  GetIndString(text, 1, box_blur_message);
+  begin_progress(text);
+  const int32_t total = std::max<int32_t>(B.width() + A.height() + (a2 > 0 ? D.width() + B.height() : 0), 1);
+  blur_run run{image, grid, in, out, division, 0, total, interruptible ? effect_hooks.blur_interrupted : nullptr};
+  if (A.width() > 0 && A.height() > 0) {
+    const bool first_pass_done = run.rows(A, B, k1) && run.columns(B, B, k1);
+    if (first_pass_done && a2 > 0 && run.rows(B, D, k2)) run.columns(D, D, k2);
+  }
+  end_progress();
+  DisposePtr(reinterpret_cast<Ptr>(division));
+  DisposePtr(reinterpret_cast<Ptr>(out));
+  DisposePtr(reinterpret_cast<Ptr>(in));
+  if (changed.width() > 0 && changed.height() > 0)
+    *r = {int16_t(changed.top), int16_t(changed.left), int16_t(changed.bottom), int16_t(changed.right)};
+  else
+    *r = {0, 0, 0, 0};
+}
