@@ -136,6 +136,7 @@ void draw_cursor_choice_item(DialogPtr dialog, int16_t item) {
     }
     if (item == first_shape_item + choice.shape) frame_chosen_cursor(dialog, &box);
   }
+  RGBForeColor(&black);  // the items drawn after these are in black
   SetPort(saved);
 }
 
