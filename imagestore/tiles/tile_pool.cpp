@@ -99,6 +99,18 @@ void init_tile_pool() {
   }
 }
 
+void set_tile_pool_halved(bool halved) {
+  int32_t half = pool.tiles_possible / 2;
+  if (half < minimum_tile_buffers) half = std::min(minimum_tile_buffers, pool.tiles_possible);
+  if (halved) {
+    pool.target = half;
+    purge_tiles(Size(pool.tiles_possible - half) * tile_buffer_bytes);
+  } else {
+    pool.target = pool.tiles_possible;
+    tiles_idle();
+  }
+}
+
 bool page_out_tile(tile_buffer* tile) {
   tile_slot* slot = tile->slot;
   if ((slot->position & tile_offset_bits) == 0) {

@@ -63,6 +63,9 @@ inline tile_slot* grid_slot(const tile_grid* grid, int16_t column, int16_t row) 
 
 // --- Start and end.
 
+// The pool may grow to half the buffers memory allowed at start (the rest purged now), or to
+// all of them again.
+void set_tile_pool_halved(bool halved);
 // Sizes and fills the pool from free memory. Fewer than 8 buffers: message 67, and the program
 // ends.
 void init_tile_pool();

@@ -81,6 +81,7 @@ void always(const menu_state&) {
                        image_hose_menu, patterns_menu})
     enable(menu, 0);
   enable(edit_menu, 17);
+  enable(window_menu, window_full_screen_item);  // dimmed below without a document window
   disable(edit_menu, edit_cut);
   set_enabled(variants_menu, 1, menu_neighbours.brush_variant_count && menu_neighbours.brush_variant_count() > 0);
   if (menu_neighbours.check_color_mode_menu) menu_neighbours.check_color_mode_menu();

@@ -9,7 +9,9 @@
 #include "imagestore/image/image_record.h"
 #include "imagestore/tiles/tile_store.h"
 #include "imagestore/undo/undo_store.h"
+#include "imagestore/view/view_transform.h"
 #include "imagestore/windows/document_windows.h"
+#include "imagestore/windows/scroll_bars.h"
 #include "scene3d/dialogs/map_channel_dialog.h"
 #include "scene3d/dialogs/new_model_command.h"
 #include "scene3d/render/lighting_commands.h"
@@ -26,6 +28,8 @@
 #include "shell/menus/menu_ids.h"
 #include "shell/menus/undo_levels_dialog.h"
 #include "shell/settings_dialogs/new_image_dialog.h"
+#include "shell/settings_dialogs/preference_dialogs.h"
+#include "shell/window_commands/window_commands.h"
 #include "shell/units.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/memory.h"
@@ -110,6 +114,39 @@ void import_model_image(int16_t item, EventModifiers) {
 }
 // Window: item 15 shows the model's background image, item 16 its background colour.
 void show_background_command(int16_t item, EventModifiers) { show_model_background(item == 15); }
+bool has_document_window() { return open_document_window() != nullptr; }
+void zoom_command(int16_t item, EventModifiers) {
+  image_record* image = document_of_window(current_document_window);
+  if (!image) return;
+  if (item == window_zoom_in_item && image->zoom_index < zoom_index_max) set_zoom(int16_t(image->zoom_index + 1), nullptr);
+  if (item == window_zoom_out_item && image->zoom_index > zoom_index_min) set_zoom(int16_t(image->zoom_index - 1), nullptr);
+  if (item == window_zoom_to_fit_item) {
+    zoom_to_fit_screen();
+    center_view();
+  }
+}
+void full_screen_command(int16_t, EventModifiers) { toggle_full_screen(); }
+
+// The documents and models listed at the end of the Window menu.
+void window_list_command(int16_t item, EventModifiers) {
+  const int16_t first = first_window_document_item(), documents = listed_document_count();
+  if (item >= first && item < first + documents) {
+    image_record* image = window_order_list[item - first];
+    if (!image || (image == current_document && image->window == active_content_window)) return;
+    make_document_current(image);
+    rebuild_window_menu();
+    return;
+  }
+  int16_t model = int16_t(item - (documents > 0 ? first + documents + 1 : first));
+  if (model < 0 || !scene_hooks.select_model) return;
+  for (ring_node* node = scene_list.next; node != &scene_list; node = node->next)
+    if (model-- == 0) scene_hooks.select_model(reinterpret_cast<scene_record*>(node));
+}
+
+void general_preferences_command(int16_t, EventModifiers) { general_preferences_dialog(); }
+void interface_preferences_command(int16_t, EventModifiers) { interface_preferences_dialog(); }
+void option_flags_command(int16_t, EventModifiers) { option_flags_dialog(); }
+void edit_rect_command(int16_t, EventModifiers) { edit_selection_rect_command(); }
 
 // One entry a command; each subsystem adds its own as its code lands.
 constexpr menu_command_entry commands[] = {
@@ -125,7 +162,14 @@ constexpr menu_command_entry commands[] = {
     {edit_menu, edit_undo, edit_undo, has_current_document, undo_command},
     {edit_menu, edit_redo, edit_redo, has_current_document, redo_command},
     {window_menu, 1, 1, nullptr, toggle_palettes},
+    {window_menu, window_zoom_in_item, window_zoom_to_fit_item, has_document_window, zoom_command},
+    {window_menu, window_full_screen_item, window_full_screen_item, has_document_window, full_screen_command},
+    {window_menu, window_full_screen_item + 1, 255, nullptr, window_list_command},
+    {preferences_menu, 1, 1, nullptr, general_preferences_command},
+    {preferences_menu, 3, 3, nullptr, interface_preferences_command},
     {preferences_menu, 6, 6, nullptr, undo_levels_command},
+    {preferences_menu, 7, 7, nullptr, option_flags_command},
+    {frisket_menu, 4, 4, can_edit_selection_rect, edit_rect_command},
     {lighting_menu_id, lighting_item_sets, lighting_item_save_set, has_current_scene, lighting_command},
     {lighting_menu_id, lighting_item_delete_light, lighting_item_light_color, has_current_scene, lighting_command},
     {channel_options_menu, 1, 5, has_current_scene, map_channel_command},

@@ -74,6 +74,13 @@ enum : int16_t {
   edit_deselect = 11,
   edit_float = 12,
 };
+// Window items.
+enum : int16_t {
+  window_zoom_in_item = 4,
+  window_zoom_out_item = 5,
+  window_zoom_to_fit_item = 6,
+  window_full_screen_item = 17,
+};
 // Effects items: the two repeat items and the first filter category.
 enum : int16_t { repeat_last_item = 1, repeat_previous_item = 2, effects_fill_item = 6, first_filter_item = 14 };
 // The filter plug-ins' category menus.

@@ -34,6 +34,7 @@
 #include "shell/main_loop/event_loop.h"
 #include "shell/main_loop/window_objects.h"
 #include "shell/messages.h"
+#include "shell/settings_dialogs/preference_dialogs.h"
 #include "shell/startup/preferences.h"
 #include "shell/startup/program_tablet.h"
 #include "shell/startup/quit.h"
@@ -277,6 +278,7 @@ void init_application() {
   install_subsystems();
   load_program_cursors();
   load_preferences(preferences_file, app_resource_file);
+  load_interface_preferences(app_resource_file);
   load_shape_preferences(preferences_file);
   load_model_preferences(preferences_file);
   open_default_libraries();

@@ -34,6 +34,7 @@
 #include "shell/startup/app_start.h"
 #include "shell/startup/program_clipboard.h"
 #include "shell/startup/quit.h"
+#include "shell/window_commands/window_commands.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
@@ -133,6 +134,7 @@ void install_program_parts() {
   startup_hooks_table.register_resource_byte_order = register_byte_order;
   install_document_windows();
   install_floaters();
+  install_window_commands();
 
   document_hooks.warn_before_close = warn_before_close;
   document_hooks.track_stroke_down = stroke_down;

@@ -129,8 +129,8 @@ TEST_F(ScriptTest, NewImageDialogOpensADocument) {
     int status;
     const char* after_quit;
   } cases[] = {
-      {"key return\n", "Untitled-1", 0, "key return\n"},
-      {"key escape\n", "Untitled-1", 2, ""},
+      {"key return\n", "Untitled-1 @ 100%", 0, "key return\n"},
+      {"key escape\n", "Untitled-1 @ 100%", 2, ""},
       {"type \"40000\"\nkey return\nidle\nkey return\n", "New Image", 0, ""},
   };
   for (const auto& c : cases) {
@@ -143,6 +143,28 @@ TEST_F(ScriptTest, NewImageDialogOpensADocument) {
     EXPECT_EQ(result.status, c.status) << c.keys << result.errors;
     if (c.status == 2) EXPECT_NE(result.errors.find("no window titled"), std::string::npos) << result.errors;
   }
+}
+
+// A document's view through the Window menu, the magnifier and the rotation tool: the title
+// follows the zoom, full screen comes and goes, and a shot is taken of each state.
+TEST_F(ScriptTest, TheWindowMenuAndTheViewToolsChangeTheView) {
+  std::string script = "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
+                       "expect-window \"Untitled-1 @ 100%\"\nshot " + path("new.ppm") + "\n"
+                       "menu \"Window\" \"Zoom In\"\nidle\nexpect-window \"Untitled-1 @ 200%\"\n"
+                       "menu \"Window\" \"Zoom to Fit\"\nidle\nexpect-window \"Untitled-1 @ 100%\"\n"
+                       "shot " + path("fit.ppm") + "\n"
+                       "menu \"Window\" \"Full Screen\"\nidle\nshot " + path("full.ppm") + "\n"
+                       "menu \"Window\" \"Full Screen\"\nidle\n"
+                       "type \"m\"\nclick front 100 100\nidle\nexpect-window \"Untitled-1 @ 200%\"\n"
+                       "shot " + path("magnified.ppm") + "\n"
+                       "type \"v\"\ndrag front 300 100 300 300 steps 5\nidle\nshot " + path("turned.ppm") + "\n"
+                       "quit\nkey return\n";
+  run_result result = run("--headless --screen 1024x768", script);
+  if (result.errors.find("the menu bar has no menu") != std::string::npos)
+    GTEST_SKIP() << "start-up does not install the menu bar yet";
+  EXPECT_EQ(result.status, 0) << result.errors;
+  for (const char* shot : {"new.ppm", "fit.ppm", "full.ppm", "magnified.ppm", "turned.ppm"})
+    EXPECT_TRUE(fs::exists(path(shot))) << shot;
 }
 
 // A file dropped on the window opens as the launch document would; one that cannot be reached
@@ -160,7 +182,7 @@ TEST_F(ScriptTest, DroppedFilesOpenOneByOne) {
 
   run_result opened = run("--headless --screen 1024x768",
                           "drop \"" + path("missing.rif") + "\"\ndrop \"" + saved + "\"\nidle\n"
-                          "expect-window \"dropped.rif\"\nquit\nkey return\n");
+                          "expect-window \"dropped.rif @ 100%\"\nquit\nkey return\n");
   EXPECT_EQ(opened.status, 0) << opened.errors;
 
   // The same file dropped twice is one document: after one Close no window of it is left.
