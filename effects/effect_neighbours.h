@@ -14,6 +14,9 @@ struct effect_neighbours {
   // Records that the mask bytes of the record changed inside the rectangle. Unset: nothing is
   // recorded.
   void (*mask_changed)(image_record* record, const Rect& changed);
+  // Dims the menus while an effect's dialog runs; the next adjust of the menus restores them.
+  // Unset: the menus stay as they are.
+  void (*disable_menu_bar)();
 };
 
 extern effect_neighbours effect_hooks;

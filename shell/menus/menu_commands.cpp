@@ -8,6 +8,7 @@
 #include "imagestore/tiles/tile_store.h"
 #include "imagestore/undo/undo_store.h"
 #include "imagestore/windows/document_windows.h"
+#include "materials/paper_commands.h"
 #include "scene3d/dialogs/map_channel_dialog.h"
 #include "scene3d/dialogs/new_model_command.h"
 #include "scene3d/render/lighting_commands.h"
@@ -81,6 +82,16 @@ void map_channel_command(int16_t item, EventModifiers) {
 
 void negative_menu_command(int16_t, EventModifiers) { negative_command(); }
 
+// The paper dialogs run with the menu bar dimmed.
+void papers_command(int16_t item, EventModifiers) {
+  disable_menu_bar();
+  if (item == 1)
+    capture_paper_command();
+  else
+    make_paper_command();
+  adjust_menus();
+}
+
 // One entry a command; each subsystem adds its own as its code lands.
 constexpr menu_command_entry commands[] = {
     {file_menu, file_new_model_item, file_new_model_item, has_model_windows, new_model},
@@ -99,6 +110,8 @@ constexpr menu_command_entry commands[] = {
     {lighting_menu_id, lighting_item_delete_light, lighting_item_light_color, has_current_scene, lighting_command},
     {channel_options_menu, 1, 5, has_current_scene, map_channel_command},
     {tone_menu, negative_item, negative_item, has_current_document, negative_menu_command},
+    {papers_menu, 1, 1, has_current_document, papers_command},
+    {papers_menu, 2, 2, nullptr, papers_command},
 };
 
 // SystemEdit's command for the item, or -1 when the item is not offered to the system.

@@ -7,13 +7,16 @@
 #include "brush/deferred_strokes.h"
 #include "brush/pen_queue.h"
 #include "brush/stroke_tracking.h"
+#include "effects/effect_neighbours.h"
 #include "fileformats/document_files.h"
 #include "fileformats/file_type_table.h"
 #include "fileformats/resource_byte_order.h"
 #include "floaters/floater_neighbours.h"
+#include "imagestore/undo/undo_neighbours.h"
 #include "imagestore/windows/document_input.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
+#include "materials/paper_commands.h"
 #include "scene3d/mesh_orientation.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
@@ -23,6 +26,7 @@
 #include "shell/menus/menu_queries.h"
 #include "shell/menus/menu_services.h"
 #include "shell/messages.h"
+#include "shell/progress.h"
 #include "shell/startup/app_start.h"
 #include "shell/startup/quit.h"
 #include "toolbox/files.h"
@@ -111,6 +115,18 @@ bool choose_texture_file(ConstStr255Param prompt, file_spec_record* chosen) {
   return true;
 }
 
+// The undo saves report progress by a message item of string list 1 and a count of steps.
+void undo_save_begin(int16_t message) {
+  Str255 text;
+  GetIndString(text, 1, message);
+  begin_progress(text);
+}
+bool undo_save_update(int32_t done, int32_t total) {
+  const int64_t fraction = total > 0 ? int64_t(done) * 65536 / total : 0;
+  return update_progress(uint16_t(std::clamp<int64_t>(fraction, 0, progress_complete)));
+}
+void undo_save_end() { end_progress(); }
+
 // Command-Shift-K: the current model's selected object made consistent in orientation.
 void orient_selected_object() {
   int16_t object;
@@ -124,6 +140,7 @@ void install_program_parts() {
   startup_hooks_table.register_resource_byte_order = register_byte_order;
   install_document_windows();
   install_floaters();
+  install_paper_commands();
 
   document_hooks.warn_before_close = warn_before_close;
   document_hooks.track_stroke_down = stroke_down;
@@ -131,6 +148,11 @@ void install_program_parts() {
   document_hooks.cancel_straight_line = cancel_straight_line;
   program_loop_services.image_key_shortcuts = image_key_shortcuts;
   program_loop_services.any_modal_state = any_modal_state;
+
+  undo_neighbours.begin_progress = undo_save_begin;
+  undo_neighbours.update_progress = undo_save_update;
+  undo_neighbours.end_progress = undo_save_end;
+  effect_hooks.disable_menu_bar = disable_menu_bar;
 
   quit_hooks_table.document_window_open = any_document_window;
   quit_hooks_table.close_document = close_current_document;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,8 +29,10 @@ class ScriptTest : public ::testing::Test {
   std::string path(const char* name) const { return (folder_ / name).string(); }
 
   // Runs tarnwick with the arguments; a script text, when given, goes in a file passed with --script.
-  run_result run(const std::string& arguments, const std::string& script = {}) const {
-    std::string command = std::string(TARNWICK_BINARY_DIR) + "/tarnwick " + arguments;
+  // environment: assignments put before the command.
+  run_result run(const std::string& arguments, const std::string& script = {},
+                 const std::string& environment = {}) const {
+    std::string command = environment + " " + std::string(TARNWICK_BINARY_DIR) + "/tarnwick " + arguments;
     if (!script.empty()) {
       std::ofstream(path("script.txt")) << script;
       command += " --script " + path("script.txt");
@@ -41,8 +44,41 @@ class ScriptTest : public ::testing::Test {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, errors.str()};
   }
 
+  // A program folder of the test's own with the build's resource files and default libraries,
+  // for scripts that change a library; the assignment that points the program at it.
+  std::string own_program_folder() const {
+    const fs::path home = folder_ / "home";
+    fs::create_directories(home);
+    for (const fs::directory_entry& entry : fs::directory_iterator(TARNWICK_BINARY_DIR)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_regular_file() && (name.rfind("Tarnwick ", 0) == 0 || entry.path().extension() == ".RSR"))
+        fs::copy_file(entry.path(), home / name);
+    }
+    return "TARNWICK_HOME='" + home.string() + "'";
+  }
+
   fs::path folder_;
 };
+
+// The pixels of a binary PPM as 0xRRGGBB, empty when the file is not one.
+struct screen_picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+};
+screen_picture read_ppm(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string magic;
+  int most = 0;
+  screen_picture picture;
+  in >> magic >> picture.width >> picture.height >> most;
+  in.get();
+  if (magic != "P6" || most != 255 || picture.width <= 0 || picture.height <= 0) return {};
+  std::vector<unsigned char> bytes(size_t(picture.width) * picture.height * 3);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!in) return {};
+  for (size_t i = 0; i < bytes.size(); i += 3) picture.pixels.push_back(uint32_t(bytes[i]) << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
+  return picture;
+}
 
 TEST_F(ScriptTest, EveryCommandThatWorksNowRuns) {
   std::string shot = path("screen.ppm");
