@@ -13,6 +13,8 @@ namespace {
 constexpr int16_t slider_titles_list = 2;
 constexpr int16_t name_too_long_message = 335;
 constexpr int16_t value_text_width = 44;
+// Room between the widest title and the track's left step button.
+constexpr int16_t title_gap = 6;
 constexpr char return_key = '\r', enter_key = 3, escape_key = 27;
 
 // The sliders of the open paper dialogs, by dialog and item, so that the item's drawing
@@ -98,7 +100,7 @@ dialog_slider* install_item_slider(DialogPtr dialog, int16_t item, int16_t title
   GetIndString(title, slider_titles_list, title_item);
   char title_text[max_slider_title + 1] = {};
   std::memcpy(title_text, title + 1, std::min<size_t>(title[0], max_slider_title));
-  const Rect track = slider_rect_from_item(&box, widest_slider_title, value_text_width);
+  const Rect track = slider_rect_from_item(&box, int16_t(widest_slider_title + title_gap), value_text_width);
   dialog_slider* slider = new_slider(&track, minimum, maximum, value, dialog, change, title_text, formatter, step);
   if (slider == nullptr) return nullptr;
   *free_entry = {dialog, item, slider};
