@@ -28,6 +28,7 @@
 #include "shell/messages.h"
 #include "shell/progress.h"
 #include "shell/startup/app_start.h"
+#include "shell/startup/program_clipboard.h"
 #include "shell/startup/quit.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
@@ -163,6 +164,8 @@ void install_program_parts() {
   scene_hooks.open_image_file = open_texture_file;
   scene_hooks.choose_image_file = choose_texture_file;
   set_command_shift_action('K', orient_selected_object);
+  set_dropped_files_proc(open_dropped_files);
+  install_program_clipboard();
 }
 
 void start_pen_input() {

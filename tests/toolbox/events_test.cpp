@@ -269,7 +269,8 @@ TEST_F(EventsTest, FocusChangesCallTheClipboardConvertProcedure) {
   EventRecord event;
   GetNextEvent(everyEvent, &event);
   GetNextEvent(everyEvent, &event);
-  EXPECT_EQ(convert_calls, (std::vector<intptr_t>{30, 41}));  // to the back; to the front, look at the clipboard
+  // To the back; to the front: count a changed host bitmap, then resume looking at the clipboard.
+  EXPECT_EQ(convert_calls, (std::vector<intptr_t>{30, 22, 41}));
 }
 
 int activates_left = 0;

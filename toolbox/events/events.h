@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "toolbox/host/host.h"
 #include "toolbox/types.h"
@@ -157,11 +159,23 @@ using clipboard_convert_proc_ptr = Boolean (*)(intptr_t selector, intptr_t arg2,
                                                 intptr_t arg4, intptr_t arg5, intptr_t arg6,
                                                 intptr_t arg7);
 void set_clipboard_convert_proc(clipboard_convert_proc_ptr proc);
-enum : intptr_t { clipboard_suspend_selector = 3, clipboard_resume_selector = 4 };
+enum : intptr_t {
+  clipboard_to_scrap_selector = 0,    // (format, context, handle or 0, -, -, size out)
+  clipboard_from_scrap_selector = 1,  // (-, -, -, type, bytes, size in)
+  clipboard_size_selector = 2,        // (format): counts a change of the host clipboard
+  clipboard_suspend_selector = 3,
+  clipboard_resume_selector = 4,      // (look at the clipboard)
+};
+// The host clipboard's formats as the callback names them: a bitmap, a packed bitmap.
+enum : intptr_t { clipboard_bitmap_format = 2, clipboard_dib_format = 8 };
 
 // Asked when the host window is closed or a script quits: true when the program may end.
 using quit_request_proc = Boolean (*)();
 void set_quit_request_proc(quit_request_proc proc);
+
+// Files dropped on the host window, handed over in drop order by the program's own loop.
+using dropped_files_proc = void (*)(const std::vector<std::string>& paths);
+void set_dropped_files_proc(dropped_files_proc proc);
 
 // Back to the state at start: empty queue, no keys or button, no tick tasks, no hooks.
 void events_reset();
