@@ -13,6 +13,7 @@
 #include "fileformats/resource_byte_order.h"
 #include "floaters/floater_neighbours.h"
 #include "imagestore/undo/undo_neighbours.h"
+#include "imagestore/view/view_services.h"
 #include "imagestore/windows/document_input.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
@@ -128,6 +129,12 @@ bool undo_save_update(int32_t done, int32_t total) {
 }
 void undo_save_end() { end_progress(); }
 
+// A reversed step may have changed any part of the document: its whole window is redrawn.
+void invalidate_whole_document(image_record* document) {
+  const Rect whole = {0, 0, document->height, document->width};
+  invalidate_image_rect(document, &whole);
+}
+
 // Command-Shift-K: the current model's selected object made consistent in orientation.
 void orient_selected_object() {
   int16_t object;
@@ -153,6 +160,7 @@ void install_program_parts() {
   undo_neighbours.begin_progress = undo_save_begin;
   undo_neighbours.update_progress = undo_save_update;
   undo_neighbours.end_progress = undo_save_end;
+  undo_neighbours.invalidate_document = invalidate_whole_document;
   effect_hooks.disable_menu_bar = disable_menu_bar;
 
   quit_hooks_table.document_window_open = any_document_window;

@@ -29,10 +29,8 @@ class ScriptTest : public ::testing::Test {
   std::string path(const char* name) const { return (folder_ / name).string(); }
 
   // Runs tarnwick with the arguments; a script text, when given, goes in a file passed with --script.
-  // environment: assignments put before the command.
-  run_result run(const std::string& arguments, const std::string& script = {},
-                 const std::string& environment = {}) const {
-    std::string command = environment + " " + std::string(TARNWICK_BINARY_DIR) + "/tarnwick " + arguments;
+  run_result run(const std::string& arguments, const std::string& script = {}) const {
+    std::string command = std::string(TARNWICK_BINARY_DIR) + "/tarnwick " + arguments;
     if (!script.empty()) {
       std::ofstream(path("script.txt")) << script;
       command += " --script " + path("script.txt");
@@ -42,19 +40,6 @@ class ScriptTest : public ::testing::Test {
     std::stringstream errors;
     errors << std::ifstream(path("errors.txt")).rdbuf();
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, errors.str()};
-  }
-
-  // A program folder of the test's own with the build's resource files and default libraries,
-  // for scripts that change a library; the assignment that points the program at it.
-  std::string own_program_folder() const {
-    const fs::path home = folder_ / "home";
-    fs::create_directories(home);
-    for (const fs::directory_entry& entry : fs::directory_iterator(TARNWICK_BINARY_DIR)) {
-      const std::string name = entry.path().filename().string();
-      if (entry.is_regular_file() && (name.rfind("Tarnwick ", 0) == 0 || entry.path().extension() == ".RSR"))
-        fs::copy_file(entry.path(), home / name);
-    }
-    return "TARNWICK_HOME='" + home.string() + "'";
   }
 
   fs::path folder_;
@@ -207,6 +192,34 @@ TEST_F(ScriptTest, TheAboutBoxClosesWithReturn) {
     GTEST_SKIP() << "start-up does not install the menu bar yet";
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_TRUE(fs::exists(shot));
+}
+
+// New Image, a stroke, Negative from the Effects menu's Tone submenu, then Undo: the canvas shows
+// inverted, then as it was. The menus are followed with the mouse, resting on Tone so that its
+// submenu opens; the waits let the effect's rows and the undo finish.
+TEST_F(ScriptTest, NegativeInvertsTheCanvasAndUndoBringsItBack) {
+  const std::string painted = path("painted.ppm"), negative = path("negative.ppm"), undone = path("undone.ppm");
+  run_result result = run("--headless --screen 1024x768",
+                          "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
+                          "key b\ndrag front 40 40 300 200 steps 20\nidle\nshot " + painted + "\n"
+                          "down 186 9\nwait 2\nmove 200 93\nwait 2\nmove 380 157\nwait 2\nup 380 157\n"
+                          "wait 2000\nshot " + negative + "\n"
+                          "key cmd+z\nwait 2000\nshot " + undone + "\n"
+                          // The save question: Don't Save.
+                          "quit\nidle\nclick 384 437\n");
+  if (result.errors.find("the menu bar has no menu") != std::string::npos)
+    GTEST_SKIP() << "start-up does not install the menu bar yet";
+  ASSERT_EQ(result.status, 0) << result.errors;
+  const screen_picture before = read_ppm(painted), after = read_ppm(negative), back = read_ppm(undone);
+  ASSERT_EQ(before.pixels.size(), 1024u * 768);
+  ASSERT_EQ(after.pixels.size(), before.pixels.size());
+  ASSERT_EQ(back.pixels.size(), before.pixels.size());
+  // The 640 x 480 canvas is in the window; every pixel of it is inverted.
+  size_t inverted = 0;
+  for (size_t i = 0; i < before.pixels.size(); ++i)
+    if (after.pixels[i] == (before.pixels[i] ^ 0xFFFFFFu)) ++inverted;
+  EXPECT_GT(inverted, 250'000u);
+  EXPECT_EQ(back.pixels, before.pixels);
 }
 
 }  // namespace
