@@ -1,6 +1,7 @@
 // The floaters' seams, and the installation of their services in the image store's.
 #include "floaters/floater_neighbours.h"
 
+#include "floaters/floater_records.h"
 #include "floaters/layer_tree_walks.h"
 #include "floaters/selection_changes.h"
 #include "imagestore/image/image_neighbours.h"
@@ -11,6 +12,7 @@ floater_neighbours floater_hooks = {};
 void install_floaters() {
   image_neighbours.clear_selection = clear_selection;
   layer_neighbours.current_item_bounds = current_item_bounds;
+  layer_neighbours.release_image_item = release_image_record;
   layer_neighbours.update_floater_controls = [] { update_floater_controls(1); };
 }
 

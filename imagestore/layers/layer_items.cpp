@@ -73,7 +73,10 @@ void dispose_cruiser(cruiser* item) {
       return;
     case cruiser_image:
       // The record frees its note text with itself, so that other holders keep it.
-      dispose_image_record(image_of(item));
+      if (layer_neighbours.release_image_item)
+        layer_neighbours.release_image_item(item);
+      else
+        dispose_image_record(image_of(item));
       return;
     default:
       debug_message(" dispose_cruiser: unknown type field");

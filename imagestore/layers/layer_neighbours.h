@@ -23,6 +23,8 @@ struct shape_paint {
 };
 
 struct layer_item_neighbours {
+  // Lets go of an image item: its reference source too, then the record at its last holder.
+  void (*release_image_item)(cruiser* image);
   // Shapes.
   void (*dispose_shape_item)(cruiser* shape);
   void (*shape_bounds)(cruiser* shape);  // recomputes the shape's bounds

@@ -200,7 +200,10 @@ void frame_selected_items(image_record* image, ring_node* ring) {
 
 }  // namespace
 
-void install_document_windows() { set_document_window_handlers(&document_window_handlers); }
+void install_document_windows() {
+  set_document_window_handlers(&document_window_handlers);
+  install_document_script_resolver();
+}
 
 bool any_modal_state() {
   for (const document_drag_procs* drag : drag_table)

@@ -32,6 +32,8 @@ extern image_record* window_order_list[window_order_capacity];
 
 // Installs the class-8 slots with the window objects; call once at start-up.
 void install_document_windows();
+// The script's save-pixels for documents.
+void install_document_script_resolver();
 
 // The File menu's New: a document of the size, filled with the opaque paper colour, in a window.
 bool new_image_document(int16_t width, int16_t height, double resolution, int16_t width_unit, int16_t height_unit,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "fileformats/document_files.h"
 #include "imagestore/windows/document_windows.h"
@@ -10,6 +11,7 @@
 #include "toolbox/files.h"
 #include "toolbox/resources.h"
 #include "toolbox/standard_file.h"
+#include "toolbox/windows.h"
 
 namespace {
 
@@ -36,7 +38,29 @@ bool is_image_type(OSType type) {
   return false;
 }
 
+// The open document kept in the spec's file, if any. Files are compared by their paths, since
+// one folder can be reached through more than one working directory.
+image_record* document_of_file(const image_name_info& spec) {
+  std::string wanted;
+  if (resolve_file_path(spec.volume, long(spec.directory), spec.name, &wanted) != noErr) return nullptr;
+  for (image_record* document : document_ring) {
+    if (!document->opened_flag || document->file_name[0] == 0) continue;
+    std::string path;
+    if (resolve_file_path(document->file_volume, long(document->file_directory), document->file_name, &path) == noErr &&
+        path == wanted)
+      return document;
+  }
+  return nullptr;
+}
+
+// A file already open is not read again: its document comes to the front as it is, so that two
+// copies of one file can never overwrite each other's changes.
 bool open_image_document(const image_name_info& spec) {
+  if (image_record* open = document_of_file(spec)) {
+    if (!open->window) return open_image_window(open);
+    SelectWindow(static_cast<WindowPtr>(open->window));
+    return true;
+  }
   image_record* document = nullptr;
   int16_t kind = 0;
   if (!read_image_by_type(&spec, false, true, &document, &kind)) return false;

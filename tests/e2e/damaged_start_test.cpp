@@ -1,80 +1,36 @@
 // Starts the built program from a copy of the program's folder in which a file that start-up
 // needs is missing or damaged: the program shows its message and ends, and leaves the file as
 // it was.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <vector>
+
+#include "tests/e2e/program_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
+using namespace e2e;
 constexpr int screen_width = 640, screen_height = 480;
-constexpr char papers_name[] = "Tarnwick Papers", preferences_name[] = "Tarnwick Preferences";
 
-std::string read_file(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// A binary PPM of the screen, as the script's shot writes it.
-struct screen_shot {
-  std::string pixels;
-  bool white(int x, int y) const { return pixels.compare(size_t(y * screen_width + x) * 3, 3, "\xff\xff\xff") == 0; }
-  // The row's pixels from x0 to x1 (excluded).
-  std::string row(int y, int x0, int x1) const { return pixels.substr(size_t(y * screen_width + x0) * 3, size_t(x1 - x0) * 3); }
-};
-
-class DamagedStart : public ::testing::Test {
+class DamagedStart : public ProgramFolderTest {
  protected:
-  void SetUp() override {
-    home_ = fs::path(TARNWICK_BINARY_DIR) / "e2e" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(home_);
-    fs::create_directories(home_);
-    for (const char* file : {"TARNWICK.RSR", "ASIPORT.RSR", papers_name, preferences_name})
-      fs::copy_file(fs::path(TARNWICK_BINARY_DIR) / file, home_ / file);
-  }
-
   // Runs a script that takes a shot of the screen and then presses Return; the exit status.
   int run_to_shot(screen_shot* shot) const {
-    const fs::path script = home_ / "script.txt", ppm = home_ / "screen.ppm";
+    const fs::path ppm = home_ / "screen.ppm";
     fs::remove(ppm);
-    std::ofstream(script) << "shot " << ppm.string() << "\nkey return\nquit\n";
-    const std::string command = "TARNWICK_HOME='" + home_.string() + "' " + TARNWICK_BINARY_DIR + "/tarnwick --screen " +
-                                std::to_string(screen_width) + "x" + std::to_string(screen_height) + " --script '" +
-                                script.string() + "' 2>'" + (home_ / "errors.txt").string() + "'";
-    const int status = std::system(command.c_str());
-    const std::string bytes = read_file(ppm);
-    const std::string header = "P6\n" + std::to_string(screen_width) + " " + std::to_string(screen_height) + "\n255\n";
-    EXPECT_EQ(bytes.compare(0, header.size(), header), 0) << "no shot was taken";
-    if (bytes.size() == header.size() + size_t(screen_width) * screen_height * 3) shot->pixels = bytes.substr(header.size());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const int status = run("shot " + ppm.string() + "\nkey return\nquit\n",
+                           "--screen " + std::to_string(screen_width) + "x" + std::to_string(screen_height));
+    *shot = read_shot(ppm, screen_width, screen_height);
+    EXPECT_FALSE(shot->pixels.empty()) << "no shot was taken";
+    return status;
   }
-
-  // A message alert is up: a white box across the middle of the screen, over the patterned
-  // desktop, with its text on the line below the box's top.
-  static bool alert_shown(const screen_shot& shot) {
-    if (shot.pixels.empty()) return false;
-    const int middle = screen_height / 2;
-    for (int x = screen_width / 2 - 150; x < screen_width / 2 + 150; ++x)
-      if (!shot.white(x, middle)) return false;
-    return !shot.white(4, middle) || !shot.white(5, middle);
-  }
-
-  fs::path home_;
 };
 
 TEST_F(DamagedStart, AFreshFolderStartsWithoutAMessage) {
   screen_shot shot;
   EXPECT_EQ(run_to_shot(&shot), 0);
   ASSERT_FALSE(shot.pixels.empty());
-  EXPECT_FALSE(alert_shown(shot));
+  EXPECT_FALSE(shot.alert_shown());
 }
 
 TEST_F(DamagedStart, ADamagedPaperLibraryGivesItsMessageAndStaysAsItWas) {
@@ -96,7 +52,7 @@ TEST_F(DamagedStart, ADamagedPaperLibraryGivesItsMessageAndStaysAsItWas) {
     std::ofstream(home_ / papers_name, std::ios::binary | std::ios::trunc) << c.bytes;
     screen_shot shot;
     EXPECT_EQ(run_to_shot(&shot), 0) << c.what;
-    EXPECT_TRUE(alert_shown(shot)) << c.what;
+    EXPECT_TRUE(shot.alert_shown()) << c.what;
     EXPECT_EQ(read_file(home_ / papers_name), c.bytes) << c.what << ": the library was changed";
     EXPECT_TRUE(fs::exists(home_ / preferences_name)) << c.what;
   }
@@ -109,7 +65,7 @@ TEST_F(DamagedStart, MissingPreferencesGiveTheirOwnMessage) {
   fs::copy_file(fs::path(TARNWICK_BINARY_DIR) / papers_name, home_ / papers_name, fs::copy_options::overwrite_existing);
   fs::remove(home_ / preferences_name);
   EXPECT_EQ(run_to_shot(&preferences_message), 0);
-  ASSERT_TRUE(alert_shown(preferences_message));
+  ASSERT_TRUE(preferences_message.alert_shown());
   EXPECT_FALSE(fs::exists(home_ / preferences_name)) << "nothing is made in its place";
   // The two alerts stand at the same place with different texts.
   const auto text_rows = [](const screen_shot& shot) {

@@ -114,7 +114,8 @@ TEST_F(ScriptTest, ALineThatCannotBeDoneEndsWithStatusTwo) {
       {"idle\nmenu \"File\" \"New...\"\n", "line 2: menu \"File\" has no item \"New...\""},
       {"menu \"Colours\" \"New...\"\n", "line 1: the menu bar has no menu \"Colours\""},
       {"menu 186 4\n", "line 1: item \"Close\" of menu \"File\" is disabled"},
-      {"save-pixels out.ppm\n", "line 1: this command needs the document windows"},
+      {"save-pixels out.ppm\n", "line 1: no document is open"},
+      {"save-pixels \"Untitled-1\" out.ppm\n", "line 1: no document titled \"Untitled-1\" is open"},
       {"shot " + path("no/such/folder/x.ppm") + "\n", "line 1: cannot write the screen"},
   };
   for (const auto& c : cases) {
@@ -182,6 +183,13 @@ TEST_F(ScriptTest, DroppedFilesOpenOneByOne) {
                           "drop \"" + path("missing.rif") + "\"\ndrop \"" + saved + "\"\nidle\n"
                           "expect-window \"dropped.rif\"\nquit\nkey return\n");
   EXPECT_EQ(opened.status, 0) << opened.errors;
+
+  // The same file dropped twice is one document: after one Close no window of it is left.
+  run_result twice = run("--headless --screen 1024x768",
+                         "drop \"" + saved + "\"\ndrop \"" + saved + "\"\nidle\n"
+                         "menu \"File\" \"Close\"\nidle\nkey return\nidle\nexpect-window \"dropped.rif\"\n");
+  EXPECT_EQ(twice.status, 2) << twice.errors;
+  EXPECT_NE(twice.errors.find("no window titled"), std::string::npos) << twice.errors;
 }
 
 // The About box shows the start-up picture and Return puts it away.

@@ -1,22 +1,16 @@
 // Starts and quits the built program in a program folder of its own and looks at the
 // preferences file it leaves.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/program_folder.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-constexpr char preferences_name[] = "Tarnwick Preferences";
+using namespace e2e;
 
 struct stored_resource {
   long size = -1;  // -1: missing
@@ -24,27 +18,9 @@ struct stored_resource {
   std::vector<uint8_t> bytes;
 };
 
-class StartupQuit : public ::testing::Test {
+class StartupQuit : public ProgramFolderTest {
  protected:
-  void SetUp() override {
-    home_ = fs::path(TARNWICK_BINARY_DIR) / "e2e" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::remove_all(home_);
-    fs::create_directories(home_);
-    for (const char* file : {"TARNWICK.RSR", "ASIPORT.RSR", "Tarnwick Papers", preferences_name})
-      fs::copy_file(fs::path(TARNWICK_BINARY_DIR) / file, home_ / file);
-  }
-
   std::string preferences() const { return (home_ / preferences_name).string(); }
-
-  int run(const std::string& script) const {
-    const fs::path script_path = home_ / "script.txt";
-    std::ofstream(script_path) << script;
-    const std::string command = "TARNWICK_HOME='" + home_.string() + "' " + TARNWICK_BINARY_DIR +
-                                "/tarnwick --screen 320x240 --script '" + script_path.string() + "' 2>'" +
-                                (home_ / "errors.txt").string() + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
 
   stored_resource read(const char (&type)[5], short id) const {
     stored_resource found;
@@ -85,7 +61,6 @@ class StartupQuit : public ::testing::Test {
     ASSERT_EQ(ResError(), noErr);
   }
 
-  fs::path home_;
 };
 
 TEST_F(StartupQuit, QuitLeavesTheFourSettingsWithTheirSizes) {

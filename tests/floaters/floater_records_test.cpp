@@ -1,5 +1,6 @@
 #include "floaters/floater_records.h"
 
+#include "imagestore/layers/layer_items.h"
 #include "tests/floaters/floaters_fixture.h"
 #include "toolbox/resources.h"
 
@@ -69,6 +70,19 @@ TEST_F(FloaterRecordsTest, AReferenceFloaterLetsGoOfItsSource) {
   const Size before = heap_bytes_in_use();
   release_image_record(&reference->header);
   EXPECT_GE(before - heap_bytes_in_use(), Size(sizeof(image_record)) * 2);
+}
+
+// A reference floater that leaves as a layer item (a layer list freed, an undo entry dropped)
+// lets go of its source as release_image_record does.
+TEST_F(FloaterRecordsTest, ADisposedReferenceItemLetsGoOfItsSource) {
+  image_record* source_floater = new_floater_record(10, 10);
+  source_floater->reference_count = 1;
+  image_record* reference = new_floater_record(10, 10);
+  reference->reference_kind = 1;
+  reference->reference_source = source_floater;
+  dispose_cruiser(&reference->header);
+  EXPECT_EQ(source_floater->reference_count, 0);
+  release_image_record(&source_floater->header);
 }
 
 TEST_F(FloaterRecordsTest, ReleasingAGroupFreesItsMembers) {

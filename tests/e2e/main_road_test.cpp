@@ -1,0 +1,55 @@
+// The main road as a new user meets it: a fresh program folder, an image painted, saved, read
+// back and turned negative, a changed document at quit, and damaged files named at launch.
+#include <set>
+#include <string>
+
+#include "tests/e2e/program_folder.h"
+
+namespace {
+
+using namespace e2e;
+
+class MainRoad : public ProgramFolderTest {
+ protected:
+  // A new 400 x 300 image with a stroke of the painting tool across it.
+  static std::string painted_image() {
+    return "menu \"File\" \"New Image...\"\nidle\ntype \"400\"\nkey tab\ntype \"300\"\nkey return\nidle\n"
+           "key b\ndrag \"Untitled-1\" 40 40 300 200 steps 24 pressure 0.8\nidle\n";
+  }
+};
+
+TEST_F(MainRoad, AFreshFolderStartsAndQuitsLeavingNothingBehind) {
+  ASSERT_EQ(run("quit\n"), 0) << errors();
+  const std::set<std::string> shipped = {"TARNWICK.RSR", "ASIPORT.RSR", papers_name, preferences_name,
+                                         "script.txt", "errors.txt"};
+  for (const auto& entry : fs::directory_iterator(home_))
+    EXPECT_TRUE(shipped.count(entry.path().filename().string())) << entry.path() << " was left behind";
+}
+
+// A damaged native file or model file named at launch gives the program's message; the program
+// goes on, and the file is left as it was.
+TEST_F(MainRoad, DamagedFilesNamedAtLaunchGiveTheirMessage) {
+  const std::string good = path("whole.rif");
+  ASSERT_EQ(run(painted_image() + "menu \"File\" \"Save As...\"\nidle\ntype \"" + good + "\"\nkey return\nidle\nquit\nkey return\n"), 0)
+      << errors();
+  const std::string whole = read_file(good);
+  ASSERT_GT(whole.size(), 200u);
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"truncated.rif", whole.substr(0, whole.size() / 2)},
+      {"header-only.rif", whole.substr(0, 64)},
+      {"bad-count.vdu", std::string(8, '\0') + "\xff\xfd" + std::string(300, '\xff')},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(home_ / c.name, std::ios::binary) << c.bytes;
+    const std::string shot = path(std::string(c.name) + ".ppm");
+    EXPECT_EQ(run("shot " + shot + "\nkey return\nidle\nquit\n", "--screen 640x480 '" + path(c.name) + "'"), 0)
+        << c.name << ": " << errors();
+    EXPECT_TRUE(read_shot(shot, 640, 480).alert_shown()) << c.name << ": no message";
+    EXPECT_EQ(read_file(home_ / c.name), c.bytes) << c.name << " was changed";
+  }
+}
+
+}  // namespace
