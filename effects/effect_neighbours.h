@@ -17,6 +17,9 @@ struct effect_neighbours {
   // An interruptible box blur asks after each line whether a click waits on the live feather
   // slider (left in the queue for its palette). Unset: nothing interrupts it.
   bool (*blur_interrupted)();
+  // Dims the menus while an effect's dialog runs; the next adjust of the menus restores them.
+  // Unset: the menus stay as they are.
+  void (*disable_menu_bar)();
 };
 
 extern effect_neighbours effect_hooks;

@@ -12,6 +12,7 @@
 #include "imagestore/view/view_transform.h"
 #include "imagestore/windows/document_windows.h"
 #include "imagestore/windows/scroll_bars.h"
+#include "materials/paper_commands.h"
 #include "scene3d/dialogs/map_channel_dialog.h"
 #include "scene3d/dialogs/new_model_command.h"
 #include "scene3d/render/lighting_commands.h"
@@ -148,6 +149,16 @@ void interface_preferences_command(int16_t, EventModifiers) { interface_preferen
 void option_flags_command(int16_t, EventModifiers) { option_flags_dialog(); }
 void edit_rect_command(int16_t, EventModifiers) { edit_selection_rect_command(); }
 
+// The paper dialogs run with the menu bar dimmed.
+void papers_command(int16_t item, EventModifiers) {
+  disable_menu_bar();
+  if (item == 1)
+    capture_paper_command();
+  else
+    make_paper_command();
+  adjust_menus();
+}
+
 // One entry a command; each subsystem adds its own as its code lands.
 constexpr menu_command_entry commands[] = {
     {application_menu, 1, 1, nullptr, about_box},
@@ -179,6 +190,8 @@ constexpr menu_command_entry commands[] = {
     {brushes_menu, 2, 2, has_current_document, capture_dab_command},
     {image_hose_menu, 3, 3, nullptr, load_hose_command},
     {image_hose_menu, 4, 4, has_current_item, make_hose_command},
+    {papers_menu, 1, 1, has_current_document, papers_command},
+    {papers_menu, 2, 2, nullptr, papers_command},
 };
 
 // SystemEdit's command for the item, or -1 when the item is not offered to the system.

@@ -11,6 +11,7 @@
 #include "brush/stroke_tracking.h"
 #include "effects/clone_source_rows.h"
 #include "effects/box_blur.h"
+#include "effects/effect_neighbours.h"
 #include "fileformats/document_files.h"
 #include "fileformats/file_type_table.h"
 #include "fileformats/resource_byte_order.h"
@@ -21,6 +22,7 @@
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
 #include "masks/frisk_ren/frisk_ren.h"
+#include "materials/paper_commands.h"
 #include "scene3d/mesh_orientation.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
@@ -31,6 +33,7 @@
 #include "shell/menus/menu_queries.h"
 #include "shell/menus/menu_services.h"
 #include "shell/messages.h"
+#include "shell/progress.h"
 #include "shell/startup/app_start.h"
 #include "shell/startup/program_clipboard.h"
 #include "shell/startup/quit.h"
@@ -121,6 +124,24 @@ bool choose_texture_file(ConstStr255Param prompt, file_spec_record* chosen) {
   return true;
 }
 
+// The undo saves report progress by a message item of string list 1 and a count of steps.
+void undo_save_begin(int16_t message) {
+  Str255 text;
+  GetIndString(text, 1, message);
+  begin_progress(text);
+}
+bool undo_save_update(int32_t done, int32_t total) {
+  const int64_t fraction = total > 0 ? int64_t(done) * 65536 / total : 0;
+  return update_progress(uint16_t(std::clamp<int64_t>(fraction, 0, progress_complete)));
+}
+void undo_save_end() { end_progress(); }
+
+// A reversed step may have changed any part of the document: its whole window is redrawn.
+void invalidate_whole_document(image_record* document) {
+  const Rect whole = {0, 0, document->height, document->width};
+  invalidate_image_rect(document, &whole);
+}
+
 // Command-Shift-K: the current model's selected object made consistent in orientation.
 void orient_selected_object() {
   int16_t object;
@@ -135,6 +156,7 @@ void install_program_parts() {
   install_document_windows();
   install_floaters();
   install_window_commands();
+  install_paper_commands();
 
   document_hooks.warn_before_close = warn_before_close;
   document_hooks.track_stroke_down = stroke_down;
@@ -149,6 +171,12 @@ void install_program_parts() {
   undo_neighbours.invalidate_document = [](image_record* document) { invalidate_image_rect(document, nullptr); };
   program_loop_services.image_key_shortcuts = image_key_shortcuts;
   program_loop_services.any_modal_state = any_modal_state;
+
+  undo_neighbours.begin_progress = undo_save_begin;
+  undo_neighbours.update_progress = undo_save_update;
+  undo_neighbours.end_progress = undo_save_end;
+  undo_neighbours.invalidate_document = invalidate_whole_document;
+  effect_hooks.disable_menu_bar = disable_menu_bar;
 
   quit_hooks_table.document_window_open = any_document_window;
   quit_hooks_table.close_document = close_current_document;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +44,26 @@ class ScriptTest : public ::testing::Test {
 
   fs::path folder_;
 };
+
+// The pixels of a binary PPM as 0xRRGGBB, empty when the file is not one.
+struct screen_picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+};
+screen_picture read_ppm(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::string magic;
+  int most = 0;
+  screen_picture picture;
+  in >> magic >> picture.width >> picture.height >> most;
+  in.get();
+  if (magic != "P6" || most != 255 || picture.width <= 0 || picture.height <= 0) return {};
+  std::vector<unsigned char> bytes(size_t(picture.width) * picture.height * 3);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!in) return {};
+  for (size_t i = 0; i < bytes.size(); i += 3) picture.pixels.push_back(uint32_t(bytes[i]) << 16 | bytes[i + 1] << 8 | bytes[i + 2]);
+  return picture;
+}
 
 TEST_F(ScriptTest, EveryCommandThatWorksNowRuns) {
   std::string shot = path("screen.ppm");
@@ -201,6 +222,34 @@ TEST_F(ScriptTest, TheAboutBoxClosesWithReturn) {
     GTEST_SKIP() << "start-up does not install the menu bar yet";
   EXPECT_EQ(result.status, 0) << result.errors;
   EXPECT_TRUE(fs::exists(shot));
+}
+
+// New Image, a stroke, Negative from the Effects menu's Tone submenu, then Undo: the canvas shows
+// inverted, then as it was. The menus are followed with the mouse, resting on Tone so that its
+// submenu opens; the waits let the effect's rows and the undo finish.
+TEST_F(ScriptTest, NegativeInvertsTheCanvasAndUndoBringsItBack) {
+  const std::string painted = path("painted.ppm"), negative = path("negative.ppm"), undone = path("undone.ppm");
+  run_result result = run("--headless --screen 1024x768",
+                          "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
+                          "key b\ndrag front 40 40 300 200 steps 20\nidle\nshot " + painted + "\n"
+                          "down 186 9\nwait 2\nmove 200 93\nwait 2\nmove 380 157\nwait 2\nup 380 157\n"
+                          "wait 2000\nshot " + negative + "\n"
+                          "key cmd+z\nwait 2000\nshot " + undone + "\n"
+                          // The save question: Don't Save.
+                          "quit\nidle\nclick 384 437\n");
+  if (result.errors.find("the menu bar has no menu") != std::string::npos)
+    GTEST_SKIP() << "start-up does not install the menu bar yet";
+  ASSERT_EQ(result.status, 0) << result.errors;
+  const screen_picture before = read_ppm(painted), after = read_ppm(negative), back = read_ppm(undone);
+  ASSERT_EQ(before.pixels.size(), 1024u * 768);
+  ASSERT_EQ(after.pixels.size(), before.pixels.size());
+  ASSERT_EQ(back.pixels.size(), before.pixels.size());
+  // The 640 x 480 canvas is in the window; every pixel of it is inverted.
+  size_t inverted = 0;
+  for (size_t i = 0; i < before.pixels.size(); ++i)
+    if (after.pixels[i] == (before.pixels[i] ^ 0xFFFFFFu)) ++inverted;
+  EXPECT_GT(inverted, 250'000u);
+  EXPECT_EQ(back.pixels, before.pixels);
 }
 
 }  // namespace

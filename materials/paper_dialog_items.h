@@ -1,0 +1,31 @@
+// What the two paper dialogs (naming a captured paper, making a paper) share: the name in item
+// 3, OK enabled only while it holds text, the name length check, and sliders drawn as user items.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/sliders.h"
+#include "toolbox/dialogs.h"
+
+constexpr int16_t paper_ok_item = 1, paper_cancel_item = 2, paper_name_item = 3;
+// Names of 32 characters or more are refused.
+constexpr uint8_t longest_paper_name = 31;
+
+// The name into item 3, all of it selected.
+void set_paper_name_item(DialogPtr dialog, ConstStr255Param name);
+// The dialog's filter: OK is enabled while the name is not empty; Return and Enter choose OK
+// (only while it is enabled), Escape chooses Cancel.
+Boolean paper_dialog_filter(DialogPtr dialog, EventRecord* event, int16_t* item_hit);
+// The name of item 3 when it is short enough; otherwise message 335 and false.
+bool accept_paper_name(DialogPtr dialog, StringPtr name);
+
+// A slider over user item `item`, titled by item title_item of string list 2 (lined up with the
+// widest title measured before), drawn whenever the item is. None when memory is short.
+dialog_slider* install_item_slider(DialogPtr dialog, int16_t item, int16_t title_item, Fixed minimum, Fixed maximum,
+                                   Fixed* value, Fixed step, slider_formatter formatter, slider_change_proc change);
+// Follows a click on the slider's item.
+void track_item_slider(dialog_slider* slider);
+// Disposes of every slider installed for the dialog.
+void dispose_item_sliders(DialogPtr dialog);
+// "%4.2f" of a 16.16 value.
+void format_two_decimals(Fixed value, unsigned char* text);
