@@ -126,9 +126,9 @@ bool pen_queue_next(Fixed* x, Fixed* y, Fixed* pressure, int32_t* time, Fixed* t
     if (pressure_tables.levels > 0 && pressure_tables.pressure != nullptr) {
       *pressure = pressure_tables.pressure[entry.raw_pressure <= pressure_tables.levels ? entry.raw_pressure
                                                                                           : pressure_tables.levels];
-      if (block->capabilities & tablet_tilt_as_angles) {
+      if (block->capabilities & pen_tilt_as_angles) {
         tilt_from_angles(int16_t(entry.tilt_field_2), int16_t(entry.tilt_field_1), tilt, bearing);
-      } else if ((block->capabilities & tablet_reports_tilt) && pressure_tables.tilt_built) {
+      } else if ((block->capabilities & pen_reports_tilt) && pressure_tables.tilt_built) {
         tilt_from_xy(int8_t(entry.tilt_field_1 & 0xFF), int8_t(entry.tilt_field_2 & 0xFF), tilt, bearing);
         *tilt >>= 8;
         *bearing >>= 8;

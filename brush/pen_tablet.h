@@ -8,7 +8,7 @@
 
 struct pen_tablet_status {
   char signature[4];          // "TBLT" when a tablet is present
-  uint8_t capabilities;       // tablet_reports_tilt, tablet_tilt_as_angles
+  uint8_t capabilities;       // pen_reports_tilt, pen_tilt_as_angles
   int16_t pressure_levels;    // the largest raw pressure
   uint8_t packet_flags;       // bits 7..6 = 1, 0: a packet is available; bit 5 goes into the sample
   int8_t pressure_threshold;  // raw pressures up to it count as none
@@ -22,7 +22,7 @@ struct pen_tablet_status {
   int16_t screen_area[4];
 };
 
-enum : uint8_t { tablet_reports_tilt = 2, tablet_tilt_as_angles = 32 };
+enum : uint8_t { pen_reports_tilt = 2, pen_tilt_as_angles = 32 };
 enum : uint8_t { packet_available_bits = 0xC0, packet_available = 0x80, packet_flag_carried = 0x20 };
 
 struct pen_tablet_interface {

@@ -95,7 +95,7 @@ void build_pressure_tables(bool force) {
       table[i] = fixed_pow(std::min(scaled, unit), tracking_parameters.pressure_exponent);
     }
   }
-  if ((block->capabilities & tablet_reports_tilt) && !(block->capabilities & tablet_tilt_as_angles))
+  if ((block->capabilities & pen_reports_tilt) && !(block->capabilities & pen_tilt_as_angles))
     build_tilt_tables();
 }
 

@@ -342,6 +342,10 @@ void register_file_types(const FileTypeRow* table, int count);
 
 // --- The program's launch.
 
+// A POSIX path (absolute, or relative to the current folder) as a working directory on its
+// folder, the file's type and its name; false when no such file can be reached.
+bool file_reference_of_path(const std::string& path, short* working_directory, OSType* type, StringPtr name);
+
 // The launch files for GetAppParms: the message (0 open, 1 print) and POSIX paths of files.
 void set_launch_files(short message, const std::vector<std::string>& paths);
 // The program's name, the application file's reference (0: the program's resources are not

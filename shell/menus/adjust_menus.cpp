@@ -89,6 +89,12 @@ void always(const menu_state&) {
   set_enabled(file_menu, 14, twain);
 }
 
+// Close, Save and Save As with a document window. Save and Save As are enabled again here:
+// once dimmed without a document, nothing else would bring them back.
+void enable_document_file_items() {
+  for (int16_t item : {4, 6, 7}) enable(file_menu, item);
+}
+
 void without_document_window(const menu_state& s) {
   for (int16_t item : {1, 2, 4, 6, 7}) disable(canvas_menu, item);
   disable_unchecked(canvas_menu, 9);
@@ -265,7 +271,7 @@ void scene_items(const menu_state& s) {
       enable_range(window_menu, 4, 6, false);
       zoom_popups(false);
     } else {
-      enable(file_menu, 4);
+      enable_document_file_items();
       enable_range(window_menu, 4, 6, true);
       zoom_popups(true);
     }
@@ -281,6 +287,7 @@ void scene_items(const menu_state& s) {
   }
   for (int16_t item : {1, 4, 5}) enable(lighting_menu_id, item);
   enable(file_menu, 4);
+  if (s.doc_window) enable_document_file_items();
   const WindowPtr model_window = current_model_window();
   if (active && active == model_window) {
     for (int16_t item : {16, 17, 18}) disable(file_menu, item);

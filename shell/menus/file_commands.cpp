@@ -82,6 +82,16 @@ bool open_document_file(int16_t volume, int32_t directory, ConstStr255Param name
   return open_image_document(spec);
 }
 
+void open_dropped_files(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    short folder = 0;
+    OSType type = 0;
+    Str255 name;
+    // A file that cannot be reached is skipped silently; the others open one after another.
+    if (file_reference_of_path(path, &folder, &type, name)) open_document_file(folder, 0, name);
+  }
+}
+
 void open_command(int16_t, EventModifiers) {
   SFReply reply{};
   SFGetFile(dialog_place, nullptr, nullptr, -1, nullptr, nullptr, &reply);

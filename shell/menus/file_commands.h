@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "toolbox/events/events.h"
 #include "toolbox/types.h"
@@ -13,6 +15,9 @@ struct image_record;
 // Opens the file by its Mac type: a model in a model window, an image as a document with its
 // window; any other type gives message 44. False when nothing was opened.
 bool open_document_file(int16_t volume, int32_t directory, ConstStr255Param name);
+
+// Each file dropped on the program's window, in drop order, as open_document_file opens it.
+void open_dropped_files(const std::vector<std::string>& paths);
 
 void open_command(int16_t item, EventModifiers modifiers);
 void close_command(int16_t item, EventModifiers modifiers);

@@ -15,6 +15,7 @@
 #include "scene3d/render/lighting_commands.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/scene_record.h"
+#include "shell/about_dialog.h"
 #include "shell/main_loop/window_objects.h"
 #include "shell/menus/adjust_menus.h"
 #include "shell/menus/effect_repeat.h"
@@ -25,6 +26,8 @@
 #include "shell/menus/undo_levels_dialog.h"
 #include "shell/settings_dialogs/new_image_dialog.h"
 #include "shell/units.h"
+#include "toolbox/dialogs.h"
+#include "toolbox/memory.h"
 #include "toolbox/menus.h"
 #include "toolbox/system.h"
 
@@ -47,6 +50,18 @@ void toggle_palettes(int16_t, EventModifiers) {
 void lighting_command(int16_t item, EventModifiers) { do_lighting_menu_command(item); }
 
 void undo_levels_command(int16_t, EventModifiers) { undo_levels_dialog(); }
+
+// The start-up picture again, until a click anywhere or Return.
+void about_box(int16_t, EventModifiers) {
+  DialogPtr dialog = new_about_dialog();
+  if (!dialog) return;
+  ShowWindow(dialog);
+  int16_t item = 0;
+  do ModalDialog(nullptr, &item);
+  while (item != 1);
+  DisposeDialog(dialog);
+  PurgeMem(8'388'608);
+}
 
 // File > New Image: the size of the last new image is offered again.
 new_image_settings kept_new_image = {640, 480, 72.0, unit_pixels, unit_pixels, resolution_per_inch, 0xFFFFFF};
@@ -111,6 +126,7 @@ void model_preferences_choice(int16_t, EventModifiers) { model_preferences_dialo
 
 // One entry a command; each subsystem adds its own as its code lands.
 constexpr menu_command_entry commands[] = {
+    {application_menu, 1, 1, nullptr, about_box},
     {file_menu, file_new_model_item, file_new_model_item, has_model_windows, new_model},
     {file_menu, file_new_image_item, file_new_image_item, nullptr, new_image_command},
     {file_menu, file_open_item, file_open_item, nullptr, open_command},

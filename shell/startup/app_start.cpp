@@ -15,14 +15,15 @@
 #include "imagestore/tiles/tile_store.h"
 #include "imagestore/undo/undo_store.h"
 #include "imagestore/view/display_buffers.h"
-#include "masks/frisket_records.h"
-#include "materials/dropper.h"
 #include "masks/frisket_install.h"
+#include "masks/frisket_records.h"
 #include "masks/frisket_state.h"
+#include "materials/dropper.h"
 #include "materials/paper_library.h"
 #include "scene3d/dialogs/model_preferences.h"
 #include "scene3d/render/render_hooks.h"
 #include "scene3d/windows/model_windows.h"
+#include "shell/about_dialog.h"
 #include "shell/menus/adjust_menus.h"
 #include "shell/units.h"
 #include "shell/startup/program_parts.h"
@@ -62,7 +63,7 @@ constexpr Size big_memory_bytes = 7000000;
 constexpr OSType program_owner = four_cc("QJVO");
 constexpr short file_names_list = 3, preferences_file_item = 8;
 constexpr short message_list = 1, message_alert = 6;
-constexpr int16_t message_processor = 77, message_colour_drawing = 78, message_cannot_open = 251;
+constexpr int16_t message_no_memory = 11, message_processor = 77, message_colour_drawing = 78, message_cannot_open = 251;
 
 // The cursors in the order start-up loads them: first and last id of each run.
 struct cursor_run {
@@ -165,6 +166,18 @@ void open_preferences_file() {
   }
 }
 
+// The picture dialog stays on the screen while start-up works.
+DialogPtr show_splash() {
+  DialogPtr splash = new_about_dialog();
+  if (!splash) {
+    report_error(message_no_memory);
+    ExitToShell();
+  }
+  ShowWindow(splash);
+  DrawDialog(splash);
+  return splash;
+}
+
 void install_subsystems() {
   init_tile_display_buffers();
   install_undo_store();
@@ -249,6 +262,7 @@ void init_application() {
   UseResFile(app_resource_file);
   FlushEvents(everyEvent, everyEvent);
   set_pref_u16_le(pref_memory_flags, pref_u16_le(pref_memory_flags) | memory_flag_porting_option);
+  DialogPtr splash = show_splash();
   set_main_loop_services(&program_loop_services);
   install_program_parts();
   install_subsystems();
@@ -264,6 +278,7 @@ void init_application() {
   start_pen_input();
   if (startup_hooks_table.register_resource_byte_order) startup_hooks_table.register_resource_byte_order();
   load_density_tables();
+  DisposeDialog(splash);
   PurgeMem(8387584);
   init_tile_pool();
   tiles_idle();

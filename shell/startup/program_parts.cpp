@@ -141,6 +141,7 @@ void install_program_parts() {
   scene_hooks.open_image_file = open_texture_file;
   scene_hooks.choose_image_file = choose_texture_file;
   set_command_shift_action('K', orient_selected_object);
+  set_dropped_files_proc(open_dropped_files);
 }
 
 void start_pen_input() {

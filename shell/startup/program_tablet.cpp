@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "brush/pen_tablet.h"
 #include "platform/tablet/wacom_driver.h"
 
 uint8_t tablet_open;
@@ -18,6 +19,37 @@ OSType record_signature(const uint8_t* record) {
   std::memcpy(&signature, record + tablet_signature, sizeof signature);
   return signature;
 }
+template <typename T>
+T field(const uint8_t* record, int32_t offset) {
+  T value;
+  std::memcpy(&value, record + offset, sizeof value);
+  return value;
+}
+
+// The driver's record in the form the pen queue reads, copied afresh on every call: the queue
+// asks once a tick, and the driver's tick task keeps the record up to date.
+pen_tablet_status* tablet_status_block() {
+  if (!tablet_record) return nullptr;
+  static pen_tablet_status status;
+  const uint8_t* r = tablet_record;
+  const bool signed_record = record_signature(r) == tablet_record_signature;
+  std::memcpy(status.signature, signed_record ? "TBLT" : "\0\0\0\0", sizeof status.signature);
+  status.capabilities = r[tablet_capabilities];
+  status.pressure_levels = field<int16_t>(r, tablet_pressure_levels);
+  status.packet_flags = r[tablet_packet_flags];
+  status.pressure_threshold = int8_t(r[tablet_threshold]);
+  status.raw_pressure = field<uint16_t>(r, tablet_raw_pressure);
+  status.time_stamp = field<uint32_t>(r, tablet_time_stamp);
+  status.x = field<uint32_t>(r, tablet_x);
+  status.y = field<uint32_t>(r, tablet_y);
+  status.tilt_field_1 = field<uint16_t>(r, tablet_tilt_1);
+  status.tilt_field_2 = field<uint16_t>(r, tablet_tilt_2);
+  for (int i = 0; i < 4; ++i) {
+    status.tablet_area[i] = field<int16_t>(r, tablet_area + 2 * i);
+    status.screen_area[i] = field<int16_t>(r, tablet_screen_area + 2 * i);
+  }
+  return &status;
+}
 }  // namespace
 
 void init_tablet() {
@@ -32,6 +64,7 @@ void init_tablet() {
   }
   tablet_record = record;
   tablet_open = 1;
+  pen_tablet.status_block = tablet_status_block;
   if (record[tablet_capabilities] & tablet_reports_tilt) {
     tablet_has_tilt = 1;
     tablet_tilt_as_angles = (record[tablet_capabilities] & tablet_tilt_angles) != 0;
@@ -43,4 +76,5 @@ void close_tablet() {
   wacom_close_driver(tablet_reference);
   tablet_open = 0;
   tablet_record = nullptr;
+  pen_tablet.status_block = nullptr;
 }

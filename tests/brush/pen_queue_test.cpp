@@ -160,7 +160,7 @@ TEST_F(PenQueueTest, AngleTilt) {
 }
 
 TEST_F(PenQueueTest, XyTiltOnAGridPointIsTheGridEntry) {
-  with_tablet(256, tablet_reports_tilt);
+  with_tablet(256, pen_reports_tilt);
   ASSERT_TRUE(pressure_tables.tilt_built);
   Fixed tilt, bearing;
   tilt_from_xy(14, -21, &tilt, &bearing);  // column 17, row 12

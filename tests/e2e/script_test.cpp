@@ -144,4 +144,33 @@ TEST_F(ScriptTest, NewImageDialogOpensADocument) {
   }
 }
 
+// A file dropped on the window opens as the launch document would; one that cannot be reached
+// is skipped without a word.
+TEST_F(ScriptTest, DroppedFilesOpenOneByOne) {
+  const std::string saved = path("dropped.rif");
+  run_result made = run("--headless --screen 1024x768",
+                        "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
+                        "menu \"File\" \"Save As...\"\nidle\ntype \"" + saved + "\"\nkey return\nidle\n"
+                        "quit\nkey return\n");
+  if (made.errors.find("the menu bar has no menu") != std::string::npos)
+    GTEST_SKIP() << "start-up does not install the menu bar yet";
+  ASSERT_EQ(made.status, 0) << made.errors;
+  ASSERT_TRUE(fs::exists(saved));
+
+  run_result opened = run("--headless --screen 1024x768",
+                          "drop \"" + path("missing.rif") + "\"\ndrop \"" + saved + "\"\nidle\n"
+                          "expect-window \"dropped.rif\"\nquit\nkey return\n");
+  EXPECT_EQ(opened.status, 0) << opened.errors;
+}
+
+// The About box shows the start-up picture and Return puts it away.
+TEST_F(ScriptTest, TheAboutBoxClosesWithReturn) {
+  const std::string shot = path("about.ppm");
+  run_result result = run("--headless --screen 640x480", "menu 1 1\nidle\nshot " + shot + "\nkey return\nidle\nquit\n");
+  if (result.errors.find("the menu bar has no menu") != std::string::npos)
+    GTEST_SKIP() << "start-up does not install the menu bar yet";
+  EXPECT_EQ(result.status, 0) << result.errors;
+  EXPECT_TRUE(fs::exists(shot));
+}
+
 }  // namespace

@@ -29,6 +29,7 @@ quit_request_proc quit_request = nullptr;
 // there no document is being drawn or tracked, and the alerts the quit shows can wait in turn.
 bool quit_requested = false;
 int wait_depth = 0;
+dropped_files_proc dropped_files = nullptr;
 
 // The cursor the host shows; a hidden cursor is shown as transparent pixels.
 struct shown_cursor {
@@ -229,6 +230,9 @@ Boolean WaitNextEvent(EventMask eventMask, EventRecord* theEvent, UInt32 sleep, 
       *theEvent = event_now(nullEvent, 0);
       return false;
     }
+    if (wait_depth == 1 && dropped_files) {
+      if (const std::vector<std::string> paths = host_take_dropped_files(); !paths.empty()) dropped_files(paths);
+    }
     if (find_event(eventMask, theEvent, true, true)) return true;
     if (mouseRgn && region_contains && in_mask(osEvt, eventMask) && !region_contains(mouseRgn, state.mouse)) {
       *theEvent = event_now(osEvt, UInt32(mouseMovedMessage) << 24);
@@ -303,6 +307,7 @@ void set_window_event_source(const window_event_source* source) { window_source 
 void set_region_contains_proc(region_contains_proc proc) { region_contains = proc; }
 void set_clipboard_convert_proc(clipboard_convert_proc_ptr proc) { clipboard_convert = proc; }
 void set_quit_request_proc(quit_request_proc proc) { quit_request = proc; }
+void set_dropped_files_proc(dropped_files_proc proc) { dropped_files = proc; }
 
 void events_reset() {
   queue_reset();
@@ -314,5 +319,6 @@ void events_reset() {
   region_contains = nullptr;
   clipboard_convert = nullptr;
   quit_request = nullptr;
+  dropped_files = nullptr;
   tick_tasks_reset(TickCount());
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "toolbox/host/host.h"
 #include "toolbox/types.h"
@@ -162,6 +164,10 @@ enum : intptr_t { clipboard_suspend_selector = 3, clipboard_resume_selector = 4 
 // Asked when the host window is closed or a script quits: true when the program may end.
 using quit_request_proc = Boolean (*)();
 void set_quit_request_proc(quit_request_proc proc);
+
+// Files dropped on the host window, handed over in drop order by the program's own loop.
+using dropped_files_proc = void (*)(const std::vector<std::string>& paths);
+void set_dropped_files_proc(dropped_files_proc proc);
 
 // Back to the state at start: empty queue, no keys or button, no tick tasks, no hooks.
 void events_reset();

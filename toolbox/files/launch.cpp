@@ -1,4 +1,6 @@
 // The program's launch parameters: its name and the files it was started with.
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "toolbox/files.h"
@@ -27,6 +29,21 @@ void append(std::vector<char>* bytes, const void* data, size_t size) {
 
 }  // namespace
 
+bool file_reference_of_path(const std::string& path, short* working_directory, OSType* type, StringPtr name) {
+  using namespace files;
+  Directory folder;
+  if (path.empty() || find_directory(0, 0, &folder) != noErr) return false;
+  const std::string full = normalised_path(path[0] == '/' ? path : join_path(folder.path, path));
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(full, error)) return false;
+  Location where = location_of_path(full, nullptr);
+  if (where.path == where.volume->root) return false;
+  if (open_working_directory(where.volume->ref, where.parent_id, 0, working_directory) != noErr) return false;
+  *type = file_type_of(where.path).type;
+  to_pascal(where.mac_name, name);
+  return true;
+}
+
 void set_launch_files(short message, const std::vector<std::string>& paths) {
   launch_files() = LaunchFiles{message, paths};
 }
@@ -41,16 +58,11 @@ void GetAppParms(StringPtr apName, short* apRefNum, Handle* apParam) {
   std::vector<char> entries;
   short count = 0;
   for (const std::string& path : launch_files().paths) {
-    Directory folder;
-    if (path.empty() || find_directory(0, 0, &folder) != noErr) continue;
-    Location where = location_of_path(normalised_path(path[0] == '/' ? path : join_path(folder.path, path)), nullptr);
-    if (where.path == where.volume->root) continue;
     short wd = 0;
-    if (open_working_directory(where.volume->ref, where.parent_id, 0, &wd) != noErr) continue;
-    OSType type = file_type_of(where.path).type;
-    short version = 0;
+    OSType type = 0;
     Str255 name;
-    to_pascal(where.mac_name, name);
+    if (!file_reference_of_path(path, &wd, &type, name)) continue;
+    short version = 0;
     append(&entries, &wd, sizeof wd);
     append(&entries, &type, sizeof type);
     append(&entries, &version, sizeof version);

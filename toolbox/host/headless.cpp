@@ -177,6 +177,9 @@ bool run_command(const script_command& c) {
       if (!the_script_resolvers().save_document_pixels(title, c.text.c_str(), &reason)) fail(c.line, reason);
       break;
     }
+    case script_verb::drop:
+      host_add_dropped_file(c.text);
+      break;
     case script_verb::quit:
       hs().quit_sent = true;
       push_quit_request();

@@ -225,6 +225,8 @@ bool parse_command(reader& r, script_command* c) {
       return r.text(&c->text, "file") && r.end();
     case script_verb::expect_window:
       return r.quoted(&c->text, "window title") && r.end();
+    case script_verb::drop:
+      return r.quoted(&c->text, "file path") && r.end();
     case script_verb::save_pixels:
       c->target = {script_target::front, {}};
       if (r.tokens.size() - r.next > 1) r.target(&c->target);
@@ -244,7 +246,8 @@ constexpr struct {
     {"click", script_verb::click}, {"down", script_verb::down}, {"move", script_verb::move},
     {"up", script_verb::up},     {"drag", script_verb::drag},   {"wait", script_verb::wait},
     {"idle", script_verb::idle}, {"shot", script_verb::shot},   {"expect-window", script_verb::expect_window},
-    {"save-pixels", script_verb::save_pixels}, {"quit", script_verb::quit},
+    {"save-pixels", script_verb::save_pixels}, {"drop", script_verb::drop},
+    {"quit", script_verb::quit},
 };
 }  // namespace
 

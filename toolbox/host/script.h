@@ -10,7 +10,7 @@
 #include "toolbox/types.h"
 
 enum class script_verb : uint8_t {
-  menu, key, type, click, down, move, up, drag, wait, idle, shot, expect_window, save_pixels, quit,
+  menu, key, type, click, down, move, up, drag, wait, idle, shot, expect_window, save_pixels, drop, quit,
 };
 
 // Which pixels a point or an image is in: the screen, or a window by title, or the front one.

@@ -75,6 +75,15 @@ TEST_F(AdjustMenus, ItemsWithoutACommandAreDimmedWhereTheStateWouldEnableThem) {
   EXPECT_EQ(item_enabled(file_menu, file_exit_item), item_enabled(file_menu, file_quit_item));
 }
 
+// Dimmed while there was no document, Save and Save As come back with one.
+TEST_F(AdjustMenus, SaveComesBackWithADocument) {
+  adjust_menus();
+  EXPECT_FALSE(item_enabled(file_menu, file_save_item));
+  open_document("Field");
+  adjust_menus();
+  for (int16_t item : {file_close_item, file_save_item, file_save_as_item}) EXPECT_TRUE(item_enabled(file_menu, item)) << item;
+}
+
 TEST_F(AdjustMenus, SelectAndFloatTextsFollowTheSelection) {
   open_document("Field");
   struct row {

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "brush/pen_tablet.h"
+#include "platform/tablet/wacom_driver.h"
+#include "shell/startup/program_tablet.h"
+#include "toolbox/events/events.h"
+#include "toolbox/host/headless.h"
+#include "toolbox/quickdraw.h"
+#include "toolbox/screen.h"
+#include "toolbox/windows.h"
+
+namespace {
+
+class ProgramTablet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(screen_open(200, 100));
+    host_set(headless_host());
+    events_reset();
+    InitGraf();
+    InitWindows();
+  }
+  void TearDown() override {
+    close_tablet();
+    set_tablet_attached(false);
+    events_reset();
+    host_set(nullptr);
+    screen_close();
+  }
+};
+
+// The pen queue reads the driver's record through the status block while the tablet is open,
+// and falls back to the mouse once it is closed.
+TEST_F(ProgramTablet, ThePenQueueSeesTheDriverRecordWhileItIsOpen) {
+  set_tablet_attached(true);
+  init_tablet();
+  ASSERT_TRUE(tablet_open);
+
+  host_input input = {};
+  input.kind = host_input_kind::mouse_moved;
+  input.where = {40, 30};
+  input.tablet = {true, 0.5f, -1.0f, 0.25f, false};
+  headless_push_input(input);
+  pump_host_messages();
+  refresh_tablet_record();
+
+  const pen_tablet_status* status = tablet_status();
+  ASSERT_NE(status, nullptr);
+  EXPECT_EQ(status->pressure_levels, tablet_levels);
+  EXPECT_EQ(status->packet_flags, 0x80);
+  EXPECT_EQ(status->raw_pressure, 512);
+  EXPECT_EQ(status->x, 30u);
+  EXPECT_EQ(status->y, 40u);
+  EXPECT_EQ(status->screen_area[2], 200);
+
+  close_tablet();
+  EXPECT_EQ(tablet_status(), nullptr);
+}
+
+TEST_F(ProgramTablet, WithoutATabletThePenIsTheMouse) {
+  init_tablet();
+  EXPECT_FALSE(tablet_open);
+  EXPECT_EQ(tablet_status(), nullptr);
+}
+}  // namespace
