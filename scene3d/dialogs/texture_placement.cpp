@@ -57,6 +57,13 @@ bool texel_extent(const placement_frame& frame, void (*query)(int16_t, int16_t, 
   return true;
 }
 
+// A typed offset as 16.16 texels, held to the range of the type (offsets have no range of
+// their own).
+int32_t texels_16_16(float texels) {
+  const double value = double(texels) * 65536.0;
+  return value >= double(INT32_MAX) ? INT32_MAX : value <= double(INT32_MIN) ? INT32_MIN : int32_t(value);
+}
+
 void set_axes(texture_slot& slot, const vec3& u, const vec3& v, const vec3& w) {
   slot.axis_u = u, slot.axis_v = v, slot.axis_w = w;
 }
@@ -184,7 +191,7 @@ void apply_placement(const placement_frame& frame, int16_t kind, int16_t referen
         set_axes(slot, su * u, sv * v, su * w);
         slot.u_scale = su, slot.v_scale = sv;
         // The offsets that put the shown texels' corner at texel (0, 0).
-        int32_t extent[4] = {int32_t(-values.ou * 65536), int32_t(-values.ov * 65536), 0, 0};
+        int32_t extent[4] = {texels_16_16(-values.ou), texels_16_16(-values.ov), 0, 0};
         if (scene_hooks.reproject_slot_extent) {
           scene_hooks.reproject_slot_extent(frame.channel, frame.slot, extent);
           slot.u_shift = -(extent[0] / 65536.0f);
