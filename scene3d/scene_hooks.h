@@ -69,6 +69,13 @@ struct scene_hooks_table {
   bool (*choose_image_file)(ConstStr255Param prompt, file_spec_record* chosen);
   void (*set_texture_window_title)(image_record* image);
   void (*select_model)(scene_record* scene);
+
+  // Texture queries: the 16.16 texel extent (min u, min v, max u, max v) that the visible view
+  // pixels show through a slot on a channel, after re-projecting the slot's texel coordinates
+  // (reproject) or as they are (visible); the extent is left as the caller set it when no pixel
+  // shows the slot. Empty: the texture placement takes scales of 1.0 and keeps its offsets.
+  void (*reproject_slot_extent)(int16_t channel, int16_t slot, int32_t extent[4]);
+  void (*visible_texel_extent)(int16_t channel, int16_t slot, int32_t extent[4]);
 };
 
 extern scene_hooks_table scene_hooks;

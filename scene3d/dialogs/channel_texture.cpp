@@ -1,12 +1,12 @@
 #include "scene3d/dialogs/channel_texture.h"
 
 #include <algorithm>
-#include <cfloat>
-#include <numbers>
 
 #include "imagestore/image/image_record.h"
 #include "scene3d/camera.h"
 #include "scene3d/dialogs/model_preferences.h"
+#include "scene3d/dialogs/texture_placement.h"
+#include "scene3d/dialogs/texture_placement_dialog.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/triangle_store.h"
@@ -15,30 +15,6 @@
 
 namespace {
 
-struct world_box {
-  vec3 low{FLT_MAX, FLT_MAX, FLT_MAX};
-  vec3 high{-FLT_MAX, -FLT_MAX, -FLT_MAX};
-};
-
-world_box object_box(int16_t object) {
-  world_box box;
-  const int32_t count = current_scene()->triangles.count;
-  rewind_triangles();
-  for (int32_t i = 0; i < count; ++i) {
-    triangle_record t;
-    next_triangle(t);
-    if (t.object != object) continue;
-    for (const vec3& p : t.position) {
-      box.low = {std::min(box.low.x, p.x), std::min(box.low.y, p.y), std::min(box.low.z, p.z)};
-      box.high = {std::max(box.high.x, p.x), std::max(box.high.y, p.y), std::max(box.high.z, p.z)};
-    }
-  }
-  if (box.low.x > box.high.x) box = {{0, 0, 0}, {1, 1, 1}};
-  return box;
-}
-
-float extent(float low, float high) { return high - low > 0 ? high - low : 1.0f; }
-
 // With linked placements: the placement of another textured channel of the object (the last
 // one found); false when there is none.
 bool copy_linked_placement(scene_record* scene, const object_record& object, int16_t channel, texture_slot& slot) {
@@ -46,30 +22,39 @@ bool copy_linked_placement(scene_record* scene, const object_record& object, int
   for (int16_t other = 0; other < map_channels; ++other) {
     const int16_t source = object.channel_slot[other];
     if (other == channel || source < 0 || !scene->texture_slots[source].image) continue;
-    const texture_slot& from = scene->texture_slots[source];
-    slot.projection = from.projection;
-    slot.origin = from.origin;
-    slot.axis_u = from.axis_u, slot.axis_v = from.axis_v, slot.axis_w = from.axis_w;
-    slot.u_scale = from.u_scale, slot.v_scale = from.v_scale;
-    slot.u_shift = from.u_shift, slot.v_shift = from.v_shift;
-    std::copy(std::begin(from.box_sizes), std::end(from.box_sizes), slot.box_sizes);
+    copy_placement(slot, scene->texture_slots[source]);
     copied = true;
   }
   return copied;
 }
 
-void rebuild_view(scene_record* scene, int16_t object) {
-  if (resize_scene_view(scene->pixel_width, scene->pixel_height)) render_scene_view(1);
-  scene = current_scene();
-  if (scene_hooks.update_3d_view_controls) scene_hooks.update_3d_view_controls();
-  scene->band_slot = -1;
-  if (current_map_channel >= 0) {
-    const int16_t slot = scene->objects[object].channel_slot[current_map_channel];
-    if (slot >= 0 && scene_hooks.mark_visible_texture_bands) scene_hooks.mark_visible_texture_bands(slot);
-  }
+// The placement the dialog offers first, laid before it is shown so that the texture covers
+// the object once even when the dialog cannot be made; then the dialog, which cannot be
+// cancelled here.
+void place_new_texture(int16_t channel, int16_t object) {
+  placement_frame frame;
+  if (!measure_placement(channel, object, &frame)) return;
+  const int16_t kind = int16_t(current_scene()->texture_slots[frame.slot].projection);
+  placement_values values = {1, 1, 0, 0};
+  placement_defaults(frame, kind, placement_object, &values);
+  apply_placement(frame, kind, placement_object, nullptr, values);
+  texture_placement_dialog(channel, 0);
 }
 
 }  // namespace
+
+bool rebuild_scene_view(int16_t width, int16_t height) {
+  if (!resize_scene_view(width, height)) return false;
+  render_scene_view(1);
+  scene_record* scene = current_scene();
+  scene->band_slot = -1;
+  int16_t object = 0;
+  if (current_map_channel >= 0 && selected_object(&object)) {
+    const int16_t slot = scene->objects[object].channel_slot[current_map_channel];
+    if (slot >= 0 && scene_hooks.mark_visible_texture_bands) scene_hooks.mark_visible_texture_bands(slot);
+  }
+  return true;
+}
 
 int16_t lowest_free_uv_set(const object_record& object) {
   for (int16_t set = 0; set < map_channels; ++set)
@@ -98,38 +83,6 @@ image_record* new_blank_texture(int16_t channel, int16_t height, int16_t width) 
   image->paper_colour = fill;
   image->changed = 1;
   return image;
-}
-
-void default_texture_placement(texture_slot& slot, int16_t object, int16_t image_width, int16_t image_height) {
-  const world_box box = object_box(object);
-  const vec3 centre = {(box.low.x + box.high.x) / 2, (box.low.y + box.high.y) / 2, (box.low.z + box.high.z) / 2};
-  const float two_pi = 2 * std::numbers::pi_v<float>;
-  slot.u_shift = slot.v_shift = 0;
-  slot.axis_u = {1, 0, 0}, slot.axis_v = {0, 1, 0}, slot.axis_w = {0, 0, 1};
-  switch (slot.projection) {
-    case projection_cylindrical:
-      slot.origin = {centre.x, centre.y, box.high.z};
-      slot.axis_w.z = -(image_height / extent(box.low.z, box.high.z));
-      slot.u_scale = image_width / two_pi;
-      break;
-    case projection_spherical:
-      slot.origin = centre;
-      slot.u_scale = image_width / two_pi;
-      slot.v_scale = image_height / std::numbers::pi_v<float>;
-      break;
-    case projection_box: {
-      const float dx = extent(box.low.x, box.high.x), dy = extent(box.low.y, box.high.y);
-      slot.origin = centre;
-      slot.axis_u = {2 / dx, 0, 0}, slot.axis_v = {0, 2 / dy, 0}, slot.axis_w = {0, 0, 2 / extent(box.low.z, box.high.z)};
-      slot.u_scale = 1.0f;
-      slot.box_sizes[0] = int16_t(dx / (dx + dy) * (image_width / 2));
-      slot.box_sizes[1] = int16_t(image_width / 2 - slot.box_sizes[0]);
-      slot.box_sizes[2] = int16_t(image_height - 2 * slot.box_sizes[1]);
-      break;
-    }
-    default:
-      break;
-  }
 }
 
 bool set_channel_texture(int16_t channel, int16_t choice, int16_t height, int16_t width, const texture_windows& windows) {
@@ -201,8 +154,9 @@ bool set_channel_texture(int16_t channel, int16_t choice, int16_t height, int16_
   texture.image = image;
   if (scene_hooks.set_texture_window_title) scene_hooks.set_texture_window_title(image);
   if (!(model_preferences.linked_placements && copy_linked_placement(scene, chosen, channel, texture)))
-    default_texture_placement(texture, object, image->width, image->height);
+    place_new_texture(channel, object);
   scene->scene_modified = 1;
-  rebuild_view(scene, object);
+  rebuild_scene_view(scene->pixel_width, scene->pixel_height);
+  if (scene_hooks.update_3d_view_controls) scene_hooks.update_3d_view_controls();
   return true;
 }

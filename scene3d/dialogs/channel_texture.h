@@ -20,6 +20,11 @@ enum channel_texture_choice : int16_t {
 
 constexpr int16_t texture_size_limit = 4096;  // sides run from 1 to 4095
 
+// Rebuilds the current scene's view at the size with the texel coordinates as the slots now
+// give them, re-renders it and marks the texture bands of the current map channel again; false
+// when the view could not be rebuilt (it is then unchanged).
+bool rebuild_scene_view(int16_t width, int16_t height);
+
 // The lowest UV set 0..4 that no channel of the object uses; -1 when all five are used.
 int16_t lowest_free_uv_set(const object_record& object);
 // The first slot of the scene with no image; -1 when all are taken.
@@ -28,10 +33,6 @@ int16_t first_free_texture_slot(const scene_record& scene);
 // An untitled opaque image of the size: black for the glow channel (4), white for the others.
 // None when memory is short.
 image_record* new_blank_texture(int16_t channel, int16_t height, int16_t width);
-
-// Lays the slot's texture once around the object's world bounds by its projection kind
-// (cylindrical, spherical or box); other kinds keep their values.
-void default_texture_placement(texture_slot& slot, int16_t object, int16_t image_width, int16_t image_height);
 
 // The document windows of textures, which are built above the scene: open makes the image's
 // window (on failure the image is disposed of), close closes its document (false when the user

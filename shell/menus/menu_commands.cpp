@@ -14,7 +14,9 @@
 #include "imagestore/windows/scroll_bars.h"
 #include "materials/paper_commands.h"
 #include "scene3d/dialogs/map_channel_dialog.h"
+#include "scene3d/dialogs/model_preferences_dialog.h"
 #include "scene3d/dialogs/new_model_command.h"
+#include "scene3d/menus/model_menu_commands.h"
 #include "scene3d/render/lighting_commands.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/scene_record.h"
@@ -158,6 +160,31 @@ void papers_command(int16_t item, EventModifiers) {
     make_paper_command();
   adjust_menus();
 }
+// The model commands; item k of a channel menu is map channel k - 1.
+void map_channel_choice(int16_t item, EventModifiers) {
+  choose_map_channel(int16_t(item - 1));
+  adjust_menus();
+  rebuild_window_menu();
+}
+void uv_set_choice(int16_t item, EventModifiers) {
+  toggle_channel_uv_set(int16_t(item - 1));
+  adjust_menus();
+}
+void texture_placement_choice(int16_t item, EventModifiers) {
+  texture_placement_command(int16_t(item - 1));
+  adjust_menus();
+}
+void material_colour_choice(int16_t item, EventModifiers) {
+  material_colour_command(item == 2);
+  adjust_menus();
+}
+void model_view_size_choice(int16_t, EventModifiers) { model_view_size_command(); }
+void model_background_choice(int16_t item, EventModifiers) {
+  set_model_background_shown(item == 15);
+  adjust_menus();
+}
+void texture_slot_flag_choice(int16_t, EventModifiers) { toggle_texture_slot_flag(); }
+void model_preferences_choice(int16_t, EventModifiers) { model_preferences_dialog(); }
 
 // One entry a command; each subsystem adds its own as its code lands.
 constexpr menu_command_entry commands[] = {
@@ -186,6 +213,14 @@ constexpr menu_command_entry commands[] = {
     {channel_options_menu, 1, 5, has_current_scene, map_channel_command},
     {import_menu, 1, 2, has_current_scene, import_model_image},
     {window_menu, 15, 16, has_current_scene, show_background_command},
+    {texture_placement_menu, 1, 5, has_current_scene, texture_placement_choice},
+    {map_channel_menu, 1, 5, has_current_scene, map_channel_choice},
+    {uv_sets_menu, 1, 5, has_current_scene, uv_set_choice},
+    {objects_menu, 1, 2, has_current_scene, material_colour_choice},
+    {window_menu, 8, 8, has_current_scene, model_view_size_choice},
+    {window_menu, 15, 16, has_current_scene, model_background_choice},
+    {canvas_menu, 9, 9, has_current_scene, texture_slot_flag_choice},
+    {preferences_menu, 4, 4, nullptr, model_preferences_choice},
     {tone_menu, negative_item, negative_item, has_current_document, negative_menu_command},
     {brushes_menu, 2, 2, has_current_document, capture_dab_command},
     {image_hose_menu, 3, 3, nullptr, load_hose_command},
