@@ -223,9 +223,7 @@ Boolean WaitNextEvent(EventMask eventMask, EventRecord* theEvent, UInt32 sleep, 
     ~nesting() { --wait_depth; }
   } nested;
   UInt32 start = TickCount();
-  // A wait with a sleep is the program waiting for input: the host may hand it some even when
-  // the sleep is already used up by the time the host is asked.
-  pump(sleep > 0 ? host_wait::idle : host_wait::poll, 0);
+  pump(host_wait::poll, 0);
   for (;;) {
     // A quit request ends the wait, so that the program's loop sees its answer at once.
     if (quit_requested && wait_depth == 1) {
