@@ -8,12 +8,12 @@
 #include "brush/stroke_state.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/view/view_transform.h"
+#include "toolbox/cursors.h"
+#include "toolbox/events/events.h"
 #include "toolbox/quickdraw/pen.h"
 #include "toolbox/quickdraw/ports.h"
 #include "toolbox/quickdraw/regions.h"
 #include "toolbox/random.h"
-#include "toolbox/events/events.h"
-#include "toolbox/cursors.h"
 
 image_record* clone_source_image = nullptr;
 Point clone_source_point = {0, 0};

@@ -346,13 +346,8 @@ int16_t idle_adjust_cursor(EventRecord* event) {
   GlobalToLocal(&event->where);
   SetPort(saved);
   window_object* object = window_record(window);
-  if (part == inContent || part == inGrow) {
-    if (window == from_service(services->current_document_window)) sleep = 1;
-    if (object) object->adjust_cursor(object, event);
-    else SetCursor(&arrow_cursor);
-  } else {
-    SetCursor(&arrow_cursor);
-  }
+  if ((part == inContent || part == inGrow) && object) object->adjust_cursor(object, event);
+  else SetCursor(&arrow_cursor);
   return sleep;
 }
 

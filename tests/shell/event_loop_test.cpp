@@ -310,18 +310,6 @@ TEST_F(ContentWindowsTest, DocumentUpdatesWaitWhileAModelColourPickRuns) {
   EXPECT_EQ(seen.updates[doc], 1);
 }
 
-TEST_F(ContentWindowsTest, TheCursorIsWatchedClosestOverTheCurrentDocument) {
-  window_object* doc = counting(document_window_class, {40, 40, 100, 140});
-  counting(document_window_class, {120, 150, 180, 250});
-  settle();
-  content.document = doc->window;
-  EventRecord event = {};
-  event.where = {60, 60};
-  EXPECT_EQ(idle_adjust_cursor(&event), 1);
-  event.where = {150, 200};
-  EXPECT_EQ(idle_adjust_cursor(&event), 100);
-}
-
 // The pen turned over: the Event Manager's event of the turn runs the switch.
 void turn_stylus(bool eraser) {
   seen.eraser = eraser;
