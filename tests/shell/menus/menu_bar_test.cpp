@@ -55,8 +55,8 @@ TEST_F(MenuBar, DocumentsInOpeningOrderThenADividerThenTheModels) {
   EXPECT_FALSE(item_checked(window_menu, first));
   EXPECT_TRUE(item_checked(window_menu, first + 1));
   EXPECT_FALSE(item_checked(window_menu, first + 3));
-  // Choosing a listed window has no command yet.
-  EXPECT_FALSE(item_enabled(window_menu, first));
+  // A listed window can be chosen: it becomes the current one.
+  EXPECT_TRUE(item_enabled(window_menu, first));
   EXPECT_EQ(listed_document_count(), 2);
   EXPECT_EQ(listed_model_count(), 1);
 
