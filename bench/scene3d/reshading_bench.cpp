@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "scene3d/camera.h"
+#include "imagestore/image/image_record.h"
 #include "scene3d/dialogs/channel_texture.h"
+#include "scene3d/dialogs/texture_placement.h"
 #include "scene3d/primitives/primitive_models.h"
 #include "scene3d/render/render_hooks.h"
 #include "scene3d/render/render_view.h"
@@ -59,13 +61,16 @@ scene_record* textured_sphere() {
   if (!new_sphere_model(2 << 16, 640, 480, 3)) return nullptr;
   scene_record* scene = current_scene();
   fit_camera(scene);
-  static int texture_tag;
+  // The texels come from texture_source; the record only gives the placement its size.
+  static image_record texture = {};
+  texture.width = texture_width;
+  texture.height = texture_height;
   texture_slot& slot = scene->texture_slots[0];
-  slot.image = reinterpret_cast<image_record*>(&texture_tag);
+  slot.image = &texture;
   slot.projection = projection_spherical;
-  default_texture_placement(slot, 1, texture_width, texture_height);
   scene->objects[1].channel_slot[0] = 0;
   scene->objects[1].channel_uv_set[0] = 0;
+  if (!place_texture_by_default(0, 1)) return nullptr;
   current_map_channel = 0;
   rebuild_shading();
   render_view();

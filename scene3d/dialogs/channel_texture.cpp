@@ -32,13 +32,7 @@ bool copy_linked_placement(scene_record* scene, const object_record& object, int
 // the object once even when the dialog cannot be made; then the dialog, which cannot be
 // cancelled here.
 void place_new_texture(int16_t channel, int16_t object) {
-  placement_frame frame;
-  if (!measure_placement(channel, object, &frame)) return;
-  const int16_t kind = int16_t(current_scene()->texture_slots[frame.slot].projection);
-  placement_values values = {1, 1, 0, 0};
-  placement_defaults(frame, kind, placement_object, &values);
-  apply_placement(frame, kind, placement_object, nullptr, values);
-  texture_placement_dialog(channel, 0);
+  if (place_texture_by_default(channel, object)) texture_placement_dialog(channel, 0);
 }
 
 }  // namespace

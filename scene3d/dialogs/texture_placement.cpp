@@ -239,3 +239,13 @@ void link_placement(int16_t object, int16_t channel) {
       copy_placement(scene->texture_slots[slot], placed);
   }
 }
+
+bool place_texture_by_default(int16_t channel, int16_t object) {
+  placement_frame frame;
+  if (!measure_placement(channel, object, &frame)) return false;
+  const int16_t kind = int16_t(current_scene()->texture_slots[frame.slot].projection);
+  placement_values values = {1, 1, 0, 0};
+  placement_defaults(frame, kind, placement_object, &values);
+  apply_placement(frame, kind, placement_object, nullptr, values);
+  return true;
+}

@@ -44,6 +44,10 @@ void placement_defaults(const placement_frame& frame, int16_t kind, int16_t refe
 void apply_placement(const placement_frame& frame, int16_t kind, int16_t reference, const texture_slot* source,
                      const placement_values& values);
 
+// The channel's texture laid over the object once, measured against the object's own axes,
+// with the slot's projection; false when the object has no image on the channel.
+bool place_texture_by_default(int16_t channel, int16_t object);
+
 // The projection, the sixteen floats from origin to v_shift and the box face sizes.
 void copy_placement(texture_slot& to, const texture_slot& from);
 // Copies the slot's placement to every other channel of the object whose slot holds an image.

@@ -165,13 +165,6 @@ void model_view_size_command() {
   rebuild_scene_view(last_view_size[0], last_view_size[1]);
 }
 
-void set_model_background_shown(bool shown) {
-  scene_record* scene = current_scene();
-  if (!scene || !scene->background_image || (scene->background_shown != 0) == shown) return;
-  scene->background_shown = shown;
-  invalidate_window(reinterpret_cast<WindowPtr>(scene->window));
-}
-
 void toggle_texture_slot_flag() {
   scene_record* scene = current_scene();
   if (!scene || !current_document) return;

@@ -32,9 +32,6 @@ void texture_placement_command(int16_t channel);
 // The view size dialog, then the view rebuilt at the new size and re-rendered.
 void model_view_size_command();
 
-// Shows or hides the scene's background image (nothing without one, or when it is already so).
-void set_model_background_shown(bool shown);
-
 // Flips the wireframe flag of the texture slot whose image is the current document, when an
 // object uses that slot; the document's window is redrawn.
 void toggle_texture_slot_flag();

@@ -154,4 +154,6 @@ void install_model_painting() {
   };
   stroke_neighbours.mark_visible_texture_bands = mark_visible_texture_bands;
   stroke_neighbours.rerender_texture_rect = rerender_texture_rect;
+  scene_hooks.reproject_slot_extent = reproject_slot_extent;
+  scene_hooks.visible_texel_extent = visible_texel_extent;
 }

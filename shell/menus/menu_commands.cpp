@@ -179,10 +179,6 @@ void material_colour_choice(int16_t item, EventModifiers) {
   adjust_menus();
 }
 void model_view_size_choice(int16_t, EventModifiers) { model_view_size_command(); }
-void model_background_choice(int16_t item, EventModifiers) {
-  set_model_background_shown(item == 15);
-  adjust_menus();
-}
 void texture_slot_flag_choice(int16_t, EventModifiers) { toggle_texture_slot_flag(); }
 void model_preferences_choice(int16_t, EventModifiers) { model_preferences_dialog(); }
 
@@ -218,7 +214,6 @@ constexpr menu_command_entry commands[] = {
     {uv_sets_menu, 1, 5, has_current_scene, uv_set_choice},
     {objects_menu, 1, 2, has_current_scene, material_colour_choice},
     {window_menu, 8, 8, has_current_scene, model_view_size_choice},
-    {window_menu, 15, 16, has_current_scene, model_background_choice},
     {canvas_menu, 9, 9, has_current_scene, texture_slot_flag_choice},
     {preferences_menu, 4, 4, nullptr, model_preferences_choice},
     {tone_menu, negative_item, negative_item, has_current_document, negative_menu_command},

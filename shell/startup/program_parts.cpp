@@ -168,7 +168,6 @@ void install_program_parts() {
   document_hooks.clone_source_missing = [] { return clone_source_image == nullptr; };
   pen_store_neighbours.fetch_clone_row = fetch_clone_row;
   pen_store_neighbours.rebuild_window_menu = rebuild_window_menu;
-  undo_neighbours.invalidate_document = [](image_record* document) { invalidate_image_rect(document, nullptr); };
   program_loop_services.image_key_shortcuts = image_key_shortcuts;
   program_loop_services.any_modal_state = any_modal_state;
 

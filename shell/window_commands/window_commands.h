@@ -42,9 +42,6 @@ constexpr int16_t zoom_levels_list = 136;
 // The title from its parts: format, name, zoom text, and the channel's name (empty: none).
 void format_window_title(ConstStr255Param format, ConstStr255Param name, ConstStr255Param zoom,
                          ConstStr255Param channel, Str255 title);
-// The map channel 0..4 through which an object uses the image as its texture: the first scene
-// holding it in a slot that some object uses; -1 when no scene is current or none uses it.
-int16_t texture_channel_of_image(const image_record* image);
 void set_window_title(WindowPtr window, image_record* image);
 
 // --- The wet paint layer.

@@ -1,6 +1,7 @@
 // The document window's title: its name and zoom in the format of the resource file, and the
 // map channel's name first when the image is a model's texture.
 #include "imagestore/windows/document_windows.h"
+#include "scene3d/painting/texture_queries.h"
 #include "scene3d/scene_record.h"
 #include "shell/pstrings.h"
 #include "shell/window_commands/window_commands.h"
@@ -40,20 +41,6 @@ void format_window_title(ConstStr255Param format, ConstStr255Param name, ConstSt
       append_character(title, format[at]);
     }
   }
-}
-
-int16_t texture_channel_of_image(const image_record* image) {
-  if (!image || !current_scene()) return -1;
-  for (ring_node* node = scene_list.next; node && node != &scene_list; node = node->next) {
-    const auto* scene = reinterpret_cast<const scene_record*>(node);
-    int16_t slot = 0;
-    while (slot < scene_texture_slots && scene->texture_slots[slot].image != image) ++slot;
-    if (slot == scene_texture_slots) continue;
-    for (int16_t object = 1; object <= scene->object_count && object < scene_object_capacity; ++object)
-      for (int16_t channel = 0; channel < map_channels; ++channel)
-        if (scene->objects[object].channel_slot[channel] == slot) return channel;
-  }
-  return -1;
 }
 
 void set_window_title(WindowPtr window, image_record* image) {

@@ -1,5 +1,5 @@
 // The main road as a new user meets it: a fresh program folder, an image painted, saved, read
-// back and turned negative, a changed document at quit, and damaged files named at launch.
+// back, a changed document at quit, and damaged files named at launch.
 #include <set>
 #include <string>
 
@@ -14,9 +14,18 @@ class MainRoad : public ProgramFolderTest {
   // A new 400 x 300 image with a stroke of the painting tool across it.
   static std::string painted_image() {
     return "menu \"File\" \"New Image...\"\nidle\ntype \"400\"\nkey tab\ntype \"300\"\nkey return\nidle\n"
-           "key b\ndrag \"Untitled-1\" 40 40 300 200 steps 24 pressure 0.8\nidle\n";
+           "key b\ndrag front 40 40 300 200 steps 24 pressure 0.8\nidle\n";
   }
+  std::string pixels(const char* name) const { return read_file(home_ / name); }
 };
+
+// Every pixel of a PPM's picture is white.
+bool all_white(const std::string& ppm) {
+  const size_t header = ppm.find("255\n");
+  if (header == std::string::npos) return false;
+  return ppm.find_first_not_of('\xff', header + 4) == std::string::npos;
+}
+
 
 TEST_F(MainRoad, AFreshFolderStartsAndQuitsLeavingNothingBehind) {
   ASSERT_EQ(run("quit\n"), 0) << errors();
@@ -24,6 +33,30 @@ TEST_F(MainRoad, AFreshFolderStartsAndQuitsLeavingNothingBehind) {
                                          "script.txt", "errors.txt"};
   for (const auto& entry : fs::directory_iterator(home_))
     EXPECT_TRUE(shipped.count(entry.path().filename().string())) << entry.path() << " was left behind";
+}
+
+TEST_F(MainRoad, APaintedImageIsSavedAndReadBackPixelForPixel) {
+  const std::string file = path("road.rif");
+  ASSERT_EQ(run(painted_image() + "save-pixels " + path("painted.ppm") +
+                "\nmenu \"File\" \"Save As...\"\nidle\ntype \"" + file + "\"\nkey return\nidle\n"
+                "menu \"File\" \"Close\"\nidle\nkey return\nidle\n"
+                "menu \"File\" \"Open...\"\nidle\ntype \"" + file + "\"\nkey return\nidle\n"
+                "save-pixels " + path("reopened.ppm") + "\nquit\nkey return\n"),
+            0)
+      << errors();
+  const std::string painted = pixels("painted.ppm");
+  ASSERT_EQ(painted.compare(0, 11, "P6\n400 300\n"), 0);
+  EXPECT_FALSE(all_white(painted)) << "the stroke left no paint";
+  EXPECT_EQ(pixels("reopened.ppm"), painted);
+}
+
+// Quitting with a changed document asks first: Cancel keeps the program and the document,
+// Don't Save quits without writing anything.
+TEST_F(MainRoad, QuittingWithAChangedDocumentAsksFirst) {
+  EXPECT_EQ(run(painted_image() + "quit\nidle\nkey escape\nidle\nexpect-window \"Untitled-1 @ 100%\"\n"
+                "quit\nidle\nclick 192 293\nidle\n"),
+            0)
+      << errors();
 }
 
 // A damaged native file or model file named at launch gives the program's message; the program

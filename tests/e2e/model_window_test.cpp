@@ -108,14 +108,14 @@ TEST_F(ModelWindowScript, AModelFileOnTheCommandLineShowsInItsModelWindow) {
 }
 
 // New Model (a sphere through the shape pop-up, the sizes and the view size), a blank texture on
-// the colour channel from the map channel dialog, then a stroke across the sphere: the click
+// the colour channel from the map channel dialog with its placement, then a stroke across the sphere: the click
 // asks which channel to paint (alert 623, Return paints on the colour channel).
 std::string paint_on_new_sphere(const std::string& before, const std::string& after) {
   return "menu \"File\" \"New Model...\"\nidle\n"
          "down 541 299\nmove 508 313\nup 508 313\nidle\n"
          "key return\nidle\nkey return\nidle\nkey return\nidle\n"
-         "menu 93 1\nidle\nkey return\nidle\n"
-         "expect-window \"Untitled-1\"\nexpect-window \"Untitled-2\"\n"
+         "menu 93 1\nidle\nkey return\nidle\nkey return\nidle\n"
+         "expect-window \"Untitled-1\"\nexpect-window \"Untitled-2 @ 100%\"\n"
          "shot " + before + "\n"
          "key b\nclick \"Untitled-1\" 100 100\nidle\n"
          "down \"Untitled-1\" 40 100\nidle\nkey return\nidle\n"
@@ -141,7 +141,7 @@ TEST_F(ModelWindowScript, AStrokeOnTheSpherePaintsItsTextureAndUndoTakesItAway) 
   EXPECT_NE(region(before, model[0], model[1], model[2], model[3]), region(after, model[0], model[1], model[2], model[3]));
 
   status = run("--screen 1024x768",
-               paint_on_new_sphere(before, after) + "menu 187 1\nidle\nshot " + undone + "\n" + quit_without_saving,
+               paint_on_new_sphere(before, after) + "key cmd+z\nwait 60\nshot " + undone + "\n" + quit_without_saving,
                &errors);
   ASSERT_EQ(status, 0) << errors;
   EXPECT_EQ(region(before, model[0], model[1], model[2], model[3]), region(undone, model[0], model[1], model[2], model[3]));

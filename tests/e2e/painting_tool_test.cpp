@@ -26,7 +26,7 @@ class PaintingTool : public ProgramFolderTest {};
 
 TEST_F(PaintingTool, AStrokeShowsGoesWithUndoAndComesBackWithRedo) {
   const std::string script = "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
-                             "expect-window \"Untitled-1\"\n"
+                             "expect-window \"Untitled-1 @ 100%\"\n"
                              "key b\n"
                              "drag front 40 40 200 120 steps 20\n"
                              "idle\nshot " + path("painted.ppm") + "\n"

@@ -88,18 +88,6 @@ TEST_F(ModelMenuCommands, MaterialColoursRoundTripAndFillTheTwelveBitFields) {
   EXPECT_EQ(material.color_fixed[2], 0);
 }
 
-TEST_F(ModelMenuCommands, BackgroundIsShownAndHiddenOnlyWithAnImage) {
-  set_model_background_shown(true);
-  EXPECT_EQ(scene()->background_shown, 0);
-  image_record background = {};
-  scene()->background_image = &background;
-  set_model_background_shown(true);
-  EXPECT_EQ(scene()->background_shown, 1);
-  set_model_background_shown(false);
-  EXPECT_EQ(scene()->background_shown, 0);
-  scene()->background_image = nullptr;
-}
-
 TEST_F(ModelMenuCommands, TextureSlotFlagFlipsForATextureAnObjectUses) {
   toggle_texture_slot_flag();  // no current document
   EXPECT_EQ(scene()->texture_slots[0].wireframe_shown, 0);

@@ -13,6 +13,7 @@
 #include "scene3d/scene_hooks.h"
 #include "scene3d/dialogs/channel_texture.h"
 #include "scene3d/dialogs/model_preferences.h"
+#include "scene3d/dialogs/texture_placement.h"
 #include "scene3d/painting/texture_wireframe.h"
 #include "scene3d/windows/model_backgrounds.h"
 #include "scene3d/windows/model_windows.h"
@@ -323,9 +324,9 @@ TEST_F(ModelWindowsTest, TheWireframeIsDrawnOverTheTextureDocumentOnlyWhenShown)
   texture_slot& slot = scene->texture_slots[0];
   slot.image = texture;
   slot.projection = projection_cylindrical;
-  default_texture_placement(slot, 1, 120, 60);
   scene->objects[1].channel_slot[0] = 0;
   scene->objects[1].channel_uv_set[0] = 0;
+  ASSERT_TRUE(place_texture_by_default(0, 1));
   const uint32_t saved_colour = model_preferences.wireframe_colour;
   model_preferences.wireframe_colour = 0x00FF00;
   const auto green_pixels = [] {
