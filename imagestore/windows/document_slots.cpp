@@ -83,31 +83,7 @@ void document_close_box(window_object* self) {
 }
 
 void document_drag(window_object* self, EventRecord* event) {
-  SetCursor(&arrow_cursor);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(GetWMgrPort());
-  RgnHandle saved_clip = NewRgn();
-  if (saved_clip) GetClip(saved_clip);
-  SetClip(GetGrayRgn());
-  auto* peek = reinterpret_cast<WindowPeek>(self->window);
-  RgnHandle outline = NewRgn();
-  if (outline) {
-    CopyRgn(peek->strucRgn, outline);
-    const Rect limit = (**GetGrayRgn()).rgnBBox;
-    const int32_t offset = DragGrayRgn(outline, event->where, &limit, &limit, noConstraint, nullptr);
-    DisposeRgn(outline);
-    if (offset != drag_cancelled && offset != 0) {
-      const int16_t dv = int16_t(offset >> 16), dh = int16_t(offset & 0xFFFF);
-      const Rect content = (**peek->contRgn).rgnBBox;
-      MoveWindow(self->window, int16_t(content.left + dh), int16_t(content.top + dv), false);
-    }
-  }
-  if (saved_clip) {
-    SetClip(saved_clip);
-    DisposeRgn(saved_clip);
-  }
-  SetPort(saved);
+  drag_window_outline(self->window, event->where);
   if (self->window != active_content_window) make_document_current(image_of(self));
 }
 

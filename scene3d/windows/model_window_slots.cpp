@@ -220,30 +220,7 @@ void model_window_close(window_object* self) {
 }
 
 void model_window_drag(window_object* self, EventRecord* event) {
-  SetCursor(&arrow_cursor);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(GetWMgrPort());
-  RgnHandle saved_clip = NewRgn();
-  if (saved_clip) GetClip(saved_clip);
-  SetClip(GetGrayRgn());
-  auto* peek = reinterpret_cast<WindowPeek>(self->window);
-  if (RgnHandle outline = NewRgn()) {
-    CopyRgn(peek->strucRgn, outline);
-    const Rect limit = (**GetGrayRgn()).rgnBBox;
-    const int32_t offset = DragGrayRgn(outline, event->where, &limit, &limit, noConstraint, nullptr);
-    DisposeRgn(outline);
-    if (offset != drag_cancelled && offset != 0) {
-      const Rect content = (**peek->contRgn).rgnBBox;
-      MoveWindow(self->window, int16_t(content.left + int16_t(offset & 0xFFFF)),
-                 int16_t(content.top + int16_t(offset >> 16)), false);
-    }
-  }
-  if (saved_clip) {
-    SetClip(saved_clip);
-    DisposeRgn(saved_clip);
-  }
-  SetPort(saved);
+  drag_window_outline(self->window, event->where);
   if (self->window != active_content_window) select_model(self->window);
   if (auto adjust = installed_main_loop_services().adjust_menus) adjust();
 }

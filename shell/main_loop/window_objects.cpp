@@ -394,3 +394,30 @@ void draw_modeless_dialog_popup(DialogPtr dialog, int16_t item) {
       return;
     }
 }
+
+void drag_window_outline(WindowPtr window, Point where) {
+  SetCursor(&arrow_cursor);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(GetWMgrPort());
+  RgnHandle saved_clip = NewRgn();
+  if (saved_clip) GetClip(saved_clip);
+  SetClip(GetGrayRgn());
+  auto* peek = reinterpret_cast<WindowPeek>(window);
+  if (RgnHandle outline = NewRgn()) {
+    CopyRgn(peek->strucRgn, outline);
+    const Rect limit = (**GetGrayRgn()).rgnBBox;
+    const int32_t offset = DragGrayRgn(outline, where, &limit, &limit, noConstraint, nullptr);
+    DisposeRgn(outline);
+    if (offset != drag_cancelled && offset != 0) {
+      const Rect content = (**peek->contRgn).rgnBBox;
+      MoveWindow(window, int16_t(content.left + int16_t(offset & 0xFFFF)), int16_t(content.top + int16_t(offset >> 16)),
+                 false);
+    }
+  }
+  if (saved_clip) {
+    SetClip(saved_clip);
+    DisposeRgn(saved_clip);
+  }
+  SetPort(saved);
+}

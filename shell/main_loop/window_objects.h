@@ -124,6 +124,9 @@ WindowPtr lowest_floating_window();
 // Moves the object behind the ring's first object (first when it is alone).
 void move_to_second_place(window_object* object);
 void bring_object_window_to_front(WindowPtr window);
+// A document or model window's drag: its outline follows the mouse over the desktop, with the
+// arrow cursor, and the window moves where the button comes up.
+void drag_window_outline(WindowPtr window, Point where);
 void hilite_floating_windows(bool hilite);
 
 // The Window menu's first item, and the floating windows as a group.
