@@ -99,7 +99,7 @@ void install_friskets() {
   // Made once for the whole run; without them curved friskets keep their polygons as they are.
   alloc_path_buffers();
   frisket_hooks.adjust_menus = [] {
-    if (auto adjust = installed_main_loop_services().adjust_menus) adjust();
+    adjust_program_menus();
   };
   image_neighbours.free_frisket_ring = free_frisket_ring;
   image_neighbours.frisket_modes_off = [] {

@@ -36,5 +36,5 @@ void set_current_tool(int16_t tool) {
     if (document_hooks.tool_entered) document_hooks.tool_entered(tool, current_tool);
   }
   current_tool = tool;
-  if (auto adjust = installed_main_loop_services().adjust_menus) adjust();
+  adjust_program_menus();
 }

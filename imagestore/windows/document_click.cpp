@@ -20,10 +20,6 @@ constexpr int16_t space_key_code = 49;
 constexpr int16_t ruler_band = 15;
 enum : int16_t { first_wet_method = 22, last_wet_method = 24, first_mask_method = 28, last_mask_method = 33 };
 
-void adjust_menus() {
-  if (auto adjust = installed_main_loop_services().adjust_menus) adjust();
-}
-
 bool command_down(const EventRecord* event) { return (event->modifiers & (cmdKey | shiftKey)) == cmdKey; }
 bool option_down(const EventRecord* event) { return event->modifiers & optionKey; }
 bool shift_down(const EventRecord* event) { return event->modifiers & shiftKey; }
@@ -160,7 +156,7 @@ void background_click(window_object* self, EventRecord* event, image_record* ima
                            ? current_document_window
                            : active_content_window;
   if (self->window != counting) make_document_current(image);
-  adjust_menus();
+  adjust_program_menus();
 }
 
 }  // namespace
@@ -218,7 +214,7 @@ void document_click(window_object* self, EventRecord* event) {
   if (!PtInRect(event->where, &content)) {
     if (event->where.v < content.bottom && event->where.h < content.right) {
       if (document_hooks.ruler_click) document_hooks.ruler_click(event);
-      adjust_menus();
+      adjust_program_menus();
     } else {
       document_frame_click(event);
     }

@@ -33,10 +33,6 @@ constexpr int16_t least_window_side = 100;
 constexpr int16_t frame_margin = 4;  // between the desktop's edge and a new window's frame
 constexpr int16_t window_font = 4, window_font_size = 9;
 
-void adjust_menus() {
-  if (auto adjust = installed_main_loop_services().adjust_menus) adjust();
-}
-
 document_window* object_of(WindowPtr window) {
   window_object* object = window_record(window);
   return object && is_kind_of(object, document_window_class) ? static_cast<document_window*>(object) : nullptr;
@@ -259,7 +255,7 @@ bool open_image_window(image_record* image) {
   draw_window_mode_buttons(window);
   set_current_document(image, window);
   active_content_window = window;
-  adjust_menus();
+  adjust_program_menus();
   return true;
 }
 
@@ -270,7 +266,7 @@ void set_current_document(image_record* image, WindowPtr window) {
   if (image && window) draw_window_mode_buttons(window);
   if (document_hooks.sync_zoom_popups) document_hooks.sync_zoom_popups();
   if (document_hooks.redraw_rotation_readout) document_hooks.redraw_rotation_readout();
-  adjust_menus();
+  adjust_program_menus();
 }
 
 void make_document_current(image_record* image) {
@@ -292,7 +288,7 @@ void make_document_current(image_record* image) {
     set_current_document(image, window);
     active_content_window = window;
   }
-  adjust_menus();
+  adjust_program_menus();
 }
 
 bool close_document() {
@@ -387,7 +383,7 @@ void set_zoom(int16_t level, const EventRecord* event) {
   draw_window_mode_buttons(window);
   fit_window_to_screen();
   set_title(window, image);
-  adjust_menus();
+  adjust_program_menus();
   if (document_hooks.sync_zoom_popups) document_hooks.sync_zoom_popups();
 }
 

@@ -26,5 +26,5 @@ void erase_selection_contents(image_record* image) {
     if (image_neighbours.clear_selection) image_neighbours.clear_selection(image);
     else image->header.selected = 0;
   }
-  if (auto adjust = installed_main_loop_services().adjust_menus) adjust();
+  adjust_program_menus();
 }

@@ -69,10 +69,6 @@ void draw_picture_resource(int16_t id, const Rect& where) {
   HUnlock(picture);
 }
 
-void adjust_menus() {
-  if (auto adjust = installed_main_loop_services().adjust_menus) adjust();
-}
-
 void toggle_mask_editing(WindowPtr window, image_record* image) {
   image_record* target = mask_editing_target(image);
   target->mask_editing = !target->mask_editing;
@@ -85,7 +81,7 @@ void toggle_mask_editing(WindowPtr window, image_record* image) {
   }
   SetPort(window);
   InvalRect(&image->visible_image_rect);
-  adjust_menus();
+  adjust_program_menus();
   draw_window_mode_buttons(window);
 }
 

@@ -28,10 +28,6 @@ namespace {
 
 constexpr int16_t map_channel_menu_id = 96;
 
-void adjust_menus() {
-  if (auto adjust = installed_main_loop_services().adjust_menus) adjust();
-}
-
 void update_3d_view_controls() {
   if (scene_hooks.update_3d_view_controls) scene_hooks.update_3d_view_controls();
 }
@@ -59,7 +55,7 @@ bool offer_selection(scene_record* scene, const EventRecord* event, uint8_t clic
   if (clicked != 0) scene->objects[clicked].selected = shift ? uint8_t(!scene->objects[clicked].selected) : 1;
   redraw_selection_outline();
   update_3d_view_controls();
-  adjust_menus();
+  adjust_program_menus();
   return true;
 }
 
@@ -140,7 +136,7 @@ void model_paint_click(EventRecord* event) {
   stroke_3d_end();
   if (scene_record* scene = current_scene(); scene && !scene->scene_modified) {
     scene->scene_modified = 1;
-    adjust_menus();
+    adjust_program_menus();
   }
 }
 

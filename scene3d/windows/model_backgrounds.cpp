@@ -99,7 +99,7 @@ void show_model_background(bool shown) {
   if (!scene || !scene->background_buffer || (scene->background_shown != 0) == shown) return;
   scene->background_shown = shown;
   invalidate_view(scene);
-  if (auto adjust = installed_main_loop_services().adjust_menus) adjust();
+  adjust_program_menus();
 }
 
 void rebuild_background_buffer(scene_record* scene) {

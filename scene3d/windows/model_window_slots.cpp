@@ -222,7 +222,7 @@ void model_window_close(window_object* self) {
 void model_window_drag(window_object* self, EventRecord* event) {
   drag_window_outline(self->window, event->where);
   if (self->window != active_content_window) select_model(self->window);
-  if (auto adjust = installed_main_loop_services().adjust_menus) adjust();
+  adjust_program_menus();
 }
 
 // The window's size is the view's size: no growing, no zooming.

@@ -31,10 +31,6 @@ namespace {
 
 constexpr int16_t window_font = 4, window_font_size = 9;
 
-void adjust_menus() {
-  if (auto adjust = installed_main_loop_services().adjust_menus) adjust();
-}
-
 void rebuild_window_menu() {
   if (model_window_hooks.rebuild_window_menu) model_window_hooks.rebuild_window_menu();
 }
@@ -167,7 +163,7 @@ bool open_model_window(scene_record* scene, uint8_t position_given, int16_t top,
   HiliteWindow(window, true);
   update_tool_palette_for_window();
   rebuild_window_menu();
-  adjust_menus();
+  adjust_program_menus();
   return true;
 }
 
@@ -197,7 +193,7 @@ void bring_model_window_to_front(WindowPtr window) {
   current_model_window = window;
   active_content_window = window;
   update_tool_palette_for_window();
-  adjust_menus();
+  adjust_program_menus();
   rebuild_window_menu();
 }
 
@@ -258,7 +254,7 @@ void select_front_window() {
   }
   update_tool_palette_for_window();
   rebuild_window_menu();
-  adjust_menus();
+  adjust_program_menus();
 }
 
 void update_tool_palette_for_window() {

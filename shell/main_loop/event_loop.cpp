@@ -209,6 +209,10 @@ void swap_brush_states(Ptr* save_into, Ptr restore_from) {
 void set_main_loop_services(const main_loop_services* installed) { services = installed ? installed : &no_services; }
 const main_loop_services& installed_main_loop_services() { return *services; }
 
+void adjust_program_menus() {
+  if (services->adjust_menus) services->adjust_menus();
+}
+
 bool main_loop_start() {
   main_loop = {};
   main_loop.in_front = 1;

@@ -69,6 +69,8 @@ struct main_loop_services {
 void set_main_loop_services(const main_loop_services* services);
 // The installed services, for code outside the loop that calls them (unset slots are none).
 const main_loop_services& installed_main_loop_services();
+// Brings the menus in line with the program's state, once the menus are installed.
+void adjust_program_menus();
 
 // A brush state block of the stylus switch.
 constexpr Size brush_state_size = 198;

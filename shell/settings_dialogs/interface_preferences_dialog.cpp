@@ -218,6 +218,6 @@ void interface_preferences_dialog() {
   }
   DisposeDialog(dialog);
   tiles_idle();
-  if (auto adjust = installed_main_loop_services().adjust_menus) adjust();
+  adjust_program_menus();
   DrawMenuBar();
 }

@@ -43,5 +43,5 @@ void set_second_layer(image_record* image, bool on, bool with_undo) {
   }
   image->wet_shown = 0;
   if (image == current_document)
-    if (auto adjust = installed_main_loop_services().adjust_menus) adjust();
+    adjust_program_menus();
 }
