@@ -3,7 +3,6 @@
 #include "scene3d/dialogs/model_dialog_items.h"
 #include "scene3d/dialogs/new_model_dialogs.h"
 #include "scene3d/dialogs/texture_placement.h"
-#include "scene3d/dialogs/window_position.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
 #include "shell/dialog_helpers.h"
@@ -34,9 +33,7 @@ enum : int16_t {
 };
 constexpr int16_t kind_pictures[] = {600, 601, 602, 603, 613};
 
-// Centred the first time; later where it was last closed (global content corner).
-bool placement_dialog_first_use = true;
-int16_t last_place_h, last_place_v;
+dialog_place placement_dialog_place;
 
 struct placement_context {
   placement_frame frame;
@@ -50,16 +47,6 @@ struct placement_context {
 };
 // The dialog open now, for its user-item procedures.
 const placement_context* shown;
-
-void frame_rect(const Rect& box, int16_t width, const RGBColor& colour) {
-  RGBForeColor(&colour);
-  const Rect strips[] = {{box.top, box.left, int16_t(box.top + width), box.right},
-                         {box.top, box.left, box.bottom, int16_t(box.left + width)},
-                         {int16_t(box.bottom - width), box.left, box.bottom, box.right},
-                         {box.top, int16_t(box.right - width), box.bottom, box.right}};
-  for (const Rect& strip : strips) PaintRect(&strip);
-  ForeColor(blackColor);
-}
 
 void draw_kind_button_item(DialogPtr dialog, int16_t item) {
   const Rect box = dialog_item_rect(dialog, item);
@@ -79,8 +66,7 @@ void draw_kind_button_item(DialogPtr dialog, int16_t item) {
     InsetRect(&inner, 5, 5);
     if (Handle picture = GetResource(four_cc("PICT"), kind_pictures[kind]))
       DrawPicture(reinterpret_cast<PicHandle>(picture), &inner);
-    const bool chosen = shown && shown->kind == kind;
-    frame_rect(box, 5, chosen ? RGBColor{0xFFFF, 0, 0} : RGBColor{0xC0C0, 0xC0C0, 0xC0C0});
+    paint_choice_frame(box, 5, shown && shown->kind == kind);
   }
 }
 
@@ -187,13 +173,8 @@ bool texture_placement_dialog(int16_t channel, uint8_t cancel_allowed) {
   texture_slot& slot = current_scene()->texture_slots[context.frame.slot];
   const texture_slot saved = slot;
 
-  DialogPtr dialog = new_dialog_centred_half(texture_placement_dialog_id, nullptr, in_front_of_all);
+  DialogPtr dialog = new_placed_dialog(texture_placement_dialog_id, placement_dialog_place);
   if (!dialog) return false;
-  if (!placement_dialog_first_use) {
-    int16_t h = 0, v = 0;
-    frame_point_to_global(last_place_h, last_place_v, &h, &v, 1);
-    MoveWindow(dialog, h, v, true);
-  }
   context.cancel_allowed = cancel_allowed;
   context.kind = slot.projection <= projection_mesh_uv ? int16_t(slot.projection) : int16_t(projection_cylindrical);
   context.reference = placement_object;
@@ -216,10 +197,8 @@ bool texture_placement_dialog(int16_t channel, uint8_t cancel_allowed) {
   shown = &context;
   const bool confirmed = run_model_dialog(dialog, handle_placement_item, &context);
   shown = nullptr;
-  window_content_origin(dialog, &last_place_h, &last_place_v, 1);
-  placement_dialog_first_use = false;
   dispose_dialog_popups(dialog);
-  DisposeDialog(dialog);
+  dispose_placed_dialog(dialog, placement_dialog_place);
   if (!confirmed) {
     slot = saved;
     return false;
