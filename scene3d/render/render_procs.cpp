@@ -33,7 +33,9 @@ bool channel_takes_part(const scene_record* scene, const object_record& object, 
 uint32_t background_pixel(const scene_record* scene, int32_t row, int32_t column, bool scaled) {
   if (!scene->background_buffer || !scene->background_shown) return scene->background_color | background_mask;
   texel_source source;
-  if (scaled && scene->render_source_width != 0 && texture_texels(scene->background_image, source)) {
+  if (scaled && scene->render_source_width != 0) {
+    // The background buffer has the window's size, not the render's: only the image can serve.
+    if (!texture_texels(scene->background_image, source)) return scene->background_color | background_mask;
     const int32_t v_ratio = int32_t((int64_t(scene->render_source_height) << 16) / scene->render_target_height);
     const int32_t u_ratio = int32_t((int64_t(scene->render_source_width) << 16) / scene->pixel_width);
     return sample_texel_packed(source, v_ratio * (scene->render_band_row + row), u_ratio * column) | background_mask;
