@@ -16,7 +16,9 @@
 #include "scene3d/dialogs/map_channel_dialog.h"
 #include "scene3d/dialogs/model_preferences_dialog.h"
 #include "scene3d/dialogs/new_model_command.h"
+#include "scene3d/dialogs/projection_settings_dialog.h"
 #include "scene3d/menus/model_menu_commands.h"
+#include "scene3d/menus/render_model_to_image.h"
 #include "scene3d/render/lighting_commands.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/scene_record.h"
@@ -179,6 +181,13 @@ void material_colour_choice(int16_t item, EventModifiers) {
   adjust_menus();
 }
 void model_view_size_choice(int16_t, EventModifiers) { model_view_size_command(); }
+void render_model_choice(int16_t, EventModifiers) { render_model_command(); }
+// The model counts as changed even when the dialog was cancelled.
+void projection_settings_choice(int16_t item, EventModifiers) {
+  projection_settings_dialog(int16_t(item - 1));
+  if (scene_record* scene = current_scene()) scene->scene_modified = 1;
+  adjust_menus();
+}
 void texture_slot_flag_choice(int16_t, EventModifiers) { toggle_texture_slot_flag(); }
 void model_preferences_choice(int16_t, EventModifiers) { model_preferences_dialog(); }
 
@@ -214,6 +223,8 @@ constexpr menu_command_entry commands[] = {
     {uv_sets_menu, 1, 5, has_current_scene, uv_set_choice},
     {objects_menu, 1, 2, has_current_scene, material_colour_choice},
     {window_menu, 8, 8, has_current_scene, model_view_size_choice},
+    {file_menu, file_render_model_item, file_render_model_item, has_current_scene, render_model_choice},
+    {projection_menu, 1, 5, has_current_scene, projection_settings_choice},
     {canvas_menu, 9, 9, has_current_scene, texture_slot_flag_choice},
     {preferences_menu, 4, 4, nullptr, model_preferences_choice},
     {tone_menu, negative_item, negative_item, has_current_document, negative_menu_command},

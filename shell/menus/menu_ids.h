@@ -57,6 +57,7 @@ enum : int16_t {
   file_close_item = 4,
   file_save_item = 6,
   file_save_as_item = 7,
+  file_render_model_item = 11,
   file_quit_item = 20,
   file_print_setup_item = 21,
   file_exit_item = 22,
