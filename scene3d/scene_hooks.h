@@ -70,6 +70,17 @@ struct scene_hooks_table {
   void (*set_texture_window_title)(image_record* image);
   void (*select_model)(scene_record* scene);
 
+  // What a new texture can be made from. document_with_window: the n-th document (from 0) that
+  // has a window, in the order of opening; none past the last. pattern_size and pattern_row: the
+  // current pattern's size (0 x 0 without one) and its rows repeated by its wrap setting.
+  // paper_size and paper_row: the current paper's grain size and its rows as grey pixels,
+  // repeated without seams. Empty: that kind of texture is not offered.
+  image_record* (*document_with_window)(int16_t n);
+  void (*pattern_size)(int16_t* height, int16_t* width);
+  void (*pattern_row)(int16_t row, int16_t column, int16_t count, uint32_t* pixels);
+  void (*paper_size)(int16_t* height, int16_t* width);
+  void (*paper_row)(int16_t row, int16_t column, int16_t count, uint32_t* pixels);
+
   // Texture queries: the 16.16 texel extent (min u, min v, max u, max v) that the visible view
   // pixels show through a slot on a channel, after re-projecting the slot's texel coordinates
   // (reproject) or as they are (visible); the extent is left as the caller set it when no pixel

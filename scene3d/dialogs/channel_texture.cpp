@@ -10,7 +10,6 @@
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/triangle_store.h"
-#include "shell/new_items.h"
 #include "toolbox/windows.h"
 
 namespace {
@@ -33,6 +32,25 @@ bool copy_linked_placement(scene_record* scene, const object_record& object, int
 // cancelled here.
 void place_new_texture(int16_t channel, int16_t object) {
   if (place_texture_by_default(channel, object)) texture_placement_dialog(channel, 0);
+}
+
+// The image of a choice that makes one: an image file (asked for here), a copy of a document,
+// or a blank, pattern or paper image; none when there is none.
+image_record* make_texture(int16_t channel, const texture_request& request) {
+  switch (request.choice) {
+    case open_file_choice: {
+      file_spec_record spec = {};
+      if (!scene_hooks.choose_image_file || !scene_hooks.open_image_file ||
+          !scene_hooks.choose_image_file(reinterpret_cast<const unsigned char*>(""), &spec))
+        return nullptr;
+      return scene_hooks.open_image_file(spec, false, false);
+    }
+    case copy_document_choice: return request.document ? copy_document_texture(request.document) : nullptr;
+    case blank_image_choice:
+    case pattern_image_choice:
+    case paper_image_choice: return new_filled_texture(channel, request);
+    default: return nullptr;
+  }
 }
 
 }  // namespace
@@ -64,53 +82,29 @@ int16_t first_free_texture_slot(const scene_record& scene) {
   return -1;
 }
 
-image_record* new_blank_texture(int16_t channel, int16_t height, int16_t width) {
-  image_name_info name = {};
-  Str255 text;
-  new_item_name(text);
-  name.name[0] = std::min<uint8_t>(text[0], 63);
-  std::copy(text + 1, text + 1 + name.name[0], name.name + 1);
-  image_record* image = new_image(height, width, &name);
-  if (!image) return nullptr;
-  const uint32_t fill = channel == 4 ? 0xFF000000u : 0xFFFFFFFFu;
-  fill_image_rect(image, Rect{0, 0, height, width}, fill, true, false);
-  image->paper_colour = fill;
-  image->changed = 1;
-  return image;
-}
-
-bool set_channel_texture(int16_t channel, int16_t choice, int16_t height, int16_t width, const texture_windows& windows) {
+bool set_channel_texture(int16_t channel, const texture_request& request, const texture_windows& windows) {
   scene_record* scene = current_scene();
   int16_t object = 0;
+  const int16_t choice = request.choice;
   if (!scene || channel < 0 || channel >= map_channels || !selected_object(&object)) return false;
-  if (choice != remove_texture_choice && choice != open_file_choice && choice != blank_image_choice) return false;
   object_record& chosen = scene->objects[object];
-
-  // The file first: cancelling it leaves the channel as it was.
-  image_record* opened = nullptr;
-  if (choice == open_file_choice) {
-    file_spec_record spec = {};
-    if (!scene_hooks.choose_image_file || !scene_hooks.open_image_file ||
-        !scene_hooks.choose_image_file(reinterpret_cast<const unsigned char*>(""), &spec))
-      return false;
-    opened = scene_hooks.open_image_file(spec, false, false);
-    if (!opened) return false;
-  }
-
   int16_t slot = chosen.channel_slot[channel];
   image_record* old_image = slot >= 0 ? scene->texture_slots[slot].image : nullptr;
+  if (choice == copy_document_choice && request.document == old_image) return false;
+  // A channel without a slot needs a free slot and a free UV set.
+  const int16_t uv_set = slot < 0 ? lowest_free_uv_set(chosen) : chosen.channel_uv_set[channel];
+  if (slot < 0 && ((slot = first_free_texture_slot(*scene)) < 0 || uv_set < 0)) return false;
+
+  // The new image next: a file not chosen or not read, or too little memory, leaves the
+  // channel with the texture it had.
+  image_record* image = nullptr;
+  if (choice != remove_texture_choice && !(image = make_texture(channel, request))) return false;
   const bool old_had_window = old_image && old_image->window;
   if (old_had_window && !windows.close(old_image)) {
-    if (opened) dispose_image_record(opened);
+    if (image) dispose_image_record(image);
     return false;
   }
-  if (slot < 0) {
-    slot = first_free_texture_slot(*scene);
-    const int16_t uv_set = lowest_free_uv_set(chosen);
-    if (slot < 0 || uv_set < 0) {
-      if (opened) dispose_image_record(opened);
-      return false;
-    }
+  if (chosen.channel_slot[channel] < 0) {
     chosen.channel_slot[channel] = slot;
     chosen.channel_uv_set[channel] = uv_set;
     scene->texture_slots[slot].projection = uint16_t(scene->default_projection);
@@ -130,9 +124,8 @@ bool set_channel_texture(int16_t channel, int16_t choice, int16_t height, int16_
     return true;
   }
 
-  image_record* image = choice == open_file_choice ? opened : new_blank_texture(channel, height, width);
   // A window that cannot be opened takes the image with it.
-  if (image && (old_had_window || !old_image) && !image->window && !windows.open(image)) image = nullptr;
+  if ((old_had_window || !old_image) && !image->window && !windows.open(image)) image = nullptr;
   if (!image) {
     texture.image = nullptr;
     chosen.channel_slot[channel] = -1;

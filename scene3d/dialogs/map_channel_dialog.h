@@ -1,6 +1,6 @@
 // The map channel dialog (616): what texture one map channel of the selected object gets: none
-// (the texture removed), an image file or a blank image of a size. Copies of open documents
-// and pattern or paper fills are shown dimmed.
+// (the texture removed), a copy of an open document, an image file, a blank image of a size, or
+// the current pattern or paper grain repeated. A choice whose source is not there is dimmed.
 #pragma once
 
 #include <cstdint>

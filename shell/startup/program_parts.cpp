@@ -22,6 +22,7 @@
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
 #include "masks/frisk_ren/frisk_ren.h"
+#include "materials/paper.h"
 #include "materials/paper_commands.h"
 #include "scene3d/mesh_orientation.h"
 #include "scene3d/scene.h"
@@ -185,6 +186,17 @@ void install_program_parts() {
 
   scene_hooks.open_image_file = open_texture_file;
   scene_hooks.choose_image_file = choose_texture_file;
+  scene_hooks.document_with_window = [](int16_t n) { return n < window_order_capacity ? window_order_list[n] : nullptr; };
+  scene_hooks.pattern_size = [](int16_t* height, int16_t* width) {
+    *height = clone_source_image ? clone_source_image->height : 0;
+    *width = clone_source_image ? clone_source_image->width : 0;
+  };
+  scene_hooks.pattern_row = fetch_tiled_row;
+  scene_hooks.paper_size = [](int16_t* height, int16_t* width) {
+    *height = current_paper.grain ? current_paper.height : 0;
+    *width = current_paper.grain ? current_paper.width : 0;
+  };
+  scene_hooks.paper_row = paper_grain_row32;
   set_command_shift_action('K', orient_selected_object);
   set_dropped_files_proc(open_dropped_files);
   install_program_clipboard();
