@@ -19,12 +19,18 @@ bool touches(const Rect& a, const Rect& b) {
   return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
 }
 
+// A rectangle of the paint image (a floater's when one is painted) in document coordinates.
+Rect in_document(const Rect& rect) {
+  const stroke_state_record& s = stroke_state;
+  return {int16_t(rect.top - s.offset_v), int16_t(rect.left - s.offset_h), int16_t(rect.bottom - s.offset_v),
+          int16_t(rect.right - s.offset_h)};
+}
+
 }  // namespace
 
 void draw_stroke_rect(const Rect& rect) {
-  stroke_state_record& s = stroke_state;
-  const Rect r = {int16_t(rect.top - s.offset_v), int16_t(rect.left - s.offset_h), int16_t(rect.bottom - s.offset_v),
-                  int16_t(rect.right - s.offset_h)};
+  const stroke_state_record& s = stroke_state;
+  const Rect r = in_document(rect);
   if (s.texture_slot >= 0 && stroke_neighbours.scene_current && stroke_neighbours.scene_current() &&
       stroke_neighbours.rerender_texture_rect)
     stroke_neighbours.rerender_texture_rect(s.texture_slot, r);
@@ -68,5 +74,5 @@ void flush_stroke_damage_if_pending() {
   draw_stroke_rect(s.damage_rect);
   grow(s.total_rect, s.total_empty, s.damage_rect);
   if (stroke_neighbours.invalidate_texture_document && s.document != nullptr)
-    stroke_neighbours.invalidate_texture_document(s.document, s.total_rect);
+    stroke_neighbours.invalidate_texture_document(s.document, in_document(s.total_rect));
 }

@@ -244,6 +244,29 @@ TEST_F(StrokeEngineTest, EachBatchOfDamageIsShadedOnceAndOnlyForATexture) {
   screen_close();
 }
 
+// A stroke on the document's floater: its damage is told to the texture document in the
+// document's coordinates, not the floater's.
+TEST_F(StrokeEngineTest, TheTextureDocumentIsToldOfAFloaterStrokeInItsOwnCoordinates) {
+  image_record* floater = new_image(20, 30, nullptr);
+  ASSERT_NE(floater, nullptr);
+  floater->header.kind = cruiser_image;
+  floater->zoom_index = floater_zoom_mark;
+  floater->header.bounds = {10, 30, 30, 60};
+  document->current_item = &floater->header;
+  static Rect told;
+  told = {};
+  stroke_neighbours.invalidate_texture_document = [](image_record*, const Rect& rect) { told = rect; };
+  stroke_through({{35, 20}, {45, 20}});
+  ASSERT_FALSE(dabs.empty());
+  EXPECT_EQ(dabs.front().position.h, 5) << "painted in the floater";
+  EXPECT_LE(told.left, 35);
+  EXPECT_GE(told.right, 45);
+  EXPECT_LE(told.top, 20);
+  EXPECT_GT(told.bottom, 20);
+  document->current_item = nullptr;
+  dispose_image_record(floater);
+}
+
 }  // namespace
 
 namespace {
