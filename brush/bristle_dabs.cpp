@@ -10,7 +10,7 @@
 #include "brush/dab_placement.h"
 #include "brush/dab_records.h"
 #include "brush/dab_values.h"
-#include "brush/stroke_damage.h"
+#include "brush/segment_steps.h"
 #include "brush/stroke_engine.h"
 #include "brush/stroke_expressions.h"
 #include "imagestore/image/image_record.h"
@@ -41,17 +41,6 @@ int16_t rounded(Fixed v) { return int16_t((v + 0x8000) >> 16); }
 
 Fixed bristle_step(Fixed ux, Fixed uy, Fixed size) {
   return std::max({FixMul(dab_extent(ux, uy), size), current_pen_method.min_spacing, min_dab_step});
-}
-
-void store_bristle_dab(Handle mask, Point centre, image_record* image) {
-  const int16_t weight = used_bristle_count();
-  Rect rect;
-  if (store_dab(mask, centre, image, &rect)) add_dab_damage(rect, weight);
-  if (!image->wrap_on) return;
-  int16_t counter;
-  reset_wrap_walk(&counter);
-  while (next_wrapped_point(&counter, &centre, image))
-    if (store_dab(mask, centre, image, &rect)) add_dab_damage(rect, weight);
 }
 
 }  // namespace
@@ -86,39 +75,23 @@ void bristle_steps(bristle_record& bristle) {
   const Fixed dx = to.sample.x - last.sample.x, dy = to.sample.y - last.sample.y;
   const Fixed d = fract_hypot(dx, dy);
   if (d == 0) return;
-  const Fixed dp = FixDiv(to.sample.pressure - last.sample.pressure, d);
-  const Fixed dt = FixDiv(to.sample.tilt - last.sample.tilt, d);
-  if (to.sample.bearing - last.sample.bearing > 0x8000) last.sample.bearing += 0x10000;
-  else if (to.sample.bearing - last.sample.bearing < -0x8000) last.sample.bearing -= 0x10000;
-  const Fixed db = FixDiv(to.sample.bearing - last.sample.bearing, d);
+  const segment_rates rates = rates_along_segment(last.sample, to.sample, dx, dy, d);
   const Fixed dg = FixDiv(to.grain - last.grain, d);
   const Fixed dop = FixDiv(to.opacity - last.opacity, d);
   bristle.point.speed = FixDiv(d, Fixed(uint32_t(to.sample.time - last.sample.time) << 16));
   const Fixed dv = FixDiv(to.speed - last.speed, d);
-  const Fixed ux = FixDiv(dx, d), uy = FixDiv(dy, d);
-  Fixed step = bristle_step(ux, uy, bristle.size);
-  if (!bristle.step_initialised) {
-    bristle.distance_to_next_dab = step;
-    bristle.step_initialised = 1;
-  }
-  Fixed remaining = d;
-  while (bristle.distance_to_next_dab <= remaining) {
-    const Fixed t = bristle.distance_to_next_dab;
-    last.sample.x += FixMul(ux, t);
-    last.sample.y += FixMul(uy, t);
-    last.sample.pressure += FixMul(dp, t);
-    last.sample.tilt += FixMul(dt, t);
-    last.sample.bearing += FixMul(db, t);
+  Fixed step = bristle_step(rates.ux, rates.uy, bristle.size);
+  step_along_segment(d, step, bristle.step_initialised, bristle.distance_to_next_dab, [&](Fixed t) {
+    advance_sample(last.sample, rates, t);
     last.grain += FixMul(dg, t);
     last.opacity += FixMul(dop, t);
     last.speed = saturate_fixed(int64_t(last.speed) + dv);
     dab_values.colour = bristle.colour;
-    place_bristle_dab(bristle, last.speed, ux, uy);
-    if (current_pen.angle_steps > 1 || current_pen.size_steps > 1) step = bristle_step(ux, uy, bristle.size);
-    remaining -= t;
-    bristle.distance_to_next_dab = step;
-  }
-  bristle.distance_to_next_dab -= remaining;
+    place_bristle_dab(bristle, last.speed, rates.ux, rates.uy);
+    if (current_pen.angle_steps > 1 || current_pen.size_steps > 1)
+      step = bristle_step(rates.ux, rates.uy, bristle.size);
+    return step;
+  });
 }
 
 void place_bristle_dab(bristle_record& bristle, Fixed speed, Fixed ux, Fixed uy) {
@@ -148,27 +121,6 @@ void place_bristle_dab(bristle_record& bristle, Fixed speed, Fixed ux, Fixed uy)
   set_dab_amounts(std::min(FixMul(evaluate_expression(m.grain_source, speed, ux, uy, point), grain), unit),
                   std::min(FixMul(evaluate_expression(m.opacity_source, speed, ux, uy, point), opacity), unit));
 
-  const int32_t n = set.phase_count > 0 ? set.phase_count : 1;
-  const int32_t px = int32_t((int64_t(point->x) * n + 0x8000) >> 16);
-  const int32_t py = int32_t((int64_t(point->y) * n + 0x8000) >> 16);
-  const Point centre = {int16_t(py / n), int16_t(px / n)};
-  const int32_t phase = n == 1 ? 0 : ((n - 1) & py) * n + ((n - 1) & px);
-
-  uint32_t under = 0;
-  if (m.bleed != 0) {
-    sample_second_grid = m.wet_method;
-    under = sample_bleed_color(image, centre.h, centre.v, bristle.size);
-    sample_second_grid = 0;
-  }
-  if (m.color_carry != 0) {
-    const Fixed e = evaluate_expression(m.color_carry_source, speed, ux, uy, point);
-    const int32_t w = std::clamp<int32_t>(65535 - FixMul(e, 65535 - m.color_carry), 0, 65535);
-    dab_values.colour = blend_pixels(dab_values.colour, bristle.reference_colour, uint32_t(w));
-  }
-  store_bristle_dab(set.masks[phase], centre, image);
-  if (m.bleed != 0) {
-    const Fixed b = FixMul(evaluate_expression(m.bleed_source, speed, ux, uy, point), m.bleed);
-    dab_values.colour = blend_pixels(dab_values.colour, under, uint32_t(b));
-  }
-  bristle.reference_colour = dab_values.colour;
+  const Fixed position[2] = {point->x, point->y};
+  lay_dab(set, position, point, speed, ux, uy, m.color_carry, bristle.reference_colour, used_bristle_count());
 }

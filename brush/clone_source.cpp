@@ -88,8 +88,12 @@ void set_clone_source_point(EventRecord* event) {
   if (CursHandle cursor = GetCursor(clone_source_cursor)) SetCursor(*cursor);
   Point point;
   window_point_to_image_point(document, &event->where, &point);
+  set_clone_source(document, point);
+}
+
+void set_clone_source(image_record* image, Point point) {
   clone_source_point = point;
-  clone_source_image = document;
+  clone_source_image = image;
   clone_offset_pending = 1;
   clone_offset_zero = 0;
   if (pen_store_neighbours.rebuild_window_menu) pen_store_neighbours.rebuild_window_menu();

@@ -26,6 +26,8 @@ constexpr int16_t clone_source_cursor = 2;
 // The Shift-click of the painting tool in a document window (event point local to the current
 // document window): the current document becomes the source at that point.
 void set_clone_source_point(EventRecord* event);
+// The image becomes the source at its point (v, h); the next dab takes its offset from there.
+void set_clone_source(image_record* image, Point point);
 // The source is image, cloned in place (offset (0, 0)) from the next dab on.
 void use_clone_source_in_place(image_record* image);
 

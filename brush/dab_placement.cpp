@@ -235,7 +235,15 @@ void place_dab(const stroke_sample* point, Fixed speed, Fixed ux, Fixed uy) {
     return restore();
   }
 
-  // 12. Mask and phase.
+  // 12-13. Mask and phase, carry, store, bleed and what the next dab carries.
+  lay_dab(set, position, point, speed, ux, uy, stroke_state.carry_weight, stroke_state.reference_colour, 1);
+  restore();
+}
+
+void lay_dab(const dab_set_record& set, const Fixed position[2], const stroke_sample* point, Fixed speed, Fixed ux,
+             Fixed uy, int32_t carry, uint32_t& reference, int16_t weight) {
+  const pen_method_record& method = current_pen_method;
+  image_record* image = stroke_state.paint_image;
   const int32_t n = set.phase_count > 0 ? set.phase_count : 1;
   const int shift = n == 8 ? 3 : n == 4 ? 2 : n == 2 ? 1 : 0;
   const int32_t px = int32_t((int64_t(position[0]) * n + 0x8000) >> 16);
@@ -250,24 +258,22 @@ void place_dab(const stroke_sample* point, Fixed speed, Fixed ux, Fixed uy) {
     under = sample_bleed_color(image, centre.h, centre.v, dab_values.size);
     sample_second_grid = 0;
   }
-  if (stroke_state.carry_weight != 0) {
+  if (carry != 0) {
     const Fixed e = evaluate_expression(method.color_carry_source, speed, ux, uy, point);
-    const int32_t w = std::clamp<int32_t>(65535 - FixMul(e, 65535 - stroke_state.carry_weight), 0, 65535);
-    dab_values.colour = blend_pixels(dab_values.colour, stroke_state.reference_colour, uint32_t(w));
+    const int32_t w = std::clamp<int32_t>(65535 - FixMul(e, 65535 - carry), 0, 65535);
+    dab_values.colour = blend_pixels(dab_values.colour, reference, uint32_t(w));
   }
   Rect rect;
-  if (store_dab(mask, centre, image, &rect)) add_dab_damage(rect, 1);
+  if (store_dab(mask, centre, image, &rect)) add_dab_damage(rect, weight);
   if (image->wrap_on) {
     int16_t counter;
     reset_wrap_walk(&counter);
     while (next_wrapped_point(&counter, &centre, image))
-      if (store_dab(mask, centre, image, &rect)) add_dab_damage(rect, 1);
+      if (store_dab(mask, centre, image, &rect)) add_dab_damage(rect, weight);
   }
   if (method.bleed != 0) {
     const Fixed b = FixMul(evaluate_expression(method.bleed_source, speed, ux, uy, point), method.bleed);
     dab_values.colour = blend_pixels(dab_values.colour, under, uint32_t(b));
   }
-  // 13. What the next dab carries.
-  stroke_state.reference_colour = dab_values.colour;
-  restore();
+  reference = dab_values.colour;
 }

@@ -36,6 +36,17 @@ struct stroke_sample;
 // the canvas bleeding into the next dab's colour. The user's colours are left as they were.
 void place_dab(const stroke_sample* point, Fixed speed, Fixed ux, Fixed uy);
 
+struct dab_set_record;
+
+// The last steps of a dab of set at a 16.16 position of the paint image, for the stroke's point
+// with its speed and unit motion: the mask of the position's sub-pixel phase; the dab's colour
+// first takes the carry from reference (carry 0..65535 scaled by the carry source; 0: none);
+// the mask is stored once or, on a wrapped image, at the nine copies, each stored rectangle
+// joining the stroke's damage with weight; then the canvas under the dab bleeds into the
+// colour, which becomes the reference the next dab carries from.
+void lay_dab(const dab_set_record& set, const Fixed position[2], const stroke_sample* point, Fixed speed, Fixed ux,
+             Fixed uy, int32_t carry, uint32_t& reference, int16_t weight);
+
 // A colour varied at random from a packed HLS form (hue, saturation, lightness in the top three
 // bytes) by the brush's hue, lightness and saturation variation; hue wraps around the circle.
 uint32_t vary_colour(uint32_t base_hls);

@@ -4,7 +4,6 @@
 #include "brush/stroke_state.h"
 #include "imagestore/display/document_drawing.h"
 #include "imagestore/image/image_record.h"
-#include "imagestore/view/view_neighbours.h"
 #include "toolbox/events/events.h"
 #include "toolbox/quickdraw/geometry.h"
 
@@ -20,19 +19,23 @@ bool touches(const Rect& a, const Rect& b) {
   return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
 }
 
-// Draws the damage in the document and the scenes showing it.
-void draw_damage() {
-  stroke_state_record& s = stroke_state;
-  const Rect r = {int16_t(s.damage_rect.top - s.offset_v), int16_t(s.damage_rect.left - s.offset_h),
-                  int16_t(s.damage_rect.bottom - s.offset_v), int16_t(s.damage_rect.right - s.offset_h)};
-  if (stroke_neighbours.scene_current && stroke_neighbours.scene_current() && stroke_neighbours.rerender_texture_rect)
-    stroke_neighbours.rerender_texture_rect(s.texture_slot, r);
-  if (s.document == nullptr || s.document->window == nullptr) return;  // nothing shows it
-  draw_document_view(s.document, &r, nullptr);
-  if (view_hooks.refresh_scene_rect) view_hooks.refresh_scene_rect(s.document, &r);
+// A rectangle of the paint image (a floater's when one is painted) in document coordinates.
+Rect in_document(const Rect& rect) {
+  const stroke_state_record& s = stroke_state;
+  return {int16_t(rect.top - s.offset_v), int16_t(rect.left - s.offset_h), int16_t(rect.bottom - s.offset_v),
+          int16_t(rect.right - s.offset_h)};
 }
 
 }  // namespace
+
+void draw_stroke_rect(const Rect& rect) {
+  const stroke_state_record& s = stroke_state;
+  const Rect r = in_document(rect);
+  if (s.texture_slot >= 0 && stroke_neighbours.scene_current && stroke_neighbours.scene_current() &&
+      stroke_neighbours.rerender_texture_rect)
+    stroke_neighbours.rerender_texture_rect(s.texture_slot, r);
+  if (s.document != nullptr && s.document->window != nullptr) draw_document_view(s.document, &r, nullptr);
+}
 
 void add_dab_damage(const Rect& rect, int16_t weight) {
   stroke_state_record& s = stroke_state;
@@ -58,7 +61,7 @@ void add_dab_damage(const Rect& rect, int16_t weight) {
 
 void flush_stroke_damage() {
   stroke_state_record& s = stroke_state;
-  draw_damage();
+  draw_stroke_rect(s.damage_rect);
   s.damage_empty = 1;
   grow(s.total_rect, s.total_empty, s.damage_rect);
   s.flush_stamp = TickCount();
@@ -68,8 +71,8 @@ void flush_stroke_damage() {
 void flush_stroke_damage_if_pending() {
   stroke_state_record& s = stroke_state;
   if (s.damage_empty) return;
-  draw_damage();
+  draw_stroke_rect(s.damage_rect);
   grow(s.total_rect, s.total_empty, s.damage_rect);
   if (stroke_neighbours.invalidate_texture_document && s.document != nullptr)
-    stroke_neighbours.invalidate_texture_document(s.document, s.total_rect);
+    stroke_neighbours.invalidate_texture_document(s.document, in_document(s.total_rect));
 }

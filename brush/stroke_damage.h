@@ -9,6 +9,9 @@
 
 // A dab's clipped rectangle in paint-image coordinates; weight 1 for a single dab.
 void add_dab_damage(const Rect& rect, int16_t weight);
+// Redraws a rectangle of the paint image: the document's window over it and, when the document
+// is a texture of the current scene, the view pixels that show it (re-shaded once).
+void draw_stroke_rect(const Rect& rect);
 // Redraws the pending damage now.
 void flush_stroke_damage();
 // The same when damage is pending, keeping the batch's count and stamp, then the wireframe of a

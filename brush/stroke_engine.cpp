@@ -9,14 +9,13 @@
 #include "brush/dab_placement.h"
 #include "brush/dab_values.h"
 #include "brush/deferred_strokes.h"
+#include "brush/segment_steps.h"
 #include "brush/stroke_damage.h"
 #include "imagestore/colour_forms.h"
 #include "imagestore/compositing/layer_compositing.h"
-#include "imagestore/display/document_drawing.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/pixel_math.h"
 #include "imagestore/undo/undo_store.h"
-#include "imagestore/view/view_neighbours.h"
 #include "imagestore/view/view_services.h"
 #include "materials/current_colours.h"
 #include "shell/fixed_math.h"
@@ -194,12 +193,12 @@ void start_stroke(stroke_sample* sample, bool on_model, image_record* texture, i
   const pen_method_record& method = current_pen_method;
   s.refused = 0;
   dab_values.colour = current_colors.primary;
-  if (slot == 0 && !on_model && stroke_neighbours.scene_texture_slot_of) {
-    const int16_t found = stroke_neighbours.scene_texture_slot_of(current_document);
-    if (found >= 0) {
-      s.texture_slot = found;
-      if (stroke_neighbours.mark_visible_texture_bands) stroke_neighbours.mark_visible_texture_bands(found);
-    }
+  if (!on_model) {
+    // A document painted in its own window re-shades the current scene only when it is a texture there.
+    s.texture_slot = stroke_neighbours.scene_texture_slot_of ? stroke_neighbours.scene_texture_slot_of(current_document)
+                                                             : int16_t(-1);
+    if (s.texture_slot >= 0 && stroke_neighbours.mark_visible_texture_bands)
+      stroke_neighbours.mark_visible_texture_bands(s.texture_slot);
   }
   choose_paint_image(sample, on_model, texture, slot);
   if (s.paint_image == nullptr) {
@@ -297,37 +296,20 @@ void stroke_continue(stroke_sample* sample) {
                          : uint16_t(65535 - FixMul(65535 - method.color_carry,
                                                    FixDiv(method.fade_distance - s.travelled, method.fade_distance)));
   }
-  const Fixed dp = FixDiv(sample->pressure - s.last_point.pressure, length);
-  const Fixed dt = FixDiv(sample->tilt - s.last_point.tilt, length);
-  if (sample->bearing - s.last_point.bearing > 0x8000) s.last_point.bearing += 0x10000;
-  else if (sample->bearing - s.last_point.bearing < -0x8000) s.last_point.bearing -= 0x10000;
-  const Fixed db = FixDiv(sample->bearing - s.last_point.bearing, length);
+  const segment_rates rates = rates_along_segment(s.last_point, *sample, dx, dy, length);
   const Fixed v = FixDiv(length, Fixed(uint32_t(sample->time - s.last_time) << 16));
   const Fixed dv = FixDiv(v - s.speed, length);
   s.last_time = sample->time;
-  const Fixed ux = FixDiv(dx, length), uy = FixDiv(dy, length);
-  Fixed extent = dab_extent(ux, uy);
+  Fixed extent = dab_extent(rates.ux, rates.uy);
   Fixed step = dab_step(extent);
-  if (!s.step_initialised) {
-    s.distance_to_next_dab = step;
-    s.step_initialised = 1;
-  }
-  Fixed remaining = length;
-  while (s.distance_to_next_dab <= remaining) {
-    const Fixed d = s.distance_to_next_dab;
-    s.last_point.x += FixMul(ux, d);
-    s.last_point.y += FixMul(uy, d);
-    s.last_point.pressure += FixMul(dp, d);
-    s.last_point.tilt += FixMul(dt, d);
-    s.last_point.bearing += FixMul(db, d);
+  step_along_segment(length, step, s.step_initialised, s.distance_to_next_dab, [&](Fixed d) {
+    advance_sample(s.last_point, rates, d);
     s.speed = saturate_fixed(int64_t(s.speed) + dv);
-    place_dab(&s.last_point, s.speed, ux, uy);
-    if (current_pen.angle_steps > 1) extent = dab_extent(ux, uy);
+    place_dab(&s.last_point, s.speed, rates.ux, rates.uy);
+    if (current_pen.angle_steps > 1) extent = dab_extent(rates.ux, rates.uy);
     if (current_pen.angle_steps > 1 || current_pen.size_steps > 1) step = dab_step(extent);
-    remaining -= d;
-    s.distance_to_next_dab = step;
-  }
-  s.distance_to_next_dab -= remaining;
+    return step;
+  });
   s.last_point = *sample;
   s.speed = v;
 }
@@ -352,12 +334,7 @@ void end_stroke() {
       Rect wet_rect = s.total_rect;
       if (stroke_neighbours.diffuse_wet_layer) stroke_neighbours.diffuse_wet_layer(s.paint_image, &wet_rect, method.wet_passes);
       if (stroke_neighbours.mark_wet_pixels) stroke_neighbours.mark_wet_pixels(s.paint_image, wet_rect);
-      if (stroke_neighbours.scene_current && stroke_neighbours.scene_current() && stroke_neighbours.rerender_texture_rect)
-        stroke_neighbours.rerender_texture_rect(s.texture_slot, s.total_rect);
-      if (s.document != nullptr && s.document->window != nullptr) {
-        draw_document_view(s.document, &s.total_rect, nullptr);
-        if (view_hooks.refresh_scene_rect) view_hooks.refresh_scene_rect(s.document, &s.total_rect);
-      }
+      draw_stroke_rect(s.total_rect);
     }
     if (stroke_neighbours.clamp_mask_bounds) stroke_neighbours.clamp_mask_bounds(s.paint_image);
   }

@@ -70,6 +70,7 @@ void document_update(window_object* self, EventRecord*) {
     draw_document_view(image, nullptr, nullptr);
   }
   if (stopped) return;
+  if (document_hooks.draw_texture_wireframe) document_hooks.draw_texture_wireframe(image);
   if (image == current_document && image->header.selected)
     image_rect_to_window(image, &image->header.bounds, &image->selection_window_rect);
   if (image == current_document && current_tool != text_tool) draw_selected_item_frames(image);

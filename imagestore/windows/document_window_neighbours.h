@@ -32,6 +32,8 @@ struct document_window_neighbours {
 
   // --- A model window taken by an activation is made the current model. Unset: no models.
   void (*select_model)(WindowPtr window);
+  // The current model's wireframe over a document that is its texture. Unset: none drawn.
+  void (*draw_texture_wireframe)(image_record* image);
 
   // --- The drags, in the order their steps are tried.
   document_drag_procs dropper, stroke, frisket_handle, bucket;

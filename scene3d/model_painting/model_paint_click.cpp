@@ -3,14 +3,18 @@
 // document; then the 3D stroke runs while the button is down.
 #include <algorithm>
 
+#include "brush/clone_source.h"
 #include "brush/stroke_state.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/view/view_neighbours.h"
 #include "imagestore/windows/document_input.h"
+#include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
 #include "scene3d/dialogs/map_channel_dialog.h"
 #include "scene3d/model_painting/model_painting.h"
+#include "scene3d/painting/screen_to_texture.h"
 #include "scene3d/painting/texture_queries.h"
+#include "scene3d/painting/texture_wireframe.h"
 #include "scene3d/render/render_view.h"
 #include "scene3d/render/reshading.h"
 #include "scene3d/render/texture_bands.h"
@@ -140,8 +144,24 @@ void model_paint_click(EventRecord* event) {
   }
 }
 
+void set_clone_source_on_model(EventRecord* event) {
+  const scene_record* scene = current_scene();
+  if (!scene || !current_model_window || !scene->view_pixels) return;
+  SetPort(current_model_window);
+  if (CursHandle cursor = GetCursor(clone_source_cursor)) SetCursor(*cursor);
+  Point texel;
+  image_record* image = nullptr;
+  int16_t slot = -1;
+  if (!screen_to_texture(scene, event->where, &texel, &image, &slot) || image != current_document) return;
+  set_clone_source(image, texel);
+  // A new source starts without a scatter drawn or source pixels fetched.
+  last_scatter_tick = 0;
+  clone_rect = {0, 0, 0, 0};
+}
+
 void install_model_painting() {
   model_window_hooks.paint_on_model = model_paint_click;
+  model_window_hooks.set_clone_source_on_model = set_clone_source_on_model;
   view_hooks.refresh_scene_rect = refresh_scene_rect;
   stroke_neighbours.scene_current = [] { return current_scene() != nullptr; };
   stroke_neighbours.scene_texture_slot_of = [](const image_record* image) -> int16_t {
@@ -150,6 +170,8 @@ void install_model_painting() {
   };
   stroke_neighbours.mark_visible_texture_bands = mark_visible_texture_bands;
   stroke_neighbours.rerender_texture_rect = rerender_texture_rect;
+  stroke_neighbours.invalidate_texture_document = invalidate_texture_document;
+  document_hooks.draw_texture_wireframe = [](image_record* image) { draw_texture_wireframe(current_scene(), image); };
   scene_hooks.reproject_slot_extent = reproject_slot_extent;
   scene_hooks.visible_texel_extent = visible_texel_extent;
 }

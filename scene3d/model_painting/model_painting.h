@@ -49,6 +49,10 @@ void stroke_3d_end();
 // the edge (the damage painted so far is drawn first).
 void stroke_3d_seam_step(image_record* image, stroke_sample* point, int16_t slot);
 
+// The painting tool's Shift-click in the current model window: the texel under the click becomes
+// the clone source when its image is the current document; otherwise nothing changes.
+void set_clone_source_on_model(EventRecord* event);
+
 // Gives the model windows their painting tool and the brush engine and image store their
 // re-shading of the 3D view.
 void install_model_painting();

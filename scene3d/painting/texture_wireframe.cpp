@@ -76,6 +76,22 @@ void block_uv(Handle block, const geometry_counts& n, uint32_t index, float uv[2
               2 * sizeof(float));
 }
 
+// The first object (1..object_count) that names slot s on any channel; 0 when none does.
+int16_t first_object_using(const scene_record* scene, int16_t s) {
+  for (int16_t o = 1; o <= scene->object_count && o < scene_object_capacity; ++o)
+    for (int16_t channel = 0; channel < map_channels; ++channel)
+      if (scene->objects[o].channel_slot[channel] == s) return o;
+  return 0;
+}
+
+// The object whose wireframe is drawn over the image: the first one using the image's first slot
+// in scene, when that slot shows its wireframe; 0 otherwise.
+int16_t wireframe_object(const scene_record* scene, const image_record* image, int16_t* slot) {
+  *slot = texture_slot_of_image(scene, image);
+  if (*slot < 0 || !scene->texture_slots[*slot].wireframe_shown) return 0;
+  return first_object_using(scene, *slot);
+}
+
 }  // namespace
 
 void draw_uv_line(image_record* image, const Fixed a[2], const Fixed b[2]) {
@@ -99,12 +115,8 @@ void draw_uv_triangle(image_record* image, const Fixed a[2], const Fixed b[2], c
 
 void draw_texture_wireframe(scene_record* scene, image_record* image) {
   if (!scene || !image || !image->window) return;
-  const int16_t s = texture_slot_of_image(scene, image);
-  if (s < 0 || !scene->texture_slots[s].wireframe_shown) return;
-  int16_t object = 0;
-  for (int16_t o = 1; o <= scene->object_count && o < scene_object_capacity && !object; ++o)
-    for (int16_t channel = 0; channel < map_channels; ++channel)
-      if (scene->objects[o].channel_slot[channel] == s) object = o;
+  int16_t s;
+  const int16_t object = wireframe_object(scene, image, &s);
   if (!object) return;
   const texture_slot& slot = scene->texture_slots[s];
   GrafPtr saved;
@@ -142,4 +154,26 @@ void draw_texture_wireframe(scene_record* scene, image_record* image) {
   }
   set_fore_rgb(0);
   SetPort(saved);
+}
+
+void invalidate_texture_document(image_record* image, const Rect& rect) {
+  if (!image || !image->window) return;
+  for (ring_node* node = scene_list.next; node != &scene_list; node = node->next) {
+    const scene_record* scene = reinterpret_cast<const scene_record*>(node);
+    int16_t s;
+    const int16_t object = wireframe_object(scene, image, &s);
+    if (s < 0) continue;  // the first scene holding the image decides
+    if (!object) return;
+    const Point from = {rect.top, rect.left}, to = {rect.bottom, rect.right};
+    Point corners[2];
+    image_point_to_window_point(image, &from, &corners[0]);
+    image_point_to_window_point(image, &to, &corners[1]);
+    const Rect area = {corners[0].v, corners[0].h, corners[1].v, corners[1].h};
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(static_cast<GrafPtr>(image->window));
+    InvalRect(&area);
+    SetPort(saved);
+    return;
+  }
 }

@@ -14,3 +14,7 @@ void draw_uv_triangle(image_record* image, const Fixed a[2], const Fixed b[2], c
 // wireframe, in the preferences' wireframe colour. On a cylindrical or spherical slot a figure
 // that crosses the seam is drawn at both sides of the texture.
 void draw_texture_wireframe(scene_record* scene, image_record* image);
+// After painting on the image: when an open scene shows its wireframe over the image, the
+// image's window is invalidated over the rectangle (image coordinates), so that the update draws
+// the wireframe again over the paint.
+void invalidate_texture_document(image_record* image, const Rect& rect);

@@ -6,7 +6,13 @@
 #include "brush/stroke_damage.h"
 #include "brush/stroke_expressions.h"
 #include "imagestore/pixels/pixel_rows.h"
+#include "imagestore/view/display_buffers.h"
+#include "imagestore/view/view_neighbours.h"
 #include "stroke_test_support.h"
+#include "toolbox/host/headless.h"
+#include "toolbox/quickdraw.h"
+#include "toolbox/screen.h"
+#include "toolbox/windows.h"
 
 namespace {
 
@@ -181,6 +187,7 @@ TEST_F(StrokeEngineTest, DamageIsDrawnInBatches) {
   static int flushes;
   flushes = 0;
   stroke_neighbours.scene_current = [] { return true; };
+  stroke_neighbours.scene_texture_slot_of = [](const image_record*) { return int16_t(0); };
   stroke_neighbours.rerender_texture_rect = [](int16_t, const Rect&) { ++flushes; };
   current_pen_method.spacing = one / 10;  // a dab every pixel: each touches the last
   stroke_sample first = sample_at(10, 20, 0);
@@ -196,28 +203,104 @@ TEST_F(StrokeEngineTest, DamageIsDrawnInBatches) {
   EXPECT_EQ(flushes, 3);
 }
 
+// A texture document in its window: each batch of damage re-shades the scene's view once, through
+// the stroke's texture slot; a document that is no texture re-shades nothing.
+TEST_F(StrokeEngineTest, EachBatchOfDamageIsShadedOnceAndOnlyForATexture) {
+  ASSERT_TRUE(screen_open(200, 150));
+  host_set(headless_host());
+  InitGraf();
+  InitWindows();
+  if (display_buffers.block == nullptr) init_tile_display_buffers();  // kept for the run, as the program does
+  const Rect bounds{40, 10, 100, 90};
+  static const unsigned char title[] = {1, 't'};
+  WindowPtr window =
+      NewCWindow(nullptr, &bounds, title, true, noGrowDocProc, reinterpret_cast<WindowPtr>(-1), false, 0);
+  ASSERT_NE(window, nullptr);
+  document->window = window;
+  static int shadings, texture_slot;
+  shadings = 0;
+  texture_slot = 5;
+  stroke_neighbours.scene_current = [] { return true; };
+  stroke_neighbours.scene_texture_slot_of = [](const image_record*) { return int16_t(texture_slot); };
+  stroke_neighbours.rerender_texture_rect = [](int16_t slot, const Rect&) {
+    EXPECT_EQ(slot, 5);
+    ++shadings;
+  };
+  const view_neighbours saved_view_hooks = view_hooks;
+  view_hooks.refresh_scene_rect = [](image_record*, const Rect*) { ++shadings; };  // it shades the view too
+  current_pen_method.spacing = one / 10;
+  stroke_through({{10, 20}, {18, 20}});  // two batches: the first eight dabs and the ninth at the end
+  EXPECT_EQ(shadings, 2);
+
+  texture_slot = -1;
+  shadings = 0;
+  stroke_through({{10, 30}, {18, 30}});
+  EXPECT_EQ(shadings, 0);
+
+  view_hooks = saved_view_hooks;
+  document->window = nullptr;
+  DisposeWindow(window);
+  host_set(nullptr);
+  screen_close();
+}
+
+// A stroke on the document's floater: its damage is told to the texture document in the
+// document's coordinates, not the floater's.
+TEST_F(StrokeEngineTest, TheTextureDocumentIsToldOfAFloaterStrokeInItsOwnCoordinates) {
+  image_record* floater = new_image(20, 30, nullptr);
+  ASSERT_NE(floater, nullptr);
+  floater->header.kind = cruiser_image;
+  floater->zoom_index = floater_zoom_mark;
+  floater->header.bounds = {10, 30, 30, 60};
+  document->current_item = &floater->header;
+  static Rect told;
+  told = {};
+  stroke_neighbours.invalidate_texture_document = [](image_record*, const Rect& rect) { told = rect; };
+  stroke_through({{35, 20}, {45, 20}});
+  ASSERT_FALSE(dabs.empty());
+  EXPECT_EQ(dabs.front().position.h, 5) << "painted in the floater";
+  EXPECT_LE(told.left, 35);
+  EXPECT_GE(told.right, 45);
+  EXPECT_LE(told.top, 20);
+  EXPECT_GT(told.bottom, 20);
+  document->current_item = nullptr;
+  dispose_image_record(floater);
+}
+
 }  // namespace
 
 namespace {
 
-// The whole road: a built dab table, the flat cover method's procedures and the undo store.
-TEST_F(StrokeEngineTest, StrokePaintsTheDocumentAndUndoTakesItBack) {
-  free_table();
-  install_brush_methods();
-  current_pen.min_size = current_pen.max_size = 3 * one;
-  current_pen.profile = 1;
-  current_pen.angle_range = 0;
-  current_pen.squeeze = one;
-  build_dab_table(current_pen);
-  ASSERT_NE(current_pen.dab_table, nullptr);
-  current_pen_method.version = 1;
-  current_pen_method.method = 1;
-  fill_image_rect(document, {0, 0, 60, 80}, 0x00FFFFFF, true, false);
-  auto pixel = [&](int16_t v, int16_t h) {
+// The whole road: a built dab table of 3-pixel dabs, the flat cover method's procedures and the
+// undo store, on a white document.
+class StrokeRoadTest : public StrokeEngineTest {
+ protected:
+  void SetUp() override {
+    StrokeEngineTest::SetUp();
+    free_table();
+    install_brush_methods();
+    current_pen.min_size = current_pen.max_size = 3 * one;
+    current_pen.profile = 1;
+    current_pen.angle_range = 0;
+    current_pen.squeeze = one;
+    build_dab_table(current_pen);
+    ASSERT_NE(current_pen.dab_table, nullptr);
+    current_pen_method.version = 1;
+    current_pen_method.method = 1;
+    fill_image_rect(document, {0, 0, document->height, document->width}, 0x00FFFFFF, true, false);
+  }
+  void TearDown() override {
+    discard_dab_table(current_pen);
+    StrokeEngineTest::TearDown();
+  }
+  uint32_t pixel(int16_t v, int16_t h) {
     uint32_t p = 0;
     read_pixel_row(&document->image_grid, v, h, 1, &p);
     return p & 0xFFFFFF;
-  };
+  }
+};
+
+TEST_F(StrokeRoadTest, StrokePaintsTheDocumentAndUndoTakesItBack) {
   stroke_through({{10, 20}, {60, 20}});
   EXPECT_EQ(pixel(20, 35), 0x102030u);
   EXPECT_EQ(pixel(20, 5), 0xFFFFFFu);
@@ -226,31 +309,16 @@ TEST_F(StrokeEngineTest, StrokePaintsTheDocumentAndUndoTakesItBack) {
   EXPECT_EQ(pixel(20, 35), 0xFFFFFFu);
   redo_last();
   EXPECT_EQ(pixel(20, 35), 0x102030u);
-  discard_dab_table(current_pen);
 }
 
 // A stroke over four tiles: undo puts back every tile it painted, redo paints them again.
-TEST_F(StrokeEngineTest, UndoTakesBackAStrokeAcrossTiles) {
-  free_table();
-  install_brush_methods();
-  current_pen.min_size = current_pen.max_size = 3 * one;
-  current_pen.profile = 1;
-  current_pen.squeeze = one;
-  build_dab_table(current_pen);
-  ASSERT_NE(current_pen.dab_table, nullptr);
-  current_pen_method.version = 1;
-  current_pen_method.method = 1;
+TEST_F(StrokeRoadTest, UndoTakesBackAStrokeAcrossTiles) {
   dispose_image_record(document);
   document = new_image(240, 240, nullptr);
   ASSERT_NE(document, nullptr);
   document->view_rect = {0, 0, 240, 240};
   current_document = document;
   fill_image_rect(document, {0, 0, 240, 240}, 0x00FFFFFF, true, false);
-  auto pixel = [&](int16_t v, int16_t h) {
-    uint32_t p = 0;
-    read_pixel_row(&document->image_grid, v, h, 1, &p);
-    return p & 0xFFFFFF;
-  };
   stroke_through({{20, 20}, {200, 200}});
   const std::pair<int16_t, int16_t> points[] = {{30, 30}, {130, 130}, {190, 190}};
   for (auto [v, h] : points) EXPECT_EQ(pixel(v, h), 0x102030u) << v << " " << h;
@@ -258,7 +326,6 @@ TEST_F(StrokeEngineTest, UndoTakesBackAStrokeAcrossTiles) {
   for (auto [v, h] : points) EXPECT_EQ(pixel(v, h), 0xFFFFFFu) << v << " " << h;
   redo_last();
   for (auto [v, h] : points) EXPECT_EQ(pixel(v, h), 0x102030u) << v << " " << h;
-  discard_dab_table(current_pen);
 }
 
 }  // namespace

@@ -5,14 +5,8 @@
 
 #include "scene3d/dialogs/new_model_command.h"
 #include "scene3d/dialogs/new_model_dialogs.h"
+#include "headless_dialogs.h"
 #include "scene_fixture.h"
-#include "toolbox/events/events.h"
-#include "toolbox/host/headless.h"
-#include "toolbox/menus.h"
-#include "toolbox/quickdraw.h"
-#include "toolbox/resources.h"
-#include "toolbox/screen.h"
-#include "toolbox/windows.h"
 
 namespace {
 
@@ -22,40 +16,16 @@ class NewModelCommand : public SceneTest {
  protected:
   void SetUp() override {
     SceneTest::SetUp();
-    ASSERT_TRUE(screen_open(800, 600));
-    host_set(headless_host());
-    events_reset();
-    InitGraf();
-    InitWindows();
-    InitMenus();
-    resources_ = open_resource_file_at(std::string(TARNWICK_BINARY_DIR) + "/TARNWICK.RSR", fsRdPerm);
-    ASSERT_NE(resources_, -1);
+    dialogs_.open();
     reset_new_model_answers();
   }
   void TearDown() override {
-    CloseResFile(resources_);
-    while (WindowPtr w = FrontWindow()) DisposeWindow(w);
-    menus_reset();
-    events_reset();
-    host_set(nullptr);
-    screen_close();
+    dialogs_.close();
     SceneTest::TearDown();
   }
+  static void type_keys(const std::string& keys) { headless_dialogs::type_keys(keys); }
 
-  // "\r" Return, "\b" backspace, "\x1b" Escape.
-  static void type_keys(const std::string& keys) {
-    for (char c : keys) {
-      host_input input = {};
-      input.kind = host_input_kind::key_down;
-      input.character = uint8_t(c);
-      input.key_code = c == '\r' ? 36 : c == '\b' ? 0x33 : c == '\x1b' ? 0x35 : 0;
-      headless_push_input(input);
-      input.kind = host_input_kind::key_up;
-      headless_push_input(input);
-    }
-  }
-
-  short resources_ = -1;
+  headless_dialogs dialogs_;
 };
 
 TEST_F(NewModelCommand, TheFirstAnswersMakeABoxInAViewOf200By200) {

@@ -8,6 +8,7 @@
 
 #include "imagestore/image/image_record.h"
 #include "scene3d/painting/screen_to_texture.h"
+#include "scene_fixture.h"
 
 namespace {
 
@@ -27,10 +28,7 @@ class ScreenToTextureTest : public ::testing::Test {
     image_->width = 100;
     image_->height = 50;
     scene_->texture_slots[2].image = image_.get();
-    object_record& object = scene_->objects[1];
-    for (int c = 0; c < map_channels; ++c) object.channel_slot[c] = object.channel_uv_set[c] = -1;
-    object.channel_slot[0] = 2;
-    object.channel_uv_set[0] = 1;
+    texture_on_channel(scene_->objects[1], 0, 2, 1);
     saved_channel_ = current_map_channel;
     current_map_channel = 0;
   }

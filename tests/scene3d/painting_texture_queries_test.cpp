@@ -11,8 +11,7 @@ class TextureQueriesTest : public SceneTest {
  protected:
   image_record* image(int n) { return reinterpret_cast<image_record*>(&images_[n]); }
   static void untextured(scene_record* scene) {
-    for (object_record& o : scene->objects)
-      for (int c = 0; c < map_channels; ++c) o.channel_slot[c] = o.channel_uv_set[c] = -1;
+    for (object_record& o : scene->objects) untexture_object(o);
   }
   int images_[4] = {};
 };

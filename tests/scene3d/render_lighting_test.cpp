@@ -93,15 +93,8 @@ TEST_F(LightingTest, GoldenLitSphere) {
   set_view_render_proc(scene_, render_full);
 
   // The view drawn through the model window's port.
-  static GWorldPtr world;
-  const Rect bounds{0, 0, 64, 64};
-  ASSERT_EQ(NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0), noErr);
-  render_hooks.model_window_port = [](scene_record*) { return world; };
+  open_view_port(64, 64);
   render_view();
-  PixMapHandle window = GetGWorldPixMap(world);
-  const auto shown = [&](int32_t c, int32_t r) {
-    return reinterpret_cast<const uint32_t*>((*window)->baseAddr + r * ((*window)->rowBytes & 0x3FFF))[c] & 0xFFFFFF;
-  };
 
   const float radius = scene_->camera.pixels_per_unit;  // pixels
   int compared = 0;
@@ -123,7 +116,6 @@ TEST_F(LightingTest, GoldenLitSphere) {
     }
   }
   EXPECT_GT(compared, 1500);
-  DisposeGWorld(world);
 }
 
 TEST_F(LightingTest, PreviewSphereOfATable) {

@@ -112,10 +112,7 @@ class MeshTest : public RasterizerTest {
     texture_slot& slot = scene_->texture_slots[3];
     slot.projection = projection_mesh_uv;
     slot.image = texture_.image();
-    object_record& object = scene_->objects[1];
-    for (int c = 0; c < map_channels; ++c) object.channel_slot[c] = object.channel_uv_set[c] = -1;
-    object.channel_slot[0] = 3;
-    object.channel_uv_set[0] = 2;
+    texture_on_channel(scene_->objects[1], 0, 3, 2);
   }
 
   triangle_record uv_triangle(float u, float v) {

@@ -20,13 +20,7 @@ class ReshadingTest : public RenderTest {
   void SetUp() override {
     RenderTest::SetUp();
     scene_ = make_facing_scene(8, 6, 8);
-    const Rect bounds{0, 0, 6, 8};
-    InitGraf();
-    ASSERT_EQ(NewGWorld(&window(), 32, &bounds, nullptr, nullptr, 0), noErr);
-    render_hooks.model_window_port = [](scene_record*) {
-      SetGWorld(window(), nullptr);
-      return window();
-    };
+    open_view_port(8, 6);
     flat_table({0, 4096, 4096, 4096});
     for (int16_t& a : scene_->ambient_fixed) a = 0;
     for (int m : {0, 1}) {
@@ -50,18 +44,6 @@ class ReshadingTest : public RenderTest {
     current_map_channel = 0;
     mark_visible_texture_bands(0);
     render_view_rect(scene_, Rect{0, 0, 6, 8});
-  }
-  void TearDown() override {
-    DisposeGWorld(window());
-    RenderTest::TearDown();
-  }
-  static GWorldPtr& window() {
-    static GWorldPtr world;
-    return world;
-  }
-  uint32_t shown(int32_t column, int32_t row) {
-    PixMapHandle pm = GetGWorldPixMap(window());
-    return reinterpret_cast<const uint32_t*>((*pm)->baseAddr + row * ((*pm)->rowBytes & 0x3FFF))[column] & 0xFFFFFF;
   }
   void show(int16_t column, int16_t row, int32_t u, int32_t v) {
     view_pixel_record& p = pixel(scene_, column, row);

@@ -1,4 +1,5 @@
-// Scenes with the renderer installed, view-space triangles and textures held in plain arrays.
+// Scenes with the renderer installed, view-space triangles, textures held in plain arrays and an
+// off-screen port that stands for the model window.
 #pragma once
 
 #include <vector>
@@ -9,6 +10,7 @@
 #include "scene3d/render/texel_source.h"
 #include "scene3d/render/view_rasterizer.h"
 #include "scene_fixture.h"
+#include "toolbox/quickdraw.h"
 
 // A texture of w x h texels (image grid and wet grid) that the renderer reads through its
 // texel source; reads outside the image fail the test.
@@ -52,6 +54,8 @@ class RenderTest : public SceneTest {
     current_map_channel = -1;
   }
   void TearDown() override {
+    if (view_port()) DisposeGWorld(view_port());
+    view_port() = nullptr;
     if (!table_.empty()) current_scene()->shading_table = nullptr;
     for (ring_node* node = scene_list.next; node != &scene_list; node = node->next) {
       auto* scene = reinterpret_cast<scene_record*>(node);
@@ -69,8 +73,7 @@ class RenderTest : public SceneTest {
     scene_record* scene = make_scene(width, height);
     scene->view_width = view_width;
     EXPECT_EQ(set_camera(vec3{0, 0, 10}, vec3{0, 0, 0}, vec3{0, 1, 0}), camera_set);
-    for (object_record& o : scene->objects)
-      for (int c = 0; c < map_channels; ++c) o.channel_slot[c] = o.channel_uv_set[c] = -1;
+    for (object_record& o : scene->objects) untexture_object(o);
     return scene;
   }
 
@@ -100,6 +103,26 @@ class RenderTest : public SceneTest {
 
   static view_pixel_record& pixel(scene_record* scene, int32_t column, int32_t row) {
     return scene->view_pixels[row * scene->pixel_width + column];
+  }
+
+  // A width x height 32-bit off-screen port that the renderer draws the view into as the model
+  // window, on its own device as a window on the screen has; and the colour it shows at a pixel.
+  static void open_view_port(int16_t width, int16_t height) {
+    const Rect bounds{0, 0, height, width};
+    InitGraf();
+    ASSERT_EQ(NewGWorld(&view_port(), 32, &bounds, nullptr, nullptr, 0), noErr);
+    render_hooks.model_window_port = [](scene_record*) {
+      SetGWorld(view_port(), nullptr);
+      return view_port();
+    };
+  }
+  static uint32_t shown(int32_t column, int32_t row) {
+    PixMapHandle pm = GetGWorldPixMap(view_port());
+    return reinterpret_cast<const uint32_t*>((*pm)->baseAddr + row * ((*pm)->rowBytes & 0x3FFF))[column] & 0xFFFFFF;
+  }
+  static GWorldPtr& view_port() {
+    static GWorldPtr world = nullptr;
+    return world;
   }
 
   std::vector<shading_entry> table_;

@@ -5,19 +5,13 @@
 
 namespace {
 
-// A 6 x 4 view drawn into an off-screen port that stands for the model window.
+// A 6 x 4 view drawn into the off-screen port that stands for the model window.
 class ViewTest : public RenderTest {
  protected:
   void SetUp() override {
     RenderTest::SetUp();
     scene_ = make_facing_scene(6, 4, 6);
-    const Rect bounds{0, 0, 4, 6};
-    InitGraf();
-    ASSERT_EQ(NewGWorld(&window(), 32, &bounds, nullptr, nullptr, 0), noErr);
-    render_hooks.model_window_port = [](scene_record*) {
-      SetGWorld(window(), nullptr);  // its own 32-bit device, as a window on the screen has
-      return window();
-    };
+    open_view_port(6, 4);
     flat_table({0, 4096, 4096, 4096});
     material_record& m = scene_->materials[0];
     m.diffuse_fixed = 4096;
@@ -27,18 +21,6 @@ class ViewTest : public RenderTest {
     m.color_fixed[1] = m.color_fixed[2] = 0;
     pixel(scene_, 2, 1).object = 1;
     scene_->background_color = 0x000040;
-  }
-  void TearDown() override {
-    DisposeGWorld(window());
-    RenderTest::TearDown();
-  }
-  static GWorldPtr& window() {
-    static GWorldPtr world;
-    return world;
-  }
-  uint32_t shown(int32_t column, int32_t row) {
-    PixMapHandle pm = GetGWorldPixMap(window());
-    return reinterpret_cast<const uint32_t*>((*pm)->baseAddr + row * ((*pm)->rowBytes & 0x3FFF))[column] & 0xFFFFFF;
   }
 
   scene_record* scene_ = nullptr;

@@ -1,4 +1,5 @@
-// A fixture that makes scenes without windows or renderer and frees every scene it made.
+// A fixture that makes scenes without windows or renderer and frees every scene it made, and the
+// texturing of a scene's objects.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,17 @@
 #include "scene3d/view_buffers.h"
 #include "shell/messages.h"
 #include "toolbox/memory.h"
+
+// The object with no texture on any map channel.
+inline void untexture_object(object_record& object) {
+  for (int c = 0; c < map_channels; ++c) object.channel_slot[c] = object.channel_uv_set[c] = -1;
+}
+// The object textured on one map channel only, from slot through its UV set uv_set.
+inline void texture_on_channel(object_record& object, int16_t channel, int16_t slot, int16_t uv_set) {
+  untexture_object(object);
+  object.channel_slot[channel] = slot;
+  object.channel_uv_set[channel] = uv_set;
+}
 
 class SceneTest : public ::testing::Test {
  protected:

@@ -1,17 +1,21 @@
 // The 3D stroke from the pen queue to the brush engine: a click that does not move, a stroke
 // across a cylinder's seam, a stroke that leaves the object and comes back, and the unwrapping
-// of single points.
+// of single points; the painting click's questions about its target, and the Shift-click that
+// takes the clone source from the model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "brush/clone_source.h"
 #include "brush/pen_queue.h"
 #include "brush/stroke_tracking.h"
 #include "imagestore/image/image_record.h"
 #include "scene3d/model_painting/model_painting.h"
 #include "scene3d/windows/model_windows.h"
+#include "shell/messages.h"
+#include "tests/scene3d/scene_fixture.h"
 #include "toolbox/host/headless.h"
 #include "toolbox/memory.h"
 #include "toolbox/quickdraw.h"
@@ -60,10 +64,7 @@ class ModelStrokeTest : public ::testing::Test {
     texture_->width = texture_width;
     texture_->height = 50;
     scene_->texture_slots[2].image = texture_.get();
-    object_record& object = scene_->objects[1];
-    for (int c = 0; c < map_channels; ++c) object.channel_slot[c] = object.channel_uv_set[c] = -1;
-    object.channel_slot[0] = 2;
-    object.channel_uv_set[0] = 0;
+    texture_on_channel(scene_->objects[1], 0, 2, 0);
     for (int16_t column = 0; column < view_width; ++column) show(column, (92 + column) % texture_width);
     set_current_scene(scene_.get());
     current_map_channel = 0;
@@ -238,6 +239,74 @@ TEST_F(ModelStrokeTest, SeamStepsUnwrapAgainstTheLastPoint) {
   stroke_tracking.stroke_started = 0;
   stroke_3d_seam_step(texture_.get(), &point, 2);
   EXPECT_EQ(kinds(), (std::vector<char>{'s'}));
+}
+
+TEST_F(ModelStrokeTest, AShiftClickMakesTheTexelUnderItTheCloneSource) {
+  image_record other{};
+  const auto shift_click = [](int16_t h, int16_t v) {
+    EventRecord event{};
+    event.what = mouseDown;
+    event.modifiers = shiftKey;
+    event.where = {v, h};
+    set_clone_source_on_model(&event);
+  };
+  last_scatter_tick = 77;
+  shift_click(3, 1);  // texel point (95.5, 10.5): texel (96, 11)
+  EXPECT_EQ(clone_source_image, texture_.get());
+  EXPECT_EQ(clone_source_point.h, 96);
+  EXPECT_EQ(clone_source_point.v, 11);
+  EXPECT_EQ(last_scatter_tick, 0u);
+  // The next clone dab, wherever it lands, reads from that texel.
+  take_pending_clone_offset({20, 30}, true);
+  EXPECT_EQ(clone_offset.h, 96 - 30);
+  EXPECT_EQ(clone_offset.v, 11 - 20);
+  EXPECT_EQ(clone_offset_pending, 0);
+
+  // The background, or a texture that is not the current document, leave the source as it was.
+  shift_click(3, 0);
+  current_document = &other;
+  shift_click(5, 1);
+  current_document = texture_.get();
+  EXPECT_EQ(clone_source_image, texture_.get());
+  EXPECT_EQ(clone_source_point.h, 96);
+  EXPECT_EQ(clone_offset_pending, 0);
+  clone_source_image = nullptr;
+  clone_offset = clone_offset_base = {0, 0};
+}
+
+// Each question is answered yes (alerts answer 1 while quiet): a click on an unselected object
+// selects it, the first textured channel becomes the current one with its texture the current
+// document, and an object without texture is offered the map channel dialog instead of paint.
+TEST_F(ModelStrokeTest, ThePaintingClickAsksForWhatItsTargetLacks) {
+  alerts_quiet = true;
+  scene_->object_count = 2;
+  untexture_object(scene_->objects[2]);
+  texture_on_channel(scene_->objects[1], 3, 2, 0);
+  for (int16_t column = 0; column < view_width; ++column) show(column, (92 + column) % texture_width);
+  pixels_[view_width + 12].object = 2;
+  current_map_channel = -1;
+  current_document = nullptr;
+  const auto click = [](int16_t h, int16_t v) {
+    EventRecord event{};
+    event.what = mouseDown;
+    event.where = {v, h};
+    return prepare_model_paint_target(&event);
+  };
+
+  EXPECT_FALSE(click(3, 0)) << "the background";
+  EXPECT_EQ(current_map_channel, -1);
+  EXPECT_TRUE(click(3, 1));
+  EXPECT_EQ(scene_->objects[1].selected, 1);
+  EXPECT_EQ(current_map_channel, 3);
+  EXPECT_EQ(current_document, texture_.get());
+  EXPECT_EQ(scene_->scene_modified, 1);
+
+  scene_->scene_modified = 0;
+  EXPECT_FALSE(click(12, 1)) << "object 2 has no texture";
+  EXPECT_EQ(scene_->objects[1].selected, 0);
+  EXPECT_EQ(scene_->objects[2].selected, 1);
+  EXPECT_EQ(scene_->scene_modified, 1) << "the map channel dialog was offered";
+  alerts_quiet = false;
 }
 
 }  // namespace

@@ -344,4 +344,32 @@ TEST_F(ModelWindowsTest, TheWireframeIsDrawnOverTheTextureDocumentOnlyWhenShown)
   slot.image = nullptr;
 }
 
+// Paint on a texture document is followed by its wireframe only where the paint went, and only
+// while a model shows the wireframe over it.
+TEST_F(ModelWindowsTest, PaintOnATextureInvalidatesItsWireframeOverThePaintedArea) {
+  new_sphere();
+  scene_record* scene = current_scene();
+  image_record* texture = open_document(120, 60);
+  auto* window = static_cast<WindowPtr>(texture->window);
+  RgnHandle update = reinterpret_cast<WindowPeek>(window)->updateRgn;
+  texture_slot& slot = scene->texture_slots[3];
+  slot.image = texture;
+  const Rect painted{10, 20, 30, 50};
+  const auto invalidated_after_paint = [&] {
+    SetPort(window);
+    ValidRect(&window->portRect);
+    invalidate_texture_document(texture, painted);
+    return !EmptyRgn(update);
+  };
+  EXPECT_FALSE(invalidated_after_paint()) << "no object uses the slot";
+  scene->objects[1].channel_slot[2] = 3;
+  EXPECT_FALSE(invalidated_after_paint()) << "the wireframe is not shown";
+  slot.wireframe_shown = 1;
+  ASSERT_TRUE(invalidated_after_paint());
+  const Rect bounds = (**update).rgnBBox;  // at 100 %, the painted rectangle's size
+  EXPECT_EQ(bounds.bottom - bounds.top, 20);
+  EXPECT_EQ(bounds.right - bounds.left, 30);
+  slot.image = nullptr;
+}
+
 }  // namespace
