@@ -13,6 +13,7 @@
 #include "platform/win32/single_instance.h"
 #include "platform/win32/string_table.h"
 #include "platform/win32/system_check.h"
+#include "platform/win32/win_help.h"
 #include "shell/startup/app_start.h"
 #include "shell/startup/quit.h"
 #include "toolbox/files.h"
@@ -106,7 +107,10 @@ int main(int argc, char** argv) {
   if (!line.document.empty()) {
     set_launch_files(0, {line.document});
   }
-  if (headless) headless_run_script(std::move(script), line.script);
+  if (headless) {
+    set_help_page_opener(print_help_page);
+    headless_run_script(std::move(script), line.script);
+  }
 
   app_main();
   end_program();

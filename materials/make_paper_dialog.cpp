@@ -115,21 +115,15 @@ bool make_paper_dialog(StringPtr name, float* spacing, float* angle, uint16_t* s
   ShowWindow(dialog);
   draw_dialog_popup(&surface_popup);
   draw_default_ring(dialog);
-  bool confirmed = false;
-  for (;;) {
-    int16_t hit = 0;
-    ModalDialog(paper_dialog_filter, &hit);
-    if (hit == paper_cancel_item) break;
-    if (hit == paper_ok_item && accept_paper_name(dialog, name)) {
-      *spacing = float(shown.spacing / 65536.0);
-      *angle = float(shown.angle / 65536.0);
-      *surface = uint16_t(shown.surface);
-      confirmed = true;
-      break;
-    }
+  const bool confirmed = run_paper_dialog(dialog, name, [&](int16_t hit) {
     if (hit == spacing_item) track_item_slider(spacing_slider);
     if (hit == angle_item) track_item_slider(angle_slider);
     if (hit == surface_item && track_dialog_popup(&surface_popup)) invalidate_generated_paper();
+  });
+  if (confirmed) {
+    *spacing = float(shown.spacing / 65536.0);
+    *angle = float(shown.angle / 65536.0);
+    *surface = uint16_t(shown.surface);
   }
   dispose_dialog_popups(dialog);
   dispose_item_sliders(dialog);

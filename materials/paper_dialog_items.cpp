@@ -50,13 +50,8 @@ void draw_item_slider(DialogPtr dialog, int16_t item) {
     }
 }
 
-}  // namespace
-
-void set_paper_name_item(DialogPtr dialog, ConstStr255Param name) {
-  SetDialogItemText(item_handle(dialog, paper_name_item), name);
-  SelectDialogItemText(dialog, paper_name_item, 0, 32767);
-}
-
+// OK is enabled while the name is not empty; Return and Enter choose OK (only while it is
+// enabled), Escape chooses Cancel.
 Boolean paper_dialog_filter(DialogPtr dialog, EventRecord* event, int16_t* item_hit) {
   const bool empty = name_is_empty(dialog);
   HiliteControl(reinterpret_cast<ControlHandle>(item_handle(dialog, paper_ok_item)), empty ? 255 : 0);
@@ -75,6 +70,7 @@ Boolean paper_dialog_filter(DialogPtr dialog, EventRecord* event, int16_t* item_
   }
 }
 
+// The name of item 3 when it is short enough; otherwise message 335 and false.
 bool accept_paper_name(DialogPtr dialog, StringPtr name) {
   Str255 typed;
   GetDialogItemText(item_handle(dialog, paper_name_item), typed);
@@ -84,6 +80,26 @@ bool accept_paper_name(DialogPtr dialog, StringPtr name) {
   }
   std::memcpy(name, typed, size_t(typed[0]) + 1);
   return true;
+}
+
+}  // namespace
+
+void set_paper_name_item(DialogPtr dialog, ConstStr255Param name) {
+  SetDialogItemText(item_handle(dialog, paper_name_item), name);
+  SelectDialogItemText(dialog, paper_name_item, 0, 32767);
+}
+
+bool run_paper_dialog(DialogPtr dialog, StringPtr name, const std::function<void(int16_t item)>& other_item) {
+  for (;;) {
+    int16_t hit = 0;
+    ModalDialog(paper_dialog_filter, &hit);
+    if (hit == paper_cancel_item) return false;
+    if (hit == paper_ok_item) {
+      if (accept_paper_name(dialog, name)) return true;
+      continue;
+    }
+    other_item(hit);
+  }
 }
 
 dialog_slider* install_item_slider(DialogPtr dialog, int16_t item, int16_t title_item, Fixed minimum, Fixed maximum,

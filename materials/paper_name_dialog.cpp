@@ -32,18 +32,10 @@ bool paper_name_dialog(StringPtr name, int16_t* fade) {
   SetCursor(&arrow_cursor);
   ShowWindow(dialog);
   draw_default_ring(dialog);
-  bool confirmed = false;
-  for (;;) {
-    int16_t hit = 0;
-    ModalDialog(paper_dialog_filter, &hit);
-    if (hit == paper_cancel_item) break;
-    if (hit == paper_ok_item && accept_paper_name(dialog, name)) {
-      *fade = int16_t((width + 32768) >> 16);
-      confirmed = true;
-      break;
-    }
+  const bool confirmed = run_paper_dialog(dialog, name, [slider](int16_t hit) {
     if (hit == fade_item) track_item_slider(slider);
-  }
+  });
+  if (confirmed) *fade = int16_t((width + 32768) >> 16);
   dispose_item_sliders(dialog);
   DisposeDialog(dialog);
   return confirmed;

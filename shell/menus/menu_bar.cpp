@@ -43,9 +43,9 @@ void append_titled_item(MenuHandle menu, WindowPtr window, bool checked) {
 
 }  // namespace
 
-// The menus of the bar left to right, the Window menu last among them, then the submenus.
+// The menus of the bar left to right, the Help menu last among them, then the submenus.
 const int16_t program_menu_ids[] = {application_menu, file_menu,      edit_menu,       effects_menu,
-                                    canvas_menu,      model_menu,     window_menu,     import_menu,
+                                    canvas_menu,      model_menu,     window_menu,     help_menu,       import_menu,
                                     export_menu,      paste_menu,     mask_menu,       preferences_menu,
                                     transform_menu,   tone_menu,      surface_menu,    focus_menu,
                                     special_menu,     floaters_menu,  gradations_menu, rulers_menu,
@@ -67,7 +67,7 @@ bool install_program_menus() {
       document_count = model_count = 0;
     }
     InsertMenu(menu, in_bar ? 0 : hierMenu);
-    if (id == window_menu) in_bar = false;
+    if (id == help_menu) in_bar = false;
   }
   undo_neighbours.set_undo_items = set_undo_items;
   update_last_effect_items();

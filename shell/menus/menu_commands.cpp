@@ -13,6 +13,7 @@
 #include "imagestore/windows/document_windows.h"
 #include "imagestore/windows/scroll_bars.h"
 #include "materials/paper_commands.h"
+#include "platform/win32/frame_command.h"
 #include "scene3d/dialogs/map_channel_dialog.h"
 #include "scene3d/dialogs/model_preferences_dialog.h"
 #include "scene3d/dialogs/new_model_command.h"
@@ -191,6 +192,12 @@ void projection_settings_choice(int16_t item, EventModifiers) {
 void texture_slot_flag_choice(int16_t, EventModifiers) { toggle_texture_slot_flag(); }
 void model_preferences_choice(int16_t, EventModifiers) { model_preferences_dialog(); }
 
+// The Help menu's items are the frame window's own commands.
+void help_command(int16_t item, EventModifiers) {
+  static constexpr uint16_t frame_commands[] = {frame_help_index, frame_help_keyboard, frame_using_help, 0, frame_about};
+  frame_command(frame_commands[item - 1]);
+}
+
 // One entry a command; each subsystem adds its own as its code lands.
 constexpr menu_command_entry commands[] = {
     {application_menu, 1, 1, nullptr, about_box},
@@ -233,6 +240,8 @@ constexpr menu_command_entry commands[] = {
     {image_hose_menu, 4, 4, has_current_item, make_hose_command},
     {papers_menu, 1, 1, has_current_document, papers_command},
     {papers_menu, 2, 2, nullptr, papers_command},
+    {help_menu, 1, 3, nullptr, help_command},
+    {help_menu, 5, 5, nullptr, help_command},
 };
 
 // SystemEdit's command for the item, or -1 when the item is not offered to the system.

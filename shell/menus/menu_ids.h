@@ -47,6 +47,7 @@ enum : int16_t {
   file_menu = 186,
   edit_menu = 187,
   preferences_menu = 189,
+  help_menu = 200,
 };
 
 // File items.

@@ -24,6 +24,8 @@
 #include "masks/frisk_ren/frisk_ren.h"
 #include "materials/paper.h"
 #include "materials/paper_commands.h"
+#include "platform/win32/frame_command.h"
+#include "platform/win32/win_help.h"
 #include "scene3d/mesh_orientation.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
@@ -31,6 +33,8 @@
 #include "shell/menus/adjust_menus.h"
 #include "shell/menus/file_commands.h"
 #include "shell/menus/menu_bar.h"
+#include "shell/menus/menu_commands.h"
+#include "shell/menus/menu_ids.h"
 #include "shell/menus/menu_queries.h"
 #include "shell/menus/menu_services.h"
 #include "shell/messages.h"
@@ -48,6 +52,7 @@
 namespace {
 
 constexpr int16_t out_of_memory_message = 11;
+constexpr int16_t help_missing_message = 530;
 
 // The settings resources of the preferences file are kept in their stored order by the
 // preferences code itself, so the byte-order callback leaves them alone: their places in the
@@ -149,6 +154,14 @@ void orient_selected_object() {
   if (scene_record* scene = current_scene(); scene && selected_object(&object)) orient_mesh(scene, object);
 }
 
+// The frame's Help menu: its About item runs the application menu's About command, and a help
+// page that is not in the program's folder is reported.
+void install_frame_help() {
+  init_help_file_path();
+  set_frame_about_command([] { do_menu_command(menu_choice(application_menu, 1), 0); });
+  set_missing_help_reporter([] { report_error(help_missing_message); });
+}
+
 }  // namespace
 
 void install_program_parts() {
@@ -158,6 +171,7 @@ void install_program_parts() {
   install_floaters();
   install_window_commands();
   install_paper_commands();
+  install_frame_help();
 
   document_hooks.warn_before_close = warn_before_close;
   document_hooks.track_stroke_down = stroke_down;

@@ -3,31 +3,12 @@
 #include <cstring>
 
 #include "platform/tablet/wacom_driver.h"
-#include "toolbox/events/events.h"
-#include "toolbox/host/headless.h"
-#include "toolbox/quickdraw.h"
-#include "toolbox/screen.h"
-#include "toolbox/windows.h"
+#include "tests/platform/tablet_fixture.h"
 
 namespace {
 const unsigned char wacom[] = "\006.Wacom";
 
-class WacomDriver : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(screen_open(200, 100));
-    host_set(headless_host());
-    events_reset();
-    InitGraf();
-    InitWindows();
-  }
-  void TearDown() override {
-    set_tablet_attached(false);
-    events_reset();
-    host_set(nullptr);
-    screen_close();
-  }
-};
+using WacomDriver = TabletTest;
 
 template <typename T>
 T field(const uint8_t* record, int32_t offset) {
@@ -55,13 +36,7 @@ TEST_F(WacomDriver, RecordFollowsThePen) {
   EXPECT_EQ(field<int16_t>(record, tablet_screen_area + 4), 200);
   EXPECT_EQ(record[tablet_packet_flags], 0) << "no pen input yet";
 
-  host_input input = {};
-  input.kind = host_input_kind::mouse_moved;
-  input.where = {40, 30};
-  input.tablet = {true, 0.5f, -1.0f, 0.25f, true};
-  headless_push_input(input);
-  pump_host_messages();
-  refresh_tablet_record();
+  move_pen(true);
   EXPECT_EQ(record[tablet_state], tablet_eraser_bits);
   EXPECT_EQ(record[tablet_packet_flags], 0x80);
   EXPECT_EQ(field<uint16_t>(record, tablet_raw_pressure), 512);

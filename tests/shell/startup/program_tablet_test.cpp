@@ -3,29 +3,15 @@
 #include "brush/pen_tablet.h"
 #include "platform/tablet/wacom_driver.h"
 #include "shell/startup/program_tablet.h"
-#include "toolbox/events/events.h"
-#include "toolbox/host/headless.h"
-#include "toolbox/quickdraw.h"
-#include "toolbox/screen.h"
-#include "toolbox/windows.h"
+#include "tests/platform/tablet_fixture.h"
 
 namespace {
 
-class ProgramTablet : public ::testing::Test {
+class ProgramTablet : public TabletTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(screen_open(200, 100));
-    host_set(headless_host());
-    events_reset();
-    InitGraf();
-    InitWindows();
-  }
   void TearDown() override {
     close_tablet();
-    set_tablet_attached(false);
-    events_reset();
-    host_set(nullptr);
-    screen_close();
+    TabletTest::TearDown();
   }
 };
 
@@ -36,13 +22,7 @@ TEST_F(ProgramTablet, ThePenQueueSeesTheDriverRecordWhileItIsOpen) {
   init_tablet();
   ASSERT_TRUE(tablet_open);
 
-  host_input input = {};
-  input.kind = host_input_kind::mouse_moved;
-  input.where = {40, 30};
-  input.tablet = {true, 0.5f, -1.0f, 0.25f, false};
-  headless_push_input(input);
-  pump_host_messages();
-  refresh_tablet_record();
+  move_pen(false);
 
   const pen_tablet_status* status = tablet_status();
   ASSERT_NE(status, nullptr);
