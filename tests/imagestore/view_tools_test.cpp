@@ -106,6 +106,16 @@ TEST_F(DocumentWindowsTest, RotationSetsTheAngleAndItsMatrices) {
   EXPECT_EQ(mapped.v, 60);
 }
 
+// Every quarter turn draws: at three quarters the tangent is the most negative 16.16 value.
+TEST_F(DocumentWindowsTest, AViewTurnedByEachQuarterDraws) {
+  image_record* image = open_document(100, 80);
+  for (int quarters = 1; quarters <= 3; ++quarters) {
+    set_view_angle(image, quarters * quarter);
+    settle();
+    EXPECT_TRUE(image->view_rotated) << quarters;
+  }
+}
+
 TEST_F(DocumentWindowsTest, ShortRotationClickResetsATurnedViewOnly) {
   image_record* image = open_document(100, 100);
   WindowPtr window = current_document_window;
