@@ -1,6 +1,7 @@
 // The turned document drawing: band by band through a band buffer, each tile prepared as in the
 // unrotated drawing, then scan-converted into the band and sampled at the nearest pixel.
 #include <algorithm>
+#include <limits>
 
 #include "imagestore/compositing/layer_compositing.h"
 #include "imagestore/display/document_drawing.h"
@@ -57,12 +58,17 @@ struct scan_view {
   Fixed du, dv;  // display-tile steps per window pixel to the right
 };
 
+// At a quarter turn the tangent or cotangent is FixDiv's overflow value; the most negative one
+// is taken one step nearer 0, so that negating it and taking its size stay in range.
+Fixed negatable(Fixed slope) { return std::max(slope, -std::numeric_limits<Fixed>::max()); }
+
 scan_view scan_view_of(const image_record* image, int16_t step) {
   const Fixed a = image->view_matrix[0], b = image->view_matrix[1];
   const bool turned_slopes = (a < 0) != (b < 0);  // the rows of the table where the slopes are negated tan, cot
+  const Fixed tan = negatable(image->view_tan), cot = negatable(image->view_cot);
   scan_view v;
-  v.left_slope = turned_slopes ? -image->view_tan : image->view_cot;
-  v.right_slope = turned_slopes ? -image->view_cot : image->view_tan;
+  v.left_slope = turned_slopes ? -tan : cot;
+  v.right_slope = turned_slopes ? -cot : tan;
   v.near_axis = std::abs(v.left_slope) < axis_slope_limit || std::abs(v.right_slope) < axis_slope_limit;
   v.du = image->view_inverse[0] / step;
   v.dv = image->view_inverse[2] / step;

@@ -259,8 +259,9 @@ void rotate_tool_click(EventRecord* event) {
     xor_rotation_figure(image, &state);
     redraw_rotation_readout();
   }
-  rotation_drag_angle = 0;
+  // The figure is erased at the angle it was drawn at, before the drag angle goes back to 0.
   if (state.shown) xor_rotation_figure(image, &state);
+  rotation_drag_angle = 0;
   if (std::abs(last.h - start.h) < rotation_click_slop && std::abs(last.v - start.v) < rotation_click_slop &&
       TickCount() - start_tick < rotation_click_ticks) {
     if (!image->view_rotated) return;

@@ -106,6 +106,16 @@ TEST_F(DocumentWindowsTest, RotationSetsTheAngleAndItsMatrices) {
   EXPECT_EQ(mapped.v, 60);
 }
 
+// Every quarter turn draws: at three quarters the tangent is the most negative 16.16 value.
+TEST_F(DocumentWindowsTest, AViewTurnedByEachQuarterDraws) {
+  image_record* image = open_document(100, 80);
+  for (int quarters = 1; quarters <= 3; ++quarters) {
+    set_view_angle(image, quarters * quarter);
+    settle();
+    EXPECT_TRUE(image->view_rotated) << quarters;
+  }
+}
+
 TEST_F(DocumentWindowsTest, ShortRotationClickResetsATurnedViewOnly) {
   image_record* image = open_document(100, 100);
   WindowPtr window = current_document_window;
@@ -134,6 +144,25 @@ TEST_F(DocumentWindowsTest, RotationDragTurnsTheViewAgainstTheMouse) {
   rotate_tool_click(&click);
   EXPECT_EQ(image->view_angle, 308831);  // three quarters of a turn, 16.16
   EXPECT_EQ(rotation_drag_angle, 0);
+}
+
+// A short click that moved a little leaves an unturned view as it was, with no redraw: the
+// XOR figure drawn at the small angle must be gone from the screen.
+TEST_F(DocumentWindowsTest, ShortRotationClickLeavesNoFigureBehind) {
+  image_record* image = open_document(200, 200);
+  WindowPtr window = current_document_window;
+  settle();
+  const uint32_t* screen = the_screen().pixels;
+  const std::vector<uint32_t> before(screen, screen + size_t(the_screen().width) * the_screen().height);
+  const int16_t cx = int16_t(image->window_center[0] >> 16), cy = int16_t(image->window_center[1] >> 16);
+  EventRecord click = take_click(window, {cy, int16_t(cx + 60)});
+  push(host_input_kind::mouse_moved, global_of(window, {int16_t(cy + 2), int16_t(cx + 60)}));
+  push(host_input_kind::mouse_up, global_of(window, {int16_t(cy + 2), int16_t(cx + 60)}));
+  rotate_tool_click(&click);
+  settle();
+  EXPECT_FALSE(image->view_rotated);
+  const std::vector<uint32_t> after(screen, screen + size_t(the_screen().width) * the_screen().height);
+  EXPECT_TRUE(before == after) << "the figure stayed on the screen";
 }
 
 TEST_F(DocumentWindowsTest, RotationReadoutShowsWholeDegreesOrZeroWithoutADocument) {

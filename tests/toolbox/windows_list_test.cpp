@@ -194,6 +194,30 @@ TEST_F(TwoWindows, ClipAboveLeavesOutTheWindowsInFrontAndTheMenuBar) {
   EXPECT_TRUE(PtInRgn({120, 150}, clip));
 }
 
+// A copy into a window's pixels stays in that window's visible region, whichever port is
+// current: the window in front (a dialog over a document) keeps its pixels.
+TEST_F(TwoWindows, CopyBitsIntoAWindowStaysInItsVisibleRegionWhicheverPortIsCurrent) {
+  GWorldPtr red = nullptr;
+  const Rect whole = w1->portRect;
+  ASSERT_EQ(NewGWorld(&red, 32, &whole, nullptr, nullptr, 0), noErr);
+  SetGWorld(red, nullptr);
+  const RGBColor red_colour = {0xFFFF, 0, 0};
+  RGBForeColor(&red_colour);
+  PaintRect(&whole);
+  const auto* red_bits = reinterpret_cast<const BitMap*>(*GetGWorldPixMap(red));
+  for (GrafPtr current : {w1, w2, GetWMgrPort()}) {
+    SetPort(w1);
+    EraseRect(&w1->portRect);
+    const uint32_t in_front = pixel(150, 120), front_frame = pixel(99, 120);
+    SetPort(current);
+    CopyBits(red_bits, &w1->portBits, &whole, &whole, srcCopy, nullptr);
+    EXPECT_EQ(pixel(50, 60), 0xFF0000u) << "current port " << current;  // w1's content, uncovered
+    EXPECT_EQ(pixel(150, 120), in_front) << "current port " << current;  // w2's content over w1's
+    EXPECT_EQ(pixel(99, 120), front_frame) << "current port " << current;
+  }
+  DisposeGWorld(red);
+}
+
 TEST_F(TwoWindows, PaintOneAddsTheVisibleContentToTheUpdateRegion) {
   PaintOne(w1, GetGrayRgn());
   EXPECT_EQ(update_box(w1), (Rect{40, 20, 140, 160}));

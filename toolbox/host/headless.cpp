@@ -24,6 +24,7 @@ struct headless_state {
   size_t next_command = 0;
   bool running_script = false;
   bool quit_sent = false;
+  bool button_down = false;  // as of the last input handed out
   host_tablet_axes pen = {};
   host_image clipboard;
 };
@@ -205,11 +206,15 @@ void run_script() {
 
 bool next_input(host_input* input, host_wait how, uint32_t ticks) {
   headless_state& s = hs();
-  bool program_waits = how == host_wait::idle || how == host_wait::track;
+  // A program that polls the mouse with the button up is only looking for input in the middle
+  // of its work (a drawing that stops for a click): the script waits until it is done.
+  bool program_waits = how == host_wait::idle || (how == host_wait::track && s.button_down);
   if (s.pending.empty() && s.running_script && program_waits && s.wait_until <= s.clock) run_script();
   if (!s.pending.empty()) {
     *input = s.pending.front();
     s.pending.pop_front();
+    if (input->kind == host_input_kind::mouse_down || input->kind == host_input_kind::mouse_up)
+      s.button_down = input->kind == host_input_kind::mouse_down;
     s.clock += 1;
     return true;
   }

@@ -266,13 +266,23 @@ surface snapshot_rows(const surface& map, int y_from, int y_to, std::vector<uint
   return snapshot;
 }
 
+// The current port's own pixel map: the same pixels, placed at the same global position
+// (windows share the screen's pixels, each with its own bounds).
 bool is_current_port_map(const surface& dst) {
   surface port_map;
   return qd.thePort && surface_of_port(qd.thePort, &port_map) && port_map.base == dst.base &&
-         port_map.row_bytes == dst.row_bytes;
+         port_map.row_bytes == dst.row_bytes && port_map.bounds == dst.bounds;
 }
 
-// Copies into any map; into the current port's the port's clip and visible regions apply.
+// The port whose clip and visible regions a copy into the bits obeys: the port whose own bits
+// they are, whichever port is current (a window's pixels share the screen with the windows in
+// front of it), or the current port when they are its pixel map; none for other maps.
+GrafPtr clipping_port(const BitMap* dst_bits, const surface& dst) {
+  if (GrafPtr owner = port_of_bits(dst_bits)) return owner;
+  return is_current_port_map(dst) ? qd.thePort : nullptr;
+}
+
+// Copies into any map; into a port's the port's clip and visible regions apply.
 void copy_into(const BitMap* src_bits, const BitMap* dst_bits, const Rect& src_rect, const Rect& dst_rect,
                int16_t mode, RgnHandle mask_rgn, const mask_source* mask) {
   qd_set_error(noErr);
@@ -281,7 +291,7 @@ void copy_into(const BitMap* src_bits, const BitMap* dst_bits, const Rect& src_r
   if (src_rect.bottom <= src_rect.top || src_rect.right <= src_rect.left) return;
   qd_region area(dst_rect);
   if (mask_rgn) pixman_region32_intersect(&area, &area, rgn_shape(mask_rgn));
-  if (is_current_port_map(dst)) port_clip_shape(qd.thePort, &area, &area);
+  if (GrafPtr port = clipping_port(dst_bits, dst)) port_clip_shape(port, &area, &area);
   std::vector<uint8_t> rows;
   if (src.base == dst.base) src = snapshot_rows(src, src_rect.top, src_rect.bottom, &rows);
   copy_pixels(src, src_rect, dst, dst_rect, mode, &area, mask);

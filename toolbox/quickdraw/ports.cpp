@@ -1,6 +1,8 @@
 #include "toolbox/quickdraw/ports.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "toolbox/quickdraw/copybits.h"
 #include "toolbox/quickdraw/devices.h"
@@ -16,6 +18,12 @@ QDGlobals qd;
 namespace {
 OSErr last_error = noErr;
 const Rect wide_open = {-32767, -32767, 32767, 32767};
+std::vector<GrafPtr> open_ports;  // so that a copy into a port's bits can find the port
+
+void remember_open(GrafPtr port) {
+  std::erase(open_ports, port);
+  open_ports.push_back(port);
+}
 
 bool is_colour(GrafPtr port) { return (uint16_t(port->portVersion) & cport_flag) == cport_flag; }
 
@@ -140,6 +148,7 @@ void InitCPort(CGrafPtr port) {
 void OpenPort(GrafPtr port) {
   std::memset(static_cast<void*>(port), 0, sizeof(GrafPort));
   last_error = noErr;
+  remember_open(port);
   open_regions(port);
   InitPort(port);
 }
@@ -147,6 +156,7 @@ void OpenPort(GrafPtr port) {
 void OpenCPort(CGrafPtr port) {
   std::memset(static_cast<void*>(port), 0, sizeof(GrafPort));
   last_error = noErr;
+  remember_open(port);
   if (!open_regions(port)) return;
   port->portPixMap = port->ownPixMap = NewPixMap();
   if (!port->portPixMap) last_error = memFullErr;
@@ -158,6 +168,12 @@ void ClosePort(GrafPtr port) {
   DisposeRgn(port->clipRgn);
   port->visRgn = port->clipRgn = nullptr;
   if (qd.thePort == port) qd.thePort = nullptr;
+  std::erase(open_ports, port);
+}
+
+GrafPtr port_of_bits(const BitMap* bits) {
+  auto found = std::find_if(open_ports.begin(), open_ports.end(), [&](GrafPtr port) { return &port->portBits == bits; });
+  return found == open_ports.end() ? nullptr : *found;
 }
 
 void CloseCPort(CGrafPtr port) {

@@ -21,6 +21,8 @@ void InitPort(GrafPtr port);
 void InitCPort(CGrafPtr port);
 void ClosePort(GrafPtr port);
 void CloseCPort(CGrafPtr port);
+// The open port whose portBits these are, or none.
+GrafPtr port_of_bits(const BitMap* bits);
 
 void SetPortBits(const BitMap* bits);
 void SetPortPix(PixMapHandle pm);
