@@ -115,9 +115,9 @@ void draw_preview(DialogPtr dialog, preview_state* state) {
   if (state->drawn_valid && same_file(state->seen, state->drawn)) return;
   state->drawn = state->seen;
   state->drawn_valid = true;
+  if (sf_item_of_control(dialog, preview_pane_id) == 0) return;
   Rect pane;
-  if (item_of_control(dialog, preview_pane_id, &pane) == nullptr && sf_item_of_control(dialog, preview_pane_id) == 0)
-    return;
+  item_of_control(dialog, preview_pane_id, &pane);
   GrafPtr saved;
   GetPort(&saved);
   SetPort(dialog);
