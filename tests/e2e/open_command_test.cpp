@@ -23,8 +23,8 @@ class OpenCommand : public ProgramFolderTest {
 // A model whose colour channel uses tex.rif opens as a model with its texture; opening tex.rif
 // as an image then is refused with the message, and no second document is made.
 TEST_F(OpenCommand, ModelsAndImagesOpenByTheAnswerAndAModelsTextureIsRefused) {
-  ASSERT_EQ(run("menu \"File\" \"New Image...\"\nidle\ntype \"40\"\nkey tab\ntype \"30\"\nkey return\nidle\n"
-                "menu \"File\" \"Save As...\"\nidle\ntype \"" + path("tex.rif") + "\"\nkey return\nidle\nquit\n"),
+  ASSERT_EQ(run("menu \"File\" \"New Image...\"\nidle\ntype \"200\"\nkey tab\ntype \"150\"\nkey return\nidle\n"
+                "menu \"File\" \"Save As...\"\nidle\ntype \"" + path("tex.rif") + "\"\nkey return\nidle\nquit\nkey return\n"),
             0)
       << errors();
   test_model model;
@@ -36,10 +36,17 @@ TEST_F(OpenCommand, ModelsAndImagesOpenByTheAnswerAndAModelsTextureIsRefused) {
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
   ASSERT_EQ(run(open("", path("cube.vdu")) + "expect-window \"cube.vdu\"\nexpect-window \"tex.rif @ 100%\"\n" +
-                open(image_answer, path("tex.rif")) + "shot " + path("refused.ppm") + "\nkey return\nidle\nquit\n"),
+                open(image_answer, path("tex.rif")) + "shot " + path("refused.ppm") + "\nkey return\nidle\nquit\nidle\nkey return\nidle\nkey return\n"),
             0)
       << errors();
-  EXPECT_TRUE(read_shot(home_ / "refused.ppm", 640, 480).alert_shown());
+  // The stop alert's box, white between its three lines of text and its button, over the
+  // patterned desktop.
+  const screen_shot shot = read_shot(home_ / "refused.ppm", 640, 480);
+  ASSERT_FALSE(shot.pixels.empty());
+  bool box_white = true;
+  for (int x = 150; x < 400; ++x) box_white = box_white && shot.white(x, 262);
+  EXPECT_TRUE(box_white);
+  EXPECT_FALSE(shot.white(4, 262) && shot.white(5, 262));
 }
 
 }  // namespace
