@@ -9,6 +9,7 @@
 #include "fileformats/native_format.h"
 #include "fileformats/native_reader.h"
 #include "fileformats/native_writer.h"
+#include "fileformats/preview_pictures.h"
 #include "shell/messages.h"
 #include "shell/pstrings.h"
 #include "toolbox/dialogs.h"
@@ -161,10 +162,6 @@ bool document_has_file(const image_record* document) {
 }
 
 bool save_document_as_native(image_record* document, const image_name_info* spec) {
-  if (!native_writer_keeps(document)) {
-    report_error(message_save_shapes);
-    return false;
-  }
   Str63 temporary;
   temporary_name(spec->name, temporary);
   OSErr error = write_to_new_file(document, spec, temporary);
@@ -180,5 +177,6 @@ bool save_document_as_native(image_record* document, const image_name_info* spec
     return false;
   }
   set_document_name(document, spec);
+  write_preview_picture(document);
   return true;
 }

@@ -26,5 +26,6 @@ bool document_has_file(const image_record* document);
 // Saves the document in the native format as spec: into a temporary file in the same folder
 // that takes the old file's place only once it is complete, so a failure (disk full, an
 // unwritable folder) leaves the old file as it was. On success the document takes the new
-// name (and its window the title) and is unchanged. False after the message on failure.
+// name (and its window the title), is unchanged, and its preview picture is stored in the folder
+// (Save and Save As). False after the message on failure.
 bool save_document_as_native(image_record* document, const image_name_info* spec);

@@ -13,8 +13,8 @@ enum file_message : int16_t {
   message_layer_name = 239,  // a format: "%d" becomes the layer's number
   message_no_layer_memory = 249,
   message_cannot_open_file = 347,  // a format: "%s" becomes the file's name
+  message_no_shape_memory = 548,
   message_shape_unreadable = 549,
   message_save_disk_full = 550,
   message_save_failed = 551,
-  message_save_shapes = 552,
 };

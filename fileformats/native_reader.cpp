@@ -1,6 +1,7 @@
 // The native image reader: headers, rows and layer items.
 #include "fileformats/native_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -8,9 +9,11 @@
 
 #include "fileformats/file_messages.h"
 #include "fileformats/native_format.h"
+#include "imagestore/image/guide_nodes.h"
 #include "imagestore/layers/layer_items.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "masks/frisket_block.h"
+#include "masks/shape_items.h"
 #include "shell/messages.h"
 #include "shell/pstrings.h"
 #include "toolbox/memory.h"
@@ -216,6 +219,13 @@ void read_document_chunks(native_reader* reader, image_record* document) {
     }
     DisposeHandle(wrap);
   }
+  if (document->guides != nullptr) {
+    remove_guide_nodes(document->guides);
+    if (Handle guides = chunk(reader, "GUID")) {
+      load_guides(document, guides);
+      DisposeHandle(guides);
+    }
+  }
   if (Handle rulers = chunk(reader, "RULR")) {
     if (GetHandleSize(rulers) >= 14 && document->ruler != nullptr) {
       const auto* bytes = reinterpret_cast<const uint8_t*>(*rulers);
@@ -277,6 +287,72 @@ void set_layer_name(cruiser* item, int16_t number) {
   copy_pstring32(item->name, reinterpret_cast<const unsigned char*>(text));
 }
 
+// The stored shape with its points, note and sub-shapes at the stream's position, into shape;
+// false when the record is damaged, leads past the file or memory is short.
+bool read_shape_item_chunk(file_stream* stream, uint32_t file_length, shape_item* shape, int16_t nesting) {
+  constexpr int32_t longest_record = 512;
+  constexpr int32_t smallest_stored_shape = shape_record_bytes + int32_t(sizeof(shape_point)) + 2;
+  uint8_t record[longest_record];
+  if (stream_read(stream, record, 2) != 0) return false;
+  const int32_t length = read_be16(record);
+  if (length < shape_record_bytes || length > longest_record) return false;
+  if (stream_read(stream, record + 2, length - 2) != 0) return false;
+  int16_t stored_length = 0;
+  uint32_t sub_shapes = 0;
+  if (!read_shape_item(shape, record, &stored_length, &sub_shapes)) return false;
+  const auto remaining = [&] { return int64_t(file_length) - int64_t(stream_position(stream)); };
+  const int64_t point_bytes = (int64_t(shape->point_count) + 1) * int64_t(sizeof(shape_point));
+  if (point_bytes > remaining()) return false;
+  shape->points = NewHandle(Size(point_bytes));
+  if (shape->points == nullptr) return false;
+  HLock(shape->points);
+  auto* words = reinterpret_cast<uint32_t*>(*shape->points);
+  const bool points_read = stream_read(stream, words, int32_t(point_bytes)) == 0;
+  for (int64_t i = 0; i < point_bytes / 4; ++i) words[i] = read_be32(reinterpret_cast<uint8_t*>(words + i));
+  HUnlock(shape->points);
+  uint8_t note_length_bytes[2];
+  if (!points_read || stream_read(stream, note_length_bytes, 2) != 0) return false;
+  const int32_t note_length = (read_be16(note_length_bytes) + 1) & ~1;
+  if (note_length > remaining()) return false;
+  if (note_length > 0) {
+    allocate_note_text(&shape->header);
+    if (shape->header.note_text == nullptr) return false;
+    const int32_t kept = std::min<int32_t>(note_length, note_text_bytes);
+    if (stream_read(stream, shape->header.note_text, kept) != 0 || stream_skip(stream, note_length - kept) != 0)
+      return false;
+    shape->header.note_text[0] = uint8_t(std::min<int32_t>(shape->header.note_text[0], kept - 1));
+  }
+  if (sub_shapes > 0 && (nesting >= native_nesting_limit || int64_t(sub_shapes) * smallest_stored_shape > remaining()))
+    return false;
+  for (uint32_t i = 0; i < sub_shapes; ++i) {
+    shape_item* sub = new_shape_item();
+    if (sub == nullptr) return false;
+    ring_insert_after(shape->sub_shapes.prev, &sub->header.links);
+    if (!read_shape_item_chunk(stream, file_length, sub, int16_t(nesting + 1))) return false;
+  }
+  return true;
+}
+
+// A shape layer item read from the header's stream position; none after message 548 (no
+// memory) or 549 (damaged). Shapes are read only while the shape records are installed.
+cruiser* read_shape_layer(native_reader* reader) {
+  if (!shape_items_installed()) {
+    report_error(message_shape_unreadable);
+    return nullptr;
+  }
+  shape_item* shape = new_shape_item();
+  if (shape == nullptr) {
+    report_error(message_no_shape_memory);
+    return nullptr;
+  }
+  if (!read_shape_item_chunk(reader->stream, reader->file_length, shape, 0)) {
+    dispose_cruiser(&shape->header);
+    report_error(message_shape_unreadable);
+    return nullptr;
+  }
+  return &shape->header;
+}
+
 struct item_loop {
   image_record* document;
   cruiser* parents[native_nesting_limit + 1];
@@ -288,6 +364,12 @@ void append_item(item_loop& loop, cruiser* item, int16_t depth) {
   while (depth < loop.level + 1 && loop.level > 0) --loop.level;
   cruiser* parent = loop.parents[loop.level];
   ring_insert_after(parent->children.prev, &item->links);
+}
+
+void make_current(image_record* document, cruiser* item) {
+  document->header.selected = 1;
+  document->current_item = item;
+  document->header.bounds = item->bounds;
 }
 
 // Reads the layer items after the document's header; stops (keeping what was read) at the
@@ -324,8 +406,11 @@ void read_layer_items(native_reader* document_reader, image_record* document, st
       continue;
     }
     if (h.height == 0 && h.width == 0 && (h.flags & native_no_rows)) {
-      report_error(message_shape_unreadable);
-      return;
+      cruiser* shape = read_shape_layer(reader.get());
+      if (shape == nullptr) return;
+      append_item(loop, shape, std::max<int16_t>(shape->depth, 1));
+      if (h.flags & native_current_item) make_current(document, shape);
+      continue;
     }
     cruiser* item;
     if (h.height == 0 || h.width == 0) {
@@ -364,11 +449,7 @@ void read_layer_items(native_reader* document_reader, image_record* document, st
     read_note(reader.get(), item);
     const int16_t depth = std::max<int16_t>(read_item_params(reader.get(), item), 1);
     append_item(loop, item, depth);
-    if (h.flags & native_current_item) {
-      document->header.selected = 1;
-      document->current_item = item;
-      document->header.bounds = item->bounds;
-    }
+    if (h.flags & native_current_item) make_current(document, item);
     if (is_group(item)) {
       if (loop.level >= native_nesting_limit) {
         report_error(message_damaged_rows);

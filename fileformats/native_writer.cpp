@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "fileformats/native_format.h"
+#include "imagestore/image/guide_nodes.h"
 #include "imagestore/layers/layer_items.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "masks/frisket_block.h"
+#include "masks/shape_items.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 #include "toolbox/resources/big_endian.h"
@@ -132,7 +134,7 @@ void write_document_chunks(header_writer& writer, image_record* document) {
     }
     write_handle_chunk(writer, bytes_handle(rulers, sizeof rulers), "RULR", nullptr);
   }
-  write_handle_chunk(writer, NewHandle(0), "GUID", nullptr);
+  write_handle_chunk(writer, save_guides(document), "GUID", nullptr);
 }
 
 void write_item_params(header_writer& writer, cruiser* item, int16_t depth) {
@@ -151,6 +153,31 @@ void write_item_params(header_writer& writer, cruiser* item, int16_t depth) {
     put32(336, item->flags);
   }
   write_handle_chunk(writer, bytes_handle(p, sizeof p), "IPAR", nullptr);
+}
+
+// The stored shape, its points, its note (the whole 256-byte block, or length 0) and its
+// sub-shapes, each stored the same way.
+void write_shape(file_stream* stream, const shape_item* shape, int16_t depth) {
+  uint8_t record[shape_record_bytes];
+  write_shape_item(record, shape);
+  store_be16(record + 10, uint16_t(depth));
+  stream_write(stream, record, shape_record_bytes);
+  const int32_t words = shape->points != nullptr ? int32_t(GetHandleSize(shape->points) / 4) : 0;
+  const int32_t wanted = (shape->point_count + 1) * int32_t(sizeof(shape_point)) / 4;
+  for (int32_t i = 0; i < wanted; ++i) {
+    uint8_t word[4] = {};
+    if (i < words) store_be32(word, reinterpret_cast<const uint32_t*>(*shape->points)[i]);
+    stream_write(stream, word, 4);
+  }
+  const bool note = shape->header.note_text != nullptr && shape->header.note_text[0] > 0;
+  uint8_t note_length[2];
+  store_be16(note_length, note ? uint16_t(note_text_bytes) : 0);
+  stream_write(stream, note_length, 2);
+  if (note) stream_write(stream, shape->header.note_text, note_text_bytes);
+  for (const ring_node* node = shape->sub_shapes.next; node != &shape->sub_shapes; node = node->next) {
+    const auto* sub = reinterpret_cast<const shape_item*>(node);
+    write_shape(stream, sub, sub->header.depth);
+  }
 }
 
 struct chain {
@@ -181,10 +208,15 @@ void write_item(chain& c, cruiser* item, int16_t depth) {
     if (floater->mask_state[3]) flags |= native_frisket_drawn;
     if (floater->floating_flags[1]) flags |= native_floating;
   }
+  if (item->kind == cruiser_shape) flags |= native_no_rows;
   header_writer writer = begin_header(c.stream, height, width, flags);
   writer.header.top = item->bounds.top;
   writer.header.left = item->bounds.left;
   link_previous(c, writer);
+  if (item->kind == cruiser_shape) {
+    write_shape(c.stream, shape_of(item), depth);
+    return;
+  }
   if (image) {
     writer.header.word30 = floater->opacity;
     writer.header.feather = uint32_t(floater->feather);
@@ -202,17 +234,7 @@ void write_item(chain& c, cruiser* item, int16_t depth) {
   }
 }
 
-bool keeps_items(const cruiser* holder) {
-  for (const ring_node* node = holder->children.next; node != &holder->children; node = node->next) {
-    const cruiser* item = cruiser_of(node);
-    if (item->kind == cruiser_shape || (is_group(item) && !keeps_items(item))) return false;
-  }
-  return true;
-}
-
 }  // namespace
-
-bool native_writer_keeps(const image_record* document) { return keeps_items(&document->header); }
 
 OSErr write_native_image(image_record* document, file_stream* stream) {
   huffman_tree tree;

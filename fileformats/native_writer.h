@@ -8,6 +8,3 @@
 // Writes the document to the file open in stream (its ioRefNum set; the shared buffer made).
 // noErr, or the first error of the write: the file is then incomplete.
 OSErr write_native_image(image_record* document, file_stream* stream);
-
-// Documents whose layer items the writer cannot keep yet (shape items).
-bool native_writer_keeps(const image_record* document);

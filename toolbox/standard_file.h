@@ -107,6 +107,15 @@ Boolean sf_set_folder_path(DialogPtr dialog, const char* path);
 // as cancelled.
 void sf_end_dialog(DialogPtr dialog, Boolean ok);
 
+// A folder a program keeps for one of its dialogs: made current before the dialog opens (while
+// one is kept) and taken from the dialog after a file was chosen.
+struct sf_remembered_folder {
+  int16_t save_disk = 0;
+  long directory = 0;
+};
+void sf_use_remembered_folder(const sf_remembered_folder& folder);
+void sf_remember_folder(sf_remembered_folder* folder);
+
 // The current folder of the dialogs: SFSaveDisk holds minus the volume reference.
 int16_t LMGetSFSaveDisk();
 void LMSetSFSaveDisk(int16_t value);

@@ -1,6 +1,7 @@
 // Making, resizing, filling and freeing image records.
 #include "imagestore/image/image_record.h"
 
+#include "imagestore/image/guide_nodes.h"
 #include "imagestore/image/image_neighbours.h"
 #include "imagestore/layers/layer_items.h"
 #include "imagestore/pixel_math.h"
@@ -57,7 +58,10 @@ void init_record_rings(image_record* record) {
 
 void free_record_blocks(image_record* record) {
   if (record->ruler) DisposePtr(reinterpret_cast<Ptr>(record->ruler));
-  if (record->guides) DisposePtr(reinterpret_cast<Ptr>(record->guides));
+  if (record->guides) {
+    remove_guide_nodes(record->guides);
+    DisposePtr(reinterpret_cast<Ptr>(record->guides));
+  }
   DisposePtr(reinterpret_cast<Ptr>(record));
 }
 

@@ -15,7 +15,7 @@
 namespace {
 
 // String list 600: the open dialog's prompts.
-enum : int16_t { model_strings = 600, background_prompt = 55, reflection_prompt = 56 };
+enum : int16_t { model_strings = 600, reflection_prompt = 56, background_prompt = 57 };
 
 // The image file the user picks, read as an image record without a window and linked into the
 // documents ring; none when cancelled or unreadable (the reader has said why).

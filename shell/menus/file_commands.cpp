@@ -5,7 +5,10 @@
 #include <string>
 
 #include "fileformats/document_files.h"
+#include "fileformats/open_image_command.h"
+#include "fileformats/open_image_dialog.h"
 #include "imagestore/windows/document_windows.h"
+#include "scene3d/dialogs/open_model_dialog.h"
 #include "scene3d/model_file/read_model_file.h"
 #include "shell/messages.h"
 #include "toolbox/files.h"
@@ -16,6 +19,8 @@
 namespace {
 
 constexpr int16_t unknown_file_type_message = 44;
+constexpr int16_t model_strings = 600;
+constexpr int16_t model_prompt_item = 55;
 constexpr short save_prompt_item = 553;
 constexpr OSType model_file_type = four_cc("MODL");
 
@@ -29,46 +34,35 @@ OSType file_type_of(int16_t volume, int32_t directory, ConstStr255Param name) {
   return PBHGetFInfo(&pb, false) == noErr ? pb.fileParam.ioFlFndrInfo.fdType : 0;
 }
 
-bool is_image_type(OSType type) {
-  static constexpr OSType image_types[] = {four_cc("RIFF"), four_cc("TIFF"), four_cc("PICT"), four_cc("8BIM"),
-                                           four_cc("8BPS"), four_cc("BMP "), four_cc("PCX "), four_cc("TPIC"),
-                                           four_cc("GIFf"), four_cc("JPEG"), four_cc("PYRA")};
-  for (OSType image_type : image_types)
-    if (type == image_type) return true;
-  return false;
-}
-
-// The open document kept in the spec's file, if any. Files are compared by their paths, since
-// one folder can be reached through more than one working directory.
-image_record* document_of_file(const image_name_info& spec) {
-  std::string wanted;
-  if (resolve_file_path(spec.volume, long(spec.directory), spec.name, &wanted) != noErr) return nullptr;
-  for (image_record* document : document_ring) {
-    if (!document->opened_flag || document->file_name[0] == 0) continue;
-    std::string path;
-    if (resolve_file_path(document->file_volume, long(document->file_directory), document->file_name, &path) == noErr &&
-        path == wanted)
-      return document;
-  }
-  return nullptr;
-}
-
 // A file already open is not read again: its document comes to the front as it is, so that two
 // copies of one file can never overwrite each other's changes.
-bool open_image_document(const image_name_info& spec) {
-  if (image_record* open = document_of_file(spec)) {
-    if (!open->window) return open_image_window(open);
-    SelectWindow(static_cast<WindowPtr>(open->window));
-    return true;
-  }
-  image_record* document = nullptr;
-  int16_t kind = 0;
-  if (!read_image_by_type(&spec, false, true, &document, &kind)) return false;
-  return open_image_window(document);
+bool show_image_document(image_record* document) {
+  if (document == nullptr) return false;
+  if (!document->window) return open_image_window(document);
+  SelectWindow(static_cast<WindowPtr>(document->window));
+  return true;
 }
 
 // Where the standard file dialogs open.
 constexpr Point dialog_place{80, 80};
+
+sf_remembered_folder model_folder;
+
+// The model half of File > Open: a get-file dialog over model files, then the model's window.
+void open_model_command() {
+  sf_use_remembered_folder(model_folder);
+  Str255 prompt;
+  GetIndString(prompt, model_strings, model_prompt_item);
+  const OSType types[] = {model_file_type};
+  SFReply reply{};
+  SFGetFile(dialog_place, prompt, nullptr, 1, types, nullptr, &reply);
+  if (!reply.good || file_type_of(reply.vRefNum, 0, reply.fName) != model_file_type) return;
+  file_spec_record spec{};
+  spec.volume = reply.vRefNum;
+  std::memcpy(spec.name, reply.fName, size_t(reply.fName[0]) + 1);
+  read_model_file(spec);
+  sf_remember_folder(&model_folder);
+}
 
 bool save_document_as(image_record* document) {
   Str255 prompt;
@@ -94,16 +88,16 @@ bool open_document_file(int16_t volume, int32_t directory, ConstStr255Param name
     read_model_file(spec);
     return true;
   }
-  if (!is_image_type(type)) {
+  if (image_kind_name_item(type) == 0) {
     report_error(unknown_file_type_message);
     return false;
   }
   image_name_info spec{};
   spec.volume = volume;
   spec.directory = uint32_t(directory);
-  std::memcpy(spec.name, name, std::min<size_t>(name[0], sizeof spec.name - 1) + 1);
   spec.name[0] = uint8_t(std::min<size_t>(name[0], sizeof spec.name - 1));
-  return open_image_document(spec);
+  std::memcpy(spec.name + 1, name + 1, spec.name[0]);
+  return show_image_document(open_image_command(&spec));
 }
 
 void open_dropped_files(const std::vector<std::string>& paths) {
@@ -117,9 +111,11 @@ void open_dropped_files(const std::vector<std::string>& paths) {
 }
 
 void open_command(int16_t, EventModifiers) {
-  SFReply reply{};
-  SFGetFile(dialog_place, nullptr, nullptr, -1, nullptr, nullptr, &reply);
-  if (reply.good) open_document_file(reply.vRefNum, 0, reply.fName);
+  if (!open_model_or_image_dialog(&open_as_model)) return;
+  if (open_as_model)
+    open_model_command();
+  else
+    show_image_document(open_image_command(nullptr));
 }
 
 void close_command(int16_t, EventModifiers) { close_document(); }

@@ -1,6 +1,6 @@
-// The File menu's commands on documents and models: Open (a model or an image, by the file's
-// type), Close, Save and Save As; and opening a file named on the command line or dropped on
-// the program's window.
+// The File menu's commands on documents and models: Open (first asking whether a model or an
+// image is wanted, then the open dialog of that kind), Close, Save and Save As; and opening a
+// file named on the command line or dropped on the program's window, by the file's type.
 #pragma once
 
 #include <cstdint>

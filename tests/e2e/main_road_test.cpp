@@ -40,7 +40,8 @@ TEST_F(MainRoad, APaintedImageIsSavedAndReadBackPixelForPixel) {
   ASSERT_EQ(run(painted_image() + "save-pixels " + path("painted.ppm") +
                 "\nmenu \"File\" \"Save As...\"\nidle\ntype \"" + file + "\"\nkey return\nidle\n"
                 "menu \"File\" \"Close\"\nidle\nkey return\nidle\n"
-                "menu \"File\" \"Open...\"\nidle\ntype \"" + file + "\"\nkey return\nidle\n"
+                "menu \"File\" \"Open...\"\nidle\nclick \"Open\" 40 71\nkey return\nidle\n"
+                "type \"" + file + "\"\nkey return\nidle\n"
                 "save-pixels " + path("reopened.ppm") + "\nquit\nkey return\n"),
             0)
       << errors();

@@ -556,3 +556,11 @@ int16_t LMGetSFSaveDisk() { return save_disk; }
 void LMSetSFSaveDisk(int16_t value) { save_disk = value; }
 long LMGetCurDirStore() { return cur_dir_store; }
 void LMSetCurDirStore(long value) { cur_dir_store = value; }
+
+void sf_use_remembered_folder(const sf_remembered_folder& folder) {
+  if (folder.save_disk == 0) return;
+  save_disk = folder.save_disk;
+  cur_dir_store = folder.directory;
+}
+
+void sf_remember_folder(sf_remembered_folder* folder) { *folder = {save_disk, cur_dir_store}; }

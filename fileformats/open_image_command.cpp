@@ -1,0 +1,72 @@
+#include "fileformats/open_image_command.h"
+
+#include <cstring>
+#include <iterator>
+#include <string>
+
+#include "fileformats/document_files.h"
+#include "fileformats/open_image_dialog.h"
+#include "imagestore/windows/document_windows.h"
+#include "scene3d/painting/texture_queries.h"
+#include "shell/messages.h"
+#include "toolbox/dialogs.h"
+#include "toolbox/files.h"
+#include "toolbox/resources.h"
+#include "toolbox/standard_file.h"
+
+namespace {
+
+constexpr int16_t open_prompt_item = 8;
+constexpr int16_t model_strings = 600;
+constexpr int16_t image_of_model_item = 44;
+constexpr int16_t stop_alert_id = 6;
+
+constexpr OSType listed_kinds[] = {four_cc("RIFF"), four_cc("TIFF"), four_cc("PICT"), four_cc("8BIM"),
+                                   four_cc("8BPS"), four_cc("BMP "), four_cc("PCX "), four_cc("TPIC"),
+                                   four_cc("GIFf"), four_cc("JPEG"), four_cc("PYRA")};
+
+// The folder the dialog was last used in.
+sf_remembered_folder image_folder;
+
+bool choose_image(image_name_info* chosen) {
+  sf_use_remembered_folder(image_folder);
+  Str255 prompt;
+  GetIndString(prompt, 1, open_prompt_item);
+  if (!image_open_dialog(prompt, listed_kinds, int16_t(std::size(listed_kinds)), chosen)) return false;
+  sf_remember_folder(&image_folder);
+  return true;
+}
+
+}  // namespace
+
+image_record* document_of_file(const image_name_info& spec) {
+  std::string wanted;
+  if (resolve_file_path(spec.volume, long(spec.directory), spec.name, &wanted) != noErr) return nullptr;
+  for (image_record* document : document_ring) {
+    if (!document->opened_flag || document->file_name[0] == 0) continue;
+    std::string path;
+    if (resolve_file_path(document->file_volume, long(document->file_directory), document->file_name, &path) == noErr &&
+        path == wanted)
+      return document;
+  }
+  return nullptr;
+}
+
+image_record* open_image_command(const image_name_info* spec) {
+  image_name_info chosen{};
+  if (spec == nullptr) {
+    if (!choose_image(&chosen)) return nullptr;
+    spec = &chosen;
+  }
+  if (image_record* open = document_of_file(*spec)) {
+    if (!image_belongs_to_scene(open)) return open;
+    Str255 text;
+    GetIndString(text, model_strings, image_of_model_item);
+    ParamText(text, nullptr, nullptr, nullptr);
+    show_stop_alert(stop_alert_id);
+    return nullptr;
+  }
+  image_record* document = nullptr;
+  int16_t kind = 0;
+  return read_image_by_type(spec, false, true, &document, &kind) ? document : nullptr;
+}

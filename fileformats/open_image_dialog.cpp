@@ -1,0 +1,209 @@
+#include "fileformats/open_image_dialog.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "fileformats/native_format.h"
+#include "fileformats/native_reader.h"
+#include "fileformats/preview_pictures.h"
+#include "shell/pstrings.h"
+#include "toolbox/controls.h"
+#include "toolbox/dialogs.h"
+#include "toolbox/files.h"
+#include "toolbox/quickdraw.h"
+#include "toolbox/resources.h"
+#include "toolbox/standard_file.h"
+
+namespace {
+
+// Control ids of the template's items beyond the standard ones.
+enum : int16_t {
+  preview_pane_id = 1076,
+  size_text_id = 1097,
+  memory_text_id = 1098,
+  third_text_id = 1099,
+  browse_button_id = 1025,
+};
+enum : int16_t { size_format_item = 102, memory_format_item = 103, no_preview_item = 104 };
+constexpr int16_t message_list = 1;
+
+struct image_kind {
+  OSType type;
+  int16_t name_item;
+};
+constexpr image_kind image_kinds[] = {
+    {four_cc("RIFF"), 105}, {four_cc("TIFF"), 106}, {four_cc("PICT"), 107}, {four_cc("8BIM"), 108},
+    {four_cc("8BPS"), 208}, {four_cc("BMP "), 109}, {four_cc("PCX "), 110}, {four_cc("TPIC"), 111},
+    {four_cc("GIFf"), 407}, {four_cc("JPEG"), 414}, {four_cc("PYRA"), 467},
+};
+
+// The file the pane last heard of as selected, and the one it last drew.
+struct preview_state {
+  SFReply seen;
+  SFReply drawn;
+  bool drawn_valid;
+};
+
+bool same_file(const SFReply& a, const SFReply& b) {
+  return a.good == b.good && a.fType == b.fType && a.vRefNum == b.vRefNum &&
+         std::memcmp(a.fName, b.fName, size_t(a.fName[0]) + 1) == 0;
+}
+
+std::string message_text(int16_t item) {
+  Str255 text;
+  GetIndString(text, message_list, item);
+  return std::string(reinterpret_cast<const char*>(text + 1), text[0]);
+}
+
+Handle item_of_control(DialogPtr dialog, int16_t control_id, Rect* box) {
+  const int16_t item = sf_item_of_control(dialog, control_id);
+  if (item == 0) return nullptr;
+  int16_t kind;
+  Handle handle = nullptr;
+  GetDialogItem(dialog, item, &kind, &handle, box);
+  return handle;
+}
+
+void set_control_text(DialogPtr dialog, int16_t control_id, const std::string& text) {
+  Rect box;
+  Handle handle = item_of_control(dialog, control_id, &box);
+  if (handle == nullptr) return;
+  Str255 ptext;
+  ptext[0] = uint8_t(std::min<size_t>(text.size(), 255));
+  std::memcpy(ptext + 1, text.data(), ptext[0]);
+  SetDialogItemText(handle, ptext);
+}
+
+void clear_info(DialogPtr dialog) {
+  for (int16_t id : {size_text_id, memory_text_id, third_text_id}) set_control_text(dialog, id, "");
+}
+
+// The size that the file's header gives; 0 x 0 for kinds whose probe is not there.
+void probe_size(const SFReply& file, int16_t* height, int16_t* width) {
+  *height = *width = 0;
+  if (file.fType != native_file_type) return;
+  Str63 name;
+  std::memcpy(name, file.fName, size_t(file.fName[0]) + 1);
+  HParamBlockRec pb{};
+  pb.ioParam.ioNamePtr = name;
+  pb.ioParam.ioVRefNum = file.vRefNum;
+  pb.ioParam.ioPermssn = fsRdPerm;
+  if (PBHOpen(&pb, false) != noErr) return;
+  probe_native_size(pb.ioParam.ioRefNum, height, width);
+  ParamBlockRec close{};
+  close.ioParam.ioRefNum = pb.ioParam.ioRefNum;
+  PBClose(&close, false);
+}
+
+void draw_picture_or_placeholder(const SFReply& file, const Rect& area) {
+  if (PicHandle picture = read_preview_picture(file.vRefNum, 0, file.fName)) {
+    const Rect frame = (**picture).picFrame;
+    const Rect fitted = fit_preview(frame, area);
+    DrawPicture(picture, &fitted);
+    KillPicture(picture);
+    return;
+  }
+  Str255 text;
+  GetIndString(text, message_list, no_preview_item);
+  MoveTo(int16_t((area.left + area.right - StringWidth(text)) / 2), int16_t((area.top + area.bottom + 12) / 2));
+  DrawString(text);
+}
+
+// The pane and the texts beside it for the selected file; nothing when it is drawn already.
+void draw_preview(DialogPtr dialog, preview_state* state) {
+  if (state->drawn_valid && same_file(state->seen, state->drawn)) return;
+  state->drawn = state->seen;
+  state->drawn_valid = true;
+  if (sf_item_of_control(dialog, preview_pane_id) == 0) return;
+  Rect pane;
+  item_of_control(dialog, preview_pane_id, &pane);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(dialog);
+  EraseRect(&pane);
+  FrameRect(&pane);
+  const SFReply& file = state->seen;
+  const int16_t kind_item = file.good ? image_kind_name_item(file.fType) : 0;
+  if (kind_item == 0) {
+    clear_info(dialog);
+    SetPort(saved);
+    return;
+  }
+  int16_t height, width;
+  probe_size(file, &height, &width);
+  const Rect area = {int16_t(pane.top + 1), int16_t(pane.left + 1), int16_t(pane.bottom - 1), int16_t(pane.right - 1)};
+  draw_picture_or_placeholder(file, area);
+  char text[300] = "";
+  if (height > 0 && width > 0) {
+    std::snprintf(text, sizeof text, message_text(size_format_item).c_str(), int(height), int(width));
+    set_control_text(dialog, size_text_id, text);
+    std::snprintf(text, sizeof text, message_text(memory_format_item).c_str(), int(image_memory_kb(height, width)));
+    set_control_text(dialog, memory_text_id, std::string(text) + "  " + message_text(kind_item));
+  } else {
+    set_control_text(dialog, size_text_id, "");
+    set_control_text(dialog, memory_text_id, message_text(kind_item));
+  }
+  set_control_text(dialog, third_text_id, "");
+  SetPort(saved);
+}
+
+uintptr_t open_dialog_hook(DialogPtr dialog, uint32_t message, uintptr_t w_param, intptr_t l_param, void* data) {
+  auto* state = static_cast<preview_state*>(data);
+  switch (message) {
+    case sf_msg_init: {
+      // The image browser is not there yet: its button stays dimmed.
+      Rect box;
+      if (Handle browse = item_of_control(dialog, browse_button_id, &box))
+        HiliteControl(reinterpret_cast<ControlHandle>(browse), 255);
+      clear_info(dialog);
+      sf_selected_reply(dialog, &state->seen);
+      state->drawn_valid = false;
+      break;
+    }
+    case sf_msg_notify:
+      if (l_param == sf_selection_changed) {
+        SFReply selected{};
+        sf_selected_reply(dialog, &selected);
+        if (!same_file(selected, state->seen)) {
+          state->seen = selected;
+          draw_preview(dialog, state);
+        }
+      }
+      break;
+    case sf_msg_draw_item:
+      if (w_param == uintptr_t(preview_pane_id)) {
+        state->drawn_valid = false;
+        draw_preview(dialog, state);
+      }
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int32_t image_memory_kb(int32_t height, int32_t width) {
+  return int32_t((int64_t(height) * width * 4 + 1023) / 1024);
+}
+
+int16_t image_kind_name_item(OSType type) {
+  for (const image_kind& kind : image_kinds)
+    if (kind.type == type) return kind.name_item;
+  return 0;
+}
+
+bool image_open_dialog(ConstStr255Param prompt, const OSType* types, int16_t type_count, image_name_info* chosen) {
+  preview_state state{};
+  SFReply reply{};
+  SFPGetFile(Point{-1, -1}, prompt, nullptr, type_count, types, open_dialog_hook, &reply, image_open_dialog_id,
+             nullptr, &state);
+  if (!reply.good) return false;
+  chosen->volume = reply.vRefNum;
+  chosen->directory = 0;
+  chosen->name[0] = uint8_t(std::min<int>(reply.fName[0], sizeof chosen->name - 1));
+  std::memcpy(chosen->name + 1, reply.fName + 1, chosen->name[0]);
+  return true;
+}
