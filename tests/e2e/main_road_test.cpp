@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "tests/e2e/program_folder.h"
+#include "tests/e2e/sphere_scripts.h"
 
 namespace {
 
@@ -26,7 +26,6 @@ bool all_white(const std::string& ppm) {
   return ppm.find_first_not_of('\xff', header + 4) == std::string::npos;
 }
 
-
 TEST_F(MainRoad, AFreshFolderStartsAndQuitsLeavingNothingBehind) {
   ASSERT_EQ(run("quit\n"), 0) << errors();
   const std::set<std::string> shipped = {"TARNWICK.RSR", "ASIPORT.RSR", papers_name, preferences_name,
@@ -48,6 +47,25 @@ TEST_F(MainRoad, APaintedImageIsSavedAndReadBackPixelForPixel) {
   ASSERT_EQ(painted.compare(0, 11, "P6\n400 300\n"), 0);
   EXPECT_FALSE(all_white(painted)) << "the stroke left no paint";
   EXPECT_EQ(pixels("reopened.ppm"), painted);
+}
+
+// Negative on a painted image through the Effects menu's Tone submenu, then Undo from the Edit
+// menu: every byte of the picture turns over, and Undo brings the painted one back. The waits
+// let the effect's rows and the undo finish.
+TEST_F(MainRoad, NegativeThroughTheMenusIsUndoneThroughTheMenus) {
+  ASSERT_EQ(run(painted_image() + "save-pixels " + path("painted.ppm") + "\nmenu \"Effects\" \"Tone\" \"Negative\"\nwait 2000\n"
+                "save-pixels " + path("negative.ppm") + "\nmenu \"Edit\" \"Undo Negative\"\nwait 2000\n"
+                "save-pixels " + path("undone.ppm") + "\nquit\nidle\nclick 192 293\nidle\n"),
+            0)
+      << errors();
+  const std::string painted = pixels("painted.ppm"), negative = pixels("negative.ppm");
+  ASSERT_EQ(negative.size(), painted.size());
+  ASSERT_FALSE(all_white(painted)) << "the stroke left no paint";
+  const size_t header = painted.find("255\n") + 4;
+  size_t turned = 0;
+  for (size_t i = header; i < painted.size(); ++i) turned += uint8_t(negative[i]) == uint8_t(255 - uint8_t(painted[i]));
+  EXPECT_EQ(turned, painted.size() - header);
+  EXPECT_EQ(pixels("undone.ppm"), painted);
 }
 
 // Quitting with a changed document asks first: Cancel keeps the program and the document,
