@@ -19,14 +19,14 @@ inline std::string new_sphere_with_texture() {
          "expect-window \"Untitled-1\"\nexpect-window \"Untitled-2 @ 100%\"\n";
 }
 
-// The painting tool, then a stroke across the sphere from left to right through the points
-// given as "x y" in the model window's content: the first click asks which channel to paint
-// (alert 623, Return paints on the colour channel).
-inline std::string stroke_across_sphere() {
+// The painting tool, then a stroke across the sphere from left to right along its equator,
+// ending at end_x in the model window's content (the sphere spans about 10 to 190): the first
+// click asks which channel to paint (alert 623, Return paints on the colour channel).
+inline std::string stroke_across_sphere(int end_x = 160) {
   return "key b\nclick \"Untitled-1\" 100 100\nidle\n"
          "down \"Untitled-1\" 40 100\nidle\nkey return\nidle\n"
          "move \"Untitled-1\" 70 104\nwait 4\nmove \"Untitled-1\" 100 108\nwait 4\n"
-         "move \"Untitled-1\" 130 104\nwait 4\nup \"Untitled-1\" 160 100\nidle\n";
+         "move \"Untitled-1\" 130 104\nwait 4\nup \"Untitled-1\" " + std::to_string(end_x) + " 100\nidle\n";
 }
 
 // Quit, answering Don't Save for the texture document.
