@@ -33,7 +33,12 @@ void drop_newest(image_record* document) {
 undo_record* start_record(image_record* document, int16_t kind, int16_t menu_name_id) {
   if (document->undo_off) return nullptr;
   dispose_ring_records(&document->redo_ring);
-  if (undo_record* previous = newest_undo_record(document)) trim_undo_record(previous);
+  if (undo_record* previous = newest_undo_record(document)) {
+    if (previous->incomplete)
+      drop_newest(document);
+    else
+      trim_undo_record(previous);
+  }
   undo_record* record = take_undo_record();
   if (record == nullptr) return nullptr;
   record->kind = kind;

@@ -16,11 +16,26 @@ Entry* append_entry(ring_node* ring) {
   return entry;
 }
 
+// A step whose entry could not be kept cannot be taken back, and the records before it would
+// take back steps from a state that is no longer there: they all go, and Undo is dimmed.
+void give_up_record(undo_record* record) {
+  record->incomplete = 1;
+  ring_node* head = &record->document->undo_ring;
+  while (record->links.next != head) {
+    undo_record* older = undo_record_of(record->links.next);
+    ring_remove(&older->links);
+    dispose_undo_record(older);
+  }
+}
+
 undo_change* append_change(cruiser* item, int16_t code) {
   undo_record* record = current_record();
   if (record == nullptr) return nullptr;
   undo_change* change = append_entry<undo_change>(&record->changes);
-  if (change == nullptr) return nullptr;
+  if (change == nullptr) {
+    give_up_record(record);
+    return nullptr;
+  }
   change->code = code;
   change->item = item;
   return change;
@@ -54,10 +69,13 @@ void note_cruiser_changed(cruiser* item) { append_change(item, change_changed); 
 void note_grouped_item(cruiser* item, ring_node* predecessor) {
   undo_record* record = current_record();
   if (record == nullptr) return;
-  if (grouped_entry* entry = append_entry<grouped_entry>(&record->grouped_items)) {
-    entry->item = item;
-    entry->second = predecessor;
+  grouped_entry* entry = append_entry<grouped_entry>(&record->grouped_items);
+  if (entry == nullptr) {
+    give_up_record(record);
+    return;
   }
+  entry->item = item;
+  entry->second = predecessor;
 }
 
 // Grouping notes each item's predecessor as it takes the items out one by one, so items that

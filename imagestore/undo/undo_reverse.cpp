@@ -97,7 +97,7 @@ void reverse_undo_record(undo_record* record) {
 void undo_last(bool discard) {
   image_record* document = current_document;
   undo_record* record = newest_undo_record(document);
-  if (record == nullptr) return;
+  if (record == nullptr || record->incomplete) return;
   reverse_undo_record(record);
   ring_remove(&record->links);
   if (discard) {

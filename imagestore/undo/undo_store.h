@@ -104,6 +104,7 @@ struct undo_record {
   uint8_t in_circulation;
   uint8_t flags[2];  // grouping: 1, 1 for a group, 0, 1 for an ungroup
   uint8_t building;  // shadow grids being made: not to be purged
+  uint8_t incomplete;  // an entry could not be kept: the record cannot take its step back
   int16_t kind;
   int16_t menu_name_id;
   image_record* document;

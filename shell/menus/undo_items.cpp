@@ -10,9 +10,12 @@
 
 namespace {
 
+// The step the ring would take first; none when the ring is empty or that record cannot take
+// its step back.
 undo_record* newest_record(ring_node* ring) {
   if (!ring->next || ring->next == ring) return nullptr;
-  return undo_record_of(ring->next);
+  undo_record* record = undo_record_of(ring->next);
+  return record->incomplete ? nullptr : record;
 }
 
 // "Undo" or "Redo", a blank and the step's name; the word alone when the step has no name.

@@ -1,6 +1,7 @@
 // Reversal by kind: each record undone and redone returns the document to each state in turn.
 #include "imagestore/layers/layer_grouping.h"
 #include "tests/imagestore/undo_fixture.h"
+#include "toolbox/memory.h"
 
 namespace {
 
@@ -93,6 +94,29 @@ TEST_F(UndoReverseTest, GroupingAndUngroupingAlternate) {
   ungroup_layer(group);
   ASSERT_EQ(ring_of(&document_->header), (std::vector<cruiser*>{a, b, c}));
   undo_and_redo(undo_group, {a, group}, undo_ungroup, {a, b, c});
+}
+
+// A grouping whose entry cannot be kept when memory is short cannot be taken back: Undo leaves
+// the layers as they are, the steps before it go, and the next step replaces the record.
+TEST_F(UndoReverseTest, AStepWhoseEntryCannotBeKeptIsNotTakenBack) {
+  cruiser* a = add_floater({0, 0, 10, 10}, 1);
+  cruiser* b = add_floater({20, 20, 30, 30}, 2);
+  ASSERT_TRUE(begin_undo(document_, undo_float, 1));
+  ASSERT_TRUE(begin_undo(document_, undo_group, 1));
+  const Size budget = heap_budget();
+  heap_budget_set(heap_bytes_in_use());
+  note_grouped_item(b, b->links.prev);
+  note_cruiser_changed(a);
+  heap_budget_set(budget);
+  ASSERT_TRUE(newest_undo_record(document_)->incomplete);
+  EXPECT_EQ(undo_count(document_), 1) << "the steps before it went";
+
+  undo_last(false);
+  EXPECT_EQ(redo_count(document_), 0);
+  EXPECT_EQ(ring_of(&document_->header), (std::vector<cruiser*>{a, b}));
+  ASSERT_TRUE(begin_undo(document_, undo_float, 1));
+  EXPECT_EQ(undo_count(document_), 1);
+  EXPECT_FALSE(newest_undo_record(document_)->incomplete);
 }
 
 TEST_F(UndoReverseTest, DroppingSelectedFloatersAlternatesWithPuttingThemBack) {
