@@ -192,35 +192,13 @@ class MenuPressTest : public MenusTest {
     SetMenuItemText(GetMenuHandle(187), 1, *pstr("Undo Stroke", &text));
     EnableItem(GetMenuHandle(187), 1);
   }
-
-  // Runs the script as the program's loop does; tracks answers whether a press in the menu bar
-  // pulls the menus down.
-  std::vector<int32_t> run(const std::string& script, bool tracks = true) {
-    std::vector<script_command> commands;
-    script_error error{};
-    EXPECT_TRUE(parse_script(script, &commands, &error)) << error.reason;
-    host_set(headless_host());
-    events_reset();
-    headless_run_script(commands, "test");
-    quit_asked = false;
-    set_quit_request_proc(agree_to_quit);
-    std::vector<int32_t> choices;
-    while (!quit_asked) {
-      EventRecord event;
-      if (!WaitNextEvent(everyEvent, &event, 30, nullptr) || event.what != mouseDown || !tracks) continue;
-      adjust_menus();
-      choices.push_back(MenuSelect(event.where));
-      HiliteMenu(0);
-    }
-    return choices;
-  }
 };
 
 TEST_F(MenuPressTest, TheItemIsCheckedAfterTheProgramAdjustsItsMenus) {
-  EXPECT_EQ(run("menu \"Edit\" \"Undo Stroke\"\nmenu 187 1\n"), (std::vector<int32_t>{choice(187, 1), choice(187, 1)}));
-  EXPECT_EXIT(run("menu \"Edit\" \"Cut\"\n"), ::testing::ExitedWithCode(2), "item \"Cut\" of menu \"Edit\" is disabled");
-  EXPECT_EXIT(run("menu \"Edit\" \"Can't Undo\"\n"), ::testing::ExitedWithCode(2), "has no item \"Can't Undo\"");
-  EXPECT_EXIT(run("menu \"Edit\" \"Undo Stroke\"\n", false), ::testing::ExitedWithCode(2),
+  EXPECT_EQ(run("menu \"Edit\" \"Undo Stroke\"\nmenu 187 1\n", adjust_menus), (std::vector<int32_t>{choice(187, 1), choice(187, 1)}));
+  EXPECT_EXIT(run("menu \"Edit\" \"Cut\"\n", adjust_menus), ::testing::ExitedWithCode(2), "item \"Cut\" of menu \"Edit\" is disabled");
+  EXPECT_EXIT(run("menu \"Edit\" \"Can't Undo\"\n", adjust_menus), ::testing::ExitedWithCode(2), "has no item \"Can't Undo\"");
+  EXPECT_EXIT(run("menu \"Edit\" \"Undo Stroke\"\n", adjust_menus, false), ::testing::ExitedWithCode(2),
               "test line 1: the program did not pull the menu down");
 }
 
