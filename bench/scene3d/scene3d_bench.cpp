@@ -1,6 +1,9 @@
-// Packing a large mesh into a geometry block, and taking and freeing pool blocks.
+// Packing a large mesh into a geometry block beside copying its triangles with memcpy, and
+// taking and freeing pool blocks beside malloc and free.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "scene3d/geometry_block.h"
@@ -46,7 +49,21 @@ void BM_PackSceneModel(benchmark::State& state) {
   DisposePtr(reinterpret_cast<Ptr>(scene));
   set_current_scene(nullptr);
 }
-BENCHMARK(BM_PackSceneModel)->Arg(100)->Arg(300);
+
+// The triangles' bytes copied once: what packing costs at the least.
+void BM_CopyTriangles(benchmark::State& state) {
+  const auto side = size_t(state.range(0));
+  std::vector<triangle_record> from(2 * side * side), to(from.size());
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size() * sizeof(triangle_record));
+    benchmark::DoNotOptimize(to.data());
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(from.size()));
+}
+
+// Grids of 100 x 100 and 300 x 300 quads.
+BENCHMARK(BM_CopyTriangles)->Name("pack_scene_model/reference")->Arg(100)->Arg(300);
+BENCHMARK(BM_PackSceneModel)->Name("pack_scene_model/tarnwick")->Arg(100)->Arg(300);
 
 void BM_PoolAllocFree(benchmark::State& state) {
   slot_pool* pool = pool_create(12, 10000);
@@ -58,6 +75,17 @@ void BM_PoolAllocFree(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * Size(blocks.size()));
   pool_dispose(pool);
 }
-BENCHMARK(BM_PoolAllocFree);
+
+void BM_MallocFree(benchmark::State& state) {
+  std::vector<void*> blocks(50000);
+  for (auto _ : state) {
+    for (void*& block : blocks) block = std::malloc(12);
+    for (void* block : blocks) std::free(block);
+  }
+  state.SetItemsProcessed(state.iterations() * Size(blocks.size()));
+}
+
+BENCHMARK(BM_MallocFree)->Name("pool_alloc_free/reference");
+BENCHMARK(BM_PoolAllocFree)->Name("pool_alloc_free/tarnwick");
 
 }  // namespace

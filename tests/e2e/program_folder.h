@@ -28,6 +28,12 @@ struct screen_shot {
   bool white(int x, int y) const { return pixels.compare(size_t(y * width + x) * 3, 3, "\xff\xff\xff") == 0; }
   // The row's pixels from x0 to x1 (excluded).
   std::string row(int y, int x0, int x1) const { return pixels.substr(size_t(y * width + x0) * 3, size_t(x1 - x0) * 3); }
+  // The rows of the rectangle, one after another.
+  std::string area(int left, int top, int right, int bottom) const {
+    std::string out;
+    for (int y = top; y < bottom; ++y) out += row(y, left, right);
+    return out;
+  }
   // A message alert is up: a white box across the middle of the screen over the patterned
   // desktop.
   bool alert_shown() const {

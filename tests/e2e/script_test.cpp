@@ -106,20 +106,22 @@ TEST_F(ScriptTest, ALineThatCannotBeDoneEndsWithStatusTwo) {
   const struct {
     std::string script;
     std::string message;
+    const char* screen = "32x32";
   } cases[] = {
       {"wait 1\nfrob\n", "line 2: unknown command \"frob\""},
       {"click 1 2 3\n", "line 1: unexpected \"3\""},
       {"wait 1\nclick \"Untitled-1\" 5 5\n", "line 2: no window titled \"Untitled-1\" is open"},
       {"expect-window \"Untitled-1\"\n", "line 1: no window titled \"Untitled-1\" is open"},
-      {"idle\nmenu \"File\" \"New...\"\n", "line 2: menu \"File\" has no item \"New...\""},
+      {"idle\nmenu \"File\" \"New...\"\n", "line 2: menu \"File\" has no item \"New...\"", "640x480"},
       {"menu \"Colours\" \"New...\"\n", "line 1: the menu bar has no menu \"Colours\""},
-      {"menu 186 4\n", "line 1: item \"Close\" of menu \"File\" is disabled"},
+      {"menu 186 4\n", "line 1: item \"Close\" of menu \"File\" is disabled", "640x480"},
+      {"menu \"File\" \"New Image...\"\n", "line 1: the title of menu \"File\" lies beyond the screen"},
       {"save-pixels out.ppm\n", "line 1: no document is open"},
       {"save-pixels \"Untitled-1\" out.ppm\n", "line 1: no document titled \"Untitled-1\" is open"},
       {"shot " + path("no/such/folder/x.ppm") + "\n", "line 1: cannot write the screen"},
   };
   for (const auto& c : cases) {
-    run_result result = run("--headless --screen 32x32", c.script);
+    run_result result = run(std::string("--headless --screen ") + c.screen, c.script);
     EXPECT_EQ(result.status, 2) << c.script;
     EXPECT_NE(result.errors.find(c.message), std::string::npos) << c.script << " said: " << result.errors;
   }

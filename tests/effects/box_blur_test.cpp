@@ -6,34 +6,16 @@
 
 #include <vector>
 
-#include "effects/effect_neighbours.h"
-#include "shell/messages.h"
-#include "shell/progress.h"
-#include "tests/floaters/floaters_fixture.h"
+#include "tests/effects/effects_fixture.h"
 #include "toolbox/memory.h"
 
 namespace {
 
-std::vector<int16_t> messages_shown;
-
-class BoxBlurTest : public FloatersTest {
+class BoxBlurTest : public EffectsTest {
  protected:
   void SetUp() override {
-    FloatersTest::SetUp();
-    progress = {};
-    messages_shown.clear();
-    static const message_presenter recorder{[](int16_t n) -> int16_t {
-                                              messages_shown.push_back(n);
-                                              return 1;
-                                            },
-                                            [](const char*) {}};
-    set_message_presenter(&recorder);
+    EffectsTest::SetUp();
     image = make_flat_document(40, 60);
-  }
-  void TearDown() override {
-    set_message_presenter(nullptr);
-    progress = {};
-    FloatersTest::TearDown();
   }
   uint8_t mask(int16_t x, int16_t y) { return uint8_t(pixel(image, x, y) >> 24); }
   // Columns left of x_edge get mask 255 and colour 0x123456, the rest mask 0 and 0xABCDEF.

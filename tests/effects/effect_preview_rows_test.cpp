@@ -2,41 +2,13 @@
 // image itself stays as it was.
 #include "effects/effect_frame.h"
 #include "effects/negative.h"
-#include "shell/preview_box/effect_preview.h"
-#include "tests/imagestore/layers_fixture.h"
-#include "tests/toolbox/windows_test_support.h"
-#include "toolbox/quickdraw.h"
+#include "tests/shell/effect_preview_fixture.h"
 
 namespace {
 
-class EffectPreviewRowsTest : public LayersTest {
+class EffectPreviewRowsTest : public EffectPreviewTest {
  protected:
-  void SetUp() override {
-    LayersTest::SetUp();
-    ASSERT_TRUE(screen_open(320, 240));
-    host_set(headless_host());
-    events_reset();
-    InitGraf();
-    InitWindows();
-    Rect bounds = {40, 20, 200, 300};
-    dialog_ = NewCWindow(nullptr, &bounds, reinterpret_cast<const unsigned char*>("\x06" "Effect"), true, 0,
-                         in_front_of_all, false, 0);
-    make_document(30, 30);
-  }
-  void TearDown() override {
-    dispose_preview();
-    DisposeWindow(dialog_);
-    events_reset();
-    host_set(nullptr);
-    screen_close();
-    LayersTest::TearDown();
-  }
-  static uint32_t result_at(int16_t x, int16_t y) {
-    auto pixels = reinterpret_cast<uint32_t*>((**preview.result_map).baseAddr);
-    return pixels[y * preview.row_width + x];
-  }
-
-  WindowPtr dialog_ = nullptr;
+  EffectPreviewRowsTest() : EffectPreviewTest(30) {}
 };
 
 void invert(uint32_t* row, int16_t, int16_t, int16_t count, const void*) {

@@ -5,36 +5,17 @@
 #include <cstdlib>
 #include <vector>
 
-#include "effects/effect_neighbours.h"
-#include "shell/messages.h"
-#include "shell/progress.h"
-#include "tests/floaters/floaters_fixture.h"
+#include "tests/effects/effects_fixture.h"
 #include "toolbox/host/headless.h"
 #include "toolbox/memory.h"
 
 namespace {
 
-std::vector<int16_t> messages_shown;
-
-class NegativeTest : public FloatersTest {
+class NegativeTest : public EffectsTest {
  protected:
   void SetUp() override {
-    FloatersTest::SetUp();
-    progress = {};
-    messages_shown.clear();
-    static const message_presenter recorder{[](int16_t n) -> int16_t {
-                                              messages_shown.push_back(n);
-                                              return 1;
-                                            },
-                                            [](const char*) {}};
-    set_message_presenter(&recorder);
+    EffectsTest::SetUp();
     document = make_flat_document(30, 40);
-  }
-  void TearDown() override {
-    set_message_presenter(nullptr);
-    effect_hooks = {};
-    progress = {};
-    FloatersTest::TearDown();
   }
 
   void select_marquee(const Rect& r) {

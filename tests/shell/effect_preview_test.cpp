@@ -1,43 +1,15 @@
 // The effect preview box over a small document: where its window starts and how far it may be
 // dragged, the padding, the grey while busy, the mask shown in grey, and a floater composited
 // over its document.
-#include "shell/preview_box/effect_preview.h"
-
-#include "tests/imagestore/layers_fixture.h"
-#include "tests/toolbox/windows_test_support.h"
-#include "toolbox/quickdraw.h"
+#include "tests/shell/effect_preview_fixture.h"
 
 namespace {
-class EffectPreview : public LayersTest {
+class EffectPreview : public EffectPreviewTest {
  protected:
-  void SetUp() override {
-    LayersTest::SetUp();
-    ASSERT_TRUE(screen_open(320, 240));
-    host_set(headless_host());
-    events_reset();
-    InitGraf();
-    InitWindows();
-    Rect bounds = {40, 20, 200, 300};
-    dialog_ = NewCWindow(nullptr, &bounds, reinterpret_cast<const unsigned char*>("\x06" "Effect"), true, 0,
-                         in_front_of_all, false, 0);
-    make_document(64, 64);
-  }
-  void TearDown() override {
-    dispose_preview();
-    DisposeWindow(dialog_);
-    events_reset();
-    host_set(nullptr);
-    screen_close();
-    LayersTest::TearDown();
-  }
-
+  EffectPreview() : EffectPreviewTest(64) {}
   static uint32_t shown(int16_t h, int16_t v) {
     screen_buffer& s = the_screen();
     return s.pixels[v * (s.row_bytes / 4) + h] & 0xFFFFFF;
-  }
-  static uint32_t result_at(int16_t x, int16_t y) {
-    auto pixels = reinterpret_cast<uint32_t*>((**preview.result_map).baseAddr);
-    return pixels[y * preview.row_width + x];
   }
 
   // Runs an effect that changes nothing, as a dialog runs its effect.
@@ -48,7 +20,6 @@ class EffectPreview : public LayersTest {
     fill_preview_source(row, rows);
   }
 
-  WindowPtr dialog_ = nullptr;
   const Rect box_ = {10, 10, 50, 60};  // 40 high, 50 wide
 };
 

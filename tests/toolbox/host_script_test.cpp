@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
+#include "tests/toolbox/menus_fixture.h"
 #include "toolbox/events/events.h"
 #include "toolbox/host/headless.h"
 #include "toolbox/host/script.h"
@@ -172,6 +171,44 @@ TEST(HostScript, TrackingTheMouseTakesTheScriptStepByStep) {
   EXPECT_EQ(seen, (std::vector<int16_t>{10, 20, 30}));
   events_reset();
   host_set(nullptr);
+}
+
+// A program whose menus are brought up to date when the mouse goes down in the menu bar, before
+// MenuSelect: Undo is named after the last change and enabled then, as a paint program does.
+class MenuPressTest : public MenusTest {
+ protected:
+  void SetUp() override {
+    MenusTest::SetUp();
+    InsertMenu(menu(187, "Edit", "(Can't Undo/Z;(-;(Cut/X"), 0);
+    InsertMenu(menu(167, "Effects", "Repeat;Tone"), 0);
+    SetItemCmd(GetMenuHandle(167), 2, hMenuCmd);
+    SetItemMark(GetMenuHandle(167), 2, 169);
+    InsertMenu(menu(169, "Tone", "Equalize...;Negative"), hierMenu);
+    DrawMenuBar();
+  }
+
+  static void adjust_menus() {
+    Str255 text;
+    SetMenuItemText(GetMenuHandle(187), 1, *pstr("Undo Stroke", &text));
+    EnableItem(GetMenuHandle(187), 1);
+  }
+};
+
+TEST_F(MenuPressTest, TheItemIsCheckedAfterTheProgramAdjustsItsMenus) {
+  EXPECT_EQ(run("menu \"Edit\" \"Undo Stroke\"\nmenu 187 1\n", adjust_menus), (std::vector<int32_t>{choice(187, 1), choice(187, 1)}));
+  EXPECT_EXIT(run("menu \"Edit\" \"Cut\"\n", adjust_menus), ::testing::ExitedWithCode(2), "item \"Cut\" of menu \"Edit\" is disabled");
+  EXPECT_EXIT(run("menu \"Edit\" \"Can't Undo\"\n", adjust_menus), ::testing::ExitedWithCode(2), "has no item \"Can't Undo\"");
+  EXPECT_EXIT(run("menu \"Edit\" \"Undo Stroke\"\n", adjust_menus, false), ::testing::ExitedWithCode(2),
+              "test line 1: the program did not pull the menu down");
+}
+
+TEST_F(MenuPressTest, SubmenuItemsAreChosenByTextsAndById) {
+  EXPECT_EQ(run("menu \"Effects\" \"Tone\" \"Negative\"\nmenu 169 1\nmenu \"Effects\" \"Repeat\"\n"),
+            (std::vector<int32_t>{choice(169, 2), choice(169, 1), choice(167, 1)}));
+  EXPECT_EXIT(run("menu \"Effects\" \"Tone\" \"Posterize...\"\n"), ::testing::ExitedWithCode(2),
+              "menu \"Tone\" has no item \"Posterize...\"");
+  EXPECT_EXIT(run("menu \"Effects\" \"Repeat\" \"Negative\"\n"), ::testing::ExitedWithCode(2),
+              "item \"Repeat\" leads to no submenu");
 }
 
 }  // namespace

@@ -3,15 +3,8 @@
 #include <vector>
 
 #include "tests/toolbox/menus_fixture.h"
-#include "toolbox/host/script.h"
 
 namespace {
-
-bool quit_asked = false;
-Boolean take_quit() {
-  quit_asked = true;
-  return true;
-}
 
 class MenuBarTest : public MenusTest {
  protected:
@@ -27,29 +20,6 @@ class MenuBarTest : public MenusTest {
     for (int i = 1; i <= 60; ++i) AppendMenu(long_menu, *pstr("Item " + std::to_string(i), &text));
     InsertMenu(long_menu, 0);
     DrawMenuBar();
-  }
-
-  // Runs the script as the program's event loop would and answers the choices made.
-  std::vector<int32_t> run(const std::string& script) {
-    std::vector<script_command> commands;
-    script_error error{};
-    EXPECT_TRUE(parse_script(script, &commands, &error)) << error.reason;
-    headless_run_script(commands, "test");
-    quit_asked = false;
-    set_quit_request_proc(take_quit);
-    std::vector<int32_t> choices;
-    while (!quit_asked) {
-      EventRecord event;
-      if (!WaitNextEvent(everyEvent, &event, 30, nullptr)) continue;
-      if (event.what == mouseDown && event.where.v < menu_bar_height) {
-        choices.push_back(MenuSelect(event.where));
-        HiliteMenu(0);
-      } else if (event.what == keyDown && (event.modifiers & cmdKey)) {
-        choices.push_back(MenuKey(int16_t(event.message & charCodeMask)));
-        HiliteMenu(0);
-      }
-    }
-    return choices;
   }
 };
 

@@ -22,6 +22,7 @@ struct headless_state {
   std::vector<script_command> script;
   std::string script_name;
   size_t next_command = 0;
+  const script_command* menu_to_choose = nullptr;  // its title pressed, its item not yet reached
   bool running_script = false;
   bool quit_sent = false;
   bool button_down = false;  // as of the last input handed out
@@ -100,16 +101,21 @@ void take_pen(const script_command& command) {
   if (command.verb == script_verb::down) pen.eraser = command.eraser;
 }
 
-void run_menu(const script_command& command) {
+// The press on the menu's title; the rest of the choice waits until the program tracks the menus.
+void press_menu(const script_command& command) {
   const script_resolvers& resolvers = the_script_resolvers();
+  if (!resolvers.press_menu || !resolvers.choose_menu) missing(command.line, "Menu Manager");
   std::string reason;
-  if (!command.menu_name.empty()) {
-    if (!resolvers.choose_menu_by_name) missing(command.line, "Menu Manager");
-    if (!resolvers.choose_menu_by_name(command.menu_name.c_str(), command.item_names, &reason)) fail(command.line, reason);
-  } else {
-    if (!resolvers.choose_menu_by_number) missing(command.line, "Menu Manager");
-    if (!resolvers.choose_menu_by_number(command.menu_id, command.menu_item, &reason)) fail(command.line, reason);
-  }
+  if (!resolvers.press_menu(command, &reason)) fail(command.line, reason);
+  hs().menu_to_choose = &command;
+}
+
+void choose_menu(host_wait how) {
+  const script_command& command = *hs().menu_to_choose;
+  hs().menu_to_choose = nullptr;
+  if (how != host_wait::track) fail(command.line, "the program did not pull the menu down");
+  std::string reason;
+  if (!the_script_resolvers().choose_menu(command, &reason)) fail(command.line, reason);
 }
 
 // Runs one command: it adds input, starts a wait, or acts at once (shot, expect-window,
@@ -117,7 +123,7 @@ void run_menu(const script_command& command) {
 bool run_command(const script_command& c) {
   switch (c.verb) {
     case script_verb::menu:
-      run_menu(c);
+      press_menu(c);
       break;
     case script_verb::key:
       push_key(c.character, c.key_code, c.modifiers);
@@ -189,10 +195,15 @@ bool run_command(const script_command& c) {
   return true;
 }
 
-// Runs commands until one gives input or a wait, or an idle lets this wait pass. After the
-// last command the program is asked to quit, once; waiting again after that is a failure.
-void run_script() {
+// Runs commands until one gives input or a wait, or an idle lets this wait pass. A menu command
+// first finishes its choice. After the last command the program is asked to quit, once; waiting
+// again after that is a failure.
+void run_script(host_wait how) {
   headless_state& s = hs();
+  if (s.menu_to_choose) {
+    choose_menu(how);
+    return;
+  }
   while (s.pending.empty() && s.wait_until <= s.clock) {
     if (s.next_command >= s.script.size()) {
       if (s.quit_sent) fail(s.script.empty() ? 0 : s.script.back().line, "the program did not quit at the end of the script");
@@ -209,7 +220,7 @@ bool next_input(host_input* input, host_wait how, uint32_t ticks) {
   // A program that polls the mouse with the button up is only looking for input in the middle
   // of its work (a drawing that stops for a click): the script waits until it is done.
   bool program_waits = how == host_wait::idle || (how == host_wait::track && s.button_down);
-  if (s.pending.empty() && s.running_script && program_waits && s.wait_until <= s.clock) run_script();
+  if (s.pending.empty() && s.running_script && program_waits && s.wait_until <= s.clock) run_script(how);
   if (!s.pending.empty()) {
     *input = s.pending.front();
     s.pending.pop_front();
@@ -253,6 +264,7 @@ void headless_run_script(std::vector<script_command> commands, std::string scrip
   hs().script = std::move(commands);
   hs().script_name = std::move(script_name);
   hs().next_command = 0;
+  hs().menu_to_choose = nullptr;
   hs().running_script = true;
 }
 

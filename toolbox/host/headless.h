@@ -15,8 +15,10 @@ const host_ops* headless_host();
 
 // Runs the commands as the program asks for input; after the last one the program is asked
 // to quit. Commands that act at once (shot, expect-window, save-pixels) run when the program
-// waits; idle lets one more of its waits pass without input. A command that cannot be done ends the program with status 2, naming the script
-// and the line.
+// waits; idle lets one more of its waits pass without input. A menu command presses on the
+// menu's title and goes on to its item when the program next tracks the mouse, so that the
+// program adjusts its menus first. A command that cannot be done ends the program with status
+// 2, naming the script and the line.
 void headless_run_script(std::vector<script_command> commands, std::string script_name);
 
 // Adds an input as a script command would.

@@ -4,8 +4,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
+#include "toolbox/host/script.h"
 #include "toolbox/types.h"
 
 struct script_resolvers {
@@ -13,10 +13,13 @@ struct script_resolvers {
   // the front window when title is none.
   bool (*window_content_origin)(const char* title, Point* origin, std::string* reason) = nullptr;
   bool (*window_is_open)(const char* title) = nullptr;
-  // Chooses a menu item by menu title and item text (then the texts of items in its submenus),
-  // or by menu id and item number.
-  bool (*choose_menu_by_name)(const char* menu, const std::vector<std::string>& items, std::string* reason) = nullptr;
-  bool (*choose_menu_by_number)(int16_t menu, int16_t item, std::string* reason) = nullptr;
+  // A menu command chooses as a hand does, in two steps. press_menu presses on the title in the
+  // menu bar that leads to the item; the program adjusts its menus when it sees the press.
+  // choose_menu, once the program tracks the menus, moves down to the item (by menu title and
+  // item texts along the submenus, or by menu id and item number) and releases there; it fails
+  // when the item is missing or disabled then.
+  bool (*press_menu)(const script_command& command, std::string* reason) = nullptr;
+  bool (*choose_menu)(const script_command& command, std::string* reason) = nullptr;
   // Writes the composited image of the document of the window (front when title is none).
   bool (*save_document_pixels)(const char* title, const char* file, std::string* reason) = nullptr;
 };

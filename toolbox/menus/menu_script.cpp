@@ -8,6 +8,7 @@
 #include "toolbox/menus/menu_items.h"
 #include "toolbox/menus/menu_layout.h"
 #include "toolbox/menus/menu_list.h"
+#include "toolbox/screen.h"
 
 namespace {
 // One menu on the way to the item, and the item chosen in it.
@@ -25,19 +26,17 @@ int16_t item_named(MenuHandle menu, const std::string& text) {
   return 0;
 }
 
-bool path_by_names(const char* title, const std::vector<std::string>& items, std::vector<menu_step>* path,
+MenuHandle bar_menu_titled(const std::string& title, std::string* reason) {
+  for (MenuHandle m : the_menu_list().bar)
+    if (pstring_text((**m).menuData) == title) return m;
+  *reason = "the menu bar has no menu " + quoted(title);
+  return nullptr;
+}
+
+bool path_by_names(const std::string& title, const std::vector<std::string>& items, std::vector<menu_step>* path,
                    std::string* reason) {
-  MenuHandle menu = nullptr;
-  for (MenuHandle m : the_menu_list().bar) {
-    if (pstring_text((**m).menuData) == title) {
-      menu = m;
-      break;
-    }
-  }
-  if (!menu) {
-    *reason = "the menu bar has no menu " + quoted(title);
-    return false;
-  }
+  MenuHandle menu = bar_menu_titled(title, reason);
+  if (!menu) return false;
   for (size_t k = 0; k < items.size(); ++k) {
     int16_t item = item_named(menu, items[k]);
     if (!item) {
@@ -121,16 +120,20 @@ void push_mouse(host_input_kind kind, Point where) {
   headless_push_input(input);
 }
 
-// Presses on the title, moves through each item (resting on a scroll arrow first when the item
-// is scrolled out of sight, as long as the menu takes to scroll there) and releases on the last.
-void push_mouse_path(const std::vector<menu_step>& path) {
+size_t bar_index(MenuHandle menu) {
   const std::vector<MenuHandle>& bar = the_menu_list().bar;
   size_t index = 0;
-  while (bar[index] != path.front().menu) ++index;
-  Rect title = menu_title_rect(index);
-  push_mouse(host_input_kind::mouse_down, middle(title));
-  menu_view view = menu_below_title(path.front().menu, title);
+  while (bar[index] != menu) ++index;
+  return index;
+}
+
+// Moves onto the title, through each item (resting on a scroll arrow first when the item is
+// scrolled out of sight, as long as the menu takes to scroll there) and releases on the last.
+void push_mouse_path(const std::vector<menu_step>& path) {
+  Rect title = menu_title_rect(bar_index(path.front().menu));
   Point at = middle(title);
+  push_mouse(host_input_kind::mouse_moved, at);
+  menu_view view = menu_below_title(path.front().menu, title);
   for (size_t k = 0; k < path.size(); ++k) {
     int16_t scroll = menu_view_scroll_showing(view, path[k].item);
     if (scroll > 0) {
@@ -148,25 +151,38 @@ void push_mouse_path(const std::vector<menu_step>& path) {
   push_mouse(host_input_kind::mouse_up, at);
 }
 
-bool choose(const std::vector<menu_step>& path, std::string* reason) {
-  if (!choosable(path, reason)) return false;
-  push_mouse_path(path);
+// The menu of the bar under which the command's item lies. Only the title counts for a choice
+// by texts: the program may rename items when it adjusts its menus.
+MenuHandle menu_to_press(const script_command& command, std::string* reason) {
+  if (!command.menu_name.empty()) return bar_menu_titled(command.menu_name, reason);
+  std::vector<menu_step> path;
+  return path_by_number(command.menu_id, command.menu_item, &path, reason) ? path.front().menu : nullptr;
+}
+
+bool press_menu(const script_command& command, std::string* reason) {
+  MenuHandle menu = menu_to_press(command, reason);
+  if (!menu) return false;
+  Point title = middle(menu_title_rect(bar_index(menu)));
+  if (title.h >= the_screen().width) {
+    *reason = "the title of menu " + title_of(menu) + " lies beyond the screen";
+    return false;
+  }
+  push_mouse(host_input_kind::mouse_down, title);
   return true;
 }
 
-bool choose_menu_by_name(const char* menu, const std::vector<std::string>& items, std::string* reason) {
+bool choose_menu(const script_command& command, std::string* reason) {
   std::vector<menu_step> path;
-  return path_by_names(menu, items, &path, reason) && choose(path, reason);
-}
-
-bool choose_menu_by_number(int16_t menu, int16_t item, std::string* reason) {
-  std::vector<menu_step> path;
-  return path_by_number(menu, item, &path, reason) && choose(path, reason);
+  bool found = command.menu_name.empty() ? path_by_number(command.menu_id, command.menu_item, &path, reason)
+                                         : path_by_names(command.menu_name, command.item_names, &path, reason);
+  if (!found || !choosable(path, reason)) return false;
+  push_mouse_path(path);
+  return true;
 }
 }  // namespace
 
 void register_menu_script_resolvers() {
   script_resolvers& resolvers = the_script_resolvers();
-  resolvers.choose_menu_by_name = choose_menu_by_name;
-  resolvers.choose_menu_by_number = choose_menu_by_number;
+  resolvers.press_menu = press_menu;
+  resolvers.choose_menu = choose_menu;
 }
