@@ -69,6 +69,23 @@ uint32_t* new_copy_block(int16_t* side) {
   return nullptr;
 }
 
+using row_source = void (*)(int16_t row, int16_t column, int16_t count, uint32_t* pixels);
+
+// Every row of the image from the source, with progress; false when no row buffer can be had.
+bool fill_rows(image_record* image, row_source row_of) {
+  auto* row = reinterpret_cast<uint32_t*>(NewPtr(Size(image->width) * 4));
+  if (!row) return false;
+  begin_progress_with(model_strings, filling_progress_string);
+  for (int16_t y = 0; y < image->height; ++y) {
+    row_of(y, 0, image->width, row);
+    write_pixel_row(&image->image_grid, y, 0, image->width, row);
+    update_progress(fraction_of(y, image->height));
+  }
+  end_progress();
+  DisposePtr(reinterpret_cast<Ptr>(row));
+  return true;
+}
+
 }  // namespace
 
 bool new_texture_size(const texture_request& request, int16_t* height, int16_t* width) {
@@ -100,23 +117,14 @@ image_record* new_filled_texture(int16_t channel, const texture_request& request
   std::copy(text + 1, text + 1 + name.name[0], name.name + 1);
   image_record* image = new_image(height, width, &name);
   if (!image) return nullptr;
-  auto* row = reinterpret_cast<uint32_t*>(NewPtr(Size(width) * 4));
-  if (!row) {
+  const uint32_t fill = channel == 4 ? opaque : 0xFFFFFFFFu;
+  if (!row_of) {
+    // A blank image is one quick fill, with no progress to show.
+    fill_image_rect(image, Rect{0, 0, height, width}, fill, true, false);
+  } else if (!fill_rows(image, row_of)) {
     dispose_image_record(image);
     return nullptr;
   }
-  const uint32_t fill = channel == 4 ? opaque : 0xFFFFFFFFu;
-  begin_progress_with(model_strings, filling_progress_string);
-  for (int16_t y = 0; y < height; ++y) {
-    if (row_of)
-      row_of(y, 0, width, row);
-    else
-      std::fill(row, row + width, fill);
-    write_pixel_row(&image->image_grid, y, 0, width, row);
-    update_progress(fraction_of(y, height));
-  }
-  end_progress();
-  DisposePtr(reinterpret_cast<Ptr>(row));
   image->paper_colour = fill;
   image->changed = 1;
   return image;

@@ -79,6 +79,19 @@ TEST_F(RenderIntoImage, BandsOfAnySizeMakeTheSamePicture) {
   EXPECT_EQ(current_scene()->pixel_width, 10);
 }
 
+TEST_F(RenderIntoImage, ABackgroundImageThatCannotBeReadGivesTheBackgroundColour) {
+  // The window-sized background buffer does not serve a render larger than the view.
+  scene_record* scene = current_scene();
+  std::vector<uint32_t> window_background(100 * 100, 0x00FF00);
+  scene->background_buffer = window_background.data();
+  scene->background_shown = 1;
+  image_record* image = make_image(150, 120);
+  const bool rendered = render_scene_into_image(image);
+  scene->background_buffer = nullptr;
+  ASSERT_TRUE(rendered);
+  EXPECT_EQ(pixels_of(image).back(), 0xFF203040u);
+}
+
 TEST_F(RenderIntoImage, OversampledSilhouettesAreSoftWithTheMaskOptionAndHardWithout) {
   for (const uint8_t mask_option : {0, 1}) {
     image_record* image = make_image(30, 20);
