@@ -1,6 +1,6 @@
 // The headless host while the program polls the mouse: a tracking loop with the button held
-// takes the script's next commands, a look for input with the button up (a drawing that stops
-// for a click) does not, so that no command runs in the middle of the program's work.
+// takes the script's next commands; after an idle command a look for input with the button up
+// (a drawing that stops for a click) does not, so that no command runs in the program's work.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,9 +26,10 @@ void stop() {
 }
 
 TEST(HostTracking, PollingWithTheButtonUpLeavesTheScriptForTheNextWait) {
-  start("key a\n");
-  for (int i = 0; i < 5; ++i) EXPECT_FALSE(StillDown());
+  start("idle\nkey a\n");
   EventRecord event;
+  EXPECT_FALSE(WaitNextEvent(everyEvent, &event, 1, nullptr));
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(StillDown());
   EXPECT_FALSE(EventAvail(keyDownMask, &event)) << "the key came in the middle of the work";
   ASSERT_TRUE(WaitNextEvent(everyEvent, &event, 30, nullptr));
   EXPECT_EQ(event.what, keyDown);
@@ -36,7 +37,7 @@ TEST(HostTracking, PollingWithTheButtonUpLeavesTheScriptForTheNextWait) {
 }
 
 TEST(HostTracking, TrackingWithTheButtonHeldTakesTheNextCommands) {
-  start("down 0 0\nmove 10 0\nmove 20 0\nup 20 0\nkey a\n");
+  start("down 0 0\nmove 10 0\nmove 20 0\nup 20 0\nidle\nkey a\n");
   EventRecord event;
   ASSERT_TRUE(WaitNextEvent(everyEvent, &event, 30, nullptr));
   ASSERT_EQ(event.what, mouseDown);

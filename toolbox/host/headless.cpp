@@ -26,6 +26,7 @@ struct headless_state {
   bool running_script = false;
   bool quit_sent = false;
   bool button_down = false;  // as of the last input handed out
+  bool await_idle = false;   // an idle command holds the next ones for the program's next wait
   host_tablet_axes pen = {};
   host_image clipboard;
 };
@@ -169,6 +170,7 @@ bool run_command(const script_command& c) {
       hs().wait_until = hs().clock + c.ticks;
       break;
     case script_verb::idle:
+      hs().await_idle = true;
       return false;
     case script_verb::shot:
       if (!write_screen_ppm(c.text.c_str())) fail(c.line, "cannot write the screen to \"" + c.text + "\"");
@@ -217,10 +219,14 @@ void run_script(host_wait how) {
 
 bool next_input(host_input* input, host_wait how, uint32_t ticks) {
   headless_state& s = hs();
-  // A program that polls the mouse with the button up is only looking for input in the middle
-  // of its work (a drawing that stops for a click): the script waits until it is done.
-  bool program_waits = how == host_wait::idle || (how == host_wait::track && s.button_down);
-  if (s.pending.empty() && s.running_script && program_waits && s.wait_until <= s.clock) run_script(how);
+  // A program that polls the mouse with the button up is looking for input in the middle of its
+  // work (a drawing that stops for a click); after an idle command the script waits until that
+  // work is done, so that no menu command runs inside it and shots show it finished.
+  bool program_waits = how == host_wait::idle || (how == host_wait::track && (s.button_down || !s.await_idle));
+  if (s.pending.empty() && s.running_script && program_waits && s.wait_until <= s.clock) {
+    if (how == host_wait::idle) s.await_idle = false;
+    run_script(how);
+  }
   if (!s.pending.empty()) {
     *input = s.pending.front();
     s.pending.pop_front();

@@ -1,7 +1,7 @@
 // The headless host: the screen stays in memory, time is a virtual clock that moves only
 // when the program waits, and input comes from a script (or from tests). The script's next
-// command is handed out when the program waits for an event, or tracks the mouse while its
-// button is held, with nothing pending.
+// command is handed out when the program waits for an event, or polls the mouse, with nothing
+// pending; after an idle command, polling with the button up does not take the next one.
 #pragma once
 
 #include <string>
