@@ -287,50 +287,52 @@ void set_layer_name(cruiser* item, int16_t number) {
   copy_pstring32(item->name, reinterpret_cast<const unsigned char*>(text));
 }
 
-// The stored shape with its points, note and sub-shapes at the stream's position, into shape;
-// false when the record is damaged, leads past the file or memory is short.
-bool read_shape_item_chunk(file_stream* stream, uint32_t file_length, shape_item* shape, int16_t nesting) {
+// The stored shape with its points, note and sub-shapes at the stream's position, into shape:
+// 0, or the message for a record that is damaged or leads past the file (549) or for memory
+// that is short (548).
+int16_t read_shape_item_chunk(file_stream* stream, uint32_t file_length, shape_item* shape, int16_t nesting) {
+  constexpr int16_t damaged = message_shape_unreadable, no_memory = message_no_shape_memory;
   constexpr int32_t longest_record = 512;
   constexpr int32_t smallest_stored_shape = shape_record_bytes + int32_t(sizeof(shape_point)) + 2;
   uint8_t record[longest_record];
-  if (stream_read(stream, record, 2) != 0) return false;
+  if (stream_read(stream, record, 2) != 0) return damaged;
   const int32_t length = read_be16(record);
-  if (length < shape_record_bytes || length > longest_record) return false;
-  if (stream_read(stream, record + 2, length - 2) != 0) return false;
+  if (length < shape_record_bytes || length > longest_record) return damaged;
+  if (stream_read(stream, record + 2, length - 2) != 0) return damaged;
   int16_t stored_length = 0;
   uint32_t sub_shapes = 0;
-  if (!read_shape_item(shape, record, &stored_length, &sub_shapes)) return false;
+  if (!read_shape_item(shape, record, &stored_length, &sub_shapes)) return damaged;
   const auto remaining = [&] { return int64_t(file_length) - int64_t(stream_position(stream)); };
   const int64_t point_bytes = (int64_t(shape->point_count) + 1) * int64_t(sizeof(shape_point));
-  if (point_bytes > remaining()) return false;
+  if (point_bytes > remaining()) return damaged;
   shape->points = NewHandle(Size(point_bytes));
-  if (shape->points == nullptr) return false;
+  if (shape->points == nullptr) return no_memory;
   HLock(shape->points);
   auto* words = reinterpret_cast<uint32_t*>(*shape->points);
   const bool points_read = stream_read(stream, words, int32_t(point_bytes)) == 0;
   for (int64_t i = 0; i < point_bytes / 4; ++i) words[i] = read_be32(reinterpret_cast<uint8_t*>(words + i));
   HUnlock(shape->points);
   uint8_t note_length_bytes[2];
-  if (!points_read || stream_read(stream, note_length_bytes, 2) != 0) return false;
+  if (!points_read || stream_read(stream, note_length_bytes, 2) != 0) return damaged;
   const int32_t note_length = (read_be16(note_length_bytes) + 1) & ~1;
-  if (note_length > remaining()) return false;
+  if (note_length > remaining()) return damaged;
   if (note_length > 0) {
     allocate_note_text(&shape->header);
-    if (shape->header.note_text == nullptr) return false;
+    if (shape->header.note_text == nullptr) return no_memory;
     const int32_t kept = std::min<int32_t>(note_length, note_text_bytes);
     if (stream_read(stream, shape->header.note_text, kept) != 0 || stream_skip(stream, note_length - kept) != 0)
-      return false;
+      return damaged;
     shape->header.note_text[0] = uint8_t(std::min<int32_t>(shape->header.note_text[0], kept - 1));
   }
   if (sub_shapes > 0 && (nesting >= native_nesting_limit || int64_t(sub_shapes) * smallest_stored_shape > remaining()))
-    return false;
+    return damaged;
   for (uint32_t i = 0; i < sub_shapes; ++i) {
     shape_item* sub = new_shape_item();
-    if (sub == nullptr) return false;
+    if (sub == nullptr) return no_memory;
     ring_insert_after(shape->sub_shapes.prev, &sub->header.links);
-    if (!read_shape_item_chunk(stream, file_length, sub, int16_t(nesting + 1))) return false;
+    if (const int16_t message = read_shape_item_chunk(stream, file_length, sub, int16_t(nesting + 1))) return message;
   }
-  return true;
+  return 0;
 }
 
 // A shape layer item read from the header's stream position; none after message 548 (no
@@ -345,9 +347,9 @@ cruiser* read_shape_layer(native_reader* reader) {
     report_error(message_no_shape_memory);
     return nullptr;
   }
-  if (!read_shape_item_chunk(reader->stream, reader->file_length, shape, 0)) {
+  if (const int16_t message = read_shape_item_chunk(reader->stream, reader->file_length, shape, 0)) {
     dispose_cruiser(&shape->header);
-    report_error(message_shape_unreadable);
+    report_error(message);
     return nullptr;
   }
   return &shape->header;
