@@ -337,13 +337,16 @@ void compute_mouse_region(Point global) {
 int16_t idle_adjust_cursor(EventRecord* event) {
   int16_t sleep = 100;
   if (current_document && services->document_cursor_idle) sleep = services->document_cursor_idle();
+  // The next mouse region is made around this point, also over the desktop and the menu bar:
+  // a region left around an older point would not hold the mouse, and every wait would end
+  // at once with another mouse-moved event.
+  main_loop.last_mouse_point = event->where;
   WindowPtr window = nullptr;
   int16_t part = FindWindow(event->where, &window);
   if (!window) {
     SetCursor(&arrow_cursor);
     return sleep;
   }
-  main_loop.last_mouse_point = event->where;
   GrafPtr saved;
   GetPort(&saved);
   SetPort(window);
