@@ -22,6 +22,7 @@
 #include "toolbox/memory.h"
 #include "toolbox/standard_file.h"
 #include "toolbox/text_utils.h"
+#include "shell/dialog_helpers.h"
 
 namespace {
 
@@ -40,23 +41,15 @@ struct label_target {
 constexpr label_target label_targets[] = {{10, 3}, {12, 3}, {11, 4}, {13, 4}, {14, 5}, {15, 6},
                                           {16, 6}, {17, 7}, {18, 7}, {19, 8}, {20, 8}};
 
-Handle item_handle(DialogPtr dialog, int16_t item) {
-  int16_t kind = 0;
-  Handle handle = nullptr;
-  Rect box;
-  GetDialogItem(dialog, item, &kind, &handle, &box);
-  return handle;
-}
-
 void set_number(DialogPtr dialog, int16_t item, int32_t value) {
   Str255 text;
   NumToString(value, text);
-  SetDialogItemText(item_handle(dialog, item), text);
+  SetDialogItemText(dialog_item_handle(dialog, item), text);
 }
 
 int32_t number_of(DialogPtr dialog, int16_t item) {
   Str255 text;
-  GetDialogItemText(item_handle(dialog, item), text);
+  GetDialogItemText(dialog_item_handle(dialog, item), text);
   int32_t value = 0;
   StringToNum(text, &value);
   return value;

@@ -44,22 +44,14 @@ void format_degrees(Fixed value, unsigned char* text) {
   std::memcpy(text + 1, digits, size_t(length));
 }
 
-Rect item_rect(DialogPtr dialog, int16_t item) {
-  int16_t kind = 0;
-  Handle handle = nullptr;
-  Rect box;
-  GetDialogItem(dialog, item, &kind, &handle, &box);
-  return box;
-}
-
 void invalidate_generated_paper() {
-  const Rect box = item_rect(shown.dialog, preview_item);
+  const Rect box = dialog_item_rect(shown.dialog, preview_item);
   InvalRect(&box);
 }
 
 // The paper of the shown values repeated over the box; grey when it cannot be made.
 void draw_generated_paper(DialogPtr dialog, int16_t) {
-  const Rect box = item_rect(dialog, preview_item);
+  const Rect box = dialog_item_rect(dialog, preview_item);
   Handle paper = render_generated_paper(float(shown.spacing / 65536.0), float(shown.angle / 65536.0), shown.surface);
   PixMapHandle map = paper != nullptr ? new_gray_pixmap_header() : nullptr;
   if (map == nullptr) {

@@ -7,6 +7,7 @@
 #include "toolbox/controls.h"
 #include "toolbox/events/events.h"
 #include "toolbox/resources.h"
+#include "shell/dialog_helpers.h"
 
 namespace {
 
@@ -27,17 +28,9 @@ struct item_slider {
 constexpr int most_item_sliders = 4;
 item_slider item_sliders[most_item_sliders];
 
-Handle item_handle(DialogPtr dialog, int16_t item) {
-  int16_t kind = 0;
-  Handle handle = nullptr;
-  Rect box;
-  GetDialogItem(dialog, item, &kind, &handle, &box);
-  return handle;
-}
-
 bool name_is_empty(DialogPtr dialog) {
   Str255 name;
-  GetDialogItemText(item_handle(dialog, paper_name_item), name);
+  GetDialogItemText(dialog_item_handle(dialog, paper_name_item), name);
   return name[0] == 0;
 }
 
@@ -54,7 +47,7 @@ void draw_item_slider(DialogPtr dialog, int16_t item) {
 // enabled), Escape chooses Cancel.
 Boolean paper_dialog_filter(DialogPtr dialog, EventRecord* event, int16_t* item_hit) {
   const bool empty = name_is_empty(dialog);
-  HiliteControl(reinterpret_cast<ControlHandle>(item_handle(dialog, paper_ok_item)), empty ? 255 : 0);
+  HiliteControl(reinterpret_cast<ControlHandle>(dialog_item_handle(dialog, paper_ok_item)), empty ? 255 : 0);
   if (event->what != keyDown && event->what != autoKey) return false;
   switch (char(event->message & charCodeMask)) {
     case return_key:
@@ -73,7 +66,7 @@ Boolean paper_dialog_filter(DialogPtr dialog, EventRecord* event, int16_t* item_
 // The name of item 3 when it is short enough; otherwise message 335 and false.
 bool accept_paper_name(DialogPtr dialog, StringPtr name) {
   Str255 typed;
-  GetDialogItemText(item_handle(dialog, paper_name_item), typed);
+  GetDialogItemText(dialog_item_handle(dialog, paper_name_item), typed);
   if (typed[0] > longest_paper_name) {
     report_error(name_too_long_message);
     return false;
@@ -85,7 +78,7 @@ bool accept_paper_name(DialogPtr dialog, StringPtr name) {
 }  // namespace
 
 void set_paper_name_item(DialogPtr dialog, ConstStr255Param name) {
-  SetDialogItemText(item_handle(dialog, paper_name_item), name);
+  SetDialogItemText(dialog_item_handle(dialog, paper_name_item), name);
   SelectDialogItemText(dialog, paper_name_item, 0, 32767);
 }
 

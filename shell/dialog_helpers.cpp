@@ -15,6 +15,21 @@ constexpr RGBColor etch_highlight = {0xFFFF, 0xFFFF, 0xFFFF};
 constexpr RGBColor black = {0, 0, 0};
 }  // namespace
 
+Handle dialog_item_handle(DialogPtr dialog, int16_t item, Rect* box) {
+  int16_t kind = 0;
+  Handle handle = nullptr;
+  Rect rect = {};
+  GetDialogItem(dialog, item, &kind, &handle, &rect);
+  if (box) *box = rect;
+  return handle;
+}
+
+Rect dialog_item_rect(DialogPtr dialog, int16_t item) {
+  Rect box;
+  dialog_item_handle(dialog, item, &box);
+  return box;
+}
+
 bool make_ldef_stub(int16_t list_definition_id, ListDefProcPtr draw) {
   if (list_definition_id == 0 || !draw) return false;
   register_list_definition(list_definition_id, draw);

@@ -8,6 +8,11 @@
 #include "toolbox/dialogs.h"
 #include "toolbox/lists.h"
 
+// The handle of a dialog's item, with its rectangle in box when box is given.
+Handle dialog_item_handle(DialogPtr dialog, int16_t item, Rect* box = nullptr);
+// The rectangle of a dialog's item.
+Rect dialog_item_rect(DialogPtr dialog, int16_t item);
+
 // The dialog of the resource id moved, in front, to the horizontal centre of the main screen
 // and to percent of the free height below the menu bar; not shown. None when it cannot be made.
 DialogPtr new_dialog_centred(int16_t dialog_id, void* storage, WindowPtr behind, int16_t percent);

@@ -6,22 +6,6 @@
 #include "toolbox/cursors.h"
 #include "toolbox/quickdraw.h"
 
-Handle dialog_item_handle(DialogPtr dialog, int16_t item) {
-  int16_t kind = 0;
-  Handle handle = nullptr;
-  Rect box = {};
-  GetDialogItem(dialog, item, &kind, &handle, &box);
-  return handle;
-}
-
-Rect dialog_item_rect(DialogPtr dialog, int16_t item) {
-  int16_t kind = 0;
-  Handle handle = nullptr;
-  Rect box = {};
-  GetDialogItem(dialog, item, &kind, &handle, &box);
-  return box;
-}
-
 void set_dialog_item_proc(DialogPtr dialog, int16_t item, UserItemProcPtr proc) {
   int16_t kind = 0;
   Handle handle = nullptr;

@@ -1,13 +1,12 @@
-// What the model dialogs share: the item handles, the user-item procedures and the loop that
+// What the model dialogs share: the user-item procedures and the loop that
 // runs a model dialog until its handler confirms or cancels it.
 #pragma once
 
 #include <cstdint>
 
+#include "shell/dialog_helpers.h"
 #include "toolbox/dialogs.h"
 
-Handle dialog_item_handle(DialogPtr dialog, int16_t item);
-Rect dialog_item_rect(DialogPtr dialog, int16_t item);
 void set_dialog_item_proc(DialogPtr dialog, int16_t item, UserItemProcPtr proc);
 
 // The etched group frame titled with the next item's text; that item is hidden so that only the

@@ -5,6 +5,7 @@
 #include "toolbox/dialogs.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/text_utils.h"
+#include "shell/dialog_helpers.h"
 
 namespace {
 
@@ -21,14 +22,6 @@ void centre_below_menu_bar(DialogPtr dialog) {
              int16_t(top_limit + (screen.bottom - top_limit - height) / 2), true);
 }
 
-Handle item_handle(DialogPtr dialog, int16_t item) {
-  int16_t kind = 0;
-  Handle handle = nullptr;
-  Rect box;
-  GetDialogItem(dialog, item, &kind, &handle, &box);
-  return handle;
-}
-
 }  // namespace
 
 void undo_levels_dialog() {
@@ -37,7 +30,7 @@ void undo_levels_dialog() {
   centre_below_menu_bar(dialog);
   Str255 text;
   NumToString(undo_levels(), text);
-  SetDialogItemText(item_handle(dialog, levels_item), text);
+  SetDialogItemText(dialog_item_handle(dialog, levels_item), text);
   SelectDialogItemText(dialog, levels_item, 0, 32767);
   SetCursor(&arrow_cursor);
   ShowWindow(dialog);
@@ -47,7 +40,7 @@ void undo_levels_dialog() {
     if (hit == cancel_item) break;
     if (hit != ok_item) continue;
     int32_t levels = 0;
-    GetDialogItemText(item_handle(dialog, levels_item), text);
+    GetDialogItemText(dialog_item_handle(dialog, levels_item), text);
     StringToNum(text, &levels);
     if (levels >= 1 && levels <= undo_pool_size) {
       DisposeDialog(dialog);

@@ -64,19 +64,11 @@ struct cursor_choice {
 };
 cursor_choice choice;
 
-Handle item_handle(DialogPtr dialog, int16_t item, Rect* box = nullptr) {
-  int16_t kind = 0;
-  Handle handle = nullptr;
-  Rect rect;
-  GetDialogItem(dialog, item, &kind, &handle, &rect);
-  if (box) *box = rect;
-  return handle;
-}
-ControlHandle control(DialogPtr dialog, int16_t item) { return reinterpret_cast<ControlHandle>(item_handle(dialog, item)); }
+ControlHandle control(DialogPtr dialog, int16_t item) { return reinterpret_cast<ControlHandle>(dialog_item_handle(dialog, item)); }
 
 void invalidate_item(DialogPtr dialog, int16_t item) {
   Rect box;
-  item_handle(dialog, item, &box);
+  dialog_item_handle(dialog, item, &box);
   GrafPtr saved;
   GetPort(&saved);
   SetPort(dialog);
@@ -111,7 +103,7 @@ void frame_chosen_cursor(DialogPtr, const Rect* box) {
 
 void draw_cursor_choice_item(DialogPtr dialog, int16_t item) {
   Rect box;
-  item_handle(dialog, item, &box);
+  dialog_item_handle(dialog, item, &box);
   if (item == first_group_box || item == second_group_box) {
     draw_group_box(dialog, &box, item);
     return;
@@ -208,9 +200,9 @@ void open_items(general_state* state) {
   for (int16_t i = 0; i < 4; ++i) {
     Str255 name;
     pref_name(name_fields[i], name);
-    SetDialogItemText(item_handle(dialog, int16_t(brush_library_item + 2 * i)), name);
+    SetDialogItemText(dialog_item_handle(dialog, int16_t(brush_library_item + 2 * i)), name);
   }
-  set_item_real1(item_handle(dialog, edge_margin_item), int32_t(pref_u32_le(pref_edge_margin)) / 65536.0);
+  set_item_real1(dialog_item_handle(dialog, edge_margin_item), int32_t(pref_u32_le(pref_edge_margin)) / 65536.0);
   SetControlValue(control(dialog, scaled_reduction_item), (preferences[pref_flags] & scaled_reduction_flag) != 0);
   SetControlValue(control(dialog, frisket_warning_item), (preferences[pref_flags] & frisket_warning_flag) != 0);
 
@@ -244,7 +236,7 @@ void open_items(general_state* state) {
 bool store_answer(general_state* state) {
   DialogPtr dialog = state->dialog;
   double margin = 0;
-  if (!get_dialog_item_number(item_handle(dialog, edge_margin_item), &margin, 0, largest_edge_margin)) return false;
+  if (!get_dialog_item_number(dialog_item_handle(dialog, edge_margin_item), &margin, 0, largest_edge_margin)) return false;
   set_pref_u32_le(pref_edge_margin, uint32_t(edge_margin_fixed(margin)));
   uint8_t* volume = preferences + pref_scratch_volume;
   std::memset(volume, 0, scratch_volume_field_size);
@@ -264,7 +256,7 @@ bool store_answer(general_state* state) {
   // Each name field keeps 63 characters and its terminator, whatever was typed.
   for (int16_t i = 0; i < 4; ++i) {
     Str255 name;
-    GetDialogItemText(item_handle(dialog, int16_t(brush_library_item + 2 * i)), name);
+    GetDialogItemText(dialog_item_handle(dialog, int16_t(brush_library_item + 2 * i)), name);
     char* field = reinterpret_cast<char*>(preferences + name_fields[i]);
     std::memset(field, 0, preferences_name_size);
     std::memcpy(field, name + 1, std::min<size_t>(name[0], preferences_name_size - 1));

@@ -45,33 +45,25 @@ enum : int16_t {
 // The radio pairs of the background pictures: grey grain or the current colours.
 constexpr int16_t radio_pairs[2][2] = {{21, 22}, {25, 26}};
 
-Handle item_handle(DialogPtr dialog, int16_t item, Rect* box = nullptr) {
-  int16_t kind = 0;
-  Handle handle = nullptr;
-  Rect rect;
-  GetDialogItem(dialog, item, &kind, &handle, &rect);
-  if (box) *box = rect;
-  return handle;
-}
-ControlHandle control(DialogPtr dialog, int16_t item) { return reinterpret_cast<ControlHandle>(item_handle(dialog, item)); }
+ControlHandle control(DialogPtr dialog, int16_t item) { return reinterpret_cast<ControlHandle>(dialog_item_handle(dialog, item)); }
 
 int16_t value_item(int16_t index) { return int16_t(first_value_item + 3 * index); }
 
 void draw_interface_group_boxes(DialogPtr dialog, int16_t item) {
   Rect box;
-  item_handle(dialog, item, &box);
+  dialog_item_handle(dialog, item, &box);
   draw_group_box(dialog, &box, item);
 }
 
 void show_values(DialogPtr dialog, const interface_settings& settings) {
-  for (int16_t i = 0; i < 6; ++i) set_item_long(item_handle(dialog, value_item(i)), settings.shadow[i / 3][i % 3]);
+  for (int16_t i = 0; i < 6; ++i) set_item_long(dialog_item_handle(dialog, value_item(i)), settings.shadow[i / 3][i % 3]);
 }
 
 // Each value that passes is kept; the first that does not shows message 13 and selects it.
 bool validate_values(DialogPtr dialog, interface_settings* settings) {
   for (int16_t i = 0; i < 6; ++i) {
     Str255 text;
-    GetDialogItemText(item_handle(dialog, value_item(i)), text);
+    GetDialogItemText(dialog_item_handle(dialog, value_item(i)), text);
     int32_t value = 0;
     StringToNum(text, &value);
     if (!store_shadow_value(settings, i, value)) {

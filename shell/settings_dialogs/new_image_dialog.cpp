@@ -59,15 +59,6 @@ double resolution_per_inch_of(double shown, int16_t unit) {
   return unit == resolution_per_inch ? shown : shown * centimetres_an_inch;
 }
 
-Handle item_handle(DialogPtr dialog, int16_t item, Rect* box = nullptr) {
-  int16_t kind = 0;
-  Handle handle = nullptr;
-  Rect rect;
-  GetDialogItem(dialog, item, &kind, &handle, &rect);
-  if (box) *box = rect;
-  return handle;
-}
-
 void append_message(Str255 text, int16_t message) {
   Str255 words;
   GetIndString(words, 1, message);
@@ -88,7 +79,7 @@ uint32_t colour_of(const RGBColor& rgb) {
 
 void draw_new_image_items(DialogPtr dialog, int16_t item) {
   Rect box;
-  item_handle(dialog, item, &box);
+  dialog_item_handle(dialog, item, &box);
   if (item == group_box_item) {
     draw_group_box(dialog, &box, item);
     return;
@@ -116,9 +107,9 @@ struct typed_size {
 
 typed_size read_typed_size(DialogPtr dialog, const new_image_values& values) {
   const double resolution =
-      resolution_per_inch_of(get_item_real(item_handle(dialog, resolution_item)), values.resolution_unit);
-  return {units_to_pixels(get_item_real(item_handle(dialog, width_item)), values.width_unit, resolution, 0),
-          units_to_pixels(get_item_real(item_handle(dialog, height_item)), values.height_unit, resolution, 0),
+      resolution_per_inch_of(get_item_real(dialog_item_handle(dialog, resolution_item)), values.resolution_unit);
+  return {units_to_pixels(get_item_real(dialog_item_handle(dialog, width_item)), values.width_unit, resolution, 0),
+          units_to_pixels(get_item_real(dialog_item_handle(dialog, height_item)), values.height_unit, resolution, 0),
           resolution};
 }
 
@@ -127,12 +118,12 @@ bool show_size_line(DialogPtr dialog, const new_image_values& values) {
   const typed_size size = read_typed_size(dialog, values);
   Str255 text;
   const bool fits = new_image_size_text(size.width_pixels, size.height_pixels, text);
-  HiliteControl(reinterpret_cast<ControlHandle>(item_handle(dialog, ok_item)), fits ? 0 : 255);
+  HiliteControl(reinterpret_cast<ControlHandle>(dialog_item_handle(dialog, ok_item)), fits ? 0 : 255);
   Str255 old_text;
-  Handle title = item_handle(dialog, size_line_item);
+  Handle title = dialog_item_handle(dialog, size_line_item);
   GetDialogItemText(title, old_text);
   Rect box;
-  item_handle(dialog, group_box_item, &box);
+  dialog_item_handle(dialog, group_box_item, &box);
   GrafPtr saved;
   GetPort(&saved);
   SetPort(dialog);
@@ -148,7 +139,7 @@ bool show_size_line(DialogPtr dialog, const new_image_values& values) {
 // A unit pop-up changed: the length shown in the old unit is shown again in the new one.
 void change_length_unit(DialogPtr dialog, int16_t item, int16_t old_unit, int16_t new_unit,
                         const new_image_values& values) {
-  Handle text = item_handle(dialog, item);
+  Handle text = dialog_item_handle(dialog, item);
   const double resolution = read_typed_size(dialog, values).resolution;
   set_item_unit_value(text, convert_length_unit(get_item_real(text), old_unit, new_unit, resolution), new_unit);
   if (reinterpret_cast<DialogPeek>(dialog)->editField + 1 == item)
@@ -175,11 +166,11 @@ void choose_paper_colour(DialogPtr dialog, new_image_values* values) {
 // OK: every number in range and the image not too large; the answer in values.
 bool accept_typed_values(DialogPtr dialog, new_image_values* values) {
   double width, height, resolution;
-  if (!get_dialog_item_number(item_handle(dialog, width_item), &width, smallest_new_image_value,
+  if (!get_dialog_item_number(dialog_item_handle(dialog, width_item), &width, smallest_new_image_value,
                               largest_new_image_value) ||
-      !get_dialog_item_number(item_handle(dialog, height_item), &height, smallest_new_image_value,
+      !get_dialog_item_number(dialog_item_handle(dialog, height_item), &height, smallest_new_image_value,
                               largest_new_image_value) ||
-      !get_dialog_item_number(item_handle(dialog, resolution_item), &resolution, smallest_new_image_value,
+      !get_dialog_item_number(dialog_item_handle(dialog, resolution_item), &resolution, smallest_new_image_value,
                               largest_new_image_value))
     return false;
   values->width = width;
@@ -280,7 +271,7 @@ bool new_image_dialog(new_image_settings* settings) {
   Handle handle = nullptr;
   Str255 text = {0};
   append_message(text, image_size_text);
-  SetDialogItemText(item_handle(dialog, size_line_item), text);
+  SetDialogItemText(dialog_item_handle(dialog, size_line_item), text);
   HideDialogItem(dialog, size_line_item);
   for (int16_t item : {swatch_item, group_box_item}) {
     Rect box;
@@ -297,9 +288,9 @@ bool new_image_dialog(new_image_settings* settings) {
                        &height_unit, nullptr, true);
   install_dialog_popup(&resolution_popup, dialog, new_image_dialog_id, resolution_unit_item, -1,
                        resolution_units_menu, nullptr, &resolution_unit, nullptr, true);
-  set_item_unit_value(item_handle(dialog, width_item), values.width, values.width_unit);
-  set_item_unit_value(item_handle(dialog, height_item), values.height, values.height_unit);
-  set_item_real1(item_handle(dialog, resolution_item), shown_resolution(values.resolution, values.resolution_unit));
+  set_item_unit_value(dialog_item_handle(dialog, width_item), values.width, values.width_unit);
+  set_item_unit_value(dialog_item_handle(dialog, height_item), values.height, values.height_unit);
+  set_item_real1(dialog_item_handle(dialog, resolution_item), shown_resolution(values.resolution, values.resolution_unit));
   SelectDialogItemText(dialog, width_item, 0, 32767);
   SetCursor(&arrow_cursor);
   ShowWindow(dialog);

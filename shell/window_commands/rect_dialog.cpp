@@ -37,16 +37,8 @@ enum : int16_t {
 // String list 1: the labels of fields 5 and 6 in size mode, then in corner mode.
 enum : int16_t { height_label_text = 268, width_label_text = 269, bottom_label_text = 270, right_label_text = 271 };
 
-Handle item_handle(DialogPtr dialog, int16_t item) {
-  int16_t kind = 0;
-  Handle handle = nullptr;
-  Rect box;
-  GetDialogItem(dialog, item, &kind, &handle, &box);
-  return handle;
-}
-
 int16_t typed_value(DialogPtr dialog, int16_t item) {
-  return int16_t(std::clamp(get_item_real(item_handle(dialog, item)), 0.0, double(largest_rect_value)));
+  return int16_t(std::clamp(get_item_real(dialog_item_handle(dialog, item)), 0.0, double(largest_rect_value)));
 }
 
 // The rectangle the dialog stands for while it is edited: typing into one field keeps the
@@ -56,15 +48,15 @@ struct edited_rect {
 };
 
 void show_mode(DialogPtr dialog, const edited_rect& rect, bool size_mode) {
-  SetControlValue(reinterpret_cast<ControlHandle>(item_handle(dialog, size_radio)), size_mode);
-  SetControlValue(reinterpret_cast<ControlHandle>(item_handle(dialog, corner_radio)), !size_mode);
+  SetControlValue(reinterpret_cast<ControlHandle>(dialog_item_handle(dialog, size_radio)), size_mode);
+  SetControlValue(reinterpret_cast<ControlHandle>(dialog_item_handle(dialog, corner_radio)), !size_mode);
   Str255 label;
   GetIndString(label, 1, size_mode ? height_label_text : bottom_label_text);
-  SetDialogItemText(item_handle(dialog, third_label), label);
+  SetDialogItemText(dialog_item_handle(dialog, third_label), label);
   GetIndString(label, 1, size_mode ? width_label_text : right_label_text);
-  SetDialogItemText(item_handle(dialog, fourth_label), label);
-  set_item_int(item_handle(dialog, third_item), int16_t(size_mode ? rect.bottom - rect.top : rect.bottom));
-  set_item_int(item_handle(dialog, fourth_item), int16_t(size_mode ? rect.right - rect.left : rect.right));
+  SetDialogItemText(dialog_item_handle(dialog, fourth_label), label);
+  set_item_int(dialog_item_handle(dialog, third_item), int16_t(size_mode ? rect.bottom - rect.top : rect.bottom));
+  set_item_int(dialog_item_handle(dialog, fourth_item), int16_t(size_mode ? rect.right - rect.left : rect.right));
 }
 
 void follow_typing(DialogPtr dialog, edited_rect* rect, bool size_mode) {
@@ -78,7 +70,7 @@ void follow_typing(DialogPtr dialog, edited_rect* rect, bool size_mode) {
 // OK: the four numbers with the program's messages; false keeps the dialog open.
 bool read_four(DialogPtr dialog, int16_t values[4]) {
   for (int16_t i = 0; i < 4; ++i)
-    if (!get_item_short(item_handle(dialog, int16_t(top_item + i)), &values[i], 0, largest_rect_value)) return false;
+    if (!get_item_short(dialog_item_handle(dialog, int16_t(top_item + i)), &values[i], 0, largest_rect_value)) return false;
   return true;
 }
 
@@ -111,8 +103,8 @@ bool edit_rect_dialog(Rect* rect, uint8_t* size_mode) {
   if (!dialog) return false;
   bool sizes = *size_mode != 0;
   edited_rect edited = {rect->top, rect->left, rect->bottom, rect->right};
-  set_item_int(item_handle(dialog, top_item), edited.top);
-  set_item_int(item_handle(dialog, left_item), edited.left);
+  set_item_int(dialog_item_handle(dialog, top_item), edited.top);
+  set_item_int(dialog_item_handle(dialog, left_item), edited.left);
   show_mode(dialog, edited, sizes);
   SelectDialogItemText(dialog, top_item, 0, 32767);
   const int16_t tolerance = marquee_slop_for_zoom(image->zoom_index);
