@@ -55,6 +55,11 @@ done
 [ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
 DISPLAY=":$(cat "$work/display")"
 export DISPLAY
+# The server answers before the program is started on it.
+for attempt in $(seq 1 200); do
+  xwininfo -root >/dev/null 2>&1 && break
+  sleep 0.1
+done
 
 "$1" --screen 400x300 "$image" 2>"$work/tarnwick.log" &
 pid=$!
