@@ -152,25 +152,64 @@ TEST(HostScript, WaitLetsTheTicksPassAndDragMovesStepByStep) {
   host_set(nullptr);
 }
 
-TEST(HostScript, TrackingTheMouseTakesTheScriptStepByStep) {
+// The script runs on the headless host; stop_script() ends it.
+void start_script(const std::string& text) {
   std::vector<script_command> commands;
   script_error error{};
-  ASSERT_TRUE(parse_script("drag 0 0 30 0 steps 3\n", &commands, &error));
+  ASSERT_TRUE(parse_script(text, &commands, &error)) << error.reason;
   host_set(headless_host());
   events_reset();
   headless_run_script(commands, "test");
+}
+
+void stop_script() {
+  events_reset();
+  host_set(nullptr);
+}
+
+// Waits for the mouse-down, then the horizontal places the mouse passes while the button is held.
+std::vector<int16_t> places_while_down() {
   EventRecord event;
-  ASSERT_TRUE(WaitNextEvent(everyEvent, &event, 30, nullptr));
-  ASSERT_EQ(event.what, mouseDown);
+  EXPECT_TRUE(WaitNextEvent(everyEvent, &event, 30, nullptr));
+  EXPECT_EQ(event.what, mouseDown);
   std::vector<int16_t> seen;
   while (StillDown()) {
     Point p;
     GetMouse(&p);
     if (seen.empty() || seen.back() != p.h) seen.push_back(p.h);
   }
-  EXPECT_EQ(seen, (std::vector<int16_t>{10, 20, 30}));
-  events_reset();
-  host_set(nullptr);
+  return seen;
+}
+
+TEST(HostScript, TrackingTheMouseTakesTheScriptStepByStep) {
+  start_script("drag 0 0 30 0 steps 3\n");
+  EXPECT_EQ(places_while_down(), (std::vector<int16_t>{10, 20, 30}));
+  stop_script();
+}
+
+// After an idle command a look for input with the button up (a drawing that stops for a click)
+// does not take the script's next command: no command runs in the middle of the program's work.
+TEST(HostScript, PollingWithTheButtonUpLeavesTheScriptForTheNextWait) {
+  start_script("idle\nkey a\n");
+  EventRecord event;
+  EXPECT_FALSE(WaitNextEvent(everyEvent, &event, 1, nullptr));
+  for (int i = 0; i < 5; ++i) EXPECT_FALSE(StillDown());
+  EXPECT_FALSE(EventAvail(keyDownMask, &event)) << "the key came in the middle of the work";
+  ASSERT_TRUE(WaitNextEvent(everyEvent, &event, 30, nullptr));
+  EXPECT_EQ(event.what, keyDown);
+  stop_script();
+}
+
+// A tracking loop with the button held takes the next commands, up to the release.
+TEST(HostScript, TrackingWithTheButtonHeldTakesTheNextCommands) {
+  start_script("down 0 0\nmove 10 0\nmove 20 0\nup 20 0\nidle\nkey a\n");
+  EXPECT_EQ(places_while_down(), (std::vector<int16_t>{10, 20}));
+  EventRecord event;
+  ASSERT_TRUE(WaitNextEvent(everyEvent, &event, 30, nullptr));
+  EXPECT_EQ(event.what, mouseUp);
+  EXPECT_FALSE(StillDown());
+  EXPECT_FALSE(EventAvail(keyDownMask, &event));
+  stop_script();
 }
 
 // A program whose menus are brought up to date when the mouse goes down in the menu bar, before
