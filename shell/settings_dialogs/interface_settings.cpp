@@ -4,6 +4,7 @@
 
 #include "shell/library_files.h"
 #include "shell/settings_dialogs/preference_dialogs.h"
+#include "shell/startup/preferences.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
@@ -15,35 +16,16 @@ namespace {
 constexpr ResType settings_type = four_cc("R5IN");
 constexpr ResType background_type = four_cc("R5BP");
 constexpr short palette_background_id = 0, rect_program_background_id = 7;
-const unsigned char no_name[] = {0};
 
 bool shadow_value_in_range(int16_t index, int32_t value) {
   return index % 3 == 2 ? value >= 0 && value <= largest_shadow_softness
                         : value >= -largest_shadow_offset && value <= largest_shadow_offset;
 }
 
-// Replaces the resource of the current file by the handle (empty name) and writes it; the handle
+// Replaces the resource of the current file by the handle's bytes and writes it; the handle
 // stays the caller's.
 bool replace_in_current_file(Handle bytes, ResType type, short id) {
-  Handle copy = bytes;
-  if (HandToHand(&copy) != noErr) return false;
-  SetResLoad(false);
-  Handle old = Get1Resource(type, id);
-  SetResLoad(true);
-  if (old) {
-    RemoveResource(old);
-    DisposeHandle(old);
-  }
-  AddResource(copy, type, id, no_name);
-  bool written = ResError() == noErr;
-  if (written) {
-    WriteResource(copy);
-    written = ResError() == noErr;
-    DetachResource(copy);
-  }
-  DisposeHandle(copy);
-  UpdateResFile(CurResFile());
-  return written && ResError() == noErr;
+  return replace_settings_resource(CurResFile(), type, id, *bytes, GetHandleSize(bytes));
 }
 
 // A detached copy of the current file's resource, or none.
