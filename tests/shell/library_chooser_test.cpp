@@ -11,17 +11,14 @@ constexpr OSType brush_type = four_cc("QJBR");
 constexpr OSType paper_type = four_cc("QJPA");
 constexpr OSType creator = four_cc("QJVO");
 
-class LibraryChooser : public DialogsTest {
+class LibraryChooser : public PortingTemplatesTest {
  protected:
   void SetUp() override {
-    screen_width = 640;
-    screen_height = 480;
-    DialogsTest::SetUp();
+    PortingTemplatesTest::SetUp();
+    // The program's templates too, still below the test's own file.
     CloseResFile(ref_);
-    asiport_ = open_resource_file_at(TARNWICK_BINARY_DIR "/ASIPORT.RSR", fsRdPerm);
     program_ = open_resource_file_at(TARNWICK_BINARY_DIR "/TARNWICK.RSR", fsRdPerm);
     ref_ = open_resource_file_at(folder_ + "/dialogs.rsrc", fsRdWrPerm);
-    ASSERT_GT(asiport_, 0);
     ASSERT_GT(program_, 0);
     libraries_ = folder_ + "/libraries";
     std::filesystem::create_directories(libraries_);
@@ -37,8 +34,7 @@ class LibraryChooser : public DialogsTest {
   }
   void TearDown() override {
     CloseResFile(program_);
-    CloseResFile(asiport_);
-    DialogsTest::TearDown();
+    PortingTemplatesTest::TearDown();
   }
   void click_at(int16_t v, int16_t h, int times = 1) const {
     for (int i = 0; i < times; ++i) click(Point{int16_t(corner_.v + v), int16_t(corner_.h + h)});
@@ -53,7 +49,7 @@ class LibraryChooser : public DialogsTest {
   }
 
   std::string libraries_;
-  short asiport_ = 0, program_ = 0;
+  short program_ = 0;
   Point corner_ = {0, 0};
   Str255 name_ = {0};
   short volume_ = 0;

@@ -6,16 +6,10 @@
 #include "toolbox/standard_file.h"
 
 namespace {
-class TextFileDialog : public DialogsTest {
+class TextFileDialog : public PortingTemplatesTest {
  protected:
   void SetUp() override {
-    screen_width = 640;
-    screen_height = 480;
-    DialogsTest::SetUp();
-    CloseResFile(ref_);
-    asiport_ = open_resource_file_at(TARNWICK_BINARY_DIR "/ASIPORT.RSR", fsRdPerm);
-    ref_ = open_resource_file_at(folder_ + "/dialogs.rsrc", fsRdWrPerm);
-    ASSERT_GT(asiport_, 0);
+    PortingTemplatesTest::SetUp();
     texts_ = folder_ + "/texts";
     std::filesystem::create_directories(texts_);
     std::ofstream(texts_ + "/Autumn.pcs") << "Rust 183 65 14\r\nOchre 204 119 34\r\n";
@@ -30,11 +24,9 @@ class TextFileDialog : public DialogsTest {
   }
   void TearDown() override {
     free_text_file();
-    CloseResFile(asiport_);
-    DialogsTest::TearDown();
+    PortingTemplatesTest::TearDown();
   }
   std::string texts_;
-  short asiport_ = 0;
   Point first_row_ = {0, 0};
 };
 

@@ -101,4 +101,24 @@ class DialogsTest : public WindowsTest {
   short ref_ = 0;
 };
 
+// A larger screen and the porting library's templates open below the test's own file, as the
+// standard file dialogs need them.
+class PortingTemplatesTest : public DialogsTest {
+ protected:
+  void SetUp() override {
+    screen_width = 640;
+    screen_height = 480;
+    DialogsTest::SetUp();
+    CloseResFile(ref_);
+    asiport_ = open_resource_file_at(TARNWICK_BINARY_DIR "/ASIPORT.RSR", fsRdPerm);
+    ASSERT_GT(asiport_, 0);
+    ref_ = open_resource_file_at(folder_ + "/dialogs.rsrc", fsRdWrPerm);
+  }
+  void TearDown() override {
+    CloseResFile(asiport_);
+    DialogsTest::TearDown();
+  }
+  short asiport_ = 0;
+};
+
 inline std::string text_of(Handle h) { return std::string(*h, size_t(GetHandleSize(h))); }

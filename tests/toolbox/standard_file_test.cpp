@@ -10,17 +10,10 @@ namespace {
 constexpr Point at_corner = {30, 10};  // the dialogs' local (0, 0) on the screen: (10, 30)
 
 // A folder of files for the dialogs, the porting library's templates open, a larger screen.
-class StandardFile : public DialogsTest {
+class StandardFile : public PortingTemplatesTest {
  protected:
   void SetUp() override {
-    screen_width = 640;
-    screen_height = 480;
-    DialogsTest::SetUp();
-    // The test's own file above the porting library's in the search order.
-    CloseResFile(ref_);
-    asiport_ = open_resource_file_at(TARNWICK_BINARY_DIR "/ASIPORT.RSR", fsRdPerm);
-    ASSERT_GT(asiport_, 0);
-    ref_ = open_resource_file_at(folder_ + "/dialogs.rsrc", fsRdWrPerm);
+    PortingTemplatesTest::SetUp();
     files_ = folder_ + "/files";
     std::filesystem::create_directories(files_ + "/sub");
     for (const char* name : {"notes.txt", "b.txt", "Picture.tif"}) std::ofstream(files_ + "/" + name) << "x";
@@ -28,10 +21,6 @@ class StandardFile : public DialogsTest {
     register_file_types(types, 2);
     start_folder = files_;
     hook_log.clear();
-  }
-  void TearDown() override {
-    CloseResFile(asiport_);
-    DialogsTest::TearDown();
   }
   // Clicks (twice for a double click) on a row of the list.
   static void click_row(int16_t row, int times = 1) {
@@ -84,7 +73,6 @@ class StandardFile : public DialogsTest {
   }
 
   std::string files_;
-  short asiport_ = 0;
 };
 
 const unsigned char prompt[] = "\x0E" "Open a picture";
