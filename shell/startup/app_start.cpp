@@ -21,6 +21,7 @@
 #include "masks/frisket_install.h"
 #include "masks/frisket_records.h"
 #include "masks/frisket_state.h"
+#include "materials/current_colours.h"
 #include "materials/dropper.h"
 #include "materials/paper_library.h"
 #include "scene3d/dialogs/model_preferences.h"
@@ -212,10 +213,15 @@ void install_subsystems() {
   tile_neighbours.big_memory = [] { return big_memory != 0; };
 }
 
+// The default libraries in their order (brushes, papers, portfolio, patterns, image hoses, each
+// as it is built): one that cannot be opened is reported by its opener and the next is tried;
+// when any failed, the program ends once all were tried.
 void open_default_libraries() {
+  bool all_opened = true;
   Str255 paper_library;
   pref_name(pref_paper_library, paper_library);
-  if (!open_paper_library_at_start(paper_library)) ExitToShell();
+  all_opened &= open_paper_library_at_start(paper_library);
+  if (!all_opened) ExitToShell();
 }
 }  // namespace
 
@@ -272,10 +278,10 @@ void init_application() {
   FlushEvents(everyEvent, everyEvent);
   set_pref_u16_le(pref_memory_flags, pref_u16_le(pref_memory_flags) | memory_flag_porting_option);
   DialogPtr splash = show_splash();
-  set_main_loop_services(&program_loop_services);
-  install_program_parts();
-  install_window_services(&program_loop_services);
-  install_subsystems();
+  install_program();
+  init_current_colors();
+  // Libraries and the density tables are read through the byte-order table.
+  startup_hooks_table.register_resource_byte_order();
   load_program_cursors();
   load_preferences(preferences_file, app_resource_file);
   load_interface_preferences(app_resource_file);
@@ -287,7 +293,6 @@ void init_application() {
   DrawMenuBar();
   init_tablet();
   start_pen_input();
-  if (startup_hooks_table.register_resource_byte_order) startup_hooks_table.register_resource_byte_order();
   load_density_tables();
   DisposeDialog(splash);
   PurgeMem(8387584);
@@ -296,6 +301,13 @@ void init_application() {
   tiles_idle();
   open_launch_document();
   adjust_menus();
+}
+
+void install_program() {
+  set_main_loop_services(&program_loop_services);
+  install_program_parts();
+  install_window_services(&program_loop_services);
+  install_subsystems();
 }
 
 void app_main() {
