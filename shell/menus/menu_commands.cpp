@@ -21,6 +21,7 @@
 #include "scene3d/menus/model_menu_commands.h"
 #include "scene3d/menus/render_model_to_image.h"
 #include "scene3d/render/lighting_commands.h"
+#include "scene3d/render/render_hooks.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/scene_record.h"
 #include "scene3d/windows/model_backgrounds.h"
@@ -59,6 +60,18 @@ void toggle_palettes(int16_t, EventModifiers) {
 }
 
 void lighting_command(int16_t item, EventModifiers) { do_lighting_menu_command(item); }
+// The lighting-set dialogs and the colour picker come from their owners.
+bool lighting_sets_ready() { return has_current_scene() && render_hooks.run_lighting_set_dialog; }
+bool save_lighting_set_ready() { return has_current_scene() && render_hooks.ask_lighting_set_name; }
+// The last light stays: a scene is never without one.
+bool delete_light_ready() {
+  const scene_record* scene = current_scene();
+  return scene && scene->shading_table && scene->light_count > 1;
+}
+bool light_colour_ready() {
+  const scene_record* scene = current_scene();
+  return scene && render_hooks.pick_color && scene->shading_table && scene->light_count > 0;
+}
 
 void undo_levels_command(int16_t, EventModifiers) { undo_levels_dialog(); }
 
@@ -220,8 +233,10 @@ constexpr menu_command_entry commands[] = {
     {preferences_menu, 6, 6, nullptr, undo_levels_command},
     {preferences_menu, 7, 7, nullptr, option_flags_command},
     {frisket_menu, 4, 4, can_edit_selection_rect, edit_rect_command},
-    {lighting_menu_id, lighting_item_sets, lighting_item_save_set, has_current_scene, lighting_command},
-    {lighting_menu_id, lighting_item_delete_light, lighting_item_light_color, has_current_scene, lighting_command},
+    {lighting_menu_id, lighting_item_sets, lighting_item_sets, lighting_sets_ready, lighting_command},
+    {lighting_menu_id, lighting_item_save_set, lighting_item_save_set, save_lighting_set_ready, lighting_command},
+    {lighting_menu_id, lighting_item_delete_light, lighting_item_delete_light, delete_light_ready, lighting_command},
+    {lighting_menu_id, lighting_item_light_color, lighting_item_light_color, light_colour_ready, lighting_command},
     {channel_options_menu, 1, 5, has_current_scene, map_channel_command},
     {import_menu, 1, 2, has_current_scene, import_model_image},
     {window_menu, 15, 16, has_current_scene, show_background_command},
