@@ -199,6 +199,7 @@ void install_subsystems() {
   install_wet_layer();
   init_dither_noise();
   install_dropper();
+  install_model_preferences();
   image_neighbours.free_frisket_ring = free_frisket_ring;
   install_friskets();
   frisket_hooks.select_span_procs = select_span_procs;

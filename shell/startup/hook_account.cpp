@@ -125,8 +125,6 @@ const waiting_entry waiting[] = {
     WAITING(scene_hooks, update_camera_angle_sliders, "the palettes"),
     WAITING(scene_hooks, update_3d_view_controls, "the palettes"),
     WAITING(scene_hooks, update_lighting_controls, "the palettes"),
-    WAITING(scene_hooks, new_scene_background, "the 3D preferences"),
-    WAITING(scene_hooks, normal_blend, "the 3D preferences"),
     WAITING(scene_hooks, set_texture_window_title, "texture titles of model files"),
     WAITING(render_hooks, sample_bilinear_rgb16, "the reflection strength channel"),
     WAITING(render_hooks, current_pattern_image, "patterns"),

@@ -58,13 +58,14 @@ namespace {
 constexpr int16_t out_of_memory_message = 11;
 constexpr int16_t help_missing_message = 530;
 
-// The settings resources of the preferences file are kept in their stored order by the
-// preferences code itself, so the byte-order callback leaves them alone: their places in the
+// The settings resources of the preferences file (and the 3D preferences) are kept in their
+// stored order by the code that reads and writes them, so the byte-order callback leaves them alone: their places in the
 // table hold a type that no resource has, which keeps every other type at its index.
 OSType program_flip_types[swap_type_count + 1];
 
 void register_byte_order() {
-  static constexpr OSType kept_as_stored[] = {four_cc("PTRP"), four_cc("SHPF"), four_cc("SVSF"), four_cc("UNPR")};
+  static constexpr OSType kept_as_stored[] = {four_cc("PTRP"), four_cc("SHPF"), four_cc("SVSF"), four_cc("UNPR"),
+                                              four_cc("MDLP")};
   for (int i = 0; i <= swap_type_count; ++i) {
     program_flip_types[i] = swap_type_table[i];
     for (OSType kept : kept_as_stored)
