@@ -12,6 +12,7 @@
 #include "effects/clone_source_rows.h"
 #include "effects/box_blur.h"
 #include "effects/effect_neighbours.h"
+#include "effects/install_effects.h"
 #include "fileformats/document_files.h"
 #include "fileformats/file_type_table.h"
 #include "fileformats/resource_byte_order.h"
@@ -40,6 +41,7 @@
 #include "shell/messages.h"
 #include "shell/progress.h"
 #include "shell/startup/app_start.h"
+#include "shell/startup/preferences.h"
 #include "shell/startup/program_clipboard.h"
 #include "shell/startup/quit.h"
 #include "shell/window_commands/window_commands.h"
@@ -172,6 +174,7 @@ void install_program_parts() {
   install_window_commands();
   install_paper_commands();
   install_frame_help();
+  install_effects();
 
   document_hooks.warn_before_close = warn_before_close;
   document_hooks.track_stroke_down = stroke_down;
@@ -191,6 +194,7 @@ void install_program_parts() {
   undo_neighbours.end_progress = undo_save_end;
   undo_neighbours.invalidate_document = invalidate_whole_document;
   effect_hooks.disable_menu_bar = disable_menu_bar;
+  effect_hooks.preferred_unit = [] { return int16_t(pref_u16_le(pref_default_units)); };
 
   quit_hooks_table.document_window_open = any_document_window;
   quit_hooks_table.close_document = close_current_document;
