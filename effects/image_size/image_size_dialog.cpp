@@ -99,8 +99,17 @@ void append_message(Str255 text, int16_t message) {
   append_pstring(text, words);
 }
 
+// A field set by the dialog that holds the text caret has all its text selected again.
+void reselect_if_editing(const size_state& s, int16_t item) {
+  if (reinterpret_cast<DialogPeek>(s.dialog)->editField + 1 == item) SelectDialogItemText(s.dialog, item, 0, 32767);
+}
 void show_number_text(const size_state& s, int16_t item, double value, int16_t unit) {
   set_item_unit_value(item_of(s, item), value, unit);
+  reselect_if_editing(s, item);
+}
+void show_resolution(const size_state& s) {
+  set_item_real1(item_of(s, resolution_item), s.shown_resolution);
+  reselect_if_editing(s, resolution_item);
 }
 
 // The unit's name as its pop-up menu lists it.
@@ -123,11 +132,6 @@ void show_starting_values(const size_state& s) {
 }
 
 void select_field(const size_state& s, int16_t item) { SelectDialogItemText(s.dialog, item, 0, 32767); }
-// After a field is set, the one with the caret has all its text selected again.
-void reselect_edit_field(const size_state& s) {
-  const int16_t field = int16_t(reinterpret_cast<DialogPeek>(s.dialog)->editField + 1);
-  if (field > 0) select_field(s, field);
-}
 
 void set_keep_box(const size_state& s) {
   SetControlValue(reinterpret_cast<ControlHandle>(item_of(s, keep_pixels_item)), keep_pixel_dimensions ? 1 : 0);
@@ -191,11 +195,10 @@ void length_typed(size_state& s, bool width) {
     const double at_start = units_to_pixels(value, unit, s.start_resolution, side);
     s.shown_resolution = s.start_shown_resolution * side / at_start;
     s.resolution = per_inch(s.shown_resolution, s.resolution_unit);
-    set_item_real1(item_of(s, resolution_item), s.shown_resolution);
+    show_resolution(s);
   } else {
     s.refresh_title = true;
   }
-  reselect_edit_field(s);
 }
 
 void length_unit_chosen(size_state& s, bool width, int16_t old_unit, int16_t new_unit) {
@@ -208,7 +211,6 @@ void length_unit_chosen(size_state& s, bool width, int16_t old_unit, int16_t new
   value = pixels_to_units(pixels, new_unit, s.resolution, side);
   show_number_text(s, width ? width_item : height_item, value, new_unit);
   show_starting_values(s);
-  reselect_edit_field(s);
 }
 
 void resolution_typed(size_state& s) {
@@ -227,7 +229,6 @@ void resolution_typed(size_state& s) {
     value = s.start_shown_resolution * (width ? s.start_width : s.start_height) / s.shown_resolution;
     show_number_text(s, width ? width_item : height_item, value, unit);
   }
-  reselect_edit_field(s);
 }
 
 void resolution_unit_chosen(size_state& s, int16_t new_unit) {
@@ -236,9 +237,8 @@ void resolution_unit_chosen(size_state& s, int16_t new_unit) {
   s.shown_resolution *= by;
   s.start_shown_resolution *= by;
   s.resolution_unit = new_unit;
-  set_item_real1(item_of(s, resolution_item), s.shown_resolution);
+  show_resolution(s);
   show_starting_values(s);
-  reselect_edit_field(s);
 }
 
 void keep_box_clicked(size_state& s) {
@@ -251,7 +251,7 @@ void keep_box_clicked(size_state& s) {
   s.resolution = per_inch(s.shown_resolution, s.resolution_unit);
   show_number_text(s, width_item, s.width_value, s.width_unit);
   show_number_text(s, height_item, s.height_value, s.height_unit);
-  set_item_real1(item_of(s, resolution_item), s.shown_resolution);
+  show_resolution(s);
   s.refresh_title = true;
   select_field(s, width_item);
 }
