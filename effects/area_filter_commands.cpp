@@ -1,7 +1,6 @@
 #include "effects/area_filter_commands.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <numbers>
 #include <string>

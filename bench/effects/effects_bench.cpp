@@ -1,5 +1,5 @@
 // Resampling a 4096 x 4096 image by 2 (cubic), 0.5 and 0.1 (area), and Average Areas and
-// Sharpen at radius 3 to 100 over a 512 x 512 image, each beside MagickCore doing the same
+// Sharpen at radius 3 to 100 over a 128 x 128 image, each beside MagickCore doing the same
 // (ResizeImage, and StatisticImage's mean over the kernel's bounding square), on one thread.
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int16_t resample_side = 4096;
-constexpr int16_t filter_side = 512;
+constexpr int16_t filter_side = 128;  // small: the reference takes the whole square per pixel
 
 uint32_t source_pixel(int32_t x, int32_t y) {
   return 0xFF000000u | ((uint32_t(x * 2654435761u) ^ uint32_t(y * 40503u)) & 0x00FFFFFF);
