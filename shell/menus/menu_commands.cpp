@@ -4,7 +4,11 @@
 
 #include "brush/captured_dab.h"
 #include "brush/image_hose_commands.h"
+#include "effects/area_filter_commands.h"
+#include "effects/image_size/image_size_dialog.h"
 #include "effects/negative.h"
+#include "effects/video_colours.h"
+#include "effects/video_safe_command.h"
 #include "floaters/float_command.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/tiles/tile_store.h"
@@ -121,6 +125,16 @@ void map_channel_command(int16_t item, EventModifiers) {
 }
 
 void negative_menu_command(int16_t, EventModifiers) { negative_command(); }
+void image_size_menu_command(int16_t, EventModifiers) { image_size_command(); }
+void blur_sharpen_command(int16_t item, EventModifiers) {
+  if (item == elliptic_blur_item) elliptic_blur_command();
+  else if (item == sharpen_item) sharpen_command();
+  else area_average_command();
+}
+void high_pass_menu_command(int16_t, EventModifiers) { high_pass_command(); }
+void video_safe_menu_command(int16_t item, EventModifiers) {
+  video_safe_command(item == video_ntsc_item ? video_ntsc : video_pal);
+}
 
 void capture_dab_command(int16_t, EventModifiers) { capture_dab(); }
 void load_hose_command(int16_t, EventModifiers) { load_image_hose(); }
@@ -250,6 +264,10 @@ constexpr menu_command_entry commands[] = {
     {canvas_menu, 9, 9, has_current_scene, texture_slot_flag_choice},
     {preferences_menu, 4, 4, nullptr, model_preferences_choice},
     {tone_menu, negative_item, negative_item, has_current_document, negative_menu_command},
+    {canvas_menu, image_size_item, image_size_item, has_current_document, image_size_menu_command},
+    {focus_menu, elliptic_blur_item, average_areas_item, has_current_document, blur_sharpen_command},
+    {special_menu, high_pass_item, high_pass_item, has_current_document, high_pass_menu_command},
+    {special_menu, video_ntsc_item, video_pal_item, video_safe_ready, video_safe_menu_command},
     {brushes_menu, 2, 2, has_current_document, capture_dab_command},
     {image_hose_menu, 3, 3, nullptr, load_hose_command},
     {image_hose_menu, 4, 4, has_current_item, make_hose_command},

@@ -13,6 +13,7 @@
 #include "effects/clone_source_rows.h"
 #include "effects/box_blur.h"
 #include "effects/effect_neighbours.h"
+#include "effects/install_effects.h"
 #include "fileformats/document_files.h"
 #include "fileformats/file_type_table.h"
 #include "fileformats/resource_byte_order.h"
@@ -44,6 +45,7 @@
 #include "shell/progress.h"
 #include "shell/startup/app_start.h"
 #include "shell/startup/layer_services.h"
+#include "shell/startup/preferences.h"
 #include "shell/startup/program_clipboard.h"
 #include "shell/startup/quit.h"
 #include "shell/window_commands/window_commands.h"
@@ -187,6 +189,7 @@ void install_program_parts() {
   install_window_commands();
   install_paper_commands();
   install_frame_help();
+  install_effects();
 
   document_hooks.warn_before_close = warn_before_close;
   document_hooks.track_stroke_down = stroke_down;
@@ -219,6 +222,7 @@ void install_program_parts() {
   stroke_neighbours.adjust_menus = adjust_menus;
   undo_neighbours.set_undo_items = set_undo_items;
   scene_hooks.beep = [] { SysBeep(1); };
+  effect_hooks.preferred_unit = [] { return int16_t(pref_u16_le(pref_default_units)); };
 
   quit_hooks_table.document_window_open = any_document_window;
   quit_hooks_table.close_document = close_current_document;
