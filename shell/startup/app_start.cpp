@@ -12,6 +12,7 @@
 #include "brush/point_pattern.h"
 #include "brush/start_brush.h"
 #include "brush/wet_diffusion.h"
+#include "fileformats/document_files.h"
 #include "imagestore/density_tables.h"
 #include "imagestore/image/image_neighbours.h"
 #include "imagestore/tiles/tile_neighbours.h"
@@ -271,6 +272,7 @@ bool init_toolbox() {
 }
 
 void init_application() {
+  remove_unfinished_saves(0, 0);  // of saves killed outright in the folder the program starts in
   open_preferences_file();
   UseResFile(preferences_file);
   read_saved_folders(preferences_file, program_folder_ref);
