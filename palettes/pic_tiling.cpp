@@ -30,11 +30,12 @@ void tile_into(Handle dest, int16_t h_phase, int16_t v_phase, Handle source, Col
   const int32_t first_col = reduced(h_phase, from.cols);
   for (int32_t row = 0; row < to.rows; ++row) {
     const SourcePixel* s = source_pixels + Size(source_row) * from.cols;
-    int32_t source_col = first_col;
-    for (int32_t col = 0; col < to.cols; ++col) {
-      *d = (*d & 0xFF000000u) | colour(s[source_col]);
-      ++d;
-      if (++source_col == from.cols) source_col = 0;
+    // Runs up to the source row's end, so that the inner loop has no wrap test.
+    for (int32_t col = 0, source_col = first_col; col < to.cols; source_col = 0) {
+      const int32_t run = std::min(to.cols - col, from.cols - source_col);
+      for (int32_t i = 0; i < run; ++i) d[i] = (d[i] & 0xFF000000u) | colour(s[source_col + i]);
+      d += run;
+      col += run;
     }
     if (++source_row == from.rows) source_row = 0;
   }
