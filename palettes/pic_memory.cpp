@@ -66,6 +66,8 @@ Handle get_quick_pic(int16_t rows, int16_t cols) {
 
 void release_quick_pic() { quick.busy = false; }
 
+bool quick_pic_free() { return !quick.busy; }
+
 bool pic_block_fits(Handle block, int bytes_per_pixel) {
   if (block == nullptr || *block == nullptr || GetHandleSize(block) < pic_header_size) return false;
   Rect header;

@@ -28,6 +28,8 @@ uint8_t* pic8_pixels(Handle pic8);
 constexpr Size quick_pic_capacity = 314984;
 Handle get_quick_pic(int16_t rows, int16_t cols);
 void release_quick_pic();
+// Whether the quick pic can be handed out now (it is not in use).
+bool quick_pic_free();
 
 // Rectangle transfers, source first. A rectangle that does not fit its pic or differs in size
 // from the other is reported ("Clobber source", "Clobber dest", "Clobber mismatch", in that
