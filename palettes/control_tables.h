@@ -25,7 +25,7 @@ using picture_draw_proc = void (*)(Handle picture, const Rect* source);
 using rect_draw_proc = void (*)(palette_object* object, const Rect* rect);
 using slider_proc = void (*)(dialog_slider* slider);
 using popup_bind_proc = void (*)(dialog_popup* popup);
-using text_format_proc = void (*)(palette_object* object);
+using text_format_proc = void (*)(unsigned char* text);  // fills a Str63
 using drawer_attach_proc = void (*)(drawer_record* drawer, palette_record* palette, state_record* state,
                                     const void* saved_front_slots);
 using drawer_choose_proc = void (*)(drawer_record* drawer, thing_record* thing);

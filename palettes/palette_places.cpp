@@ -129,7 +129,7 @@ void put_front_slots(const drawer_record* drawer, palette_layout_entry* entry) {
     const thing_record* thing = reinterpret_cast<const thing_record*>(node);
     if (!thing->front || thing->front_slot < 0 || thing->front_slot >= layout_front_slots) continue;
     const palette_object* button = thing->front_object;
-    const int16_t chosen = button && button->kind == kind_radio_button_icon ? button->radio_button_icon.initially_chosen : 0;
+    const int16_t chosen = button && button->kind == kind_radio_button_icon ? button->radio_button_icon.selected : 0;
     entry->front[thing->front_slot] = {thing->number, chosen, thing->pinned};
   }
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "shell/dialog_popups.h"
 #include "shell/rings.h"
 #include "toolbox/types.h"
 #include "toolbox/windows.h"
@@ -73,13 +74,13 @@ enum : uint32_t {
 
 // The kind parts, one per kind that has one.
 struct masked_24_bit_part {
-  picture_ref first, second, third;
-  Rect second_place;  // where the third picture is drawn
+  picture_ref first, second, third;  // the second is drawn at the object's third Rect
+  Rect third_place;                   // where the third picture is drawn
   int16_t control;
 };
 struct radio_button_icon_part {
   picture_ref picture;
-  uint8_t raised, initially_chosen, look, pressed;  // look: 1 dimmed, 0x80 hidden
+  uint8_t raised, selected, look, pressed;  // selected: stored as initially chosen; look: 1 dimmed, 0x80 hidden
   int16_t value;
   radio_group_record* group;
 };
@@ -103,12 +104,8 @@ struct slider_part {
   int16_t control;
 };
 struct popup_part {
-  uint32_t links[2];  // stored as they are
-  int16_t items[10];  // pop-up item, label item, pop-up Rect, label Rect
-  Handle menu;
-  int16_t menu_id;
-  void* value;
-  uint8_t flags[6];
+  dialog_popup popup;  // items, Rects and menu id as stored; its pointers set at run time
+  uint8_t flags[6];    // the stored flag bytes
   int16_t control;
   uint8_t label;  // the object's name is drawn as its label
 };
@@ -192,6 +189,9 @@ struct palette_object {
     menu_bar_part menu_bar;
   };
 };
+
+// Radio group flags: the buttons are plain radio buttons (kind 24), not icons (kind 2).
+enum : uint16_t { radio_group_plain_buttons = 0x8000 };
 
 struct radio_group_record {
   ring_node links;

@@ -188,7 +188,7 @@ void object_kind_fields(const V& v, R& o) {
       auto& k = o.masked_24_bit;
       v.picture(124, k.first);
       v.picture(130, k.second);
-      v.rect(136, k.second_place);
+      v.rect(136, k.third_place);
       v.picture(144, k.third);
       v.i16(150, k.control);
       break;
@@ -197,7 +197,7 @@ void object_kind_fields(const V& v, R& o) {
       auto& k = o.radio_button_icon;
       v.picture(124, k.picture);
       v.u8(130, k.raised);
-      v.u8(131, k.initially_chosen);
+      v.u8(131, k.selected);
       v.u8(132, k.look);
       v.u8(133, k.pressed);
       v.i16(134, k.value);
@@ -246,11 +246,13 @@ void object_kind_fields(const V& v, R& o) {
     }
     case kind_popup: {
       auto& k = o.popup;
-      v.u32(124, k.links[0]);
-      v.u32(128, k.links[1]);
-      for (int i = 0; i < 10; ++i) v.i16(132 + 2 * i, k.items[i]);
+      v.zero(124, 8);
+      v.i16(132, k.popup.popup_item);
+      v.i16(134, k.popup.label_item);
+      v.rect(136, k.popup.popup_rect);
+      v.rect(144, k.popup.label_rect);
       v.zero(152, 4);
-      v.i16(156, k.menu_id);
+      v.i16(156, k.popup.menu_id);
       v.zero(158, 4);
       v.raw(162, k.flags, 6);
       v.i16(168, k.control);
