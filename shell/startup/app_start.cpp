@@ -25,6 +25,9 @@
 #include "materials/current_colours.h"
 #include "materials/dropper.h"
 #include "materials/paper_library.h"
+#include "palettes/button_pieces.h"
+#include "palettes/palette_backgrounds.h"
+#include "palettes/palette_places.h"
 #include "scene3d/dialogs/model_preferences.h"
 #include "scene3d/render/render_hooks.h"
 #include "scene3d/model_painting/model_painting.h"
@@ -287,7 +290,6 @@ void init_application() {
   startup_hooks_table.register_resource_byte_order();
   load_program_cursors();
   load_preferences(preferences_file, app_resource_file);
-  load_interface_preferences(app_resource_file);
   load_shape_preferences(preferences_file);
   load_model_preferences(preferences_file);
   open_default_libraries();
@@ -296,6 +298,12 @@ void init_application() {
   DrawMenuBar();
   init_tablet();
   start_pen_input();
+  // The palette layout's words are converted as it is read.
+  load_palette_layout(preferences_file, screen_key);
+  load_palette_background();
+  load_rect_program_background();
+  load_standard_button_pieces();
+  load_interface_preferences(app_resource_file);
   load_density_tables();
   DisposeDialog(splash);
   PurgeMem(8387584);

@@ -27,6 +27,7 @@
 #include "masks/frisk_ren/frisk_ren.h"
 #include "materials/paper.h"
 #include "materials/paper_commands.h"
+#include "palettes/palette_places.h"
 #include "platform/win32/frame_command.h"
 #include "platform/win32/win_help.h"
 #include "scene3d/mesh_orientation.h"
@@ -228,7 +229,7 @@ void install_program_parts() {
   quit_hooks_table.close_document = close_current_document;
   quit_hooks_table.save_document = save_document;
   quit_hooks_table.pen_queue_remove_task = pen_queue_remove_task;
-
+  quit_hooks_table.save_palette_locations = save_palette_locations;
   menu_neighbours.quit_application = quit_application;
 
   scene_hooks.open_image_file = open_texture_file;
