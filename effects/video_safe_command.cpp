@@ -3,7 +3,6 @@
 #include "effects/effect_frame.h"
 #include "effects/video_colours.h"
 #include "floaters/floater_fields.h"
-#include "floaters/selection_state.h"
 #include "imagestore/layers/layer_items.h"
 #include "shell/messages.h"
 
@@ -19,11 +18,8 @@ void limit_row(uint32_t* row, int16_t, int16_t, int16_t count, const void*) { li
 
 bool video_safe_ready() {
   image_record* document = current_document;
-  if (document == nullptr) return false;
-  uint8_t marquee = 0, floating = 0;
-  selection_state_of(document, &marquee, &floating);
-  if (!floating) return !document->mask_editing;
-  return is_image_item(document->current_item) && !image_of(document->current_item)->mask_editing;
+  if (document == nullptr || document->mask_editing) return false;
+  return !is_image_item(document->current_item) || !image_of(document->current_item)->mask_editing;
 }
 
 void video_safe_command(int16_t mode) {

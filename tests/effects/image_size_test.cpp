@@ -114,10 +114,13 @@ class ImageSizeDialogTest : public ImageSizeTest {
 };
 
 TEST_F(ImageSizeDialogTest, KeepingThePixelsChangesOnlyTheResolution) {
-  headless_dialogs::type_keys("\t\t\b\b150\r");
+  // 40 pixels printed 2 inches wide: 20 pixels an inch.
+  effect_hooks.preferred_unit = [] { return int16_t(unit_inches); };
+  headless_dialogs::type_keys("2\r");
   image_size_command();
+  EXPECT_TRUE(keep_pixel_dimensions);
   EXPECT_EQ(document->width, 40);
-  EXPECT_EQ(document->resolution, 150.0f);
+  EXPECT_NEAR(document->resolution, 20.0f, 0.1f);
   ASSERT_EQ(undo_count(document), 1);
   EXPECT_EQ(newest_undo_record(document)->kind, undo_resolution);
   undo_last(false);

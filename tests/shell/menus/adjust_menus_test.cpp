@@ -60,10 +60,10 @@ TEST_F(AdjustMenus, ItemsWithoutACommandAreDimmedWhereTheStateWouldEnableThem) {
   open_document("Field");
   adjust_menus();
   EXPECT_TRUE(menu_enabled(effects_menu));
-  // Select All, Clear and Image Size are enabled by the state but have no command yet.
+  // Select All and Clear are enabled by the state but have no command yet; Image Size has one.
   EXPECT_FALSE(item_enabled(edit_menu, edit_select_all));
   EXPECT_FALSE(item_enabled(edit_menu, edit_clear));
-  EXPECT_FALSE(item_enabled(canvas_menu, 1));
+  EXPECT_TRUE(item_enabled(canvas_menu, 1));
   // Submenus stay reachable.
   EXPECT_TRUE(item_enabled(canvas_menu, 8));
   EXPECT_TRUE(item_enabled(effects_menu, 5));
