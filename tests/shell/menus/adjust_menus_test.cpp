@@ -1,6 +1,7 @@
 // Menu enabling by the state: no document, a document with and without a selection, a floating
 // selection, a texture of a model, the channels of the selected object, items without commands
 // and the freeze.
+#include "scene3d/render/render_hooks.h"
 #include "tests/shell/menus/menus_fixture.h"
 
 namespace {
@@ -150,11 +151,20 @@ TEST_F(AdjustMenus, LightingNeedsAModel) {
   adjust_menus();
   EXPECT_FALSE(item_enabled(lighting_menu_id, 1));
   EXPECT_FALSE(item_enabled(lighting_menu_id, 4));
-  open_model("Lamp");
+  // With a model: Delete Light needs a second light and Light Colour a light, both once the
+  // shading is built; the lighting-set dialogs are not there yet, so Lighting Sets stays dimmed.
+  scene_record* scene = open_model("Lamp");
   adjust_menus();
-  EXPECT_TRUE(item_enabled(lighting_menu_id, 1));
+  EXPECT_FALSE(item_enabled(lighting_menu_id, 1));
+  EXPECT_FALSE(item_enabled(lighting_menu_id, 4));
+  char shading = 0;
+  scene->shading_table = &shading;
+  scene->light_count = 2;
+  adjust_menus();
+  EXPECT_FALSE(item_enabled(lighting_menu_id, 1));
   EXPECT_TRUE(item_enabled(lighting_menu_id, 4));
-  EXPECT_TRUE(item_enabled(lighting_menu_id, 5));
+  EXPECT_EQ(item_enabled(lighting_menu_id, 5), render_hooks.pick_color != nullptr);
+  scene->shading_table = nullptr;
 }
 
 }  // namespace

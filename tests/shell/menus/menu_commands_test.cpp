@@ -1,6 +1,7 @@
 // The dispatcher: the repeat items and the effects they remember, the commands that are built,
 // and the choices that do nothing.
 #include "shell/menus/menu_commands.h"
+#include "scene3d/render/render_hooks.h"
 #include "tests/shell/menus/menus_fixture.h"
 #include "toolbox/menus/menu_list.h"
 
@@ -81,9 +82,29 @@ TEST_F(MenuCommands, ChoicesWithoutACommandChangeNothingAndUnhighlightTheMenu) {
 
 TEST_F(MenuCommands, LightingCommandsNeedAModel) {
   EXPECT_FALSE(menu_command_ready(lighting_menu_id, 4));
-  open_model("Globe");
+  scene_record* scene = open_model("Globe");
+  char shading = 0;
+  scene->shading_table = &shading;
+  scene->light_count = 2;
   EXPECT_TRUE(menu_command_ready(lighting_menu_id, 4));
   EXPECT_FALSE(menu_command_ready(lighting_menu_id, 3));
+  // Each item needs what its command calls: the lighting-set dialogs, the colour picker and a
+  // light, a light besides the one deleted.
+  const render_hooks_table saved = render_hooks;
+  render_hooks.run_lighting_set_dialog = nullptr;
+  render_hooks.ask_lighting_set_name = nullptr;
+  render_hooks.pick_color = nullptr;
+  EXPECT_FALSE(menu_command_ready(lighting_menu_id, 1));
+  EXPECT_FALSE(menu_command_ready(lighting_menu_id, 2));
+  EXPECT_FALSE(menu_command_ready(lighting_menu_id, 5));
+  render_hooks.run_lighting_set_dialog = [] {};
+  render_hooks.pick_color = [](ConstStr255Param, const RGBColor&, RGBColor&) { return false; };
+  EXPECT_TRUE(menu_command_ready(lighting_menu_id, 1));
+  EXPECT_TRUE(menu_command_ready(lighting_menu_id, 5));
+  scene->light_count = 1;
+  EXPECT_FALSE(menu_command_ready(lighting_menu_id, 4));
+  render_hooks = saved;
+  scene->shading_table = nullptr;
 }
 
 }  // namespace
