@@ -395,8 +395,9 @@ void append_item(item_loop& loop, cruiser* item) {
 // An appended item of a lower depth than the current level closes the groups above it and
 // moves to the end of the holder it then belongs to.
 void nest_item(item_loop& loop, cruiser* item, int16_t depth) {
-  if (depth >= loop.level + 1 || loop.level == 0) return;
+  const int16_t appended_at = loop.level;
   while (depth < loop.level + 1 && loop.level > 0) --loop.level;
+  if (loop.level == appended_at) return;
   ring_remove(&item->links);
   append_item(loop, item);
 }
@@ -568,15 +569,17 @@ image_record* read_native_image(const image_name_info* spec, bool replace, bool 
     return nullptr;
   }
   const bool wet = h.pixel_kind == native_rgb_mask && (h.flags & native_wet_layer);
+  // Without a current document the file opens as a new one.
+  const bool replacing = replace && current_document != nullptr;
   image_record* document =
-      replace && current_document != nullptr ? resize_document(h.height, h.width, spec, true) : new_image(h.height, h.width, spec);
+      replacing ? resize_document(h.height, h.width, spec, true) : new_image(h.height, h.width, spec);
   if (document == nullptr) {
-    if (!replace) report_error(message_no_document);
+    if (!replacing) report_error(message_no_document);
     return nullptr;
   }
-  if (replace) remove_wet_layer(document);
+  if (replacing) remove_wet_layer(document);
   auto give_up = [&] {
-    if (!replace) dispose_image_record(document);
+    if (!replacing) dispose_image_record(document);
     return nullptr;
   };
   document->file_flag = reader->plain;
