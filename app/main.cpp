@@ -1,7 +1,10 @@
 // The program's entry point: the command line, the screen and the host; one copy for each
 // display; the system check; then the program itself until it quits.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -52,6 +55,27 @@ void end_program() {
   screen_close();
 }
 
+// The program's folder must hold the resource files and take the preferences' changes; when it
+// cannot, the program says why and which folder (TARNWICK_HOME names it when set).
+bool program_folder_usable(bool headless) {
+  const std::string& folder = program_folder();
+  std::error_code error;
+  const char* reason = nullptr;
+  if (!std::filesystem::is_directory(folder, error)) {
+    reason = "is not there";
+  } else if (::access(program_folder_path("TARNWICK.RSR").c_str(), R_OK) != 0 ||
+             ::access(program_folder_path("ASIPORT.RSR").c_str(), R_OK) != 0) {
+    reason = "does not hold the program's resource files TARNWICK.RSR and ASIPORT.RSR";
+  } else if (::access(folder.c_str(), W_OK) != 0) {
+    reason = "cannot be written to, and the preferences are kept there";
+  }
+  if (reason == nullptr) return true;
+  const std::string text = "The program's folder " + folder + " " + reason + ".";
+  std::fprintf(stderr, "tarnwick: %s\n", text.c_str());
+  if (!headless) show_initialization_error(load_string(text_initialization_error), text.c_str());
+  return false;
+}
+
 bool machine_can_run(bool headless) {
   // The headless screen is the program's own 32-bit framebuffer.
   const int16_t failure = system_check_failure(this_machine(int16_t(headless ? 32 : display_depth())));
@@ -94,7 +118,7 @@ int main(int argc, char** argv) {
   }
   on_gtk = !headless;
   host_set(host);
-  if (!machine_can_run(headless)) {
+  if (!machine_can_run(headless) || !program_folder_usable(headless)) {
     end_program();
     return 1;
   }

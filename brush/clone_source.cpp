@@ -106,6 +106,10 @@ void use_clone_source_in_place(image_record* image) {
   clone_offset = {0, 0};
 }
 
+void forget_clone_source(image_record* image) {
+  if (clone_source_image == image) clone_source_image = nullptr;
+}
+
 bool brush_paints_from_clone_source() {
   return store_proc == pen_store_clone || current_pen_method.clone_color != 0;
 }

@@ -30,6 +30,8 @@ void set_clone_source_point(EventRecord* event);
 void set_clone_source(image_record* image, Point point);
 // The source is image, cloned in place (offset (0, 0)) from the next dab on.
 void use_clone_source_in_place(image_record* image);
+// A document that is closed stops being the clone source: there is none until one is chosen.
+void forget_clone_source(image_record* image);
 
 // Whether the current brush reads the clone source: a cloning method or the clone colour.
 bool brush_paints_from_clone_source();

@@ -25,7 +25,10 @@ bool running_through_mask = false;
 void draw_effect_preview(DialogPtr, int16_t) {
   if (running == nullptr) return;
   if (CursHandle watch = GetCursor(watch_cursor_id)) SetCursor(*watch);
-  preview_effect_rows(running_through_mask, running->kernel());
+  if (running->preview != nullptr)
+    running->preview(running_through_mask);
+  else
+    preview_effect_rows(running_through_mask, running->kernel());
   SetCursor(&arrow_cursor);
   draw_preview();
 }
@@ -73,7 +76,8 @@ bool run_effect_dialog(const effect_dialog& effect, const effect_target& target)
   int16_t hit = 0;
   for (;;) {
     ModalDialog(preview_dialog_filter, &hit);
-    if (hit == ok_item || hit == cancel_item) break;
+    if (hit == cancel_item || (hit == ok_item && !preview.busy)) break;
+    if (hit == ok_item) continue;
     if (hit != effect.preview_item && effect.item_hit != nullptr && effect.item_hit(dialog, hit))
       invalidate_preview();
   }

@@ -24,6 +24,9 @@ struct effect_dialog {
   // The stored settings, put back as they were when the user cancels.
   void* settings;
   size_t settings_size;
+  // Effects that are not a row kernel fill the preview box themselves (the kernel is then not
+  // asked for); one that cannot sets the box busy, and OK is refused while it is.
+  void (*preview)(bool through_mask) = nullptr;
 };
 
 // Runs the dialog over the target; true when the user chose OK, with the settings stored.

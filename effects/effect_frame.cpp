@@ -103,6 +103,7 @@ bool apply_effect_rows(image_record* image, const Rect& rect, bool through_mask,
   if (width <= 0 || height <= 0) return true;
   row_buffers buffers(width, through_mask);
   if (buffers.row == nullptr) {
+    undo_last(true);
     report_error(message_no_memory);
     return false;
   }

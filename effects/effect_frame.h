@@ -34,8 +34,9 @@ struct effect_kernel {
 };
 
 // Rewrites the rectangle of the image row by row, showing item message of string list 1 as
-// progress. False when the row buffers cannot be had (message 11; the undo record saved before
-// stays) or when the user cancelled (the rows written are restored by undoing with discard).
+// progress. The undo record saved before it is dropped when nothing comes of it: when the row
+// buffers cannot be had (message 11) and when the user cancelled (the rows written are
+// restored by undoing with discard); both answer false.
 bool apply_effect_rows(image_record* image, const Rect& rect, bool through_mask, int16_t message,
                        const effect_kernel& kernel);
 

@@ -4,6 +4,7 @@
 
 #include "toolbox/types.h"
 
+struct cruiser;
 struct image_record;
 
 struct effect_neighbours {
@@ -20,6 +21,13 @@ struct effect_neighbours {
   // Dims the menus while an effect's dialog runs; the next adjust of the menus restores them.
   // Unset: the menus stay as they are.
   void (*disable_menu_bar)();
+  // Image Size on a shape item: its geometry saved in the document's newest undo record, then
+  // every point multiplied by the 16.16 factor and its bounds recomputed; false when it could
+  // not be saved. Unset: a document holding shape items is not resampled (its resolution alone
+  // may still change).
+  bool (*scale_shape_for_image_size)(cruiser* shape, Fixed factor);
+  // The length unit the user prefers (the preferences' default units). Unset: pixels.
+  int16_t (*preferred_unit)();
 };
 
 extern effect_neighbours effect_hooks;

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "fileformats/file_messages.h"
@@ -63,9 +64,11 @@ void close_file(short ref_num) {
   PBClose(&pb, false);
 }
 
+constexpr char temporary_suffix[] = ".saving";
+
 // The temporary name beside the file: hidden, and kept within a name's 63 characters.
 void temporary_name(ConstStr255Param name, Str63 out) {
-  static const char suffix[] = ".saving";
+  static const char (&suffix)[sizeof temporary_suffix] = temporary_suffix;
   const uint8_t keep = uint8_t(std::min<int>(name[0], 63 - 1 - int(sizeof suffix - 1)));
   out[0] = uint8_t(1 + keep + sizeof suffix - 1);
   out[1] = '.';
@@ -179,4 +182,17 @@ bool save_document_as_native(image_record* document, const image_name_info* spec
   set_document_name(document, spec);
   write_preview_picture(document);
   return true;
+}
+
+void remove_unfinished_saves(int16_t volume, uint32_t directory) {
+  static const unsigned char no_name[] = {0};
+  std::string folder;
+  if (resolve_file_path(volume, long(directory), no_name, &folder) != noErr) return;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string name = entry.path().filename().string();
+    const size_t suffix = sizeof temporary_suffix - 1;
+    if (name.size() > 1 + suffix && name[0] == '.' && name.ends_with(temporary_suffix) && entry.is_regular_file(error))
+      std::filesystem::remove(entry.path(), error);
+  }
 }

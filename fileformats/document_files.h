@@ -29,3 +29,6 @@ bool document_has_file(const image_record* document);
 // name (and its window the title), is unchanged, and its preview picture is stored in the folder
 // (Save and Save As). False after the message on failure.
 bool save_document_as_native(image_record* document, const image_name_info* spec);
+
+// Removes the temporary files (".NAME.saving") that saves killed outright left in the folder.
+void remove_unfinished_saves(int16_t volume, uint32_t directory);

@@ -15,6 +15,6 @@ enum file_message : int16_t {
   message_cannot_open_file = 347,  // a format: "%s" becomes the file's name
   message_no_shape_memory = 548,
   message_shape_unreadable = 549,
-  message_save_disk_full = 550,
-  message_save_failed = 551,
+  message_save_disk_full = 556,
+  message_save_failed = 557,
 };

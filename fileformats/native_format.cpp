@@ -373,15 +373,26 @@ void end_chunks(file_stream* stream, const native_header& header) {
 }
 
 Handle read_chunk(file_stream* stream, uint32_t base, const native_header& header, OSType type,
-                  uint32_t file_length) {
+                  uint32_t file_length, chunk_result* result) {
+  chunk_result unused;
+  chunk_result& outcome = result != nullptr ? *result : unused;
+  outcome = chunk_absent;
   if (header.chunk_list_offset == 0) return nullptr;
+  constexpr uint32_t end_mark_bytes = 4;
   uint64_t at = uint64_t(base) + header.chunk_list_offset;
-  while (at + chunk_entry_head <= file_length) {
+  outcome = chunk_damaged;
+  while (at + end_mark_bytes <= file_length) {
     uint8_t entry[chunk_entry_head];
     stream_seek(stream, uint32_t(at));
-    if (stream_read(stream, entry, chunk_entry_head) != 0) return nullptr;
+    if (stream_read(stream, entry, end_mark_bytes) != 0) return nullptr;
     const uint32_t entry_length = read_be32(entry);
-    if (entry_length == 0) return nullptr;
+    if (entry_length == 0) {
+      outcome = chunk_absent;
+      return nullptr;
+    }
+    if (at + chunk_entry_head > file_length ||
+        stream_read(stream, entry + end_mark_bytes, chunk_entry_head - end_mark_bytes) != 0)
+      return nullptr;
     const uint32_t data_offset = read_be16(entry + 10);
     const uint32_t data_length = read_be32(entry + 12);
     if (entry_length < chunk_entry_head || at + entry_length > file_length || data_offset < chunk_entry_head ||
@@ -390,7 +401,10 @@ Handle read_chunk(file_stream* stream, uint32_t base, const native_header& heade
     }
     if (read_be32(entry + 4) == type && read_be16(entry + 8) == 0) {
       Handle data = NewHandle(Size(data_length));
-      if (data == nullptr) return nullptr;
+      if (data == nullptr) {
+        outcome = chunk_no_memory;
+        return nullptr;
+      }
       stream_seek(stream, uint32_t(at + data_offset));
       if (data_length > 0 && stream_read(stream, *data, int32_t(data_length)) != 0) {
         DisposeHandle(data);
@@ -399,6 +413,7 @@ Handle read_chunk(file_stream* stream, uint32_t base, const native_header& heade
       if (const int16_t index = swap_type_index(type); index != not_converted) {
         flip_resource(kResourceFlipToMemory, index, long(data_length), *data);
       }
+      outcome = chunk_found;
       return data;
     }
     at += entry_length;

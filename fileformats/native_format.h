@@ -116,7 +116,11 @@ void write_chunk(file_stream* stream, uint32_t base, native_header* header, OSTy
                  const void* data, int32_t length);
 // Ends the header's chunk list when it has one.
 void end_chunks(file_stream* stream, const native_header& header);
+enum chunk_result : int16_t { chunk_found, chunk_absent, chunk_damaged, chunk_no_memory };
+
 // The data of the header's first chunk of this type (id 0), in memory order; none when absent,
-// when the list is damaged, or when memory is short. file_length bounds every entry.
+// when the list is damaged (it runs past the file's end before its end mark, or an entry does
+// not add up), or when memory is short; result (when given) says which. file_length bounds
+// every entry.
 Handle read_chunk(file_stream* stream, uint32_t base, const native_header& header, OSType type,
-                  uint32_t file_length);
+                  uint32_t file_length, chunk_result* result = nullptr);

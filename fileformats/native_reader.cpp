@@ -2,9 +2,10 @@
 #include "fileformats/native_reader.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "fileformats/file_messages.h"
@@ -18,6 +19,7 @@
 #include "masks/frisket_records.h"
 #include "masks/shape_items.h"
 #include "shell/messages.h"
+#include "shell/number_texts.h"
 #include "shell/pstrings.h"
 #include "shell/rects.h"
 #include "toolbox/memory.h"
@@ -30,6 +32,11 @@ constexpr float centimetres_per_inch = 2.54f;
 constexpr int32_t item_params_bytes = 340;
 constexpr int16_t composite_method_limit = 24;
 constexpr Fixed largest_maximum_feather = 1000 << 16;
+// A row record is at least its head and one coded byte pair.
+constexpr int32_t smallest_row_record = 6;
+// Layer items lie within these coordinates, so that the view's 16.16 arithmetic, which takes
+// them relative to a window's centre, cannot overflow.
+constexpr int32_t lowest_item_edge = -16384, highest_item_edge = 32767;
 
 // row results
 enum : int16_t { row_ok = 0, row_none_left = 1, row_undecodable = 2, row_bad_length = 3 };
@@ -47,6 +54,7 @@ struct native_reader {
   bool plain;
   bool rescale;
   bool has_tree;
+  bool chunks_damaged;  // a chunk list of this header runs past the file or does not add up
   float resolution;
   uint8_t level_map[256];
   huffman_tree tree;
@@ -135,7 +143,7 @@ int16_t read_native_row(native_reader* reader, uint32_t* out) {
     uint8_t* record = reader->record.data();
     if (stream_read(stream, record, row_record_head) != 0) return stream->kept_error;
     const int32_t length = int16_t(read_be16(record + 2));
-    if (length < 6 || length > reader->longest_record) return row_bad_length;
+    if (length < smallest_row_record || length > reader->longest_record) return row_bad_length;
     if (stream_read(stream, record + row_record_head, length - row_record_head) != 0) return stream->kept_error;
     if (!decode_row_record(record, length, &reader->tree, row, n)) return row_undecodable;
     unpredict_row(row, reader->previous.data(), reader->rows_read == 0, n);
@@ -143,6 +151,8 @@ int16_t read_native_row(native_reader* reader, uint32_t* out) {
   ++reader->rows_read;
   const native_header& h = reader->header;
   const int32_t width = reader->width;
+  // Kinds 1 to 4 have rows of one byte a pixel, which neither conversion below reads.
+  if (h.pixel_kind != native_grey && h.pixel_kind != native_rgb_mask) return row_undecodable;
   if (h.pixel_kind == native_grey) {
     for (int32_t x = 0; x < width; ++x) {
       const int32_t ink = row[x] < h.levels ? row[x] : h.levels - 1;
@@ -179,8 +189,20 @@ bool read_channel(native_reader* reader, int16_t channel, tile_grid* grid, int16
   return true;
 }
 
+// Whether the file is long enough for the channel's rows, before memory is made for them: a row
+// takes row_bytes when plain and at least a record head otherwise.
+bool rows_fit(const native_reader* reader, int16_t channel) {
+  if (!reader->has_tree || reader->row_bytes == 0) return false;
+  const uint64_t start = uint64_t(reader->base) + reader->header.channel_offsets[channel];
+  const uint64_t smallest_row = reader->plain ? uint64_t(reader->row_bytes) : smallest_row_record;
+  return start + uint64_t(reader->height) * smallest_row <= reader->file_length;
+}
+
 Handle chunk(native_reader* reader, const char (&type)[5]) {
-  return read_chunk(reader->stream, reader->base, reader->header, four_cc(type), reader->file_length);
+  chunk_result result;
+  Handle data = read_chunk(reader->stream, reader->base, reader->header, four_cc(type), reader->file_length, &result);
+  if (result == chunk_damaged) reader->chunks_damaged = true;
+  return data;
 }
 
 void read_note(native_reader* reader, cruiser* item) {
@@ -305,11 +327,12 @@ int16_t read_item_params(native_reader* reader, cruiser* item) {
 void set_layer_name(cruiser* item, int16_t number) {
   Str255 format;
   GetIndString(format, 1, message_layer_name);
-  p_to_cstr(format);
-  char text[300];
-  std::snprintf(text, sizeof text, reinterpret_cast<const char*>(format), number);
-  c_to_pstr(text);
-  copy_pstring32(item->name, reinterpret_cast<const unsigned char*>(text));
+  const std::string text =
+      fill_numbers(std::string_view(reinterpret_cast<const char*>(format + 1), format[0]), {double(number)});
+  Str255 name;
+  name[0] = uint8_t(std::min<size_t>(text.size(), 255));
+  std::memcpy(name + 1, text.data(), name[0]);
+  copy_pstring32(item->name, name);
 }
 
 // The stored shape with its points, note and sub-shapes at the stream's position, into shape:
@@ -380,6 +403,16 @@ cruiser* read_shape_layer(native_reader* reader) {
   return &shape->header;
 }
 
+// An image layer item is read only when its pixel kind is one the rows can be read as, it lies
+// where the view can place it, and the file can hold its rows.
+bool image_item_fits(const native_reader* reader) {
+  const native_header& h = reader->header;
+  const int32_t bottom = int32_t(h.top) + h.height, right = int32_t(h.left) + h.width;
+  return (h.pixel_kind == native_grey || h.pixel_kind == native_rgb_mask) && h.top >= lowest_item_edge &&
+         h.left >= lowest_item_edge && bottom <= highest_item_edge && right <= highest_item_edge &&
+         rows_fit(reader, 0);
+}
+
 struct item_loop {
   image_record* document;
   cruiser* parents[native_nesting_limit + 1];
@@ -409,7 +442,8 @@ void make_current(image_record* document, cruiser* item) {
 }
 
 // Reads the layer items after the document's header; stops (keeping what was read) at the
-// first item that cannot be read.
+// first item that cannot be read. A damaged chunk list of the document or of an item gives the
+// message once the chain is read.
 void read_layer_items(native_reader* document_reader, image_record* document, std::vector<uint32_t>* pixels) {
   item_loop loop;
   loop.document = document;
@@ -417,8 +451,10 @@ void read_layer_items(native_reader* document_reader, image_record* document, st
   reader_ptr reader;
   native_reader* last = document_reader;
   bool skip_source = false;
+  bool chunks_damaged = false;
   while (last->header.next_header_offset != 0) {
     tiles_idle();
+    chunks_damaged |= last->chunks_damaged;
     const uint64_t next = uint64_t(last->base) + last->header.next_header_offset;
     // Headers only go forward, so a chain cannot loop.
     if (last->header.next_header_offset < native_header_bytes) {
@@ -450,6 +486,10 @@ void read_layer_items(native_reader* document_reader, image_record* document, st
       nest_item(loop, shape, std::max<int16_t>(shape->depth, 1));
       if (h.flags & native_current_item) make_current(document, shape);
       continue;
+    }
+    if (h.height != 0 && h.width != 0 && !image_item_fits(reader.get())) {
+      report_error(message_damaged_rows);
+      return;
     }
     cruiser* item;
     if (h.height == 0 || h.width == 0) {
@@ -496,6 +536,9 @@ void read_layer_items(native_reader* document_reader, image_record* document, st
       loop.parents[++loop.level] = item;
     }
   }
+  // A chunk list that runs past the file's end (the file was cut there) or does not add up:
+  // the message, and what could be read stays.
+  if (chunks_damaged || last->chunks_damaged) report_error(message_damaged_rows);
 }
 
 // A replaced document takes the file's wet layer or none: the one it had goes, whatever it held
@@ -565,6 +608,10 @@ image_record* read_native_image(const image_name_info* spec, bool replace, bool 
     return nullptr;
   }
   if (h.height < 1 || h.width < 1 || (h.flags & native_no_rows)) {
+    report_error(message_damaged_rows);
+    return nullptr;
+  }
+  if (!rows_fit(reader.get(), 0)) {
     report_error(message_damaged_rows);
     return nullptr;
   }

@@ -138,6 +138,11 @@ PicHandle read_preview_picture(int16_t volume, uint32_t directory, ConstStr255Pa
   UseResFile(ref);
   Handle picture = Get1NamedResource(picture_type, name);
   if (picture != nullptr) DetachResource(picture);
+  // A picture shorter than its size and frame is no preview.
+  if (picture != nullptr && GetHandleSize(picture) < Size(sizeof(Picture))) {
+    DisposeHandle(picture);
+    picture = nullptr;
+  }
   CloseResFile(ref);
   UseResFile(saved);
   return reinterpret_cast<PicHandle>(picture);

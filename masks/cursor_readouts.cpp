@@ -1,38 +1,25 @@
 #include "masks/cursor_readouts.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "shell/number_texts.h"
 #include "toolbox/resources.h"
 
 namespace {
 
 frisket_point readout_point = {0, 0};
 
-// True when the format holds exactly one conversion and it is a real-number one (with flags,
-// width and precision); "%%" is a plain percent sign.
-bool is_one_real_format(const std::string& format) {
-  int conversions = 0;
-  for (size_t i = 0; i < format.size(); i++) {
-    if (format[i] != '%') continue;
-    if (++i < format.size() && format[i] == '%') continue;
-    while (i < format.size() && std::strchr("-+ #0123456789.", format[i])) i++;
-    if (i >= format.size() || !std::strchr("fFeEgG", format[i])) return false;
-    conversions++;
-  }
-  return conversions == 1;
-}
-
+// The read-out's text (item format_item of string list 1) with the value put in.
 void format_readout(StringPtr buffer, int16_t format_item, Fixed value) {
   Str255 stored;
   GetIndString(stored, 1, format_item);
-  std::string format(reinterpret_cast<const char*>(stored + 1), stored[0]);
-  if (!is_one_real_format(format)) format = "%.1f";
-  char text[256];
-  const int length = std::snprintf(text, sizeof text, format.c_str(), double(value) / 65536.0);
-  buffer[0] = uint8_t(length < 0 ? 0 : length > 255 ? 255 : length);
-  std::memcpy(buffer + 1, text, buffer[0]);
+  const std::string text =
+      fill_numbers(std::string_view(reinterpret_cast<const char*>(stored + 1), stored[0]), {double(value) / 65536.0});
+  buffer[0] = uint8_t(std::min<size_t>(text.size(), 255));
+  std::memcpy(buffer + 1, text.data(), buffer[0]);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "scene3d/geometry_block.h"
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 
@@ -129,6 +130,10 @@ bool geometry_block_is_sound(Handle block) {
   const uint64_t expected = uint64_t(header_bytes) + uint64_t(face_bytes) * n.faces + 12ull * n.positions +
                             12ull * n.normals + 8ull * n.uvs;
   if (expected != uint64_t(GetHandleSize(block))) return false;
+  const geometry_arrays values = arrays_of(block);
+  const float* value_end = values.uvs + 2 * Size(n.uvs);
+  for (const float* value = values.positions; value != value_end; ++value)
+    if (!std::isfinite(*value)) return false;
   const uint32_t limits[3] = {n.positions, n.normals, n.uvs};
   for (uint32_t f = 0; f < n.faces; ++f) {
     const uint32_t* words = face_words(block, f);

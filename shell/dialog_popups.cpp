@@ -168,15 +168,9 @@ void sync_dialog_popup_checks(dialog_popup* popup) {
 
 void dispose_dialog_popup(dialog_popup* popup) {
   if (popup->menu_id == -1 || !popup->menu) return;
-  DeleteMenu(popup->menu_id);
-  short id;
-  ResType type;
-  Str255 name;
-  GetResInfo(reinterpret_cast<Handle>(popup->menu), &id, &type, name);
-  if (ResError() == noErr)
-    ReleaseResource(reinterpret_cast<Handle>(popup->menu));
-  else
-    DisposeMenu(popup->menu);
+  // Out of the menu list by its handle, not by its id: a damaged menu's stored id may differ
+  // from the resource id it was inserted under. DisposeMenu releases a resource menu.
+  DisposeMenu(popup->menu);
   popup->menu = nullptr;
 }
 

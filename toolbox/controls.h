@@ -53,6 +53,8 @@ ControlHandle NewControl(WindowPtr owner, const Rect* bounds, ConstStr255Param t
                          int16_t value, int16_t min, int16_t max, int16_t procID, SRefCon refCon);
 // From the 'CNTL' resource of the id; none when it is missing or too short.
 ControlHandle GetNewControl(int16_t controlID, WindowPtr owner);
+// The calls that take a control do nothing (and answer 0) for none: a dialog item that a
+// damaged resource file does not have comes as none.
 // Erases the control from its window and frees it.
 void DisposeControl(ControlHandle control);
 void KillControls(WindowPtr window);

@@ -82,7 +82,8 @@ void DrawDialog(DialogPtr dialog);
 void UpdateDialog(DialogPtr dialog, RgnHandle update_region);
 
 int16_t CountDITL(DialogPtr dialog);
-// Items are numbered from 1; an item number out of range leaves the outputs as they were.
+// Items are numbered from 1; an item number out of range (a damaged resource file's short item
+// list) gives kind 0, no handle and an empty box. The item text calls take no handle as empty.
 void GetDialogItem(DialogPtr dialog, int16_t item, int16_t* kind, Handle* handle, Rect* box);
 void SetDialogItem(DialogPtr dialog, int16_t item, int16_t kind, Handle handle, const Rect* box);
 // The text of a static or edit text item's handle; setting it redraws the item.

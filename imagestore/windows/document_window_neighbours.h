@@ -29,6 +29,11 @@ struct document_window_neighbours {
   bool (*selection_state_of)(image_record* image, bool* floating);
   // Clear with floating items: the selected items leave the document as one undo step.
   void (*erase_selected_items)(image_record* image);
+  // The Close command on a model's texture: asks, and takes the texture off every model that
+  // shows it; false keeps the document. Unset: no models, so no document is a texture.
+  bool (*release_texture)(image_record* image);
+  // The clone source lets go of a document that is closed. Unset: there is no clone source.
+  void (*forget_clone_source)(image_record* image);
 
   // --- A model window taken by an activation is made the current model. Unset: no models.
   void (*select_model)(WindowPtr window);

@@ -132,6 +132,7 @@ image_record* last_document_with_window(const image_record* except) {
 bool close_with_window(image_record* image, bool close_command) {
   WindowPtr window = static_cast<WindowPtr>(image->window);
   if (!window) return false;
+  if (close_command && document_hooks.release_texture && !document_hooks.release_texture(image)) return false;
   if (document_hooks.warn_before_close && !document_hooks.warn_before_close(image)) {
     if (close_command) set_title(window, image);
     return false;
@@ -152,6 +153,7 @@ bool close_with_window(image_record* image, bool close_command) {
   image->window_object = nullptr;
   document_ring.erase(std::remove(document_ring.begin(), document_ring.end(), image), document_ring.end());
   if (current_document == image) current_document = nullptr;
+  if (document_hooks.forget_clone_source) document_hooks.forget_clone_source(image);
   dispose_image_record(image);
   if (close_command || was_current) {
     if (image_record* next = last_document_with_window(nullptr)) {

@@ -32,6 +32,10 @@ void (*command_shift_actions[26])() = {};
 
 image_record* document() { return current_document_window ? current_document : nullptr; }
 bool document_in_front() { return document() && current_document_window == active_content_window; }
+WindowPtr model_window() {
+  const main_loop_services& services = installed_main_loop_services();
+  return services.current_model_window ? services.current_model_window() : nullptr;
+}
 
 bool has_selection(image_record* image, bool* floating) {
   *floating = false;
@@ -111,28 +115,37 @@ void choose_tool(int16_t tool) {
   if (select_tool(tool) && document_hooks.sync_tool_group) document_hooks.sync_tool_group();
 }
 
-// The tool letters: b c d f m t v with a document (or model) window current; r and l only with
-// the document window in front; o and i belong to the model windows.
+// The tool letters: b c d f m t v with a document or model window current; r and l only with
+// the document window in front; o and i only with the model window in front. A tool not built
+// yet is refused without a word.
 bool tool_letter(uint8_t character) {
+  enum class needs : uint8_t { document_or_model, document_in_front, model_in_front };
   struct letter_tool {
     uint8_t letter;
     int16_t tool;
-    bool document_in_front;
+    needs window;
   };
   static constexpr letter_tool letters[] = {
-      {'b', painting_tool, false}, {'c', bucket_tool, false},    {'d', dropper_tool, false},
-      {'f', adjuster_tool, false}, {'m', magnifier_tool, false}, {'t', text_tool, false},
-      {'v', rotation_tool, false}, {'r', selection_tool, true},  {'l', frisket_tool, true},
+      {'b', painting_tool, needs::document_or_model}, {'c', bucket_tool, needs::document_or_model},
+      {'d', dropper_tool, needs::document_or_model},  {'f', adjuster_tool, needs::document_or_model},
+      {'m', magnifier_tool, needs::document_or_model}, {'t', text_tool, needs::document_or_model},
+      {'v', rotation_tool, needs::document_or_model}, {'r', selection_tool, needs::document_in_front},
+      {'l', frisket_tool, needs::document_in_front},  {'o', model_tool_9, needs::model_in_front},
+      {'i', model_tool_12, needs::model_in_front},
   };
   for (const letter_tool& entry : letters) {
     if (entry.letter != character) continue;
-    if (entry.document_in_front ? document_in_front() : document() != nullptr) {
+    const WindowPtr model = model_window();
+    const bool offered = entry.window == needs::document_or_model   ? document() != nullptr || model != nullptr
+                         : entry.window == needs::document_in_front ? document_in_front()
+                                                                    : model && model == active_content_window;
+    if (offered) {
       if (entry.tool == painting_tool && document_hooks.cancel_straight_line) document_hooks.cancel_straight_line();
       choose_tool(entry.tool);
     }
     return true;
   }
-  return character == 'o' || character == 'i';
+  return false;
 }
 
 void plain_key(EventRecord* event, uint8_t character) {

@@ -275,10 +275,11 @@ void rotate_tool_click(EventRecord* event) {
 }
 
 void format_rotation_readout(Str255 text) {
-  Str255 format;
+  Str255 format, label{};
   std::string number = "0.0";
   if (current_document) {
-    GetIndString(format, 1, rotation_readout_text);
+    GetIndString(label, 1, rotation_readout_label);
+    GetIndString(format, 1, degrees_format_text);
     double angle = double(current_document->view_angle - rotation_drag_angle) / 65536.0;
     if (angle < 0) angle += two_pi;
     else if (angle > two_pi) angle -= two_pi;
@@ -289,6 +290,7 @@ void format_rotation_readout(Str255 text) {
   // The format's ^0 takes the number.
   std::string shown(reinterpret_cast<const char*>(format + 1), format[0]);
   if (size_t at = shown.find("^0"); at != std::string::npos) shown.replace(at, 2, number);
+  shown.insert(0, reinterpret_cast<const char*>(label + 1), label[0]);
   shown.resize(std::min<size_t>(shown.size(), 255));
   text[0] = uint8_t(shown.size());
   std::copy(shown.begin(), shown.end(), text + 1);

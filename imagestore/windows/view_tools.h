@@ -9,8 +9,8 @@
 #include "toolbox/events/events.h"
 #include "toolbox/types.h"
 
-// String list 1: the read-out's formats with no document and with one.
-enum : int16_t { rotation_readout_none_text = 372, rotation_readout_text = 373 };
+// String list 1: the read-out with no document; with one, its label before the degrees' format.
+enum : int16_t { rotation_readout_none_text = 372, degrees_format_text = 373, rotation_readout_label = 374 };
 // A drag shorter than this on both axes is a click.
 constexpr int16_t magnifier_click_slop = 10;
 

@@ -58,6 +58,9 @@ void load_model_preferences(short preferences_file) {
     ReleaseResource(stored);
   }
   UseResFile(saved);
+}
+
+void install_model_preferences() {
   scene_hooks.new_scene_background = [] { return model_preferences.new_scene_background; };
   scene_hooks.normal_blend = [] { return model_preferences.normal_blend; };
 }

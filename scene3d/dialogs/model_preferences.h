@@ -26,9 +26,10 @@ void encode_model_preferences(const model_preferences_record& record, uint8_t* b
 model_preferences_record decode_model_preferences(const uint8_t* bytes);
 
 // Reads "MDLP" 0 of the preferences file, or takes the defaults when it is missing or not 16
-// bytes (no message); installs the preferences as the source of new scenes' background and
-// normal blend.
+// bytes (no message).
 void load_model_preferences(short preferences_file);
+// Makes the preferences the source of new scenes' background and normal blend.
+void install_model_preferences();
 // Replaces "MDLP" 0 of the preferences file with the current preferences; nothing is written
 // when the memory for them cannot be had.
 void save_model_preferences(short preferences_file);

@@ -1,6 +1,7 @@
 #include "scene3d/model_file/model_header.h"
 
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "scene3d/geometry_block.h"
@@ -26,6 +27,7 @@ constexpr int16_t last_projection = projection_mesh_uv;
 // Walks the header's bytes in order.
 struct header_cursor {
   const uint8_t* at;
+  bool numbers_finite = true;  // no number read was an infinity or not a number
 
   uint8_t u8() { return *at++; }
   int16_t i16() {
@@ -38,7 +40,11 @@ struct header_cursor {
     at += 4;
     return value;
   }
-  float f32() { return std::bit_cast<float>(u32()); }
+  float f32() {
+    const float value = std::bit_cast<float>(u32());
+    numbers_finite = numbers_finite && std::isfinite(value);
+    return value;
+  }
   void skip(Size bytes) { at += bytes; }
   void floats(float* out, int count) {
     for (int i = 0; i < count; ++i) out[i] = f32();
@@ -144,6 +150,12 @@ const model_header_form* model_header_form_of(int16_t version_word) {
 void read_model_header(const uint8_t* bytes, const model_header_form* form, model_header& header) {
   header_cursor in{bytes};
   header.form = form;
+  // Filled in last, once every number of the header has been read.
+  struct finite_check {
+    header_cursor& in;
+    model_header& header;
+    ~finite_check() { header.numbers_finite = in.numbers_finite; }
+  } check{in, header};
   header.world_width = in.f32();
   header.world_height = in.f32();
   if (form->has_version) in.skip(2);
@@ -182,7 +194,7 @@ bool model_header_is_sound(const model_header& header, Size file_length) {
   if (header.geometry_bytes < 16 || header.geometry_bytes % 4 != 0 ||
       uint64_t(header.geometry_bytes) > uint64_t(file_length - form->header_bytes))
     return false;
-  if (header.view_width <= 0 || header.view_height <= 0) return false;
+  if (header.view_width <= 0 || header.view_height <= 0 || !header.numbers_finite) return false;
   if (!in_range(header.object_count, 0, form->table_entries - 1)) return false;
   if (!in_range(header.material_count, 1, form->material_entries)) return false;
   if (!in_range(header.light_count, 0, scene_light_capacity)) return false;

@@ -56,6 +56,7 @@ struct model_header {
   int16_t background_shown;
   int16_t background_values[3];
   Str255 background_name, reflection_name;
+  bool numbers_finite;  // every number read was finite
 };
 
 // Reads a header of the given form from its bytes (form->header_bytes of them).

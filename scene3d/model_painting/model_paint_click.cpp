@@ -162,6 +162,7 @@ void set_clone_source_on_model(EventRecord* event) {
 void install_model_painting() {
   model_window_hooks.paint_on_model = model_paint_click;
   model_window_hooks.set_clone_source_on_model = set_clone_source_on_model;
+  install_model_color_pick();
   view_hooks.refresh_scene_rect = refresh_scene_rect;
   stroke_neighbours.scene_current = [] { return current_scene() != nullptr; };
   stroke_neighbours.scene_texture_slot_of = [](const image_record* image) -> int16_t {

@@ -53,6 +53,9 @@ void stroke_3d_seam_step(image_record* image, stroke_sample* point, int16_t slot
 // the clone source when its image is the current document; otherwise nothing changes.
 void set_clone_source_on_model(EventRecord* event);
 
+// Gives the model windows their colour pick: the dropper's click, drag and end on a model.
+void install_model_color_pick();
+
 // Gives the model windows their painting tool and the brush engine and image store their
 // re-shading of the 3D view.
 void install_model_painting();

@@ -7,6 +7,7 @@
 #include "scene3d/render/texture_images.h"
 #include "scene3d/render/view_rasterizer.h"
 #include "scene3d/scene_hooks.h"
+#include "toolbox/color_picker.h"
 
 render_hooks_table render_hooks{};
 
@@ -20,4 +21,7 @@ void install_renderer() {
   scene_hooks.draw_view = draw_scene_view;
   scene_hooks.mark_visible_texture_bands = mark_visible_texture_bands;
   scene_hooks.rebuild_shading = rebuild_shading;
+  render_hooks.pick_color = [](ConstStr255Param prompt, const RGBColor& preset, RGBColor& chosen) {
+    return GetColor(Point{0, 0}, prompt, &preset, &chosen) != 0;
+  };
 }

@@ -1,5 +1,6 @@
 #include "scene3d/render/shading_tables.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "scene3d/scene_hooks.h"
@@ -40,7 +41,11 @@ vec3 grid_normal(float x, float x2, float y, float y2) {
   return {x / r, y / r, 0};
 }
 
-int16_t fixed12(double x) { return int16_t(std::trunc(x * 4096)); }
+// 4.12 fixed point, held to the range of 16 bits (the lighting's values come from files).
+int16_t fixed12(double x) {
+  const double scaled = std::trunc(x * 4096);
+  return std::isnan(scaled) ? 0 : int16_t(std::clamp(scaled, -32768.0, 32767.0));
+}
 
 // Lookup of one of the tables: blended between rows, then between columns.
 template <typename Entry, typename Blend>

@@ -122,6 +122,7 @@ void install_model_windows() {
   render_hooks.model_window_port = [](scene_record* scene) { return scene->window ? window_port(scene) : nullptr; };
   render_hooks.window_redrawn = window_redrawn;
   render_hooks.invalidate_window = invalidate_window;
+  install_texture_documents();
 }
 
 bool open_model_window(scene_record* scene, uint8_t position_given, int16_t top, int16_t left) {

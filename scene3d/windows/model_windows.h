@@ -54,6 +54,10 @@ extern model_window_neighbours model_window_hooks;
 // scene code's and the renderer's hook tables; call once at start-up.
 void install_model_windows();
 
+// Lets the Close command of a model's texture document ask first and take the texture off its
+// models before the image goes.
+void install_texture_documents();
+
 // The window and object of a new scene (new_scene calls it through the scene hooks): at (top,
 // left) of the frame's client area when position_given is 1 and the window would lie wholly on
 // the desktop, else at the default corner. False when it cannot be made (with message 11 when the

@@ -151,6 +151,7 @@ void effects_for_one(const menu_state& s) {
   enable_range(effects_menu, first_filter_item, int16_t(first_filter_item + s.filter_items), s.filters && !masking);
   set_enabled(special_menu, 1, !masking);
   enable(special_menu, 2);
+  enable_range(special_menu, 3, 4, !masking);  // video-safe colours
 }
 
 // The effects for several floaters or a group: none.
@@ -162,7 +163,7 @@ void effects_for_several(const menu_state& s) {
   enable_range(surface_menu, 1, 9, false);
   enable_range(focus_menu, 1, 4, false);
   enable_range(effects_menu, first_filter_item, int16_t(first_filter_item + s.filter_items), false);
-  enable_range(special_menu, 1, 2, false);
+  enable_range(special_menu, 1, 4, false);
   disable(variants_menu, 3);
   disable(gradations_menu, 2);
   enable(image_hose_menu, 4);

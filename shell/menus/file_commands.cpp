@@ -21,7 +21,7 @@ namespace {
 constexpr int16_t unknown_file_type_message = 44;
 constexpr int16_t model_strings = 600;
 constexpr int16_t model_prompt_item = 55;
-constexpr short save_prompt_item = 553;
+constexpr short save_prompt_item = 558;
 constexpr OSType model_file_type = four_cc("MODL");
 
 OSType file_type_of(int16_t volume, int32_t directory, ConstStr255Param name) {

@@ -4,7 +4,11 @@
 
 #include "brush/captured_dab.h"
 #include "brush/image_hose_commands.h"
+#include "effects/area_filter_commands.h"
+#include "effects/image_size/image_size_dialog.h"
 #include "effects/negative.h"
+#include "effects/video_colours.h"
+#include "effects/video_safe_command.h"
 #include "floaters/float_command.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/tiles/tile_store.h"
@@ -21,6 +25,7 @@
 #include "scene3d/menus/model_menu_commands.h"
 #include "scene3d/menus/render_model_to_image.h"
 #include "scene3d/render/lighting_commands.h"
+#include "scene3d/render/render_hooks.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/scene_record.h"
 #include "scene3d/windows/model_backgrounds.h"
@@ -59,6 +64,18 @@ void toggle_palettes(int16_t, EventModifiers) {
 }
 
 void lighting_command(int16_t item, EventModifiers) { do_lighting_menu_command(item); }
+// The lighting-set dialogs and the colour picker come from their owners.
+bool lighting_sets_ready() { return has_current_scene() && render_hooks.run_lighting_set_dialog; }
+bool save_lighting_set_ready() { return has_current_scene() && render_hooks.ask_lighting_set_name; }
+// The last light stays: a scene is never without one.
+bool delete_light_ready() {
+  const scene_record* scene = current_scene();
+  return scene && scene->shading_table && scene->light_count > 1;
+}
+bool light_colour_ready() {
+  const scene_record* scene = current_scene();
+  return scene && render_hooks.pick_color && scene->shading_table && scene->light_count > 0;
+}
 
 void undo_levels_command(int16_t, EventModifiers) { undo_levels_dialog(); }
 
@@ -108,6 +125,16 @@ void map_channel_command(int16_t item, EventModifiers) {
 }
 
 void negative_menu_command(int16_t, EventModifiers) { negative_command(); }
+void image_size_menu_command(int16_t, EventModifiers) { image_size_command(); }
+void blur_sharpen_command(int16_t item, EventModifiers) {
+  if (item == elliptic_blur_item) elliptic_blur_command();
+  else if (item == sharpen_item) sharpen_command();
+  else area_average_command();
+}
+void high_pass_menu_command(int16_t, EventModifiers) { high_pass_command(); }
+void video_safe_menu_command(int16_t item, EventModifiers) {
+  video_safe_command(item == video_ntsc_item ? video_ntsc : video_pal);
+}
 
 void capture_dab_command(int16_t, EventModifiers) { capture_dab(); }
 void load_hose_command(int16_t, EventModifiers) { load_image_hose(); }
@@ -220,8 +247,10 @@ constexpr menu_command_entry commands[] = {
     {preferences_menu, 6, 6, nullptr, undo_levels_command},
     {preferences_menu, 7, 7, nullptr, option_flags_command},
     {frisket_menu, 4, 4, can_edit_selection_rect, edit_rect_command},
-    {lighting_menu_id, lighting_item_sets, lighting_item_save_set, has_current_scene, lighting_command},
-    {lighting_menu_id, lighting_item_delete_light, lighting_item_light_color, has_current_scene, lighting_command},
+    {lighting_menu_id, lighting_item_sets, lighting_item_sets, lighting_sets_ready, lighting_command},
+    {lighting_menu_id, lighting_item_save_set, lighting_item_save_set, save_lighting_set_ready, lighting_command},
+    {lighting_menu_id, lighting_item_delete_light, lighting_item_delete_light, delete_light_ready, lighting_command},
+    {lighting_menu_id, lighting_item_light_color, lighting_item_light_color, light_colour_ready, lighting_command},
     {channel_options_menu, 1, 5, has_current_scene, map_channel_command},
     {import_menu, 1, 2, has_current_scene, import_model_image},
     {window_menu, 15, 16, has_current_scene, show_background_command},
@@ -235,6 +264,10 @@ constexpr menu_command_entry commands[] = {
     {canvas_menu, 9, 9, has_current_scene, texture_slot_flag_choice},
     {preferences_menu, 4, 4, nullptr, model_preferences_choice},
     {tone_menu, negative_item, negative_item, has_current_document, negative_menu_command},
+    {canvas_menu, image_size_item, image_size_item, has_current_document, image_size_menu_command},
+    {focus_menu, elliptic_blur_item, average_areas_item, has_current_document, blur_sharpen_command},
+    {special_menu, high_pass_item, high_pass_item, has_current_document, high_pass_menu_command},
+    {special_menu, video_ntsc_item, video_pal_item, video_safe_ready, video_safe_menu_command},
     {brushes_menu, 2, 2, has_current_document, capture_dab_command},
     {image_hose_menu, 3, 3, nullptr, load_hose_command},
     {image_hose_menu, 4, 4, has_current_item, make_hose_command},

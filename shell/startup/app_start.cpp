@@ -12,6 +12,7 @@
 #include "brush/point_pattern.h"
 #include "brush/start_brush.h"
 #include "brush/wet_diffusion.h"
+#include "fileformats/document_files.h"
 #include "imagestore/density_tables.h"
 #include "imagestore/image/image_neighbours.h"
 #include "imagestore/tiles/tile_neighbours.h"
@@ -21,8 +22,12 @@
 #include "masks/frisket_install.h"
 #include "masks/frisket_records.h"
 #include "masks/frisket_state.h"
+#include "materials/current_colours.h"
 #include "materials/dropper.h"
 #include "materials/paper_library.h"
+#include "palettes/button_pieces.h"
+#include "palettes/palette_backgrounds.h"
+#include "palettes/palette_places.h"
 #include "scene3d/dialogs/model_preferences.h"
 #include "scene3d/render/render_hooks.h"
 #include "scene3d/model_painting/model_painting.h"
@@ -198,6 +203,7 @@ void install_subsystems() {
   install_wet_layer();
   init_dither_noise();
   install_dropper();
+  install_model_preferences();
   image_neighbours.free_frisket_ring = free_frisket_ring;
   install_friskets();
   frisket_hooks.select_span_procs = select_span_procs;
@@ -212,10 +218,15 @@ void install_subsystems() {
   tile_neighbours.big_memory = [] { return big_memory != 0; };
 }
 
+// The default libraries in their order (brushes, papers, portfolio, patterns, image hoses, each
+// as it is built): one that cannot be opened is reported by its opener and the next is tried;
+// when any failed, the program ends once all were tried.
 void open_default_libraries() {
+  bool all_opened = true;
   Str255 paper_library;
   pref_name(pref_paper_library, paper_library);
-  if (!open_paper_library_at_start(paper_library)) ExitToShell();
+  all_opened &= open_paper_library_at_start(paper_library);
+  if (!all_opened) ExitToShell();
 }
 }  // namespace
 
@@ -264,6 +275,7 @@ bool init_toolbox() {
 }
 
 void init_application() {
+  remove_unfinished_saves(0, 0);  // of saves killed outright in the folder the program starts in
   open_preferences_file();
   UseResFile(preferences_file);
   read_saved_folders(preferences_file, program_folder_ref);
@@ -272,13 +284,12 @@ void init_application() {
   FlushEvents(everyEvent, everyEvent);
   set_pref_u16_le(pref_memory_flags, pref_u16_le(pref_memory_flags) | memory_flag_porting_option);
   DialogPtr splash = show_splash();
-  set_main_loop_services(&program_loop_services);
-  install_program_parts();
-  install_window_services(&program_loop_services);
-  install_subsystems();
+  install_program();
+  init_current_colors();
+  // Libraries and the density tables are read through the byte-order table.
+  startup_hooks_table.register_resource_byte_order();
   load_program_cursors();
   load_preferences(preferences_file, app_resource_file);
-  load_interface_preferences(app_resource_file);
   load_shape_preferences(preferences_file);
   load_model_preferences(preferences_file);
   open_default_libraries();
@@ -287,7 +298,12 @@ void init_application() {
   DrawMenuBar();
   init_tablet();
   start_pen_input();
-  if (startup_hooks_table.register_resource_byte_order) startup_hooks_table.register_resource_byte_order();
+  // The palette layout's words are converted as it is read.
+  load_palette_layout(preferences_file, screen_key);
+  load_palette_background();
+  load_rect_program_background();
+  load_standard_button_pieces();
+  load_interface_preferences(app_resource_file);
   load_density_tables();
   DisposeDialog(splash);
   PurgeMem(8387584);
@@ -296,6 +312,13 @@ void init_application() {
   tiles_idle();
   open_launch_document();
   adjust_menus();
+}
+
+void install_program() {
+  set_main_loop_services(&program_loop_services);
+  install_program_parts();
+  install_window_services(&program_loop_services);
+  install_subsystems();
 }
 
 void app_main() {

@@ -8,14 +8,17 @@
 #include "brush/deferred_strokes.h"
 #include "brush/pen_queue.h"
 #include "brush/pen_store.h"
+#include "brush/stroke_state.h"
 #include "brush/stroke_tracking.h"
 #include "effects/clone_source_rows.h"
 #include "effects/box_blur.h"
 #include "effects/effect_neighbours.h"
+#include "effects/install_effects.h"
 #include "fileformats/document_files.h"
 #include "fileformats/file_type_table.h"
 #include "fileformats/resource_byte_order.h"
 #include "floaters/floater_neighbours.h"
+#include "imagestore/image/image_neighbours.h"
 #include "imagestore/undo/undo_neighbours.h"
 #include "imagestore/view/view_services.h"
 #include "imagestore/windows/document_input.h"
@@ -24,6 +27,7 @@
 #include "masks/frisk_ren/frisk_ren.h"
 #include "materials/paper.h"
 #include "materials/paper_commands.h"
+#include "palettes/palette_places.h"
 #include "platform/win32/frame_command.h"
 #include "platform/win32/win_help.h"
 #include "scene3d/mesh_orientation.h"
@@ -37,9 +41,12 @@
 #include "shell/menus/menu_ids.h"
 #include "shell/menus/menu_queries.h"
 #include "shell/menus/menu_services.h"
+#include "shell/menus/undo_items.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
 #include "shell/startup/app_start.h"
+#include "shell/startup/layer_services.h"
+#include "shell/startup/preferences.h"
 #include "shell/startup/program_clipboard.h"
 #include "shell/startup/quit.h"
 #include "shell/window_commands/window_commands.h"
@@ -54,13 +61,14 @@ namespace {
 constexpr int16_t out_of_memory_message = 11;
 constexpr int16_t help_missing_message = 530;
 
-// The settings resources of the preferences file are kept in their stored order by the
-// preferences code itself, so the byte-order callback leaves them alone: their places in the
+// The settings resources of the preferences file (and the 3D preferences) are kept in their
+// stored order by the code that reads and writes them, so the byte-order callback leaves them alone: their places in the
 // table hold a type that no resource has, which keeps every other type at its index.
 OSType program_flip_types[swap_type_count + 1];
 
 void register_byte_order() {
-  static constexpr OSType kept_as_stored[] = {four_cc("PTRP"), four_cc("SHPF"), four_cc("SVSF"), four_cc("UNPR")};
+  static constexpr OSType kept_as_stored[] = {four_cc("PTRP"), four_cc("SHPF"), four_cc("SVSF"), four_cc("UNPR"),
+                                              four_cc("MDLP")};
   for (int i = 0; i <= swap_type_count; ++i) {
     program_flip_types[i] = swap_type_table[i];
     for (OSType kept : kept_as_stored)
@@ -142,6 +150,16 @@ bool undo_save_update(int32_t done, int32_t total) {
 }
 void undo_save_end() { end_progress(); }
 
+// The floaters and the image record report progress by a message item and a fraction
+// (0..65535); the floaters also raise a guard under which no Command-period counts.
+void fraction_progress_update(int32_t fraction) {
+  update_progress(uint16_t(std::clamp<int32_t>(fraction, 0, progress_complete)));
+}
+bool fraction_progress_cancelled(int32_t fraction) {
+  return update_progress(uint16_t(std::clamp<int32_t>(fraction, 0, progress_complete)));
+}
+void block_progress_cancel(bool blocked) { progress.no_cancel_check = blocked; }
+
 // A reversed step may have changed any part of the document: its whole window is redrawn.
 void invalidate_whole_document(image_record* document) {
   const Rect whole = {0, 0, document->height, document->width};
@@ -172,6 +190,7 @@ void install_program_parts() {
   install_window_commands();
   install_paper_commands();
   install_frame_help();
+  install_effects();
 
   document_hooks.warn_before_close = warn_before_close;
   document_hooks.track_stroke_down = stroke_down;
@@ -179,6 +198,7 @@ void install_program_parts() {
   document_hooks.cancel_straight_line = cancel_straight_line;
   document_hooks.draw_info_readout = draw_info_readout;
   document_hooks.set_clone_source_point = set_clone_source_point;
+  document_hooks.forget_clone_source = forget_clone_source;
   document_hooks.paints_from_clone_source = brush_paints_from_clone_source;
   document_hooks.clone_source_missing = [] { return clone_source_image == nullptr; };
   pen_store_neighbours.fetch_clone_row = fetch_clone_row;
@@ -191,11 +211,25 @@ void install_program_parts() {
   undo_neighbours.end_progress = undo_save_end;
   undo_neighbours.invalidate_document = invalidate_whole_document;
   effect_hooks.disable_menu_bar = disable_menu_bar;
+  floater_hooks.adjust_menus = adjust_menus;
+  floater_hooks.begin_progress = undo_save_begin;
+  floater_hooks.update_progress = fraction_progress_cancelled;
+  floater_hooks.end_progress = undo_save_end;
+  floater_hooks.block_cancel = block_progress_cancel;
+  image_neighbours.begin_progress = undo_save_begin;
+  image_neighbours.update_progress = fraction_progress_update;
+  image_neighbours.end_progress = undo_save_end;
+  install_layer_services();
+  stroke_neighbours.adjust_menus = adjust_menus;
+  undo_neighbours.set_undo_items = set_undo_items;
+  scene_hooks.beep = [] { SysBeep(1); };
+  effect_hooks.preferred_unit = [] { return int16_t(pref_u16_le(pref_default_units)); };
 
   quit_hooks_table.document_window_open = any_document_window;
   quit_hooks_table.close_document = close_current_document;
   quit_hooks_table.save_document = save_document;
   quit_hooks_table.pen_queue_remove_task = pen_queue_remove_task;
+  quit_hooks_table.save_palette_locations = save_palette_locations;
   menu_neighbours.quit_application = quit_application;
 
   scene_hooks.open_image_file = open_texture_file;

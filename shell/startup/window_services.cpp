@@ -5,6 +5,7 @@
 #include "materials/paper.h"
 #include "scene3d/windows/model_windows.h"
 #include "shell/startup/preferences.h"
+#include "shell/startup/quit.h"
 
 namespace {
 // Preferences flag bit 1: no dirty tile is written back to the scratch file at idle time.
@@ -47,4 +48,6 @@ void install_window_services(main_loop_services* services) {
   services->tile_write_back_off = tile_write_back_off;
   services->note_preview_inputs = note_preview_inputs;
   services->preview_inputs_changed = preview_inputs_changed;
+  quit_hooks_table.model_window_open = [] { return current_model_window != nullptr; };
+  quit_hooks_table.close_model_window = close_model_window;
 }

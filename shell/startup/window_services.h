@@ -1,5 +1,5 @@
 // The event loop's view of the document and model windows, the preferences and the materials,
-// installed at start-up into the loop's services.
+// installed at start-up into the loop's services; and the model windows that quitting closes.
 #pragma once
 
 #include "shell/main_loop/event_loop.h"

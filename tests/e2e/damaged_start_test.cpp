@@ -76,4 +76,19 @@ TEST_F(DamagedStart, MissingPreferencesGiveTheirOwnMessage) {
   EXPECT_NE(text_rows(library_message), text_rows(preferences_message));
 }
 
+// A program folder that is not there, or that holds no resource files: the program says why
+// and which folder on standard error and ends with a failure status.
+TEST_F(DamagedStart, AnUnusableProgramFolderIsNamedOnStandardErrorAndFails) {
+  std::ofstream(home_ / "script.txt") << "quit\n";
+  fs::create_directories(home_ / "empty");
+  for (const char* folder : {"missing", "empty"}) {
+    const fs::path program_folder = home_ / folder;
+    const std::string command = "TARNWICK_HOME='" + program_folder.string() + "' " + TARNWICK_BINARY_DIR +
+                                "/tarnwick --script '" + path("script.txt") + "' 2>'" + path("errors.txt") + "'";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << folder;
+    EXPECT_NE(errors().find(program_folder.string()), std::string::npos) << folder << ": " << errors();
+  }
+}
+
 }  // namespace

@@ -13,7 +13,7 @@ work="$(mktemp -d)"
 trap 'kill "$pid" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
 # A program folder of its own, so that nothing is written beside the build's shipped files.
 built="$(dirname "$1")"
-for file in TARNWICK.RSR ASIPORT.RSR "Tarnwick Papers" "Tarnwick Preferences"; do
+for file in TARNWICK.RSR ASIPORT.RSR "Tarnwick Papers.PAP" "Tarnwick Preferences"; do
   cp "$built/$file" "$work/" || exit 1
 done
 TARNWICK_HOME="$work"

@@ -72,4 +72,21 @@ TEST_F(ModelWindowScript, AStrokeOnTheSpherePaintsItsTextureAndUndoTakesItAway) 
   EXPECT_EQ(area(before, model_view), area(undone, model_view));
 }
 
+// File > Close of the texture's document asks with alert 600 and takes the texture off the
+// sphere before the image goes: painting on the model afterwards finds no texture to paint.
+TEST_F(ModelWindowScript, ClosingTheTextureDocumentTakesTheTextureOffTheModel) {
+  const std::string close_texture = "click \"Untitled-2 @ 100%\" 50 50\nidle\nmenu \"File\" \"Close\"\nidle\n"
+                                    "shot " + path("asked.ppm") + "\nkey return\nidle\nclick 384 436\nidle\n";  // Don't Save
+  const std::string paint = "shot " + path("closed.ppm") + "\nkey b\nclick \"Untitled-1\" 100 100\nidle\n"
+                            "drag \"Untitled-1\" 40 100 160 100 steps 8\nidle\nkey escape\nidle\n"
+                            "shot " + path("painted.ppm") + "\n";
+  ASSERT_EQ(run(new_sphere_with_texture() + close_texture + paint + "quit\n", "--screen 1024x768"), 0)
+      << errors();
+  EXPECT_TRUE(read_shot(path("asked.ppm"), 1024, 768).alert_shown()) << "alert 600 did not ask";
+  const screen_shot closed = read_shot(path("closed.ppm"), 1024, 768), painted = read_shot(path("painted.ppm"), 1024, 768);
+  ASSERT_FALSE(closed.pixels.empty());
+  EXPECT_FALSE(closed.alert_shown());
+  EXPECT_TRUE(area(closed, model_view) == area(painted, model_view)) << "the model was painted through a closed texture";
+}
+
 }  // namespace

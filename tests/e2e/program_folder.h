@@ -14,7 +14,7 @@
 namespace e2e {
 
 namespace fs = std::filesystem;
-constexpr char papers_name[] = "Tarnwick Papers", preferences_name[] = "Tarnwick Preferences";
+constexpr char papers_name[] = "Tarnwick Papers.PAP", preferences_name[] = "Tarnwick Preferences";
 
 inline std::string read_file(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);

@@ -254,4 +254,36 @@ TEST_F(ScriptTest, NegativeInvertsTheCanvasAndUndoBringsItBack) {
   EXPECT_EQ(back.pixels, before.pixels);
 }
 
+// New Image, a stroke, then Canvas > Image Size with the width doubled in pixels (which clears
+// the box that keeps them): the document is resampled to twice its size, and Undo gives back the
+// old pixels at the old size. The area filters and the video-safe item then run from the menus.
+TEST_F(ScriptTest, ImageSizeDoublesTheDocumentAndUndoBringsItBack) {
+  const std::string painted = path("painted.ppm"), doubled = path("doubled.ppm"), undone = path("undone.ppm"),
+                    filtered = path("filtered.ppm");
+  run_result result = run("--headless --screen 1024x768",
+                          "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
+                          "key b\ndrag front 40 40 300 200 steps 20\nidle\nsave-pixels " + painted + "\n"
+                          "menu \"Canvas\" \"Image Size...\"\nidle\ntype \"1280\"\nkey return\nwait 2000\n"
+                          "save-pixels " + doubled + "\n"
+                          "key cmd+z\nwait 2000\nsave-pixels " + undone + "\n"
+                          "menu \"Effects\" \"Blur and Sharpen\" \"Average Areas...\"\nidle\nkey return\nwait 2000\n"
+                          "menu \"Effects\" \"Blur and Sharpen\" \"Sharpen...\"\nidle\nkey return\nwait 2000\n"
+                          "menu \"Effects\" \"Special\" \"High Pass...\"\nidle\nkey return\nwait 2000\n"
+                          "menu \"Effects\" \"Special\" \"Video Safe Colours (NTSC)\"\nwait 2000\n"
+                          "save-pixels " + filtered + "\n"
+                          // The save question: Don't Save.
+                          "quit\nidle\nclick 384 437\n");
+  if (result.errors.find("the menu bar has no menu") != std::string::npos)
+    GTEST_SKIP() << "start-up does not install the menu bar yet";
+  ASSERT_EQ(result.status, 0) << result.errors;
+  const screen_picture before = read_ppm(painted), larger = read_ppm(doubled), back = read_ppm(undone),
+                       after = read_ppm(filtered);
+  EXPECT_EQ(before.width, 640);
+  EXPECT_EQ(larger.width, 1280);
+  EXPECT_EQ(larger.height, 960);
+  EXPECT_EQ(back.pixels, before.pixels);
+  ASSERT_EQ(after.pixels.size(), before.pixels.size());
+  EXPECT_NE(after.pixels, before.pixels);
+}
+
 }  // namespace

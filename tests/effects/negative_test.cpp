@@ -144,7 +144,7 @@ TEST_F(NegativeTest, CancellingLeavesTheImageAsItWasWithNoRecord) {
   EXPECT_FALSE(document->changed);
 }
 
-TEST_F(NegativeTest, NoRowBuffersReportsMessage11AndKeepsTheSavedRecord) {
+TEST_F(NegativeTest, NoRowBuffersReportsMessage11AndDropsTheSavedRecord) {
   const std::vector<uint32_t> before = all_pixels(document);
   save_rect_for_undo(document, {0, 0, 30, 40}, negative_undo_name);  // the save takes its memory first
   tick();
@@ -154,7 +154,7 @@ TEST_F(NegativeTest, NoRowBuffersReportsMessage11AndKeepsTheSavedRecord) {
   heap_budget_set(budget);
   EXPECT_EQ(messages_shown, std::vector<int16_t>{11});
   EXPECT_EQ(all_pixels(document), before);
-  EXPECT_EQ(undo_count(document), 1);
+  EXPECT_EQ(undo_count(document), 0) << "no Undo step is left that changed nothing";
 }
 
 TEST_F(NegativeTest, WithoutADocumentOrOnAGroupNothingHappens) {

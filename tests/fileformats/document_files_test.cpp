@@ -4,7 +4,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 
 #include "fileformats/file_messages.h"
@@ -59,7 +58,8 @@ TEST_F(DocumentFiles, AFailedSaveLeavesTheOldFileAlone) {
 }
 
 // The disk fills up half-way through the new file (a file-size limit stands in for the full
-// disk): the save fails with the disk-full message and the old file stays whole.
+// disk, and its signal does not end the program): the save fails with the disk-full message and
+// the old file stays whole.
 TEST_F(DocumentFiles, ADiskThatFillsUpDuringTheSaveLeavesTheOldFileAlone) {
   image_record* document = make_document(100, 100);
   const image_name_info info = spec("full.rif");
@@ -68,18 +68,31 @@ TEST_F(DocumentFiles, ADiskThatFillsUpDuringTheSaveLeavesTheOldFileAlone) {
   fill(document, 77);
   rlimit saved{};
   getrlimit(RLIMIT_FSIZE, &saved);
-  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
   rlimit small = saved;
   small.rlim_cur = 4096;
   setrlimit(RLIMIT_FSIZE, &small);
   messages.clear();
   const bool saved_ok = save_document_as_native(document, &info);
   setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous_handler);
   EXPECT_FALSE(saved_ok);
   EXPECT_EQ(messages, std::vector<int16_t>{message_save_disk_full});
   EXPECT_EQ(file_bytes("full.rif"), before);
   EXPECT_FALSE(std::filesystem::exists(folder_ / ".full.rif.saving"));
+}
+
+// A save killed outright leaves its temporary file: the next save of that name takes it over,
+// and the folder's leftovers go when the program starts there; other hidden files stay.
+TEST_F(DocumentFiles, TemporaryFilesOfKilledSavesAreRemoved) {
+  for (const char* name : {".again.rif.saving", ".other.rif.saving", ".keep", "again.rif.saving"})
+    put_file(name, {1, 2, 3});
+  image_record* document = make_document(4, 4);
+  const image_name_info info = spec("again.rif");
+  ASSERT_TRUE(save_document_as_native(document, &info));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / ".again.rif.saving"));
+  remove_unfinished_saves(0, 0);
+  std::vector<std::string> files = folder_files();
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{".keep", "Tarnwick Previews", "again.rif", "again.rif.saving"}));
 }
 
 TEST_F(DocumentFiles, FilesOfOtherTypesAreNotReadAsNativeImages) {

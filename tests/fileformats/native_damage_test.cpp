@@ -127,13 +127,74 @@ TEST_F(NativeDamage, AHeaderChainThatLeadsBackwardsStops) {
   EXPECT_EQ(ring_count(&read->header.children), 1);  // the group, emptied of what followed
 }
 
-TEST_F(NativeDamage, DamagedChunkListsAreIgnored) {
+// A chunk list that runs past the file or does not add up gives the message; what could be
+// read stays: the chunks before the damage and every layer item.
+TEST_F(NativeDamage, DamagedChunkListsGiveTheMessageAndKeepTheRest) {
   std::vector<uint8_t> file = saved_layers();
   const uint32_t list = read_be32(file.data() + 52);
   store_be32(file.data() + list, 0x7FFFFFFF);  // the first entry claims more than the file
   image_record* read = read_bytes(file);
   ASSERT_NE(read, nullptr);
+  EXPECT_EQ(messages, std::vector<int16_t>{message_damaged_rows});
   EXPECT_EQ(read->paper_colour, 0u);
+  ASSERT_EQ(ring_count(&read->header.children), 1);
+  EXPECT_EQ(ring_count(&cruiser_of(read->header.children.next)->children), 2);
+}
+
+// A file cut inside the last item's chunk list: the message, and every item is kept.
+TEST_F(NativeDamage, AFileCutInTheLastItemsChunksGivesTheMessageAndKeepsTheItems) {
+  std::vector<uint8_t> file = saved_layers();
+  uint32_t at = read_be32(file.data() + 56);  // the group
+  at += read_be32(file.data() + at + 56);      // its first floater
+  at += read_be32(file.data() + at + 56);      // the second, the last header
+  const uint32_t list = at + read_be32(file.data() + at + 52);
+  file.resize(list + 20);
+  image_record* read = read_bytes(file);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(messages, std::vector<int16_t>{message_damaged_rows});
+  // The group and both floaters (the last one's depth was in the chunks that were cut).
+  EXPECT_EQ(ring_count(&read->header.children) + ring_count(&cruiser_of(read->header.children.next)->children), 3);
+}
+
+// An image item with a pixel kind whose rows are not four channels, one far larger than the file
+// could hold rows for, or one placed where the view cannot reach: the message, at once, and the
+// items before it stay.
+TEST_F(NativeDamage, LayerItemsThatCannotBeReadGiveTheMessageAndKeepTheItemsBefore) {
+  struct bad_item {
+    const char* what;
+    void (*spoil)(native_header&);
+  } cases[] = {
+      {"pixel kind 1", [](native_header& h) { h.pixel_kind = 1; }},
+      {"pixel kind 4", [](native_header& h) { h.pixel_kind = 4; }},
+      {"20000 x 20000 with no rows", [](native_header& h) { h.height = h.width = 20000; }},
+      {"placed at -32768", [](native_header& h) { h.top = 32000; h.left = -32768; }},
+      {"reaching past 32767", [](native_header& h) { h.top = 32760; }},
+  };
+  const std::vector<uint8_t> good = saved_layers();
+  uint32_t at = read_be32(good.data() + 56);
+  at += read_be32(good.data() + at + 56);
+  at += read_be32(good.data() + at + 56);  // the second floater
+  for (const auto& c : cases) {
+    std::vector<uint8_t> file = good;
+    native_header h;
+    decode_native_header(file.data() + at, &h);
+    c.spoil(h);
+    encode_native_header(h, file.data() + at);
+    image_record* read = read_bytes(file);
+    ASSERT_NE(read, nullptr) << c.what;
+    EXPECT_EQ(messages, std::vector<int16_t>{message_damaged_rows}) << c.what;
+    EXPECT_EQ(ring_count(&cruiser_of(read->header.children.next)->children), 1) << c.what;
+  }
+}
+
+// A document far larger than the file could hold rows for is refused before memory is made.
+TEST_F(NativeDamage, ADocumentLargerThanItsRowsIsRefusedAtOnce) {
+  native_header h = plain_header(20000, 20000, native_rgb_mask, 256);
+  h.flags = native_no_level_table;
+  std::vector<uint8_t> file = header_bytes(h);
+  append(file, {0, 0, 0, 6, 0, 0});
+  EXPECT_EQ(read_bytes(file), nullptr);
+  EXPECT_EQ(messages, std::vector<int16_t>{message_damaged_rows});
 }
 
 // A reference floater's count word in the file is never taken as the record's reference count

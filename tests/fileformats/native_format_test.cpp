@@ -151,9 +151,15 @@ TEST_F(NativeFormatTest, ChunksArePaddedToEvenLengthsAndFoundByType) {
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(*reinterpret_cast<uint32_t*>(*found), colour);
   DisposeHandle(found);
-  EXPECT_EQ(read_chunk(&stream, 0, header, four_cc("NOTE"), uint32_t(bytes.size())), nullptr);
-  // A list that claims more than the file holds finds nothing.
-  EXPECT_EQ(read_chunk(&stream, 0, header, four_cc("PCOL"), 30), nullptr);
+  // A chunk missing from a whole list is absent; a list cut before its end mark (inside an
+  // entry or inside the mark itself) is damaged.
+  chunk_result result = chunk_found;
+  EXPECT_EQ(read_chunk(&stream, 0, header, four_cc("NOTE"), uint32_t(bytes.size()), &result), nullptr);
+  EXPECT_EQ(result, chunk_absent);
+  for (uint32_t cut : {30u, uint32_t(bytes.size() - 2)}) {
+    EXPECT_EQ(read_chunk(&stream, 0, header, four_cc("NOTE"), cut, &result), nullptr);
+    EXPECT_EQ(result, chunk_damaged) << cut;
+  }
   ParamBlockRec close{};
   close.ioParam.ioRefNum = ref;
   PBClose(&close, false);

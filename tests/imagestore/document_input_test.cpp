@@ -237,6 +237,30 @@ TEST_F(DocumentInputTest, ToolLettersChooseBuiltToolsOnly) {
   EXPECT_FALSE(select_tool(model_tool_9));
 }
 
+// With only a model window current, the letters of the tools both windows share choose them;
+// r and l need the document window in front.
+TEST_F(DocumentInputTest, ToolLettersWorkWithAModelWindowCurrent) {
+  static WindowPtr model_window;
+  model_window = reinterpret_cast<WindowPtr>(&model_window);  // any window that is not a document's
+  main_loop_services services = {};
+  services.current_model_window = [] { return model_window; };
+  set_main_loop_services(&services);
+  current_document_window = nullptr;
+  active_content_window = model_window;
+  const struct {
+    char letter;
+    int16_t tool;
+  } cases[] = {{'d', dropper_tool}, {'m', magnifier_tool}, {'r', magnifier_tool}, {'v', rotation_tool},
+               {'l', rotation_tool}, {'b', painting_tool}};
+  for (const auto& c : cases) {
+    EventRecord key = key_event(uint8_t(c.letter));
+    image_key_shortcuts(&key);
+    EXPECT_EQ(current_tool, c.tool) << c.letter;
+  }
+  set_main_loop_services(nullptr);
+  active_content_window = nullptr;
+}
+
 TEST_F(DocumentInputTest, BackspaceClearsTheMarqueeToThePaperColour) {
   image_record* image = open_document(40, 40);
   document_hooks.selection_state_of = nullptr;

@@ -213,6 +213,10 @@ TEST_F(ModelFileTest, DamagedFilesAreRefusedWithTheirMessage) {
        [&] { test_model m = model_; m.triangle_count_delta = 5; return model_file_bytes(m); }(), {11}, 0},
       {"face of object 2", [&] { test_model m = model_; m.face0_object = 2; return model_file_bytes(m); }(), {11}, 0},
       {"no view", [&] { test_model m = model_; m.view_width = 0; return model_file_bytes(m); }(), {11}, 0},
+      {"world width not a number", [&] { auto b = sound; b[0] = 0x7F, b[1] = 0xC0; return b; }(), {11}, 0},
+      {"texture coordinate infinite",
+       [&] { auto b = sound; b[b.size() - 4] = 0x7F, b[b.size() - 3] = 0x80, b[b.size() - 2] = b[b.size() - 1] = 0; return b; }(),
+       {11}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -70,6 +70,7 @@ TEST_F(ModelPreferences, SavedBytesKeepTheFlagLowByteFirstAndTheRestBigEndian) {
 
   model_preferences = default_model_preferences;
   load_model_preferences(file_);
+  install_model_preferences();
   EXPECT_EQ(model_preferences.drag_draw_mode, 5);
   EXPECT_EQ(model_preferences.linked_placements, 1);
   EXPECT_EQ(model_preferences.new_scene_background, 0x00102030u);

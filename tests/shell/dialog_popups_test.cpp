@@ -173,4 +173,15 @@ TEST_F(DialogPopups, OnlyTheDialogsOwnMenusAreReleased) {
   EXPECT_EQ(GetMenuHandle(302), nullptr);
   EXPECT_EQ(CountMenuItems(menu_), 4);  // the handed-in menu is alive
 }
+
+// A damaged resource file's menu may store another id than the one it was put in under: the
+// menu still leaves the menu list when its pop-up goes, so the list never holds a freed menu.
+TEST_F(DialogPopups, AMenuWhoseStoredIdDiffersStillLeavesTheMenuList) {
+  int16_t value = 1;
+  MenuHandle own = NewMenu(303, reinterpret_cast<const unsigned char*>("\x04Kind"));
+  install_dialog_popup(&owned, dialog_, 0, 3, -1, 302, own, &value, nullptr, false);
+  EXPECT_EQ(GetMenuHandle(303), own);
+  dispose_dialog_popups(dialog_);
+  EXPECT_EQ(GetMenuHandle(303), nullptr);
+}
 }  // namespace

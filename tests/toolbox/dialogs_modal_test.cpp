@@ -181,6 +181,27 @@ TEST_F(ModalDialogs, TheRecordHoldsTheItemListAndTheEditField) {
   EXPECT_EQ(kind, statText | itemDisable);
 }
 
+// Code that asks for more items than a damaged resource file's item list holds gets none, and
+// the calls on items and controls take none as nothing to do.
+TEST_F(ModalDialogs, AnItemBeyondTheListIsNoneAndCallsOnNoneDoNothing) {
+  int16_t kind = 7;
+  Handle h = item_handle(ok);
+  Rect box = {1, 2, 3, 4};
+  GetDialogItem(dialog, int16_t(CountDITL(dialog) + 1), &kind, &h, &box);
+  EXPECT_EQ(kind, 0);
+  EXPECT_EQ(h, nullptr);
+  EXPECT_EQ(box, Rect{});
+  Str255 text = "\3old";
+  GetDialogItemText(h, text);
+  EXPECT_EQ(text[0], 0);
+  SetDialogItemText(h, text);
+  const auto none = reinterpret_cast<ControlHandle>(h);
+  SetControlValue(none, 1);
+  HiliteControl(none, control_inactive);
+  EXPECT_EQ(GetControlValue(none), 0);
+  EXPECT_EQ(GetControlReference(none), 0);
+}
+
 TEST_F(ModalDialogs, ParamTextFillsTheStaticTexts) {
   ParamText(reinterpret_cast<ConstStr255Param>("\3Bob"), nullptr, nullptr, nullptr);
   Rect r = {10, 10, 26, 85};

@@ -64,6 +64,36 @@ TEST(HostScript, ParsesEveryCommand) {
   EXPECT_EQ(parse_one("save-pixels a.ppm").target.kind, script_target::front);
   EXPECT_EQ(parse_one("idle").verb, script_verb::idle);
   EXPECT_EQ(parse_one("quit").verb, script_verb::quit);
+  c = parse_one("try-menu 169 5");
+  EXPECT_EQ(c.verb, script_verb::try_menu);
+  EXPECT_EQ(c.menu_item, 5);
+  EXPECT_EQ(parse_one("list-menus m.txt").text, "m.txt");
+}
+
+TEST(HostScript, MouseVerbsTakeModifiersAndKeysCanBeHeld) {
+  const struct {
+    const char* line;
+    uint16_t modifiers;
+    Point from;
+  } mouse_cases[] = {
+      {"click cmd+shift 10 20", cmdKey | shiftKey, {20, 10}},
+      {"click \"Untitled-1\" option 1 2", optionKey, {2, 1}},
+      {"down front control 3 4 pressure 0.5", controlKey, {4, 3}},
+      {"drag shift 0 0 9 9 steps 3", shiftKey, {0, 0}},
+      {"up 5 6", 0, {6, 5}},
+  };
+  for (const auto& m : mouse_cases) {
+    const script_command c = parse_one(m.line);
+    EXPECT_EQ(c.modifiers, m.modifiers) << m.line;
+    EXPECT_EQ(c.from, m.from) << m.line;
+  }
+  script_command c = parse_one("hold space");
+  EXPECT_EQ(c.verb, script_verb::hold);
+  EXPECT_EQ(c.key_code, 49);
+  c = parse_one("release cmd");
+  EXPECT_EQ(c.verb, script_verb::release);
+  EXPECT_EQ(c.modifiers, cmdKey);
+  EXPECT_EQ(c.key_code, 0);
 }
 
 TEST(HostScript, BadLinesNameTheLineAndTheReason) {
@@ -89,6 +119,10 @@ TEST(HostScript, BadLinesNameTheLineAndTheReason) {
       {"shot\n", 1, "missing file"},
       {"expect-window \"open\n", 1, "not closed"},
       {"quit now\n", 1, "unexpected"},
+      {"click hyper 1 2\n", 1, "coordinate"},
+      {"click cmd 1 2 3\n", 1, "unexpected"},
+      {"hold\n", 1, "missing key"},
+      {"release pageup\n", 1, "unknown key"},
   };
   for (const auto& c : cases) {
     std::vector<script_command> commands;
@@ -148,6 +182,23 @@ TEST(HostScript, WaitLetsTheTicksPassAndDragMovesStepByStep) {
   EXPECT_EQ(events[4].where, (Point{0, 0}));
   EXPECT_EQ(events[5].where, (Point{20, 40}));
   EXPECT_GE(events[5].when - events[4].when, 4u);  // a tick for each step
+  events_reset();
+  host_set(nullptr);
+}
+
+// A click's modifiers are its own; held keys stay down for every input until their release.
+TEST(HostScript, ModifiersGoWithTheirClickAndHeldKeysUntilReleased) {
+  std::vector<EventRecord> events =
+      run("click cmd+shift 1 1\nclick 2 2\nhold shift\nhold space\ndrag 0 0 8 0 steps 2\nrelease space\n"
+          "release shift\nclick 3 3\n");
+  ASSERT_EQ(kinds(events), (std::vector<EventKind>{mouseDown, mouseUp, mouseDown, mouseUp, keyDown, mouseDown,
+                                                   mouseUp, keyUp, mouseDown, mouseUp}));
+  EXPECT_EQ(events[0].modifiers & (cmdKey | shiftKey), cmdKey | shiftKey);
+  EXPECT_EQ(events[2].modifiers & (cmdKey | shiftKey), 0);
+  EXPECT_EQ(events[4].message >> 8 & 0xFF, 49u);
+  EXPECT_EQ(events[5].modifiers & shiftKey, shiftKey);
+  EXPECT_EQ(events[6].modifiers & shiftKey, shiftKey);
+  EXPECT_EQ(events[8].modifiers & shiftKey, 0);
   events_reset();
   host_set(nullptr);
 }

@@ -44,6 +44,16 @@ class MenuResources : public ResourceFolder {
   }
 };
 
+// A menu of no items (a damaged resource file may hold one) is a menu with none.
+TEST_F(MenuResources, AMenuOfNoItemsReadsAsAnEmptyMenu) {
+  make_file("menus", {{kMenu, 130, "", 0, menu_resource(130, 0, "Empty", {})}});
+  ASSERT_GT(open("menus"), 0);
+  MenuHandle menu = GetMenu(130);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(CountMenuItems(menu), 0);
+  DisposeMenu(menu);
+}
+
 TEST_F(MenuResources, GetMenuReadsTheResourceOnceAndReleasesIt) {
   std::string file =
       menu_resource(128, 0xFFFFFFFB, "Edit", {{"Undo", 'Z', 0, 0}, {"Cut", 'X', 0, 0}, {"Paste", hMenuCmd, 163, 1}});

@@ -34,6 +34,25 @@ TEST_F(MenuBarTest, ScriptChoosesThroughTheMenuBar) {
                                   choice(190, 3)}));
 }
 
+// try-menu chooses an enabled item and lets a dimmed one go; list-menus writes every item that a
+// choice reaches, through submenus, with the menu's id and the item's number.
+TEST_F(MenuBarTest, TryMenuPassesOverDimmedItemsAndListMenusWritesTheChoosableOnes) {
+  const std::string list = std::string(::testing::TempDir()) + "menus.txt";
+  EXPECT_EQ(run("try-menu 186 5\ntry-menu 186 4\ntry-menu 163 2\nlist-menus " + list + "\n"),
+            (std::vector<int32_t>{choice(186, 5), 0, choice(163, 2)}));
+  std::FILE* f = std::fopen(list.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char text[4096] = {};
+  text[std::fread(text, 1, sizeof text - 1, f)] = 0;
+  std::fclose(f);
+  const std::string written = text;
+  EXPECT_EQ(written.substr(0, written.find("190 1 ")),
+            "186 1 \"File\" \"New...\"\n186 2 \"File\" \"Open...\"\n186 4 \"File\" \"Save\"\n"
+            "186 5 \"File\" \"Quit\"\n187 1 \"Edit\" \"Undo\"\n187 3 \"Edit\" \"Cut\"\n187 4 \"Edit\" \"Copy\"\n"
+            "163 1 \"Edit\" \"Paste\" \"Paste\"\n163 2 \"Edit\" \"Paste\" \"Paste Into New Image\"\n");
+  EXPECT_NE(written.find("190 60 \"Long\" \"Item 60\"\n"), std::string::npos);
+}
+
 TEST_F(MenuBarTest, CommandKeysChooseEnabledItemsOnly) {
   EXPECT_EQ(MenuKey('o'), choice(186, 2));
   EXPECT_EQ(MenuKey('V'), choice(163, 1));  // in the Edit menu's submenu

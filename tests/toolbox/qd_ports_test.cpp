@@ -36,6 +36,11 @@ TEST(QdGeometry, RectanglesAndPoints) {
   Rect shrink = rect(0, 0, 1, 1);
   ScalePt(&size, &from, &shrink);  // a size never scales to nothing
   EXPECT_EQ(size, (Point{1, 1}));
+  // A point far outside a tiny extent mapped onto a large one stops at the 16-bit ends.
+  Rect tiny = rect(0, 0, 1, 1), large = rect(0, 0, 30000, 30000);
+  Point far = {-30000, 30000};
+  MapPt(&far, &tiny, &large);
+  EXPECT_EQ(far, (Point{-32768, 32767}));
 }
 
 TEST(QdGeometry, PtToAngleIsClockwiseFromTheTopAndFollowsTheRectangle) {

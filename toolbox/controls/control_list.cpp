@@ -125,6 +125,7 @@ void dispose_window_controls(WindowPtr window) {
 }
 
 void Draw1Control(ControlHandle control) {
+  if (!control) return;
   const ControlRecord& c = **control;
   const control_definition* def = definition_of(c.procID);
   if (!shown(c) || !def) return;
@@ -144,18 +145,21 @@ void UpdateControls(WindowPtr window, RgnHandle update_region) {
 void DrawControls(WindowPtr window) { UpdateControls(window, nullptr); }
 
 void ShowControl(ControlHandle control) {
+  if (!control) return;
   if (shown(**control)) return;
   (**control).contrlVis = 255;
   Draw1Control(control);
 }
 
 void HideControl(ControlHandle control) {
+  if (!control) return;
   if (!shown(**control)) return;
   (**control).contrlVis = 0;
   erase(control);
 }
 
 void MoveControl(ControlHandle control, int16_t h, int16_t v) {
+  if (!control) return;
   bool was_shown = shown(**control);
   HideControl(control);
   Rect& r = (**control).contrlRect;
@@ -164,6 +168,7 @@ void MoveControl(ControlHandle control, int16_t h, int16_t v) {
 }
 
 void SizeControl(ControlHandle control, int16_t width, int16_t height) {
+  if (!control) return;
   bool was_shown = shown(**control);
   HideControl(control);
   Rect& r = (**control).contrlRect;
@@ -173,17 +178,21 @@ void SizeControl(ControlHandle control, int16_t width, int16_t height) {
 }
 
 void HiliteControl(ControlHandle control, int16_t state) {
+  if (!control) return;
   if ((**control).contrlHilite == uint8_t(state)) return;
   (**control).contrlHilite = uint8_t(state);
   redraw(control);
 }
 
-int16_t GetControlValue(ControlHandle control) { return (**control).contrlValue; }
-void SetControlValue(ControlHandle control, int16_t value) { set_limited(control, value); }
-int16_t GetControlMinimum(ControlHandle control) { return (**control).contrlMin; }
-int16_t GetControlMaximum(ControlHandle control) { return (**control).contrlMax; }
+int16_t GetControlValue(ControlHandle control) { return control ? (**control).contrlValue : 0; }
+void SetControlValue(ControlHandle control, int16_t value) {
+  if (control) set_limited(control, value);
+}
+int16_t GetControlMinimum(ControlHandle control) { return control ? (**control).contrlMin : 0; }
+int16_t GetControlMaximum(ControlHandle control) { return control ? (**control).contrlMax : 0; }
 
 void SetControlMinimum(ControlHandle control, int16_t value) {
+  if (!control) return;
   ControlRecord& c = **control;
   c.contrlMin = value;
   c.contrlMax = std::max(c.contrlMax, value);
@@ -192,6 +201,7 @@ void SetControlMinimum(ControlHandle control, int16_t value) {
 }
 
 void SetControlMaximum(ControlHandle control, int16_t value) {
+  if (!control) return;
   ControlRecord& c = **control;
   c.contrlMax = std::max(c.contrlMin, value);
   c.contrlValue = std::clamp(c.contrlValue, c.contrlMin, c.contrlMax);
@@ -199,15 +209,22 @@ void SetControlMaximum(ControlHandle control, int16_t value) {
 }
 
 void SetControlTitle(ControlHandle control, ConstStr255Param title) {
+  if (!control) return;
   std::memcpy((**control).contrlTitle, title, size_t(title[0]) + 1);
   redraw(control);
 }
 
 void GetControlTitle(ControlHandle control, Str255 title) {
+  title[0] = 0;
+  if (!control) return;
   std::memcpy(title, (**control).contrlTitle, size_t((**control).contrlTitle[0]) + 1);
 }
 
-SRefCon GetControlReference(ControlHandle control) { return (**control).contrlRfCon; }
-void SetControlReference(ControlHandle control, SRefCon data) { (**control).contrlRfCon = data; }
-void SetControlAction(ControlHandle control, ControlActionProcPtr action) { (**control).contrlAction = action; }
-ControlActionProcPtr GetControlAction(ControlHandle control) { return (**control).contrlAction; }
+SRefCon GetControlReference(ControlHandle control) { return control ? (**control).contrlRfCon : 0; }
+void SetControlReference(ControlHandle control, SRefCon data) {
+  if (control) (**control).contrlRfCon = data;
+}
+void SetControlAction(ControlHandle control, ControlActionProcPtr action) {
+  if (control) (**control).contrlAction = action;
+}
+ControlActionProcPtr GetControlAction(ControlHandle control) { return control ? (**control).contrlAction : nullptr; }

@@ -94,7 +94,14 @@ int16_t CountDITL(DialogPtr dialog) { return item_count(dialog_peek(dialog)->ite
 
 void GetDialogItem(DialogPtr dialog, int16_t number, int16_t* kind, Handle* handle, Rect* box) {
   dialog_item item;
-  if (!read_item(dialog_peek(dialog)->items, number, &item)) return;
+  if (!read_item(dialog_peek(dialog)->items, number, &item)) {
+    // An item the list does not have (a damaged resource file): no handle, an empty box, and
+    // the calls on items take no handle as nothing to do.
+    if (kind) *kind = 0;
+    if (handle) *handle = nullptr;
+    if (box) *box = Rect{};
+    return;
+  }
   if (kind) *kind = item.type;
   if (handle) *handle = item.handle;
   if (box) *box = item.box;
@@ -105,12 +112,15 @@ void SetDialogItem(DialogPtr dialog, int16_t number, int16_t kind, Handle handle
 }
 
 void GetDialogItemText(Handle item, Str255 text) {
+  text[0] = 0;
+  if (!item) return;
   Size size = std::min<Size>(GetHandleSize(item), 255);
   text[0] = uint8_t(size);
   std::memcpy(text + 1, *item, size_t(size));
 }
 
 void SetDialogItemText(Handle handle, ConstStr255Param text) {
+  if (!handle) return;
   DialogPtr dialog = nullptr;
   int16_t number = 0;
   bool owned = owner_of_item(handle, &dialog, &number);

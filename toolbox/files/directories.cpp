@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <unordered_map>
@@ -231,6 +232,9 @@ bool is_directory(const std::string& path) {
 
 void init_file_manager(const std::string& home, const std::string& default_directory) {
   using namespace files;
+  // A write past the process's file-size limit is a full disk to the caller (EFBIG), not the
+  // end of the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   Table& t = table();
   t = Table{};
   t.ready = true;

@@ -10,6 +10,7 @@
 #include "toolbox/events/keyboard.h"
 #include "toolbox/host/screen_ppm.h"
 #include "toolbox/host/script_resolvers.h"
+#include "toolbox/screen.h"
 
 namespace {
 constexpr uint32_t headless_double_click_ticks = 32;
@@ -27,6 +28,7 @@ struct headless_state {
   bool quit_sent = false;
   bool button_down = false;  // as of the last input handed out
   bool await_idle = false;   // an idle command holds the next ones for the program's next wait
+  uint16_t held_modifiers = 0;  // modifier keys held by hold until their release
   host_tablet_axes pen = {};
   host_image clipboard;
 };
@@ -45,28 +47,54 @@ headless_state& hs() {
   fail(line, std::string("this command needs the ") + manager + ", which is not there yet");
 }
 
-void push_pointer(host_input_kind kind, Point where) {
+void push_modifiers(uint16_t modifiers) {
+  host_input input = {};
+  input.kind = host_input_kind::modifiers_changed;
+  input.modifiers = modifiers;
+  hs().pending.push_back(input);
+}
+
+// A pointer input with the held modifier keys and those of its command.
+void push_pointer(host_input_kind kind, Point where, uint16_t modifiers = 0) {
   host_input input = {};
   input.kind = kind;
   input.where = where;
+  input.modifiers = hs().held_modifiers | modifiers;
   input.tablet = hs().pen;
   hs().pending.push_back(input);
 }
 
-void push_key(uint8_t character, uint8_t key_code, uint16_t modifiers) {
+void push_key_input(host_input_kind kind, uint8_t character, uint8_t key_code, uint16_t modifiers) {
   host_input input = {};
-  input.kind = host_input_kind::key_down;
-  input.modifiers = modifiers;
+  input.kind = kind;
+  input.modifiers = hs().held_modifiers | modifiers;
   input.character = character;
   input.key_code = key_code;
   hs().pending.push_back(input);
-  input.kind = host_input_kind::key_up;
-  hs().pending.push_back(input);
-  if (modifiers) {  // the modifier keys come up after the key
-    input.kind = host_input_kind::modifiers_changed;
-    input.modifiers = 0;
-    hs().pending.push_back(input);
+}
+
+void push_key(uint8_t character, uint8_t key_code, uint16_t modifiers) {
+  push_key_input(host_input_kind::key_down, character, key_code, modifiers);
+  push_key_input(host_input_kind::key_up, character, key_code, modifiers);
+  if (modifiers) push_modifiers(hs().held_modifiers);  // the modifier keys come up after the key
+}
+
+// The modifiers of a mouse command come up after its last input.
+void release_command_modifiers(const script_command& command) {
+  if (command.modifiers & ~hs().held_modifiers) push_modifiers(hs().held_modifiers);
+}
+
+// hold and release: a modifier key changes the held modifiers; another key goes down and stays
+// down (auto-repeat is not sent) until its release.
+void hold_key(const script_command& command, bool down) {
+  if (command.key_code == 0 && command.character == 0) {
+    uint16_t& held = hs().held_modifiers;
+    held = down ? uint16_t(held | command.modifiers) : uint16_t(held & ~command.modifiers);
+    push_modifiers(held);
+    return;
   }
+  push_key_input(down ? host_input_kind::key_down : host_input_kind::key_up, command.character, command.key_code,
+                 command.modifiers);
 }
 
 void push_quit_request() {
@@ -119,15 +147,29 @@ void choose_menu(host_wait how) {
   if (!the_script_resolvers().choose_menu(command, &reason)) fail(command.line, reason);
 }
 
+void write_menu_list(const script_command& command) {
+  if (!the_script_resolvers().write_menu_list) missing(command.line, "Menu Manager");
+  std::string reason;
+  if (!the_script_resolvers().write_menu_list(command.text.c_str(), &reason)) fail(command.line, reason);
+}
+
 // Runs one command: it adds input, starts a wait, or acts at once (shot, expect-window,
 // save-pixels, idle). Answers false for idle, which lets one wait pass without input.
 bool run_command(const script_command& c) {
   switch (c.verb) {
     case script_verb::menu:
+    case script_verb::try_menu:
       press_menu(c);
+      break;
+    case script_verb::list_menus:
+      write_menu_list(c);
       break;
     case script_verb::key:
       push_key(c.character, c.key_code, c.modifiers);
+      break;
+    case script_verb::hold:
+    case script_verb::release:
+      hold_key(c, c.verb == script_verb::hold);
       break;
     case script_verb::type:
       for (char ch : c.text) {
@@ -139,31 +181,34 @@ bool run_command(const script_command& c) {
     case script_verb::click: {
       take_pen(c);
       Point p = resolve_point(c, c.from);
-      push_pointer(host_input_kind::mouse_down, p);
-      push_pointer(host_input_kind::mouse_up, p);
+      push_pointer(host_input_kind::mouse_down, p, c.modifiers);
+      push_pointer(host_input_kind::mouse_up, p, c.modifiers);
+      release_command_modifiers(c);
       break;
     }
     case script_verb::down:
       take_pen(c);
-      push_pointer(host_input_kind::mouse_down, resolve_point(c, c.from));
+      push_pointer(host_input_kind::mouse_down, resolve_point(c, c.from), c.modifiers);
       break;
     case script_verb::move:
       take_pen(c);
-      push_pointer(host_input_kind::mouse_moved, resolve_point(c, c.from));
+      push_pointer(host_input_kind::mouse_moved, resolve_point(c, c.from), c.modifiers);
       break;
     case script_verb::up:
       hs().pen.pressure = 0;
-      push_pointer(host_input_kind::mouse_up, resolve_point(c, c.from));
+      push_pointer(host_input_kind::mouse_up, resolve_point(c, c.from), c.modifiers);
+      release_command_modifiers(c);
       break;
     case script_verb::drag: {
       take_pen(c);
       Point from = resolve_point(c, c.from), to = resolve_point(c, c.to);
-      push_pointer(host_input_kind::mouse_down, from);
+      push_pointer(host_input_kind::mouse_down, from, c.modifiers);
       for (int i = 1; i <= c.steps; ++i) {
         Point p = {int16_t(from.v + (to.v - from.v) * i / c.steps), int16_t(from.h + (to.h - from.h) * i / c.steps)};
-        push_pointer(host_input_kind::mouse_moved, p);
+        push_pointer(host_input_kind::mouse_moved, p, c.modifiers);
       }
-      push_pointer(host_input_kind::mouse_up, to);
+      push_pointer(host_input_kind::mouse_up, to, c.modifiers);
+      release_command_modifiers(c);
       break;
     }
     case script_verb::wait:
@@ -255,9 +300,16 @@ void set_clipboard_image(const host_image& image) { hs().clipboard = image; }
 uint32_t double_click_ticks() { return headless_double_click_ticks; }
 uint32_t caret_ticks() { return headless_caret_ticks; }
 
+// The headless window is the screen itself, never minimised or maximised, and stays in place.
+void frame(host_frame* frame) {
+  const screen_buffer& screen = the_screen();
+  *frame = {{0, 0, int16_t(screen.height), int16_t(screen.width)}, false, false};
+}
+void place_frame(const Rect&) {}
+
 constexpr host_ops headless_ops = {
     "headless", present, next_input, ticks, show_cursor, beep, clipboard_image, set_clipboard_image,
-    double_click_ticks, caret_ticks,
+    double_click_ticks, caret_ticks, frame, place_frame,
 };
 }  // namespace
 

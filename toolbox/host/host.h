@@ -66,6 +66,14 @@ struct host_image {
   std::vector<uint32_t> pixels;
 };
 
+// The window that shows the screen, as the desktop sees it: its place and size in desktop
+// pixels, and whether it is minimised or maximised.
+struct host_frame {
+  Rect rect;
+  bool minimised;
+  bool maximised;
+};
+
 struct host_ops {
   const char* name;
   // Shows the rectangle of the screen framebuffer (global coordinates).
@@ -80,6 +88,9 @@ struct host_ops {
   void (*set_clipboard_image)(const host_image& image);
   uint32_t (*double_click_ticks)();
   uint32_t (*caret_ticks)();
+  void (*frame)(host_frame* frame);
+  // Moves and sizes the window (desktop pixels), not changing its order or focus.
+  void (*place_frame)(const Rect& rect);
 };
 
 // The running host; none until one is started.

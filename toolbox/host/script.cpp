@@ -120,19 +120,41 @@ constexpr struct {
   uint16_t modifier;
 } modifier_names[] = {{"cmd", cmdKey}, {"shift", shiftKey}, {"option", optionKey}, {"control", controlKey}};
 
+bool modifier_named(std::string_view name, uint16_t* modifier) {
+  for (const auto& m : modifier_names) {
+    if (m.name == name) {
+      *modifier = m.modifier;
+      return true;
+    }
+  }
+  return false;
+}
+
+// cmd+shift, option: the modifiers held with a mouse verb, when the next word names them.
+void parse_mouse_modifiers(reader& r, script_command* c) {
+  if (r.done() || r.tokens[r.next].quoted) return;
+  std::string_view spec = r.tokens[r.next].text;
+  uint16_t modifiers = 0;
+  while (!spec.empty()) {
+    const size_t plus = spec.find('+');
+    uint16_t modifier;
+    if (!modifier_named(spec.substr(0, plus), &modifier)) return;
+    modifiers |= modifier;
+    spec.remove_prefix(plus == std::string_view::npos ? spec.size() : plus + 1);
+  }
+  c->modifiers = modifiers;
+  ++r.next;
+}
+
 // cmd+shift+z, return, f5, a
 bool parse_key(std::string_view spec, script_command* c, std::string* reason) {
   for (size_t plus = spec.find('+'); plus != std::string_view::npos && plus + 1 < spec.size();
        plus = spec.find('+')) {
     std::string_view name = spec.substr(0, plus);
-    bool known = false;
-    for (const auto& m : modifier_names) {
-      if (m.name == name) {
-        c->modifiers |= m.modifier;
-        known = true;
-      }
-    }
-    if (!known) {
+    uint16_t modifier;
+    if (modifier_named(name, &modifier)) {
+      c->modifiers |= modifier;
+    } else {
       *reason = "unknown modifier \"" + std::string(name) + "\"";
       return false;
     }
@@ -170,8 +192,21 @@ bool parse_pen(reader& r, script_command* c, bool tilt_allowed, bool eraser_allo
   return true;
 }
 
+// A key held down until its release: a modifier (cmd, shift, option, control) or any other key.
+bool parse_held_key(reader& r, script_command* c) {
+  std::string spec;
+  if (!r.text(&spec, "key")) return false;
+  uint16_t modifier;
+  if (modifier_named(spec, &modifier)) {
+    c->modifiers = modifier;
+    return r.end();
+  }
+  return parse_key(spec, c, r.reason) && r.end();
+}
+
 bool parse_command(reader& r, script_command* c) {
   switch (c->verb) {
+    case script_verb::try_menu:
     case script_verb::menu: {
       if (!r.done() && r.tokens[r.next].quoted) {
         if (!r.quoted(&c->menu_name, "menu title")) return false;
@@ -190,6 +225,11 @@ bool parse_command(reader& r, script_command* c) {
       std::string spec;
       return r.text(&spec, "key") && parse_key(spec, c, r.reason) && r.end();
     }
+    case script_verb::hold:
+    case script_verb::release:
+      return parse_held_key(r, c);
+    case script_verb::list_menus:
+      return r.text(&c->text, "file") && r.end();
     case script_verb::type:
       if (!r.quoted(&c->text, "text")) return false;
       for (char ch : c->text) {
@@ -200,13 +240,16 @@ bool parse_command(reader& r, script_command* c) {
     case script_verb::click:
     case script_verb::up:
       r.target(&c->target);
+      parse_mouse_modifiers(r, c);
       return r.point(&c->from) && r.end();
     case script_verb::down:
     case script_verb::move:
       r.target(&c->target);
+      parse_mouse_modifiers(r, c);
       return r.point(&c->from) && parse_pen(r, c, true, c->verb == script_verb::down);
     case script_verb::drag:
       r.target(&c->target);
+      parse_mouse_modifiers(r, c);
       if (!r.point(&c->from) || !r.point(&c->to)) return false;
       if (r.word_is("steps")) {
         ++r.next;
@@ -242,7 +285,9 @@ constexpr struct {
   std::string_view word;
   script_verb verb;
 } verbs[] = {
-    {"menu", script_verb::menu}, {"key", script_verb::key},     {"type", script_verb::type},
+    {"menu", script_verb::menu}, {"try-menu", script_verb::try_menu}, {"list-menus", script_verb::list_menus},
+    {"key", script_verb::key},   {"hold", script_verb::hold},   {"release", script_verb::release},
+    {"type", script_verb::type},
     {"click", script_verb::click}, {"down", script_verb::down}, {"move", script_verb::move},
     {"up", script_verb::up},     {"drag", script_verb::drag},   {"wait", script_verb::wait},
     {"idle", script_verb::idle}, {"shot", script_verb::shot},   {"expect-window", script_verb::expect_window},

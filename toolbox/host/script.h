@@ -10,7 +10,8 @@
 #include "toolbox/types.h"
 
 enum class script_verb : uint8_t {
-  menu, key, type, click, down, move, up, drag, wait, idle, shot, expect_window, save_pixels, drop, quit,
+  menu, try_menu, list_menus, key, hold, release, type, click, down, move, up, drag, wait, idle, shot,
+  expect_window, save_pixels, drop, quit,
 };
 
 // Which pixels a point or an image is in: the screen, or a window by title, or the front one.
@@ -23,14 +24,15 @@ struct script_command {
   script_verb verb;
   int line;
   script_target target;   // click, down, move, up, drag, save-pixels
-  std::string text;       // type: the characters; shot, save-pixels: the file; expect-window: the title
+  std::string text;       // type: the characters; shot, save-pixels, list-menus: the file;
+                          // expect-window: the title
   std::string menu_name;  // menu by names
   std::vector<std::string> item_names;  // the item, then the items of its submenus
   int16_t menu_id = 0;  // menu by numbers (menu_name empty)
   int16_t menu_item = 0;
-  uint8_t character = 0;  // key
+  uint8_t character = 0;  // key, hold, release (none for a modifier key)
   uint8_t key_code = 0;
-  uint16_t modifiers = 0;
+  uint16_t modifiers = 0;  // key, hold, release, and the mouse verbs
   Point from = {0, 0};  // click, down, move, up; drag starts here
   Point to = {0, 0};    // drag ends here
   int steps = 10;       // drag

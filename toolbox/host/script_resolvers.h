@@ -17,9 +17,13 @@ struct script_resolvers {
   // menu bar that leads to the item; the program adjusts its menus when it sees the press.
   // choose_menu, once the program tracks the menus, moves down to the item (by menu title and
   // item texts along the submenus, or by menu id and item number) and releases there; it fails
-  // when the item is missing or disabled then.
+  // when the item is missing or disabled then; for try-menu a disabled item is not an error: the
+  // mouse is released on the title, choosing nothing.
   bool (*press_menu)(const script_command& command, std::string* reason) = nullptr;
   bool (*choose_menu)(const script_command& command, std::string* reason) = nullptr;
+  // Writes every item of the menu bar's menus and their submenus that a choice can reach, one a
+  // line: menu id, item number, then the menu's title and the item texts along the way, quoted.
+  bool (*write_menu_list)(const char* file, std::string* reason) = nullptr;
   // Writes the composited image of the document of the window (front when title is none).
   bool (*save_document_pixels)(const char* title, const char* file, std::string* reason) = nullptr;
 };

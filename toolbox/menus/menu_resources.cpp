@@ -108,7 +108,8 @@ MenuHandle GetMenu(int16_t resourceID) {
   HNoPurge(h);
   auto menu = reinterpret_cast<MenuHandle>(h);
   std::memset(*h, 0, sizeof(MenuInfo));
-  std::memcpy(*h + sizeof(MenuInfo), parsed.items.data(), parsed.items.size() * sizeof(menu_item));
+  if (!parsed.items.empty())
+    std::memcpy(*h + sizeof(MenuInfo), parsed.items.data(), parsed.items.size() * sizeof(menu_item));
   set_menu_header(menu, parsed.menu_id, parsed.title);
   (**menu).enableFlags = int32_t(parsed.enable_flags);
   return menu;

@@ -1,5 +1,6 @@
 #include "toolbox/menus/menu_script.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -175,9 +176,42 @@ bool choose_menu(const script_command& command, std::string* reason) {
   std::vector<menu_step> path;
   bool found = command.menu_name.empty() ? path_by_number(command.menu_id, command.menu_item, &path, reason)
                                          : path_by_names(command.menu_name, command.item_names, &path, reason);
-  if (!found || !choosable(path, reason)) return false;
+  if (!found) return false;
+  if (!choosable(path, reason)) {
+    if (command.verb != script_verb::try_menu) return false;
+    push_mouse(host_input_kind::mouse_up, middle(menu_title_rect(bar_index(path.front().menu))));
+    return true;
+  }
   push_mouse_path(path);
   return true;
+}
+
+// The items under menu, each submenu once along any one way down.
+void list_items(MenuHandle menu, const std::string& way, std::vector<MenuHandle>* seen, std::string* out) {
+  for (MenuHandle m : *seen)
+    if (m == menu) return;
+  seen->push_back(menu);
+  for (int16_t i = 1; i <= CountMenuItems(menu); ++i) {
+    const menu_item& item = *menu_item_at(menu, i);
+    if (menu_item_is_divider(item)) continue;
+    const std::string here = way + " " + quoted(pstring_text(item.text));
+    if (MenuHandle submenu = menu_item_submenu(menu, i)) {
+      list_items(submenu, here, seen, out);
+      continue;
+    }
+    *out += std::to_string((**menu).menuID) + " " + std::to_string(i) + " " + here + "\n";
+  }
+}
+
+bool write_menu_list(const char* file, std::string* reason) {
+  std::string out;
+  std::vector<MenuHandle> seen;
+  for (MenuHandle menu : the_menu_list().bar) list_items(menu, title_of(menu), &seen, &out);
+  FILE* f = std::fopen(file, "w");
+  bool written = f && std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  if (f && std::fclose(f) != 0) written = false;
+  if (!written) *reason = "cannot write the menu list to " + quoted(file);
+  return written;
 }
 }  // namespace
 
@@ -185,4 +219,5 @@ void register_menu_script_resolvers() {
   script_resolvers& resolvers = the_script_resolvers();
   resolvers.press_menu = press_menu;
   resolvers.choose_menu = choose_menu;
+  resolvers.write_menu_list = write_menu_list;
 }

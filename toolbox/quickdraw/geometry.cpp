@@ -69,23 +69,26 @@ void PtToAngle(const Rect* r, Point pt, int16_t* angle) {
 
 namespace {
 // Scales a distance from one extent to another, rounding down as the toolbox does.
-int16_t scale(int value, int from, int to) {
-  if (from == 0) return int16_t(value);
-  return int16_t(std::floor(double(value) * to / from));
+double scale(int value, int from, int to) {
+  if (from == 0) return value;
+  return std::floor(double(value) * to / from);
 }
+
+// A coordinate beyond 16 bits (a small extent mapped onto a large one) is held at its ends.
+int16_t coordinate(double value) { return int16_t(std::clamp(value, -32768.0, 32767.0)); }
 }  // namespace
 
 void ScalePt(Point* pt, const Rect* src, const Rect* dst) {
-  int16_t h = scale(pt->h, src->right - src->left, dst->right - dst->left);
-  int16_t v = scale(pt->v, src->bottom - src->top, dst->bottom - dst->top);
+  int16_t h = coordinate(scale(pt->h, src->right - src->left, dst->right - dst->left));
+  int16_t v = coordinate(scale(pt->v, src->bottom - src->top, dst->bottom - dst->top));
   if (pt->h != 0 && h == 0) h = 1;
   if (pt->v != 0 && v == 0) v = 1;
   *pt = {v, h};
 }
 
 void MapPt(Point* pt, const Rect* src, const Rect* dst) {
-  *pt = {int16_t(dst->top + scale(pt->v - src->top, src->bottom - src->top, dst->bottom - dst->top)),
-         int16_t(dst->left + scale(pt->h - src->left, src->right - src->left, dst->right - dst->left))};
+  *pt = {coordinate(dst->top + scale(pt->v - src->top, src->bottom - src->top, dst->bottom - dst->top)),
+         coordinate(dst->left + scale(pt->h - src->left, src->right - src->left, dst->right - dst->left))};
 }
 
 void MapRect(Rect* r, const Rect* src, const Rect* dst) {

@@ -50,7 +50,7 @@ TEST_P(RejectedRecord, IsReplacedByDefaultsWrittenAtOnce) {
   EXPECT_EQ(record[pref_default_units], 1);
   EXPECT_EQ(record[pref_last_setting], 1);
   EXPECT_EQ(name_at(record, pref_brush_library), "Tarnwick Brushes");
-  EXPECT_EQ(name_at(record, pref_paper_library), "Tarnwick Papers");
+  EXPECT_EQ(name_at(record, pref_paper_library), "Tarnwick Papers.PAP");
   EXPECT_EQ(name_at(record, pref_colour_set), "Tarnwick Colours");
   EXPECT_EQ(std::memcmp(preferences, record.data(), preferences_size), 0);
 }

@@ -286,9 +286,27 @@ uint32_t double_click_ticks() { return setting_ticks("gtk-double-click-time", 1)
 // GTK's blink time is a whole cycle, the caret time one half of it.
 uint32_t caret_ticks() { return setting_ticks("gtk-cursor-blink-time", 2); }
 
+void frame(host_frame* frame) {
+  gint x = 0, y = 0, width = 0, height = 0;
+  gtk_window_get_position(GTK_WINDOW(gs.window), &x, &y);
+  gtk_window_get_size(GTK_WINDOW(gs.window), &width, &height);
+  auto clamped = [](gint v) { return int16_t(std::clamp(v * gs.scale, -32768, 32767)); };
+  frame->rect = {clamped(y), clamped(x), clamped(y + height), clamped(x + width)};
+  GdkWindow* window = gtk_widget_get_window(gs.window);
+  const GdkWindowState state = window ? gdk_window_get_state(window) : GdkWindowState(0);
+  frame->minimised = (state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+  frame->maximised = (state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+}
+
+void place_frame(const Rect& rect) {
+  gtk_window_move(GTK_WINDOW(gs.window), rect.left / gs.scale, rect.top / gs.scale);
+  gtk_window_resize(GTK_WINDOW(gs.window), std::max(1, (rect.right - rect.left) / gs.scale),
+                    std::max(1, (rect.bottom - rect.top) / gs.scale));
+}
+
 constexpr host_ops gtk_ops = {
     "gtk", present, next_input, ticks, show_cursor, beep, clipboard_image, set_clipboard_image,
-    double_click_ticks, caret_ticks,
+    double_click_ticks, caret_ticks, frame, place_frame,
 };
 }  // namespace
 

@@ -8,6 +8,7 @@
 
 bool picture_reader::read(void* dst, size_t n) {
   if (damaged) return false;
+  if (n == 0) return true;  // a packed row of no bytes: dst may be an empty buffer's null
   auto* out = static_cast<uint8_t*>(dst);
   if (!get) {
     if (n > end - std::min(at, end)) return fail();

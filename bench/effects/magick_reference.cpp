@@ -1,0 +1,37 @@
+#include "bench/effects/magick_reference.h"
+
+#include <magick/MagickCore.h>
+
+void start_magick() {
+  static bool started = false;
+  if (started) return;
+  MagickCoreGenesis(nullptr, MagickFalse);
+  // The program resamples on one thread: so does its reference.
+  SetMagickResourceLimit(ThreadResource, 1);
+  started = true;
+}
+
+_Image* magick_image(const std::vector<uint32_t>& pixels, int32_t height, int32_t width) {
+  ExceptionInfo* exception = AcquireExceptionInfo();
+  Image* image = ConstituteImage(size_t(width), size_t(height), "BGRA", CharPixel, pixels.data(), exception);
+  DestroyExceptionInfo(exception);
+  return image;
+}
+
+void free_magick_image(_Image* image) { DestroyImage(image); }
+
+void magick_resize(_Image* image, int32_t height, int32_t width) {
+  ExceptionInfo* exception = AcquireExceptionInfo();
+  const bool enlarging = size_t(width) > image->columns;
+  if (Image* resized =
+          ResizeImage(image, size_t(width), size_t(height), enlarging ? CatromFilter : BoxFilter, 1.0, exception))
+    DestroyImage(resized);
+  DestroyExceptionInfo(exception);
+}
+
+void magick_mean(_Image* image, int32_t radius) {
+  ExceptionInfo* exception = AcquireExceptionInfo();
+  const size_t side = size_t(2 * radius + 1);
+  if (Image* filtered = StatisticImage(image, MeanStatistic, side, side, exception)) DestroyImage(filtered);
+  DestroyExceptionInfo(exception);
+}

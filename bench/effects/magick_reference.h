@@ -1,0 +1,18 @@
+// MagickCore, the reference the resampling and the area filters are measured beside: an
+// image of packed pixels handed to it once, outside the timed loop.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+struct _Image;
+
+// Starts MagickCore once for the program.
+void start_magick();
+// A MagickCore image of the pixels (0xMMRRGGBB), height x width.
+_Image* magick_image(const std::vector<uint32_t>& pixels, int32_t height, int32_t width);
+void free_magick_image(_Image* image);
+// The image resized to height x width: Catmull-Rom when enlarging, a box when reducing.
+void magick_resize(_Image* image, int32_t height, int32_t width);
+// The mean over a square of side 2 radius + 1 around every pixel.
+void magick_mean(_Image* image, int32_t radius);

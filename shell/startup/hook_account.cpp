@@ -1,0 +1,210 @@
+// The tables of procedures that start-up fills, and the entries that wait for parts not built.
+#include "shell/startup/hook_account.h"
+
+#include <vector>
+
+#include "brush/brush_services.h"
+#include "brush/pen_store.h"
+#include "brush/stroke_state.h"
+#include "brush/stroke_tracking.h"
+#include "effects/effect_neighbours.h"
+#include "floaters/floater_neighbours.h"
+#include "imagestore/image/image_neighbours.h"
+#include "imagestore/pixels/pixel_rows.h"
+#include "imagestore/tiles/tile_neighbours.h"
+#include "imagestore/undo/undo_neighbours.h"
+#include "imagestore/view/view_neighbours.h"
+#include "imagestore/windows/document_window_neighbours.h"
+#include "masks/frisk_ren/frisk_ren.h"
+#include "masks/frisket_state.h"
+#include "materials/paper_commands.h"
+#include "scene3d/model_painting/model_painting.h"
+#include "scene3d/render/render_hooks.h"
+#include "scene3d/scene_hooks.h"
+#include "scene3d/windows/model_windows.h"
+#include "shell/startup/app_start.h"
+#include "shell/startup/hook_account_tables.h"
+#include "shell/startup/quit.h"
+
+namespace {
+
+const hook_table tables[] = {
+    table(startup_hooks_table, "startup_hooks_table"),
+    table(quit_hooks_table, "quit_hooks_table"),
+    table(program_loop_services, "program_loop_services"),
+    table(document_hooks, "document_hooks"),
+    table(model_window_hooks, "model_window_hooks"),
+    table(scene_hooks, "scene_hooks"),
+    table(render_hooks, "render_hooks"),
+    table(floater_hooks, "floater_hooks"),
+    table(undo_neighbours, "undo_neighbours"),
+    table(image_neighbours, "image_neighbours"),
+    table(pixel_neighbours, "pixel_neighbours"),
+    table(view_hooks, "view_hooks"),
+    table(tile_neighbours, "tile_neighbours"),
+    table(effect_hooks, "effect_hooks"),
+    table(paper_command_hooks, "paper_command_hooks"),
+    table(brush_services, "brush_services"),
+    table(stroke_tracking_neighbours, "stroke_tracking_neighbours"),
+    table(stroke_neighbours, "stroke_neighbours"),
+    table(pen_store_neighbours, "pen_store_neighbours"),
+    table(frisk_ren_effects, "frisk_ren_effects"),
+    table(frisket_hooks, "frisket_hooks"),
+    table(model_stroke_procs, "model_stroke_procs"),
+};
+
+const waiting_entry waiting[] = {
+    WAITING(quit_hooks_table, confirm_save_color_set, "colour sets"),
+    WAITING(quit_hooks_table, library_quit_check, "the library mover"),
+    WAITING(quit_hooks_table, owns_clipboard, "the internal clipboard"),
+    WAITING(program_loop_services, check_scrap_changed, "the internal clipboard"),
+    WAITING(program_loop_services, export_clipboard, "the internal clipboard"),
+    WAITING(program_loop_services, eraser_end_in_use, "brush settings saved for each end of the stylus"),
+    WAITING(program_loop_services, save_brush_state, "brush settings saved for each end of the stylus"),
+    WAITING(program_loop_services, restore_brush_state, "brush settings saved for each end of the stylus"),
+    WAITING(program_loop_services, document_cursor_idle, "the animated selection outline and the measuring read-out"),
+    WAITING(program_loop_services, text_tool_idle, "the text tool"),
+    WAITING(document_hooks, selection_state_of, "the selection tools"),
+    WAITING(document_hooks, erase_selected_items, "the selection tools"),
+    WAITING(document_hooks, frisket_handle.active, "the frisket tools and the frisket list"),
+    WAITING(document_hooks, frisket_handle.step, "the frisket tools and the frisket list"),
+    WAITING(document_hooks, frisket_handle.end, "the frisket tools and the frisket list"),
+    WAITING(document_hooks, bucket.active, "the paint bucket"),
+    WAITING(document_hooks, bucket.step, "the paint bucket"),
+    WAITING(document_hooks, bucket.end, "the paint bucket"),
+    WAITING(document_hooks, track_brush_size_drag, "the brush size drag"),
+    WAITING(document_hooks, rect_marquee_click, "the selection tools"),
+    WAITING(document_hooks, oval_marquee_click, "the selection tools"),
+    WAITING(document_hooks, tool6_submode, "the selection tools"),
+    WAITING(document_hooks, reference_handle_click, "reference floaters"),
+    WAITING(document_hooks, floater_adjuster_click, "the floater adjuster"),
+    WAITING(document_hooks, bucket_fill, "the paint bucket"),
+    WAITING(document_hooks, text_tool_click, "the text tool"),
+    WAITING(document_hooks, draw_frisket_tool_click, "the frisket tools and the frisket list"),
+    WAITING(document_hooks, drag_offset_image, "the wrap-around offset drag"),
+    WAITING(document_hooks, ruler_click, "the rulers, guides and grid"),
+    WAITING(document_hooks, brush_changed, "the brush palette"),
+    WAITING(document_hooks, rebuild_brush, "the brush palette"),
+    WAITING(document_hooks, paints_into_wet_layer, "the wet layer"),
+    WAITING(document_hooks, brush_method, "the brush palette"),
+    WAITING(document_hooks, commit_reference_floater, "reference floaters"),
+    WAITING(document_hooks, is_reference_floater, "reference floaters"),
+    WAITING(document_hooks, enter_key, "the item settings dialog"),
+    WAITING(document_hooks, nudge_floaters, "the floater adjuster"),
+    WAITING(document_hooks, set_brush_strength, "the palettes"),
+    WAITING(document_hooks, set_floater_opacity, "the palettes"),
+    WAITING(document_hooks, selected_item_count, "grouping of layer items"),
+    WAITING(document_hooks, group_selected_items, "grouping of layer items"),
+    WAITING(document_hooks, text_entry_active, "the text tool"),
+    WAITING(document_hooks, text_tool_key, "the text tool"),
+    WAITING(document_hooks, text_tool_backspace, "the text tool"),
+    WAITING(document_hooks, text_tool_newline, "the text tool"),
+    WAITING(document_hooks, diffuse_wet_layer, "the wet layer"),
+    WAITING(document_hooks, reference_transform_dialog, "reference floaters"),
+    WAITING(document_hooks, formula_command, "the formula command"),
+    WAITING(document_hooks, rebuild_palettes_and_quit, "the palettes"),
+    WAITING(document_hooks, toggle_grid, "the rulers, guides and grid"),
+    WAITING(document_hooks, sync_tool_group, "the palettes"),
+    WAITING(document_hooks, tool_entered, "the tool options palette"),
+    WAITING(document_hooks, redraw_rotation_readout, "the palettes"),
+    WAITING(document_hooks, sync_zoom_popups, "the palettes"),
+    WAITING(model_window_hooks, zoom_view_tool, "the view tools on a model"),
+    WAITING(model_window_hooks, pan_view_tool, "the view tools on a model"),
+    WAITING(model_window_hooks, trackball_rotate, "the view tools on a model"),
+    WAITING(model_window_hooks, adjust_on_model, "the floater adjuster on a model"),
+    WAITING(model_window_hooks, fill_on_model, "the paint bucket on a model"),
+    WAITING(model_window_hooks, select_object_at_point, "the object selection tool"),
+    WAITING(model_window_hooks, object_info_dialog, "the object selection tool"),
+    WAITING(model_window_hooks, text_on_model, "the text tool on a model"),
+    WAITING(model_window_hooks, light_direction_tool, "the light direction tool"),
+    WAITING(model_window_hooks, set_tool_cursor, "the brush cursor"),
+    WAITING(model_window_hooks, set_tool_buttons, "the palettes"),
+    WAITING(model_window_hooks, rebuild_window_menu, "the Window menu's list of models"),
+    WAITING(scene_hooks, ensure_memory, "paging of tiles for the models"),
+    WAITING(scene_hooks, update_camera_angle_sliders, "the palettes"),
+    WAITING(scene_hooks, update_3d_view_controls, "the palettes"),
+    WAITING(scene_hooks, update_lighting_controls, "the palettes"),
+    WAITING(scene_hooks, set_texture_window_title, "texture titles of model files"),
+    WAITING(render_hooks, sample_bilinear_rgb16, "the reflection strength channel"),
+    WAITING(render_hooks, current_pattern_image, "patterns"),
+    WAITING(render_hooks, ask_lighting_set_name, "the lighting set dialogs"),
+    WAITING(render_hooks, run_lighting_set_dialog, "the lighting set dialogs"),
+    WAITING(render_hooks, palette_click_in_modal, "the palettes"),
+    WAITING(render_hooks, lighting_controls_changed, "the palettes"),
+    WAITING(floater_hooks, update_frisket_list, "the frisket tools and the frisket list"),
+    WAITING(floater_hooks, has_friskets, "the frisket tools and the frisket list"),
+    WAITING(floater_hooks, set_frisket_visibility, "the frisket tools and the frisket list"),
+    WAITING(floater_hooks, set_frisket_drawing_mode, "the frisket tools and the frisket list"),
+    WAITING(floater_hooks, add_floater_rect_frisket, "the frisket tools and the frisket list"),
+    WAITING(floater_hooks, deactivate_friskets, "the frisket tools and the frisket list"),
+    WAITING(floater_hooks, erase_marquee, "the animated selection outline"),
+    WAITING(floater_hooks, sync_selection_readouts, "the palettes"),
+    WAITING(floater_hooks, object_list_changed, "the palettes"),
+    WAITING(floater_hooks, scroll_object_list_to_current, "the palettes"),
+    WAITING(floater_hooks, floater_palette_open, "the palettes"),
+    WAITING(floater_hooks, shape_type, "shapes"),
+    WAITING(floater_hooks, show_floater_control_set, "the palettes"),
+    WAITING(floater_hooks, take_shape_values, "shapes"),
+    WAITING(floater_hooks, sync_floater_palette, "the palettes"),
+    WAITING(floater_hooks, current_tool, "the tool palette"),
+    WAITING(floater_hooks, select_tool, "the tool palette"),
+    WAITING(floater_hooks, end_text_entry, "the text tool"),
+    WAITING(floater_hooks, dup_shape_item, "shapes"),
+    WAITING(floater_hooks, retain_pyramid_record, "pyramid files"),
+    WAITING(floater_hooks, feather_margin, "the feather preference"),
+    WAITING(undo_neighbours, stroke_anchor_point, "the brush engine's stroke anchor"),
+    WAITING(undo_neighbours, stroke_in_progress, "the brush engine's stroke anchor"),
+    WAITING(undo_neighbours, reselect_from_object_list, "the palettes"),
+    WAITING(undo_neighbours, offset_layer_item, "shapes"),
+    WAITING(undo_neighbours, move_floater_by_drag, "the floater adjuster"),
+    WAITING(undo_neighbours, floater_value_restored, "the palettes"),
+    WAITING(undo_neighbours, rerender_texture, "the model re-shading after Undo"),
+    WAITING(image_neighbours, set_zoom, "the zoom after a change of size"),
+    WAITING(image_neighbours, space_is_text, "the text tool"),
+    WAITING(view_hooks, display_channel_tables, "the tonal dialogs' live preview"),
+    WAITING(view_hooks, scale_reduced_views, "the display preferences"),
+    WAITING(view_hooks, clone_source_overlay, "the clone-source overlay"),
+    WAITING(view_hooks, grid_shown, "the rulers, guides and grid"),
+    WAITING(view_hooks, grid_off, "the rulers, guides and grid"),
+    WAITING(view_hooks, render_grid, "the rulers, guides and grid"),
+    WAITING(view_hooks, draw_guides, "the rulers, guides and grid"),
+    WAITING(effect_hooks, commit_reference_floater, "reference floaters"),
+    WAITING(effect_hooks, mask_changed, "the mask bookkeeping of the effects"),
+    WAITING(effect_hooks, blur_interrupted, "the live feather slider"),
+    WAITING(effect_hooks, scale_shape_for_image_size, "shapes"),
+    WAITING(paper_command_hooks, show_new_paper, "the paper drawer"),
+    WAITING(brush_services, set_build_button_enabled, "the brush palette"),
+    WAITING(brush_services, set_wet_curve_exponent, "the wet layer"),
+    WAITING(stroke_tracking_neighbours, grid_snap_on, "the rulers, guides and grid"),
+    WAITING(stroke_tracking_neighbours, snap_to_grid, "the rulers, guides and grid"),
+    WAITING(stroke_tracking_neighbours, guide_snap_on, "the rulers, guides and grid"),
+    WAITING(stroke_tracking_neighbours, snap_to_guides, "the rulers, guides and grid"),
+    WAITING(stroke_tracking_neighbours, set_tool_cursor, "the brush cursor"),
+    WAITING(stroke_neighbours, clamp_mask_bounds, "the mask bookkeeping of the stroke"),
+    WAITING(stroke_neighbours, any_frisket_active, "the frisket tools and the frisket list"),
+    WAITING(stroke_neighbours, deactivate_friskets, "the frisket tools and the frisket list"),
+    WAITING(stroke_neighbours, trace_mask, "the frisket tools and the frisket list"),
+    WAITING(stroke_neighbours, has_friskets, "the frisket tools and the frisket list"),
+    WAITING(stroke_neighbours, marquee_display_on, "the animated selection outline"),
+    WAITING(stroke_neighbours, display_preferences, "the display preferences"),
+    WAITING(stroke_neighbours, show_busy_cursor, "the busy cursor"),
+    WAITING(frisket_hooks, sync_slider, "the palettes"),
+    WAITING(frisket_hooks, sync_rect_program, "the palettes"),
+    WAITING(frisket_hooks, sync_selection_readouts, "the palettes"),
+    WAITING(frisket_hooks, trace_mask, "the frisket tools and the frisket list"),
+};
+
+}  // namespace
+
+template <typename T>
+std::span<const T> joined(std::span<const T> first, std::span<const T> second) {
+  static const std::vector<T> all = [&] {
+    std::vector<T> both(first.begin(), first.end());
+    both.insert(both.end(), second.begin(), second.end());
+    return both;
+  }();
+  return all;
+}
+
+std::span<const hook_table> hook_tables() { return joined<hook_table>(tables, menu_and_layer_tables()); }
+std::span<const waiting_entry> waiting_entries() { return joined<waiting_entry>(waiting, menu_and_layer_waiting()); }

@@ -1,0 +1,24 @@
+// The account of the tables of procedures through which the program's parts reach each other:
+// every table that start-up fills, and the entries of them that wait for a part of the program
+// not built yet, each with what it waits for. After install_program every other entry is
+// installed; whatever would reach a waiting entry checks it and is dimmed or refused.
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+struct hook_table {
+  const char* name;
+  const void* address;
+  size_t size;  // a whole number of pointers
+};
+
+struct waiting_entry {
+  const char* table;
+  const char* entry;
+  size_t offset;
+  const char* waits_for;
+};
+
+std::span<const hook_table> hook_tables();
+std::span<const waiting_entry> waiting_entries();

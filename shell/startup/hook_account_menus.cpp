@@ -1,0 +1,44 @@
+// The tables of the menus and of the layer tree, whose headers cannot share a file with the
+// model windows' and the friskets'.
+#include "imagestore/layers/layer_neighbours.h"
+#include "shell/menus/menu_queries.h"
+#include "shell/startup/hook_account_tables.h"
+
+namespace {
+
+const hook_table tables[] = {
+    table(menu_neighbours, "menu_neighbours"),
+    table(layer_neighbours, "layer_neighbours"),
+};
+
+const waiting_entry waiting[] = {
+    WAITING(menu_neighbours, selection_state_of, "the selection tools"),
+    WAITING(menu_neighbours, selection_summary, "the selection tools"),
+    WAITING(menu_neighbours, clipboard_contents, "the internal clipboard"),
+    WAITING(menu_neighbours, twain_available, "scanning"),
+    WAITING(menu_neighbours, brush_variant_count, "brush variants"),
+    WAITING(menu_neighbours, filter_plugin_count, "filter plug-ins"),
+    WAITING(menu_neighbours, last_filter_category, "filter plug-ins"),
+    WAITING(menu_neighbours, grid_shown, "the rulers, guides and grid"),
+    WAITING(menu_neighbours, grid_snap, "the rulers, guides and grid"),
+    WAITING(menu_neighbours, check_color_mode_menu, "the colour display modes"),
+    WAITING(menu_neighbours, enable_zoom_popups, "the palettes"),
+    WAITING(layer_neighbours, dispose_shape_item, "shapes"),
+    WAITING(layer_neighbours, shape_bounds, "shapes"),
+    WAITING(layer_neighbours, paint_of, "shapes"),
+    WAITING(layer_neighbours, rasterize_shape, "shapes"),
+    WAITING(layer_neighbours, render_shape, "shapes"),
+    WAITING(layer_neighbours, point_in_shape, "shapes"),
+    WAITING(layer_neighbours, point_in_shape_stroke, "shapes"),
+    WAITING(layer_neighbours, deselect_all_shape_points, "shapes"),
+    WAITING(layer_neighbours, shape_renderer_setting, "shapes"),
+    WAITING(layer_neighbours, frisket_flags, "the frisket tools and the frisket list"),
+    WAITING(layer_neighbours, frisket_shape_bounds, "the frisket tools and the frisket list"),
+    WAITING(layer_neighbours, frisket_has_control_points, "the frisket tools and the frisket list"),
+    WAITING(layer_neighbours, end_text_entry, "the text tool"),
+};
+
+}  // namespace
+
+std::span<const hook_table> menu_and_layer_tables() { return tables; }
+std::span<const waiting_entry> menu_and_layer_waiting() { return waiting; }

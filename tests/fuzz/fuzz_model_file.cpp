@@ -1,0 +1,56 @@
+// The model file reader: the header in its three forms, the tables, and the geometry block.
+#include <cstdint>
+
+#include "scene3d/model_file/read_model_file.h"
+#include "scene3d/render/shading_tables.h"
+#include "scene3d/scene_hooks.h"
+#include "scene3d/scene_record.h"
+#include "scene3d/triangle_store.h"
+#include "scene3d/view_buffers.h"
+#include "tests/fuzz/fuzz_support.h"
+#include "toolbox/memory.h"
+
+namespace {
+
+// Frees every scene the reader made: the model windows' part of this is not there headless.
+void free_scenes() {
+  while (!ring_is_empty(&scene_list)) {
+    auto* scene = reinterpret_cast<scene_record*>(scene_list.next);
+    set_current_scene(scene);
+    free_view_buffers(scene);
+    free_shading_tables();
+    release_triangle_store(scene);
+    for (Handle h : {scene->geometry_block, scene->edge_list})
+      if (h) DisposeHandle(h);
+    if (scene->background_buffer) DisposePtr(reinterpret_cast<Ptr>(scene->background_buffer));
+    ring_remove(&scene->links);
+    DisposePtr(reinterpret_cast<Ptr>(scene));
+  }
+  set_current_scene(nullptr);
+}
+
+// The shading's bump factor table, which every scene shares and which stays for the next.
+Size bump_table_bytes() {
+  const bump_factors* table = bump_factor_table();
+  return table != nullptr ? GetPtrSize(reinterpret_cast<Ptr>(const_cast<bump_factors*>(table))) : 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_start();
+  scene_hooks = {};
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_put_file("fuzz.vdu", data, size);
+  fuzz_run run;
+  file_spec_record spec{};
+  fuzz_pname("fuzz.vdu", spec.name);
+  const Size bump_table_before = bump_table_bytes();
+  read_model_file(spec);
+  free_scenes();
+  run.allow(bump_table_bytes() - bump_table_before);
+  return 0;
+}

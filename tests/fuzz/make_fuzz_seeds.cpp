@@ -1,0 +1,364 @@
+// make_fuzz_seeds FOLDER: the seed corpora of the fuzz targets, FOLDER/<target>/<name>, made by
+// the program's own writers: native files with every kind of layer item, friskets, notes,
+// guides and rulers; model files in the three header forms; the program's preferences file, a
+// paper library, an interface file and a preview file; recorded pictures; the clipboard's forms;
+// texts for the tokenizer.
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fileformats/document_files.h"
+#include "fileformats/file_type_table.h"
+#include "fileformats/preview_pictures.h"
+#include "fileformats/resource_byte_order.h"
+#include "imagestore/image/guide_nodes.h"
+#include "imagestore/image/image_neighbours.h"
+#include "imagestore/layers/layer_items.h"
+#include "imagestore/pixels/pixel_rows.h"
+#include "imagestore/tiles/tile_store.h"
+#include "masks/frisket_block.h"
+#include "masks/frisket_records.h"
+#include "masks/shape_items.h"
+#include "materials/paper.h"
+#include "materials/paper_library.h"
+#include "platform/win32/clipboard_conversion.h"
+#include "shell/messages.h"
+#include "shell/settings_dialogs/preference_dialogs.h"
+#include "tests/fileformats/shape_records_switch.h"
+#include "tests/fuzz/native_reading.h"
+#include "tests/scene3d/model_file_writer.h"
+#include "toolbox/files.h"
+#include "toolbox/memory.h"
+#include "toolbox/quickdraw.h"
+#include "toolbox/resources.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path seeds, work;
+
+void put(const std::string& target, const std::string& name, const void* data, size_t size) {
+  fs::create_directories(seeds / target);
+  std::ofstream(seeds / target / name, std::ios::binary).write(static_cast<const char*>(data), std::streamsize(size));
+}
+void put(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes) {
+  put(target, name, bytes.data(), bytes.size());
+}
+void copy_in(const std::string& target, const fs::path& file) {
+  fs::create_directories(seeds / target);
+  fs::copy_file(file, seeds / target / file.filename(), fs::copy_options::overwrite_existing);
+}
+
+void pname(const std::string& text, Str255 out) {
+  out[0] = uint8_t(text.size());
+  std::memcpy(out + 1, text.data(), text.size());
+}
+
+// --- Native files.
+
+void fill(image_record* image, int32_t seed) {
+  std::vector<uint32_t> row(size_t(image->width));
+  for (int16_t y = 0; y < image->height; ++y) {
+    for (int16_t x = 0; x < image->width; ++x) {
+      const uint32_t mask = (x + y) % 9 < 5 ? 0xFF : uint32_t(x * 37);
+      row[size_t(x)] = (mask & 0xFF) << 24 | uint32_t(x * 5 + seed) % 256 << 16 | uint32_t(y * 3) % 256 << 8 |
+                       uint32_t(x / 4 % 2 ? 0x40 : seed * 7) % 256;
+    }
+    write_pixel_row(&image->image_grid, y, 0, image->width, row.data());
+  }
+}
+
+image_record* floater(const Rect& bounds, int32_t seed) {
+  image_record* f = new_image(int16_t(bounds.bottom - bounds.top), int16_t(bounds.right - bounds.left), nullptr);
+  f->zoom_index = floater_zoom_mark;
+  f->header.bounds = bounds;
+  f->opacity = 40000;
+  fill(f, seed);
+  return f;
+}
+
+void add(cruiser* holder, cruiser* item) { ring_insert_after(holder->children.prev, &item->links); }
+
+void set_note(cruiser* item, const char* text) {
+  allocate_note_text(item);
+  item->note_text[0] = uint8_t(std::strlen(text));
+  std::memcpy(item->note_text + 1, text, std::strlen(text));
+}
+
+Handle square_frisket_block() {
+  ring_node ring;
+  ring_init(&ring);
+  auto* f = reinterpret_cast<frisket_shape*>(NewPtrClear(sizeof(frisket_shape)));
+  ring_init(&f->children);
+  ring_init(&f->crossings);
+  f->last_point = 4;
+  f->points = NewHandle(5 * sizeof(frisket_point));
+  const frisket_point corners[5] = {{2 << 16, 2 << 16}, {9 << 16, 2 << 16}, {9 << 16, 9 << 16}, {2 << 16, 9 << 16}, {2 << 16, 2 << 16}};
+  std::memcpy(*f->points, corners, sizeof corners);
+  f->flags = frisket_active;
+  ring_insert_after(&ring, &f->links);
+  Handle block = pack_frisket_ring(&ring, 0, 0);
+  free_frisket_ring(&ring);
+  return block;
+}
+
+shape_item* shape(uint16_t points, int16_t depth) {
+  shape_item* s = new_shape_item();
+  s->header.kind = cruiser_shape;
+  s->header.depth = depth;
+  s->header.bounds = {2, 3, 12, 20};
+  s->header.name[0] = 4;
+  std::memcpy(s->header.name + 1, "Oval", 4);
+  s->shape_type = 102;
+  s->stroke_width = 3 << 16;
+  s->point_count = points;
+  s->fill_opacity = 65535;
+  s->points = NewHandle(Size(points + 1) * Size(sizeof(shape_point)));
+  auto* words = reinterpret_cast<uint32_t*>(*s->points);
+  for (size_t i = 0; i < (points + 1u) * sizeof(shape_point) / 4; ++i) words[i] = uint32_t(i * 0x00010001u);
+  return s;
+}
+
+void add_guide(image_record* document, int ring, Fixed position) {
+  auto* guide = reinterpret_cast<guide_node*>(NewPtrClear(sizeof(guide_node)));
+  guide->position = position;
+  guide->colour = 0x3366CC;
+  ring_insert_after(document->guides->rings[ring].prev, &guide->links);
+}
+
+void save(image_record* document, const std::string& name) {
+  image_name_info info{0, 0, {}};
+  pname(name, info.name);
+  if (!save_document_as_native(document, &info)) std::fprintf(stderr, "make_fuzz_seeds: %s not saved\n", name.c_str());
+  copy_in("native_image", work / name);
+  dispose_image_record(document);
+  std::ifstream in(work / name, std::ios::binary);
+  const std::vector<uint8_t> chain = native_layer_chain({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+  if (!chain.empty()) put("native_layers", name, chain);
+}
+
+// Every kind of layer item: floaters with friskets and notes, nested groups, shapes with a
+// sub-shape; the document's wet layer, frisket, note, guides, rulers, paper colour and wrap.
+void write_native_files() {
+  image_record* document = new_image(24, 40, nullptr);
+  fill(document, 0);
+  document->paper_colour = 0xFFF0E0D0;
+  document->wrap_on = 1;
+  document->wrap_kind = 3;
+  document->ruler->shown = 1;
+  document->ruler->unit = 2;
+  add_guide(document, 0, 5 << 16);
+  add_guide(document, 1, 7 << 16);
+  set_note(&document->header, "the whole picture");
+  Handle block = square_frisket_block();
+  unpack_frisket_ring(&document->frisket_ring, block, 1, nullptr);
+  make_tile_grid(&document->wet_grid, document, document->width, document->height, tiles_cleared);
+  document->wet_on = 1;
+  const std::vector<uint32_t> wet(12, 0x80112233);
+  for (int16_t y = 3; y < 9; ++y) write_pixel_row(&document->wet_grid, y, 4, 12, wet.data());
+
+  image_record* bottom = floater({1, 2, 9, 14}, 3);
+  bottom->composite_method = 7;
+  bottom->feather = 3 << 16;
+  set_note(&bottom->header, "floater note");
+  unpack_frisket_ring(&bottom->frisket_ring, block, 1, nullptr);
+  DisposeHandle(block);
+  add(&document->header, &bottom->header);
+  shape_item* oval = shape(3, 1);
+  ring_insert_after(&oval->sub_shapes, &shape(1, 1)->header.links);
+  set_note(&oval->header, "arc");
+  add(&document->header, &oval->header);
+  cruiser* group = new_group_cruiser();
+  add(&document->header, group);
+  image_record* inner = floater({10, 20, 16, 30}, 11);
+  add(group, &inner->header);
+  cruiser* nested = new_group_cruiser();
+  add(group, nested);
+  add(nested, &floater({0, 0, 3, 4}, 5)->header);
+  add(nested, &shape(2, 3)->header);
+  document->current_item = &inner->header;
+  save(document, "layers.rif");
+
+  image_record* lone = new_image(6, 9, nullptr);
+  fill(lone, 9);
+  save(lone, "plain_document.rif");
+  // Rows too wide for row records are stored plainly.
+  image_record* wide = new_image(2, 8200, nullptr);
+  fill(wide, 1);
+  save(wide, "wide_rows.rif");
+}
+
+// --- Model files.
+
+void write_model_files() {
+  for (int16_t version : {-3, -2, 0}) {
+    test_model model;
+    model.version = version;
+    model.texture0 = "Disk:Art:wood";
+    model.background = "sky";
+    put("model_file", "form" + std::to_string(-version) + ".vdu", model_file_bytes(model));
+  }
+}
+
+// --- Resource files.
+
+void write_resource_files(short program_resources) {
+  Str255 name;
+  GetIndString(name, 3, 8);
+  copy_in("resource_file", fs::path(TARNWICK_BINARY_DIR) / std::string(reinterpret_cast<char*>(name + 1), name[0]));
+  // The preview file that saving the native files left in the folder.
+  GetIndString(name, 3, 13);
+  copy_in("resource_file", work / std::string(reinterpret_cast<char*>(name + 1), name[0]));
+
+  Str255 interface_name;
+  pname("look.ifc", interface_name);
+  save_interface_file(interface_name, 0, program_resources, default_interface_settings);
+  copy_in("resource_file", work / "look.ifc");
+
+  // A library holds a paper before it can be opened as one: the first goes in as a resource,
+  // the second through the library.
+  const auto grain_paper = [](int16_t size) {
+    Handle paper = new_grain_paper(size, int16_t(size + 3));
+    uint8_t* grain = grain_paper_bytes(paper);
+    for (int32_t i = 0; i < size * (size + 3); ++i) grain[i] = uint8_t(i * 29);
+    return paper;
+  };
+  const fs::path library = work / "papers.pap";
+  create_resource_file_at(library.string());
+  const short file = open_resource_file_at(library.string(), fsRdWrPerm);
+  Str255 paper_name;
+  pname("grain 8", paper_name);
+  AddResource(grain_paper(8), grain_paper_type, 128, paper_name);
+  CloseResFile(file);
+  UseResFile(program_resources);
+  Str255 library_name;
+  pname("papers.pap", library_name);
+  if (open_paper_library(library_name, 0)) {
+    pname("grain 13", paper_name);
+    save_paper_to_library(grain_paper(13), paper_name);
+    CloseResFile(current_paper.library_ref);
+    current_paper.library_ref = -1;
+  }
+  copy_in("resource_file", library);
+}
+
+// --- Pictures and the clipboard.
+
+void put_picture(const std::string& name, PicHandle picture) {
+  put("picture", name, *picture, size_t(GetHandleSize(reinterpret_cast<Handle>(picture))));
+}
+
+void write_pictures() {
+  GWorldPtr world = nullptr;
+  const Rect bounds = {0, 0, 40, 60};
+  NewGWorld(&world, 32, &bounds, nullptr, nullptr, 0);
+  SetGWorld(world, nullptr);
+  PicHandle shapes = OpenPicture(&bounds);
+  MoveTo(2, 3);
+  LineTo(50, 30);
+  const Rect box = {5, 6, 25, 40};
+  FrameRect(&box);
+  PaintOval(&box);
+  FrameRoundRect(&box, 6, 4);
+  PaintArc(&box, 30, 120);
+  PolyHandle poly = OpenPoly();
+  MoveTo(1, 1);
+  LineTo(30, 5);
+  LineTo(12, 33);
+  ClosePoly();
+  FramePoly(poly);
+  KillPoly(poly);
+  RgnHandle region = NewRgn();
+  SetRectRgn(region, 3, 4, 20, 22);
+  PaintRgn(region);
+  DisposeRgn(region);
+  MoveTo(4, 30);
+  DrawString(reinterpret_cast<const unsigned char*>("\x05Paint"));
+  ClosePicture();
+  put_picture("shapes.pict", shapes);
+  KillPicture(shapes);
+
+  PicHandle bits = OpenPicture(&bounds);
+  const Rect source = {0, 0, 10, 12}, destination = {4, 4, 24, 28};
+  CopyBits(reinterpret_cast<const BitMap*>(*GetGWorldPixMap(world)), reinterpret_cast<const BitMap*>(*GetGWorldPixMap(world)),
+           &source, &destination, srcCopy, nullptr);
+  ClosePicture();
+  put_picture("bits.pict", bits);
+  KillPicture(bits);
+  DisposeGWorld(world);
+
+  Str255 document_name;
+  pname("layers.rif", document_name);
+  if (PicHandle preview = read_preview_picture(0, 0, document_name)) {
+    put_picture("preview.pict", preview);
+    KillPicture(preview);
+  }
+
+  host_image image;
+  image.width = 5;
+  image.height = 3;
+  for (int i = 0; i < 15; ++i) image.pixels.push_back(uint32_t(0x10305 * (i + 1)) & 0xFFFFFF);
+  std::vector<uint8_t> scrap, dib;
+  image_to_scrap_picture(image, &scrap);
+  scrap_picture_to_dib(scrap.data(), scrap.size(), &dib);
+  put("picture", "clipboard.pict", scrap);
+  put("clipboard", "scrap.pict", scrap);
+  put("clipboard", "bitmap.dib", dib);
+}
+
+// --- Texts.
+
+void write_texts() {
+  const char* texts[] = {
+      "image hose 3 by 4 items (height 40, width 32)\r",
+      "name \"Soft Charcoal\" size 12.5 angle -0x1F levels 017 ratio 1.0625e2 hex 7F\r",
+      "[ a = 12; b <= -3.75 ] & (c | d) % 5, 'x' * 2 / 1\r",
+  };
+  for (size_t i = 0; i < std::size(texts); ++i)
+    put("tokenizer", "text" + std::to_string(i) + ".txt", texts[i], std::strlen(texts[i]));
+}
+
+int16_t print_message(int16_t n) {
+  std::fprintf(stderr, "make_fuzz_seeds: message %d\n", n);
+  return 1;
+}
+void print_diagnostic(const char* text) { std::fprintf(stderr, "make_fuzz_seeds: %s\n", text); }
+const message_presenter presenter = {print_message, print_diagnostic};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
+    return 2;
+  }
+  seeds = argv[1];
+  work = seeds / "work";
+  fs::create_directories(work);
+  init_file_manager(work.string() + "/", work.string() + "/");
+  InitGraf();
+  set_message_presenter(&presenter);
+  set_resource_flip(resource_flip_callback, swap_type_table);
+  register_program_file_types();
+  const std::string program_folder = TARNWICK_BINARY_DIR;
+  if (open_resource_file_at(program_folder + "/ASIPORT.RSR", fsRdPerm) < 0) return 1;
+  const short program_resources = open_resource_file_at(program_folder + "/TARNWICK.RSR", fsRdPerm);
+  if (program_resources < 0) return 1;
+  image_neighbours.free_frisket_ring = free_frisket_ring;
+  install_shape_records_for_test(true);
+  init_tile_pool();
+
+  write_native_files();
+  write_model_files();
+  write_resource_files(program_resources);
+  UseResFile(program_resources);
+  write_pictures();
+  write_texts();
+  fs::remove_all(work);
+  return 0;
+}
