@@ -9,6 +9,7 @@
 #include "brush/dab_memory.h"
 #include "brush/dab_records.h"
 #include "imagestore/tiles/tile_store.h"
+#include "materials/vector_lookups.h"
 #include "shell/block_ops.h"
 #include "shell/fixed_math.h"
 #include "toolbox/fixmath.h"
@@ -146,7 +147,7 @@ void build_profile_tables() {
   auto* distances = reinterpret_cast<uint16_t*>(*profile_tables);
   for (int j = 0; j < distance_table_side; ++j)
     for (int i = 0; i < distance_table_side; ++i)
-      distances[j * distance_table_side + i] = uint16_t(fract_hypot(i << 16, j << 16) >> 9);
+      distances[j * distance_table_side + i] = uint16_t(fixed_hypot(int16_t(i), int16_t(j)) >> 9);
   for (int16_t kind = profile_squared; kind <= profile_dome; ++kind) {
     uint8_t* curve = const_cast<uint8_t*>(profile_curve(kind));
     for (int e = 0; e < profile_curve_length; ++e)

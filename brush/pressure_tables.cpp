@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "brush/pen_tablet.h"
 #include "brush/tracking_parameters.h"
@@ -39,6 +40,12 @@ void build_tilt_tables() {
     pressure_tables.fraction[i + 100] = FixRatio(int16_t(remainder), 7);
   }
   pressure_tables.tilt_built = true;
+}
+
+// part / whole in 16.16, rounded to nearest as FixRatio rounds, for 0 < part <= whole. Drivers may report more levels than FixRatio's 16-bit arguments hold.
+Fixed pressure_fraction(int32_t part, int32_t whole) {
+  if (whole <= INT16_MAX) return FixRatio(int16_t(part), int16_t(whole));
+  return Fixed(((int64_t(part) << 17) + whole) / (int64_t(whole) * 2));
 }
 
 // Magnitude and direction of a grid entry, in 16.16 whole units.
@@ -89,8 +96,7 @@ void build_pressure_tables(bool force) {
         table[i] = 0;
         continue;
       }
-      // (i - t) / (levels - t) without FixRatio's 16-bit arguments.
-      const Fixed fraction = Fixed((int64_t(i - t) << 16) / (levels - t));
+      const Fixed fraction = pressure_fraction(i - t, levels - t);
       const Fixed scaled = scale > 0 ? FixDiv(fraction, scale) : unit;
       table[i] = fixed_pow(std::min(scaled, unit), tracking_parameters.pressure_exponent);
     }

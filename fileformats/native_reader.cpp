@@ -13,11 +13,15 @@
 #include "imagestore/image/guide_nodes.h"
 #include "imagestore/layers/layer_items.h"
 #include "imagestore/pixels/pixel_rows.h"
+#include "imagestore/tiles/tile_store.h"
 #include "masks/frisket_block.h"
+#include "masks/frisket_modes.h"
+#include "masks/frisket_records.h"
 #include "masks/shape_items.h"
 #include "shell/messages.h"
 #include "shell/number_texts.h"
 #include "shell/pstrings.h"
+#include "shell/rects.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 #include "toolbox/resources/big_endian.h"
@@ -27,6 +31,7 @@ namespace {
 constexpr float centimetres_per_inch = 2.54f;
 constexpr int32_t item_params_bytes = 340;
 constexpr int16_t composite_method_limit = 24;
+constexpr Fixed largest_maximum_feather = 1000 << 16;
 // A row record is at least its head and one coded byte pair.
 constexpr int32_t smallest_row_record = 6;
 // Layer items lie within these coordinates, so that the view's 16.16 arithmetic, which takes
@@ -210,10 +215,30 @@ void read_note(native_reader* reader, cruiser* item) {
   DisposeHandle(note);
 }
 
-void read_friskets(native_reader* reader, image_record* record) {
+// A floater's friskets, active; its maximum feather becomes the room between them and its
+// edges (at most 1000 pixels, never below its feather).
+void read_floater_friskets(native_reader* reader, image_record* floater) {
   Handle block = chunk(reader, "QJKT");
   if (block == nullptr) return;
-  unpack_frisket_ring(&record->frisket_ring, block, 1, nullptr);
+  const bool unpacked = unpack_frisket_ring(&floater->frisket_ring, block, 1, nullptr);
+  DisposeHandle(block);
+  if (!unpacked || ring_is_empty(&floater->frisket_ring)) return;
+  long_rect area;
+  empty_long_rect(&area);
+  for_each_frisket(&floater->frisket_ring, [&](frisket_shape* f) { union_long_rect(f->bounds, &area); });
+  const int64_t room[4] = {area.min.first, area.min.second, (int64_t(floater->width) << 16) - area.max.first,
+                           (int64_t(floater->height) << 16) - area.max.second};
+  int64_t maximum = largest_maximum_feather;
+  for (const int64_t r : room) maximum = std::min(maximum, r);
+  floater->maximum_feather = Fixed(std::max<int64_t>(maximum, floater->feather));
+}
+
+// The document's friskets stay as they were saved (inactive, pending or stale ones too), over
+// the mask read from the file.
+void read_document_friskets(native_reader* reader, image_record* document) {
+  Handle block = chunk(reader, "QJKT");
+  if (block == nullptr) return;
+  read_frisket_chunk(document, block);
   DisposeHandle(block);
 }
 
@@ -224,7 +249,7 @@ void read_document_chunks(native_reader* reader, image_record* document) {
   }
   free_note_text(&document->header);
   read_note(reader, &document->header);
-  read_friskets(reader, document);
+  read_document_friskets(reader, document);
   document->wrap_on = 0;
   document->wrap_kind = 1;
   document->wrap_offset = 0;
@@ -266,7 +291,7 @@ void read_document_chunks(native_reader* reader, image_record* document) {
 }
 
 // The layer item's parameters from its "IPAR" chunk; its depth (1 at the top level) or 0 when
-// the chunk is missing.
+// the chunk is missing, which leaves the item where it was appended.
 int16_t read_item_params(native_reader* reader, cruiser* item) {
   Handle params = chunk(reader, "IPAR");
   if (params == nullptr) return 0;
@@ -395,10 +420,19 @@ struct item_loop {
   int16_t name_counter = 1;
 };
 
-void append_item(item_loop& loop, cruiser* item, int16_t depth) {
-  while (depth < loop.level + 1 && loop.level > 0) --loop.level;
+void append_item(item_loop& loop, cruiser* item) {
   cruiser* parent = loop.parents[loop.level];
   ring_insert_after(parent->children.prev, &item->links);
+}
+
+// An appended item of a lower depth than the current level closes the groups above it and
+// moves to the end of the holder it then belongs to.
+void nest_item(item_loop& loop, cruiser* item, int16_t depth) {
+  const int16_t appended_at = loop.level;
+  while (depth < loop.level + 1 && loop.level > 0) --loop.level;
+  if (loop.level == appended_at) return;
+  ring_remove(&item->links);
+  append_item(loop, item);
 }
 
 void make_current(image_record* document, cruiser* item) {
@@ -423,13 +457,15 @@ void read_layer_items(native_reader* document_reader, image_record* document, st
     chunks_damaged |= last->chunks_damaged;
     const uint64_t next = uint64_t(last->base) + last->header.next_header_offset;
     // Headers only go forward, so a chain cannot loop.
-    if (last->header.next_header_offset < native_header_bytes || next >= last->file_length) {
+    if (last->header.next_header_offset < native_header_bytes) {
       report_error(message_damaged_rows);
       return;
     }
-    reader = open_native_header(last->stream, uint32_t(next), last->file_length);
+    // A header that cannot be read, or finds no memory, ends the items with the memory message.
+    const uint32_t file_length = last->file_length;
+    reader = next < file_length ? open_native_header(last->stream, uint32_t(next), file_length) : nullptr;
     if (reader == nullptr) {
-      report_error(message_damaged_rows);
+      report_error(message_no_memory);
       return;
     }
     last = reader.get();
@@ -446,7 +482,8 @@ void read_layer_items(native_reader* document_reader, image_record* document, st
     if (h.height == 0 && h.width == 0 && (h.flags & native_no_rows)) {
       cruiser* shape = read_shape_layer(reader.get());
       if (shape == nullptr) return;
-      append_item(loop, shape, std::max<int16_t>(shape->depth, 1));
+      append_item(loop, shape);
+      nest_item(loop, shape, std::max<int16_t>(shape->depth, 1));
       if (h.flags & native_current_item) make_current(document, shape);
       continue;
     }
@@ -476,23 +513,22 @@ void read_layer_items(native_reader* document_reader, image_record* document, st
     }
     item->bounds = {h.top, h.left, int16_t(h.top + h.height), int16_t(h.left + h.width)};
     set_layer_name(item, loop.name_counter++);
-    if (item->kind == cruiser_image &&
-        !read_channel(reader.get(), 0, &image_of(item)->image_grid, 0, 0, pixels)) {
-      dispose_cruiser(item);
+    append_item(loop, item);
+    // A floater whose rows cannot be read stays in the list with the rows read before the damage.
+    if (item->kind == cruiser_image && !read_channel(reader.get(), 0, &image_of(item)->image_grid, 0, 0, pixels))
       return;
-    }
+    if (h.flags & native_current_item) make_current(document, item);
+    const int16_t depth = read_item_params(reader.get(), item);
+    if (depth > 0) nest_item(loop, item, depth);
     if (item->kind == cruiser_image) {
-      if (h.flags & native_has_friskets) read_friskets(reader.get(), image_of(item));
       Handle params = chunk(reader.get(), "IPAR");
       skip_source = params != nullptr && GetHandleSize(params) >= item_params_bytes &&
                     reinterpret_cast<const uint8_t*>(*params)[10] != 0;
       if (params) DisposeHandle(params);
+      if (h.flags & native_has_friskets) read_floater_friskets(reader.get(), image_of(item));
     }
     read_note(reader.get(), item);
-    const int16_t depth = std::max<int16_t>(read_item_params(reader.get(), item), 1);
-    append_item(loop, item, depth);
-    if (h.flags & native_current_item) make_current(document, item);
-    if (is_group(item)) {
+    if (is_group(item) && depth > 0) {
       if (loop.level >= native_nesting_limit) {
         report_error(message_damaged_rows);
         return;
@@ -503,6 +539,14 @@ void read_layer_items(native_reader* document_reader, image_record* document, st
   // A chunk list that runs past the file's end (the file was cut there) or does not add up:
   // the message, and what could be read stays.
   if (chunks_damaged || last->chunks_damaged) report_error(message_damaged_rows);
+}
+
+// A replaced document takes the file's wet layer or none: the one it had goes, whatever it held
+// and whatever its size.
+void remove_wet_layer(image_record* document) {
+  free_tile_grid(&document->wet_grid);
+  document->wet_on = 0;
+  document->wet_shown = 0;
 }
 
 bool read_wet_layer(native_reader* reader, image_record* document, std::vector<uint32_t>* pixels) {
@@ -572,14 +616,17 @@ image_record* read_native_image(const image_name_info* spec, bool replace, bool 
     return nullptr;
   }
   const bool wet = h.pixel_kind == native_rgb_mask && (h.flags & native_wet_layer);
+  // Without a current document the file opens as a new one.
+  const bool replacing = replace && current_document != nullptr;
   image_record* document =
-      replace && current_document != nullptr ? resize_document(h.height, h.width, spec, true) : new_image(h.height, h.width, spec);
+      replacing ? resize_document(h.height, h.width, spec, true) : new_image(h.height, h.width, spec);
   if (document == nullptr) {
-    if (!replace) report_error(message_no_document);
+    if (!replacing) report_error(message_no_document);
     return nullptr;
   }
+  if (replacing) remove_wet_layer(document);
   auto give_up = [&] {
-    if (!replace) dispose_image_record(document);
+    if (!replacing) dispose_image_record(document);
     return nullptr;
   };
   document->file_flag = reader->plain;

@@ -27,7 +27,9 @@ hring_node* ring_links(Handle h) { return reinterpret_cast<hring_node*>(*h); }
 void append_to_pool(Handle buffer) { hring_insert_after(ring_links(pool.ring)->prev, buffer); }
 
 Handle new_free_buffer() {
-  Handle buffer = NewHandle(tile_buffer_bytes);
+  // Cleared: a tile of a grid made with undefined pixels reads as zero until written, as it
+  // does from the scratch file.
+  Handle buffer = NewHandleClear(tile_buffer_bytes);
   if (buffer == nullptr) return nullptr;
   init_tile_header(tile_of(buffer));
   return buffer;

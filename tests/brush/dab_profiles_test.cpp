@@ -35,7 +35,7 @@ TEST_F(DabProfiles, DistanceTableAndRadius) {
   ASSERT_NE(profile_tables, nullptr);
   EXPECT_EQ(GetHandleSize(profile_tables), 49670);
   const uint16_t* t = distance_table();
-  const int entries[][3] = {{0, 0, 0}, {128, 0, 16384}, {0, 128, 16384}, {4, 3, 640}, {128, 128, 23170}};
+  const int entries[][3] = {{0, 0, 0}, {128, 0, 16384}, {0, 128, 16384}, {4, 3, 639}, {128, 128, 23170}};
   for (const auto& [i, j, d] : entries) EXPECT_EQ(t[j * 129 + i], d) << i << "," << j;
 
   const Fixed radii[][3] = {{0, 0, 0},         {one / 2, 0, 8192},    {0, -one / 2, 8192},

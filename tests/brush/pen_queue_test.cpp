@@ -142,6 +142,25 @@ TEST_F(PenQueueTest, PressureScaleReachesFullPressureSooner) {
   EXPECT_NEAR(pressure_tables.pressure[25], one / 2, 2);
 }
 
+// With exponent and scale 1.0 the table is the fraction itself (the power gives 0 below
+// 21/65536), rounded to nearest also for drivers whose levels are beyond the toolbox ratio's
+// 16-bit arguments.
+TEST_F(PenQueueTest, PressureFractionsRoundToNearest) {
+  tracking_parameters.pressure_exponent = one;
+  struct driver {
+    int16_t levels;
+    int8_t threshold;
+  };
+  for (const driver d : {driver{256, 10}, driver{32767, -5}}) {
+    block.pressure_threshold = d.threshold;
+    with_tablet(d.levels);
+    for (int32_t i = std::max(d.threshold + 1, 0); i <= d.levels; ++i) {
+      const Fixed exact = Fixed(std::lround(double(i - d.threshold) * one / (d.levels - d.threshold)));
+      ASSERT_EQ(pressure_tables.pressure[i], exact < 21 ? 0 : exact) << d.levels << ": " << i;
+    }
+  }
+}
+
 TEST_F(PenQueueTest, AngleTilt) {
   struct angle_case {
     int16_t altitude, azimuth;

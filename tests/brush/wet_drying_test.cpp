@@ -2,6 +2,8 @@
 // and the wet paint back, and with no paint to dry.
 #include "brush/wet_drying.h"
 
+#include <vector>
+
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/pixels/row_blends.h"
 #include "imagestore/undo/undo_store.h"
@@ -19,6 +21,8 @@ class WetDryingTest : public PenTest {
     image = new_image(130, 20, nullptr);
     ASSERT_NE(image, nullptr);
     current_document = image;
+    const std::vector<uint32_t> paper(20, 0xFFFFFFFF);
+    for (int16_t y = 0; y < 130; ++y) write_pixel_row(&image->image_grid, y, 0, 20, paper.data());
     ASSERT_TRUE(make_tile_grid(&image->wet_grid, image, 20, 130, tiles_none));
     image->wet_on = 1;
     ASSERT_NE(build_blend_curve(), nullptr);

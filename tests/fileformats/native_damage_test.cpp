@@ -123,7 +123,7 @@ TEST_F(NativeDamage, AHeaderChainThatLeadsBackwardsStops) {
   store_be32(file.data() + second + 56, 0xFFFFFFFFu - second + 1);
   image_record* read = read_bytes(file);
   ASSERT_NE(read, nullptr);
-  EXPECT_EQ(messages, std::vector<int16_t>{message_damaged_rows});
+  EXPECT_EQ(messages, std::vector<int16_t>{message_no_memory});  // no header can be read there
   EXPECT_EQ(ring_count(&read->header.children), 1);  // the group, emptied of what followed
 }
 
@@ -215,6 +215,49 @@ TEST_F(NativeDamage, TheFileNeverSetsAReferenceCount) {
   cruiser* group = cruiser_of(read->header.children.next);
   EXPECT_EQ(ring_count(&group->children), 1);
   EXPECT_EQ(image_of(cruiser_of(group->children.next))->reference_count, 0);
+}
+
+// The headers of saved_layers' file: the document, the group, the first and the second floater.
+std::vector<uint32_t> header_offsets(const std::vector<uint8_t>& file) {
+  std::vector<uint32_t> offsets{0};
+  while (uint32_t next = read_be32(file.data() + offsets.back() + 56)) offsets.push_back(offsets.back() + next);
+  return offsets;
+}
+
+// A floater whose rows cannot be read is already in its group: it stays, with the rows before
+// the damage, and nothing after it is read.
+TEST_F(NativeDamage, AFloaterWithDamagedRowsStaysInItsGroup) {
+  std::vector<uint8_t> file = saved_layers();
+  const uint32_t second = header_offsets(file).at(3);
+  native_header h;
+  decode_native_header(file.data() + second, &h);
+  store_be16(file.data() + second + h.channel_offsets[0] + 2, 0x7FFF);  // its first row's length
+  image_record* read = read_bytes(file);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(messages, std::vector<int16_t>{message_damaged_rows});
+  cruiser* group = cruiser_of(read->header.children.next);
+  ASSERT_EQ(ring_count(&group->children), 2);
+  EXPECT_EQ(cruiser_of(group->children.prev)->bounds, (Rect{5, 5, 25, 25}));
+}
+
+// A layer header that cannot be read gives the memory message; the items before it are kept.
+TEST_F(NativeDamage, AnUnreadableLayerHeaderKeepsTheItemsBeforeIt) {
+  const struct {
+    const char* what;
+    void (*spoil)(std::vector<uint8_t>& file, uint32_t second);
+  } cases[] = {
+      {"levels beyond 256", [](std::vector<uint8_t>& file, uint32_t second) { store_be16(file.data() + second + 12, 300); }},
+      {"beyond the file", [](std::vector<uint8_t>& file, uint32_t second) { file.resize(second + 20); }},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> file = saved_layers();
+    c.spoil(file, header_offsets(file).at(3));
+    image_record* read = read_bytes(file);
+    ASSERT_NE(read, nullptr) << c.what;
+    EXPECT_EQ(messages, std::vector<int16_t>{message_no_memory}) << c.what;
+    cruiser* group = cruiser_of(read->header.children.next);
+    EXPECT_EQ(ring_count(&group->children), 1) << c.what;
+  }
 }
 
 }  // namespace

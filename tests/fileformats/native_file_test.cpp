@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "fileformats/file_messages.h"
 #include "fileformats/native_format.h"
@@ -31,20 +33,24 @@ std::vector<cruiser*> children(cruiser* holder) {
   return items;
 }
 
-// A square frisket with its corners at (10, 10) and (30, 30).
+// A square frisket from (from, from) to (to, to), appended to the ring.
+void add_square_frisket(ring_node* ring, int32_t from, int32_t to, uint16_t flags) {
+  frisket_shape* f = new_frisket_shape();
+  f->last_point = 4;
+  f->points = NewHandle(5 * sizeof(frisket_point));
+  const Fixed a = from << 16, b = to << 16;
+  const frisket_point corners[5] = {{a, a}, {b, a}, {b, b}, {a, b}, {a, a}};
+  std::memcpy(*f->points, corners, sizeof corners);
+  f->flags = flags;
+  frisket_shape_bounds(f);
+  ring_insert_after(ring->prev, &f->links);
+}
+
+// A block of one active square frisket with its corners at (10, 10) and (30, 30).
 Handle square_frisket_block() {
   ring_node ring;
   ring_init(&ring);
-  auto* f = reinterpret_cast<frisket_shape*>(NewPtrClear(sizeof(frisket_shape)));
-  ring_init(&f->children);
-  ring_init(&f->crossings);
-  f->last_point = 4;
-  f->points = NewHandle(5 * sizeof(frisket_point));
-  const frisket_point corners[5] = {{10 << 16, 10 << 16}, {30 << 16, 10 << 16}, {30 << 16, 30 << 16}, {10 << 16, 30 << 16}, {10 << 16, 10 << 16}};
-  std::memcpy(*f->points, corners, sizeof corners);
-  f->flags = frisket_active;
-  f->name[0] = 0;
-  ring_insert_after(&ring, &f->links);
+  add_square_frisket(&ring, 10, 30, frisket_active);
   Handle block = pack_frisket_ring(&ring, 0, 0);
   free_frisket_ring(&ring);
   return block;
@@ -122,7 +128,7 @@ TEST_F(NativeRoundTrip, DocumentWithLayersFriskets_NotesAndSettingsReadsBackEqua
   EXPECT_EQ(read_bottom->composite_method, 7);
   EXPECT_EQ(read_bottom->opacity, 40000);
   EXPECT_EQ(read_bottom->feather, 3 << 16);
-  EXPECT_EQ(read_bottom->maximum_feather, 9 << 16);
+  EXPECT_EQ(read_bottom->maximum_feather, 10 << 16) << "the room between its friskets and its edges";
   EXPECT_EQ(read_bottom->zoom_index, floater_zoom_mark);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(top[0]->note_text + 1), top[0]->note_text[0]), "floater note");
   EXPECT_FALSE(ring_is_empty(&read_bottom->frisket_ring));
@@ -168,6 +174,139 @@ TEST_F(NativeRoundTrip, RowsTooLongForRecordsAreStoredPlainly) {
   image_record* read = read_back("wide.rif");
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(pixels_of(&read->image_grid, 2, 9000), pixels_of(&document->image_grid, 2, 9000));
+}
+
+// The file's offsets of the layer items' headers, in file order.
+std::vector<uint32_t> item_headers(const std::vector<uint8_t>& file) {
+  std::vector<uint32_t> offsets;
+  for (uint32_t at = 0, next = read_be32(file.data() + 56); next != 0; next = read_be32(file.data() + at + 56)) {
+    at += next;
+    offsets.push_back(at);
+  }
+  return offsets;
+}
+
+// Renames the first chunk of that type in the item's chunk list, so that the reader misses it.
+void hide_chunk(std::vector<uint8_t>& file, uint32_t header, const char* type) {
+  const std::string text(file.begin(), file.end());
+  const size_t at = text.find(type, header + read_be32(file.data() + header + 52));
+  ASSERT_NE(at, std::string::npos);
+  file[at] = 'X';
+}
+
+TEST_F(NativeRoundTrip, DocumentFrisketsReopenAsTheyWereSaved) {
+  image_record* document = make_document(40, 40);
+  const uint16_t kept[] = {frisket_active, 0, frisket_pending};
+  for (uint16_t flags : kept) add_square_frisket(&document->frisket_ring, 5, 20, flags);
+  const image_name_info info = spec("friskets.rif");
+  ASSERT_TRUE(save_document_as_native(document, &info));
+  image_record* read = read_back("friskets.rif");
+  ASSERT_NE(read, nullptr);
+  ASSERT_EQ(ring_count(&read->frisket_ring), 3);
+  size_t k = 0;
+  for_each_frisket(&read->frisket_ring, [&](frisket_shape* f) {
+    EXPECT_EQ(f->flags & (frisket_active | frisket_pending | frisket_selected), kept[k]) << k;
+    ++k;
+  });
+}
+
+// Items whose parameters are missing keep the place where they were appended, and a group
+// without them holds nothing: the items after it stay at its level.
+TEST_F(NativeRoundTrip, ItemsWithoutParametersStayWhereTheyWereAppended) {
+  struct item {
+    char letter;
+    Rect bounds;
+  };
+  const item items[] = {{'A', {0, 0, 4, 4}}, {'B', {1, 1, 5, 5}}, {'C', {2, 2, 6, 6}}, {'D', {3, 3, 7, 7}}};
+  image_record* document = make_document(20, 20);
+  add(&document->header, &make_floater(items[0].bounds, 1)->header);
+  cruiser* group = new_group_cruiser();
+  add(&document->header, group);
+  add(group, &make_floater(items[1].bounds, 2)->header);
+  add(group, &make_floater(items[2].bounds, 3)->header);
+  add(&document->header, &make_floater(items[3].bounds, 4)->header);
+  const image_name_info info = spec("nesting.rif");
+  ASSERT_TRUE(save_document_as_native(document, &info));
+  const std::vector<uint8_t> saved = file_bytes("nesting.rif");
+
+  const std::function<std::string(cruiser*)> tree = [&](cruiser* holder) {
+    std::string text;
+    for (cruiser* c : children(holder)) {
+      if (is_group(c)) {
+        text += "(" + tree(c) + ")";
+        continue;
+      }
+      for (const item& i : items)
+        if (c->bounds == i.bounds) text += i.letter;
+    }
+    return text;
+  };
+  const struct {
+    size_t header;  // 0 A, 1 the group, 2 B, 3 C, 4 D
+    const char* tree;
+  } cases[] = {{2, "A(BC)D"}, {1, "A()BCD"}, {4, "A(BCD)"}};
+  for (const auto& c : cases) {
+    std::vector<uint8_t> file = saved;
+    hide_chunk(file, item_headers(file).at(c.header), "IPAR");
+    put_file("nesting.rif", file);
+    image_record* read = read_back("nesting.rif");
+    ASSERT_NE(read, nullptr) << c.header;
+    EXPECT_TRUE(messages.empty()) << c.header;
+    EXPECT_EQ(tree(&read->header), c.tree) << "without the parameters of item " << c.header;
+  }
+}
+
+TEST_F(NativeRoundTrip, AFloatersMaximumFeatherIsTheRoomBetweenItsFrisketsAndItsEdges) {
+  const struct {
+    Fixed feather;
+    bool friskets;
+    Fixed maximum;
+  } cases[] = {{3 << 16, true, 6 << 16}, {8 << 16, true, 8 << 16}, {3 << 16, false, 50 << 16}};
+  for (const auto& c : cases) {
+    image_record* document = make_document(60, 60);
+    image_record* floater = make_floater({0, 0, 30, 40}, 1);  // friskets 10..24: room 10, 10, 16, 6
+    floater->feather = c.feather;
+    floater->maximum_feather = 50 << 16;
+    if (c.friskets) add_square_frisket(&floater->frisket_ring, 10, 24, frisket_active);
+    add(&document->header, &floater->header);
+    const image_name_info info = spec("feather.rif");
+    ASSERT_TRUE(save_document_as_native(document, &info));
+    image_record* read = read_back("feather.rif");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(image_of(cruiser_of(read->header.children.next))->maximum_feather, c.maximum) << c.feather;
+  }
+}
+
+// Replacing a document gives it the file's wet layer, of the file's size, or none.
+TEST_F(NativeRoundTrip, ReplacingTheDocumentTakesTheFilesWetLayerOrNone) {
+  image_record* dry = make_document(30, 20);
+  const image_name_info dry_file = spec("dry.rif");
+  ASSERT_TRUE(save_document_as_native(dry, &dry_file));
+  image_record* wet = make_document(50, 40);
+  ASSERT_TRUE(make_tile_grid(&wet->wet_grid, wet, wet->width, wet->height, tiles_cleared));
+  wet->wet_on = 1;
+  for (int16_t y = 40; y < 50; ++y) write_pixel_row(&wet->wet_grid, y, 30, 10, std::vector<uint32_t>(10, 0x80445566).data());
+  const image_name_info wet_file = spec("wet.rif");
+  ASSERT_TRUE(save_document_as_native(wet, &wet_file));
+
+  image_record* current = make_document(70, 90);
+  ASSERT_TRUE(make_tile_grid(&current->wet_grid, current, current->width, current->height, tiles_cleared));
+  current->wet_on = current->wet_shown = 1;
+  current_document = current;
+  image_record* read = nullptr;
+  int16_t kind = 0;
+  ASSERT_TRUE(read_image_by_type(&dry_file, true, true, &read, &kind));
+  EXPECT_EQ(read, current);
+  EXPECT_EQ(current->wet_on, 0);
+  EXPECT_EQ(current->wet_shown, 0);
+  EXPECT_EQ(current->wet_grid.slots, nullptr);
+
+  ASSERT_TRUE(make_tile_grid(&current->wet_grid, current, current->width, current->height, tiles_cleared));
+  current->wet_on = 1;
+  ASSERT_TRUE(read_image_by_type(&wet_file, true, true, &read, &kind));
+  EXPECT_EQ(current->height, 50);
+  ASSERT_EQ(current->wet_on, 1);
+  EXPECT_EQ(pixels_of(&current->wet_grid, 50, 40), pixels_of(&wet->wet_grid, 50, 40));
 }
 
 }  // namespace

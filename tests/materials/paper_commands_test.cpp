@@ -2,6 +2,7 @@
 // program's resource file), with the keys the user would press.
 #include "materials/paper_commands.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@ class PaperCommandsTest : public TileStoreTest {
     const short ref = open_resource_file_at(library, fsRdWrPerm);
     ASSERT_GT(ref, 0);
     Handle old = new_grain_paper(2, 2);
+    std::memset(grain_paper_bytes(old), 0x80, 4);
     AddResource(old, grain_paper_type, 128, reinterpret_cast<const unsigned char*>("\x03Old"));
     CloseResFile(ref);
     UseResFile(program_);

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <ostream>
 
 #include "preferences_fixture.h"
 #include "shell/startup/preferences.h"
@@ -25,6 +26,8 @@ struct rejected_case {
   uint8_t version;
   uint8_t flags;
 };
+// Named by what it is (gtest would otherwise print its bytes, padding included).
+void PrintTo(const rejected_case& c, std::ostream* out) { *out << c.what; }
 
 class RejectedRecord : public PreferencesFile, public ::testing::WithParamInterface<rejected_case> {};
 
