@@ -9,7 +9,9 @@
 #include "masks/shape_geometry/shape_bounds.h"
 #include "masks/shape_install.h"
 #include "shell/messages.h"
+#include "tests/masks/frisket_fixtures.h"
 #include "tests/masks/shape_fixtures.h"
+#include "toolbox/memory.h"
 
 namespace {
 
@@ -115,6 +117,45 @@ TEST_F(ShapeRenderer, StrokesStraddleTheOutline) {
   EXPECT_EQ(r.mask(7, 20), 255);
   EXPECT_EQ(r.mask(20, 20), 255);
   EXPECT_EQ(r.mask(12, 20), 255);
+  free_shape(s);
+}
+
+}  // namespace
+
+namespace {
+
+// An outline of more edges than the table's first room, drawn when the table cannot grow:
+// nothing is drawn and the diagnostic says why, instead of a picture from part of the edges.
+TEST_F(ShapeRenderer, AnEdgeTableThatCannotGrowDrawsNothing) {
+  std::vector<std::pair<double, double>> zigzag;
+  for (int i = 0; i <= 3000; ++i) zigzag.push_back({i * 0.03, i % 2 ? 0.0 : 90.0});
+  zigzag.push_back({0, 100});
+  const int16_t n = int16_t(zigzag.size());
+  shape_item* s = create_shape_item(nullptr, shape_path, n, shape_filled);
+  shape_point* p = shape_points(s);
+  for (int16_t i = 0; i < n; ++i) {
+    p[i] = shape_point{};
+    p[i].flags = point_segment | point_corner;
+    p[i].anchor = p[i].leaving = {Fixed(zigzag[size_t(i)].first * 65536), Fixed(zigzag[size_t(i)].second * 65536)};
+  }
+  for (int16_t i = 0; i < n; ++i) p[i].arriving = p[(i + 1) % n].anchor;
+  p[n] = p[0];
+  tile_store_session tiles(2);
+  static const message_presenter recorder = {nullptr, [](const char* text) { diagnostics.emplace_back(text); }};
+  diagnostics.clear();
+  set_message_presenter(&recorder);
+  const Size saved = heap_budget();
+  heap_budget_set(heap_bytes_in_use() + 50'000);
+  rendered starved = render(s, 0, 0, 100, 100, 0);
+  heap_budget_set(saved);
+  set_message_presenter(nullptr);
+  EXPECT_FALSE(starved.drawn);
+  EXPECT_EQ(diagnostics, std::vector<std::string>{"ShapeRen: Can't resize segment handle"});
+  for (uint32_t pixel : starved.pixels) ASSERT_EQ(pixel, 0xFF000000u);
+  rendered whole = render(s, 0, 0, 100, 100, 0);
+  EXPECT_TRUE(whole.drawn);
+  EXPECT_EQ(whole.mask(50, 95), 255);
+  EXPECT_EQ(whole.mask(2, 95), 0);
   free_shape(s);
 }
 
