@@ -80,6 +80,12 @@ enum : uint8_t { join_miter = 0, join_round = 1, join_bevel = 2 };
 inline uint8_t cap_of(const shape_item* s) { return s->stroke_style & 0xF; }
 inline uint8_t join_of(const shape_item* s) { return s->stroke_style >> 4; }
 
+// a + b held to the 16.16 range, for points offset from damaged or far outlines.
+inline Fixed fixed_add(Fixed a, int64_t b) {
+  const int64_t sum = int64_t(a) + b;
+  return Fixed(sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : sum);
+}
+
 inline shape_point* shape_points(const shape_item* s) { return reinterpret_cast<shape_point*>(*s->points); }
 inline bool shape_is_open(const shape_item* s) { return (s->header.flags & shape_open) != 0; }
 // Calls visit for every sub-shape, in ring order.

@@ -17,7 +17,7 @@ namespace {
 constexpr Fixed bounds_tolerance = 65536;
 constexpr Fixed orientation_tolerance = 4 << 16;
 
-Fixed to_fixed(double v) { return Fixed(std::lround(v * 65536.0)); }
+Fixed to_fixed(double v) { return Fixed(std::lround(std::clamp(v * 65536.0, -2147483648.0, 2147483647.0))); }
 double to_pixels(Fixed v) { return v / 65536.0; }
 bool same(frisket_point a, frisket_point b) { return a.x == b.x && a.y == b.y; }
 
@@ -47,10 +47,8 @@ void add_miter_tip(const shape_item* s, const shape_point* p, int16_t i, Fixed b
   if (to_fixed(std::sqrt(t * t + 1)) > s->miter_limit) return;
   const double k = to_pixels(s->stroke_width / 2) / in_length;
   const Fixed vx = to_fixed(k * (t * in_x - in_y)), vy = to_fixed(k * (t * in_y + in_x));
-  if (t > 0)
-    add_to_fixed_bounds(bounds, at.x + vx, at.y + vy);
-  else
-    add_to_fixed_bounds(bounds, at.x - vx, at.y - vy);
+  const int64_t sign = t > 0 ? 1 : -1;
+  add_to_fixed_bounds(bounds, fixed_add(at.x, sign * vx), fixed_add(at.y, sign * vy));
 }
 
 // Every join of the shape and its sub-shapes; an open path's ends have none.
@@ -125,7 +123,8 @@ void shape_bounds(shape_item* s) {
   } else if (s->header.flags & shape_stroked) {
     Fixed half = s->stroke_width / 2;
     if (shape_is_open(s) && cap_of(s) == cap_square) half += half / 2;
-    Fixed grown[4] = {b[0] - half, b[1] - half, b[2] + half, b[3] + half};
+    Fixed grown[4] = {fixed_add(b[0], -int64_t(half)), fixed_add(b[1], -int64_t(half)), fixed_add(b[2], half),
+                      fixed_add(b[3], half)};
     if (join_of(s) == join_miter) add_miter_tips(s, grown);
     std::copy(grown, grown + 4, b);
   }

@@ -24,7 +24,8 @@ constexpr int32_t list_growth = 50;
 enum class stroke_mode { hit = 1, rasterise = 2, frisket = 3 };
 enum : int { right_side = 0, left_side = 1 };
 
-Fixed round_fixed(double v) { return Fixed(std::lround(v)); }
+// Held to half the 16.16 range: a join of two nearly opposite segments has a far miter point.
+Fixed round_fixed(double v) { return Fixed(std::lround(std::clamp(v, -1073741824.0, 1073741824.0))); }
 
 struct side_state {
   int32_t count;
@@ -61,8 +62,8 @@ struct stroke_builder {
   std::vector<frisket_shape*> friskets;
 } b;
 
-frisket_point left_of(frisket_point v, Fixed ox, Fixed oy) { return {v.x - oy, v.y + ox}; }
-frisket_point right_of(frisket_point v, Fixed ox, Fixed oy) { return {v.x + oy, v.y - ox}; }
+frisket_point left_of(frisket_point v, Fixed ox, Fixed oy) { return {fixed_add(v.x, -int64_t(oy)), fixed_add(v.y, ox)}; }
+frisket_point right_of(frisket_point v, Fixed ox, Fixed oy) { return {fixed_add(v.x, oy), fixed_add(v.y, -int64_t(ox))}; }
 
 void free_side_lists() {
   for (side_state& s : b.sides) {
@@ -116,7 +117,7 @@ void emit(int which, frisket_point p) {
 }
 
 frisket_point on_circle(frisket_point v, double theta) {
-  return {v.x + round_fixed(b.r * std::cos(theta) * 65536), v.y + round_fixed(b.r * std::sin(theta) * 65536)};
+  return {fixed_add(v.x, round_fixed(b.r * std::cos(theta) * 65536)), fixed_add(v.y, round_fixed(b.r * std::sin(theta) * 65536))};
 }
 
 // From the previous left offset point around v to the current one.
@@ -144,7 +145,7 @@ void right_arc(frisket_point v, double previous_angle, Fixed pox, Fixed poy, dou
 
 void start_cap(frisket_point v) {
   const segment_state& c = b.current;
-  if (cap_of(b.shape) == cap_square) v = {v.x - c.ox, v.y - c.oy};
+  if (cap_of(b.shape) == cap_square) v = {fixed_add(v.x, -int64_t(c.ox)), fixed_add(v.y, -int64_t(c.oy))};
   emit(right_side, right_of(v, c.ox, c.oy));
   if (cap_of(b.shape) == cap_round) {
     left_arc(v, c.angle + pi, -c.ox, -c.oy, c.angle, c.ox, c.oy);
@@ -165,7 +166,8 @@ void join(frisket_point v) {
   }
   const double t = (p.dx * c.dx + p.dy * c.dy - p.length * c.length) / cross;
   const frisket_point m = {round_fixed(t * p.ox - p.oy), round_fixed(t * p.oy + p.ox)};
-  const frisket_point plus = {v.x + m.x, v.y + m.y}, minus = {v.x - m.x, v.y - m.y};
+  const frisket_point plus = {fixed_add(v.x, m.x), fixed_add(v.y, m.y)};
+  const frisket_point minus = {fixed_add(v.x, -int64_t(m.x)), fixed_add(v.y, -int64_t(m.y))};
   const uint8_t kind = join_of(b.shape);
   if (kind == join_round) {
     if (t <= 0) {
@@ -306,7 +308,7 @@ int16_t last_flat(shape_visitor*, shape_item* shape) {
       emit(right_side, right_of(v, c.ox, c.oy));
       left_arc(v, c.angle, c.ox, c.oy, c.angle - pi, -c.ox, -c.oy);
     } else {
-      if (cap_of(shape) == cap_square) v = {v.x + c.ox, v.y + c.oy};
+      if (cap_of(shape) == cap_square) v = {fixed_add(v.x, c.ox), fixed_add(v.y, c.oy)};
       emit(right_side, right_of(v, c.ox, c.oy));
       emit(right_side, left_of(v, c.ox, c.oy));
       emit(left_side, left_of(v, c.ox, c.oy));

@@ -308,8 +308,10 @@ bool tile_render_shape(shape_item* s, image_record* floater, uint8_t stroke) {
   const Rect& place = floater->header.bounds;
   const int16_t height = int16_t(place.bottom - place.top), width = int16_t(place.right - place.left);
   const uint32_t colour = ((stroke ? s->stroke_colour : s->fill_colour) & 0xFFFFFF) | 0xFF000000u;
-  for (int16_t tr = 0; tr <= (height - 1) / shape_render_side; ++tr) {
-    for (int16_t tc = 0; tc <= (width - 1) / shape_render_side; ++tc) {
+  const int16_t tile_rows = height > 0 ? int16_t((height - 1) / shape_render_side + 1) : 0;
+  const int16_t tile_columns = width > 0 ? int16_t((width - 1) / shape_render_side + 1) : 0;
+  for (int16_t tr = 0; tr < tile_rows; ++tr) {
+    for (int16_t tc = 0; tc < tile_columns; ++tc) {
       const int16_t top = int16_t(tr * shape_render_side), left = int16_t(tc * shape_render_side);
       const Rect cut = {top, left, std::min<int16_t>(int16_t(top + shape_render_side), height),
                         std::min<int16_t>(int16_t(left + shape_render_side), width)};
