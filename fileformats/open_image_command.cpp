@@ -3,9 +3,12 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "fileformats/document_files.h"
 #include "fileformats/open_image_dialog.h"
+#include "imagestore/layers/layer_neighbours.h"
+#include "imagestore/layers/layer_walk.h"
 #include "imagestore/windows/document_windows.h"
 #include "scene3d/painting/texture_queries.h"
 #include "shell/messages.h"
@@ -20,6 +23,7 @@ constexpr int16_t open_prompt_item = 8;
 constexpr int16_t model_strings = 600;
 constexpr int16_t image_of_model_item = 44;
 constexpr int16_t stop_alert_id = 6;
+constexpr int16_t message_no_memory = 11;
 
 constexpr OSType listed_kinds[] = {four_cc("RIFF"), four_cc("TIFF"), four_cc("PICT"), four_cc("8BIM"),
                                    four_cc("8BPS"), four_cc("BMP "), four_cc("PCX "), four_cc("TPIC"),
@@ -35,6 +39,25 @@ bool choose_image(image_name_info* chosen) {
   if (!image_open_dialog(prompt, listed_kinds, int16_t(std::size(listed_kinds)), chosen)) return false;
   sf_remember_folder(&image_folder);
   return true;
+}
+
+// The shapes of an opened document that draw something become floaters, its current image
+// standing in for the conversion; one that cannot be converted stays a shape after message 11.
+void convert_opened_shapes(image_record* document) {
+  if (layer_neighbours.convert_shape_to_floaters == nullptr) return;
+  std::vector<cruiser*> shapes;
+  layer_walk walk;
+  begin_layer_walk(&walk, &document->header.children, false, false);
+  for (cruiser* item = layer_walk_next(&walk); item != nullptr; item = layer_walk_next(&walk)) {
+    if (item->kind != cruiser_shape) continue;
+    const bool stroked = (item->flags & shape_stroked) && layer_neighbours.paint_of(item, 1).width >= 65536;
+    if ((item->flags & shape_filled) || stroked) shapes.push_back(item);
+  }
+  image_record* saved = current_document;
+  current_document = document;
+  for (cruiser* shape : shapes)
+    if (!layer_neighbours.convert_shape_to_floaters(shape)) report_error(message_no_memory);
+  current_document = saved;
 }
 
 }  // namespace
@@ -68,5 +91,7 @@ image_record* open_image_command(const image_name_info* spec) {
   }
   image_record* document = nullptr;
   int16_t kind = 0;
-  return read_image_by_type(spec, false, true, &document, &kind) ? document : nullptr;
+  if (!read_image_by_type(spec, false, true, &document, &kind)) return nullptr;
+  if (document != nullptr) convert_opened_shapes(document);
+  return document;
 }

@@ -23,13 +23,8 @@ constexpr int16_t message_filling = 47;
 constexpr int16_t message_no_floater = 249;
 constexpr int16_t menu_name_float = 31;
 constexpr int32_t progress_area = 100000;
-constexpr Fixed default_feather_margin = 16 << 16;
 constexpr Fixed largest_max_feather = 1000 << 16;
 constexpr int16_t watch_cursor = 4;
-
-Fixed feather_margin() {
-  return floater_hooks.feather_margin ? floater_hooks.feather_margin() : default_feather_margin;
-}
 
 bool rect_is_empty(const Rect& r) { return r.bottom <= r.top || r.right <= r.left; }
 
@@ -53,7 +48,7 @@ bool prepare_frisket_float(image_record* document, frisket_float* settings) {
   settings->feather = mask_edited_of(document) ? 0 : shared_active_feather(&document->frisket_ring);
   switch_to_selection_tool();
   mark_selection_active(document);
-  const int64_t m = std::max(feather_margin(), document->feather);
+  const int64_t m = std::max(feather_margin_now(), document->feather);
   auto to_pixel = [](int64_t v) { return int16_t(std::clamp<int64_t>(v >> 16, INT16_MIN, INT16_MAX)); };
   Rect r = {to_pixel(area.min.second - m), to_pixel(area.min.first - m), to_pixel(area.max.second + m + 65535),
             to_pixel(area.max.first + m + 65535)};

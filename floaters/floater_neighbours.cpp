@@ -4,6 +4,7 @@
 #include "floaters/floater_records.h"
 #include "floaters/layer_tree_walks.h"
 #include "floaters/selection_changes.h"
+#include "floaters/shape_floaters.h"
 #include "imagestore/image/image_neighbours.h"
 #include "imagestore/layers/layer_neighbours.h"
 
@@ -14,6 +15,7 @@ void install_floaters() {
   layer_neighbours.current_item_bounds = current_item_bounds;
   layer_neighbours.release_image_item = release_image_record;
   layer_neighbours.update_floater_controls = [] { update_floater_controls(1); };
+  install_shape_floaters();
 }
 
 void adjust_menus_now() {
@@ -36,6 +38,11 @@ void end_progress_now() {
 
 void block_cancel_now(bool blocked) {
   if (floater_hooks.block_cancel) floater_hooks.block_cancel(blocked);
+}
+
+Fixed feather_margin_now() {
+  constexpr Fixed default_feather_margin = 16 << 16;
+  return floater_hooks.feather_margin ? floater_hooks.feather_margin() : default_feather_margin;
 }
 
 void update_frisket_list_now() {

@@ -88,3 +88,4 @@ bool update_progress_cancelled(int32_t fraction);
 void end_progress_now();
 void block_cancel_now(bool blocked);
 void update_frisket_list_now();
+Fixed feather_margin_now();

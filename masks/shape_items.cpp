@@ -1,10 +1,15 @@
 #include "masks/shape_items.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "imagestore/layers/layer_items.h"
 #include "imagestore/layers/layer_neighbours.h"
+#include "shell/fixed_math.h"
+#include "shell/messages.h"
+#include "shell/new_items.h"
 #include "toolbox/memory.h"
+#include "toolbox/resources.h"
 #include "toolbox/resources/big_endian.h"
 
 namespace {
@@ -129,4 +134,151 @@ void write_shape_item(uint8_t record[shape_record_bytes], const shape_item* shap
   for (int i = 0; i < 4; ++i) store_be32(record + at_fixed_bounds + 4 * i, uint32_t(shape->fixed_bounds[i]));
   store_be16(record + at_fill_opacity, shape->fill_opacity);
   store_be16(record + at_stroke_opacity, shape->stroke_opacity);
+}
+
+// --- The template, making, naming, copying.
+
+namespace {
+
+constexpr int16_t shape_names_list = 25;
+// Item of string list 25 by shape type 100 to 105.
+constexpr int16_t name_format_items[] = {1, 2, 3, 4, 6, 6};
+constexpr uint32_t template_flag_bits = shape_filled | shape_stroked | shape_even_odd;
+// 0.5518 of the way from a to b: the oval's controls.
+Fixed oval_mix(Fixed a, Fixed b) { return fixed_mul(29374, a) + fixed_mul(36162, b); }
+
+shape_item make_template() {
+  shape_item s{};
+  s.header.kind = cruiser_shape;
+  s.header.depth = 1;
+  s.header_byte = 1;
+  s.shape_type = shape_path;
+  s.stroke_style = 0x11;
+  s.stroke_width = 3 << 16;
+  s.miter_limit = 7 << 16;
+  s.style_word = 1;
+  s.fill_opacity = 65535;
+  s.stroke_opacity = 65535;
+  return s;
+}
+
+void set_point(shape_point& p, uint32_t flags, frisket_point anchor, frisket_point leaving, frisket_point arriving) {
+  p = shape_point{};
+  p.flags = flags;
+  p.anchor = anchor;
+  p.leaving = leaving;
+  p.arriving = arriving;
+}
+
+void write_rectangle_outline(shape_point* p, Fixed x0, Fixed y0, Fixed x1, Fixed y1) {
+  const frisket_point corners[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+  for (int i = 0; i < 4; ++i)
+    set_point(p[i], point_segment | point_corner, corners[i], corners[i], corners[(i + 1) % 4]);
+  p[4] = p[0];
+}
+
+void write_oval_outline(shape_point* p, Fixed x0, Fixed y0, Fixed x1, Fixed y1) {
+  const Fixed cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+  set_point(p[0], point_segment, {cx, y1}, {oval_mix(cx, x1), y1}, {x1, oval_mix(cy, y1)});
+  set_point(p[1], point_segment, {x1, cy}, {x1, oval_mix(cy, y0)}, {oval_mix(cx, x1), y0});
+  set_point(p[2], point_segment, {cx, y0}, {oval_mix(cx, x0), y0}, {x0, oval_mix(cy, y0)});
+  set_point(p[3], point_segment, {x0, cy}, {x0, oval_mix(cy, y1)}, {oval_mix(cx, x0), y1});
+  p[4] = p[0];
+}
+
+}  // namespace
+
+shape_item shape_template = make_template();
+
+void take_shape_preferences(const uint8_t* d) {
+  shape_template.header.flags = read_be32(d + 16);
+  shape_template.fill_colour = read_be32(d + 20);
+  shape_template.stroke_colour = read_be32(d + 24);
+  shape_template.fill_opacity = uint16_t(read_be32(d + 28));
+  shape_template.stroke_opacity = uint16_t(read_be32(d + 32));
+  shape_template.miter_limit = Fixed(read_be32(d + 36));
+  shape_template.stroke_width = Fixed(read_be32(d + 40));
+  shape_template.style_word = read_be16(d + 44);
+  shape_template.stroke_style = uint8_t((read_be16(d + 48) & 0xF) << 4 | (read_be16(d + 46) & 0xF));
+}
+
+shape_item* create_shape_item(const Rect* r, uint16_t type, int16_t n, uint32_t flags) {
+  shape_item* shape = new_shape_item();
+  if (shape == nullptr) return nullptr;
+  *shape = shape_template;
+  ring_init(&shape->header.links);
+  ring_init(&shape->header.children);
+  make_shape_name(shape, type);
+  shape->shape_type = type;
+  shape->header.flags = flags | (shape_template.header.flags & template_flag_bits);
+  ring_init(&shape->sub_shapes);
+  const Fixed x0 = r ? Fixed(r->left) << 16 : 0, y0 = r ? Fixed(r->top) << 16 : 0;
+  const Fixed x1 = r ? Fixed(r->right) << 16 : 0, y1 = r ? Fixed(r->bottom) << 16 : 0;
+  shape->point_count = 0;
+  shape->points = NewHandleClear(Size(n + 1) * Size(sizeof(shape_point)));
+  if (shape->points == nullptr) {
+    dispose_cruiser(&shape->header);
+    return nullptr;
+  }
+  shape->point_count = uint16_t(n);
+  if (n == 4 && type == shape_rectangle) write_rectangle_outline(shape_points(shape), x0, y0, x1, y1);
+  if (n == 4 && type == shape_oval) write_oval_outline(shape_points(shape), x0, y0, x1, y1);
+  return shape;
+}
+
+void make_shape_name(shape_item* shape, uint16_t type) {
+  if (current_document == nullptr) return;
+  ++current_document->shape_counter;
+  int16_t item = 1;
+  if (type >= shape_path && type <= shape_path + 5)
+    item = name_format_items[type - shape_path];
+  else
+    debug_message("make_shape_name got invalid shapeType");
+  Str255 format;
+  GetIndString(format, shape_names_list, item);
+  format_numbered_name(shape->header.name, format, current_document->shape_counter);
+  if (shape->header.name[0] > 31) shape->header.name[0] = 31;
+}
+
+shape_item* dup_shape_item(const shape_item* source) {
+  shape_item* copy = new_shape_item();
+  if (copy == nullptr) return nullptr;
+  *copy = *source;
+  ring_init(&copy->header.links);
+  ring_init(&copy->header.children);
+  ring_init(&copy->sub_shapes);
+  copy->header.note_text = nullptr;
+  copy->points = nullptr;
+  copy->cached_fill = copy->cached_stroke = nullptr;
+  const auto fail = [&] {
+    dispose_cruiser(&copy->header);
+    return nullptr;
+  };
+  if (source->header.note_text != nullptr) {
+    allocate_note_text(&copy->header);
+    if (copy->header.note_text == nullptr) return fail();
+    std::memcpy(copy->header.note_text, source->header.note_text, note_text_bytes);
+  }
+  if (source->points != nullptr) {
+    const Size bytes = Size(source->point_count + 1) * Size(sizeof(shape_point));
+    copy->points = NewHandle(bytes);
+    if (copy->points == nullptr) return fail();
+    std::memcpy(*copy->points, *source->points, size_t(std::min(bytes, GetHandleSize(source->points))));
+  }
+  for (const ring_node* node = source->sub_shapes.next; node != &source->sub_shapes; node = node->next) {
+    shape_item* sub = dup_shape_item(reinterpret_cast<const shape_item*>(node));
+    if (sub == nullptr) return fail();
+    ring_insert_after(copy->sub_shapes.prev, &sub->header.links);
+  }
+  return copy;
+}
+
+bool lock_shape_points(shape_item* shape) {
+  if (shape->header.flags & shape_points_in_use) return false;
+  shape->header.flags |= shape_points_in_use;
+  return true;
+}
+
+void unlock_shape_points(shape_item* shape, bool locked) {
+  if (locked) shape->header.flags &= ~shape_points_in_use;
 }

@@ -35,12 +35,29 @@ bool part_covered_by_layer(image_record* image, const Rect& part) {
   return false;
 }
 
+namespace {
+
+// A shape's fill and then its stroke over the sampled part (its top-left on the sampling grid).
+void draw_shape_over_tile(cruiser* shape, const Rect& sampled, int16_t tile_top, int16_t tile_left, int16_t step,
+                          uint32_t* pixels, int16_t row_length) {
+  if (layer_neighbours.render_shape == nullptr) return;
+  const int16_t top = int16_t((sampled.top - tile_top) / step), left = int16_t((sampled.left - tile_left) / step);
+  const Rect local = {top, left, int16_t(top + (sampled.bottom - sampled.top + step - 1) / step),
+                      int16_t(left + (sampled.right - sampled.left + step - 1) / step)};
+  if (shape->flags & shape_filled)
+    layer_neighbours.render_shape(shape, sampled, step, pixels, row_length, int16_t(local.bottom), local, 0);
+  if (shape->flags & shape_stroked)
+    layer_neighbours.render_shape(shape, sampled, step, pixels, row_length, int16_t(local.bottom), local, 1);
+}
+
+}  // namespace
+
 void draw_layers_over_tile(image_record* image, const Rect& part, int16_t tile_top, int16_t tile_left,
                            int16_t step, uint32_t* pixels, int16_t row_length, uint32_t* scratch_row) {
   layer_walk walk;
   begin_layer_walk(&walk, &image->header.children, false, false);
   for (cruiser* item = layer_walk_next(&walk); item != nullptr; item = layer_walk_next(&walk)) {
-    if ((item->flags & item_hidden) || item->kind != cruiser_image) continue;
+    if ((item->flags & item_hidden) || item->kind == cruiser_group) continue;
     Rect overlap = item->bounds;
     intersect_rect_into(part, &overlap);
     if (overlap.bottom <= overlap.top || overlap.right <= overlap.left) continue;
@@ -50,6 +67,11 @@ void draw_layers_over_tile(image_record* image, const Rect& part, int16_t tile_t
     if (first_y >= overlap.bottom || first_x >= overlap.right) continue;
     const int16_t count = int16_t(overlap.right - first_x);
     const int16_t samples = int16_t((count + step - 1) / step);
+    if (item->kind == cruiser_shape) {
+      draw_shape_over_tile(item, {first_y, first_x, overlap.bottom, overlap.right}, tile_top, tile_left, step, pixels,
+                           row_length);
+      continue;
+    }
     image_record* source = image_of(item);
     const bool blends = layer_needs_blending(item);
     if (blends) select_composite_row_function(composite_fields_of(source));

@@ -93,12 +93,12 @@ void frisket_item_bounds(image_record* image, Rect* rect) {
   bool any = false;
   for (ring_node* node = image->frisket_ring.next; node != &image->frisket_ring; node = node->next) {
     const uint32_t flags = layer_neighbours.frisket_flags(node);
-    if (flags & frisket_pending) {
+    if (flags & layer_frisket_pending) {
       *rect = image->header.bounds;
       return;
     }
     long_rect bounds;
-    if (!(flags & frisket_active) || layer_neighbours.frisket_shape_bounds(node, &bounds)) continue;
+    if (!(flags & layer_frisket_active) || layer_neighbours.frisket_shape_bounds(node, &bounds)) continue;
     union_long_rect(bounds, &area);
     any = true;
   }

@@ -38,7 +38,7 @@ bool image_drawn_directly(image_record* image) {
   if (image->opacity != 65535 || image->composite_method != composite_default || image->feather != 0)
     return false;
   for (ring_node* node = image->frisket_ring.next; node != &image->frisket_ring; node = node->next)
-    if ((layer_neighbours.frisket_flags(node) & frisket_active) && layer_neighbours.frisket_has_control_points(node))
+    if ((layer_neighbours.frisket_flags(node) & layer_frisket_active) && layer_neighbours.frisket_has_control_points(node))
       return true;
   return false;
 }

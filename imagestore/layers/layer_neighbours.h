@@ -35,6 +35,9 @@ struct layer_item_neighbours {
   // pixels a row, height rows) at destination_rect, which is at most 120 x 120.
   void (*render_shape)(cruiser* shape, const Rect& image_part, int16_t step, uint32_t* destination,
                        int16_t row_length, int16_t height, const Rect& destination_rect, uint8_t stroke);
+  // Replaces a shape of the current document by its fill and stroke floaters, with undo; false
+  // when it has nothing to render or they cannot be made.
+  bool (*convert_shape_to_floaters)(cruiser* shape);
   bool (*point_in_shape)(long_point point, cruiser* shape);  // 16.16, first x
   bool (*point_in_shape_stroke)(long_point point, cruiser* shape);
   void (*deselect_all_shape_points)(cruiser* shape);
@@ -82,4 +85,4 @@ enum : uint32_t {
 };
 
 // Frisket flags read here.
-enum : uint32_t { frisket_pending = 0x1000, frisket_active = 0x2000 };
+enum : uint32_t { layer_frisket_pending = 0x1000, layer_frisket_active = 0x2000 };

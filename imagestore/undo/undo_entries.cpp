@@ -16,9 +16,11 @@ Entry* append_entry(ring_node* ring) {
   return entry;
 }
 
-// A step whose entry could not be kept cannot be taken back, and the records before it would
-// take back steps from a state that is no longer there: they all go, and Undo is dimmed.
-void give_up_record(undo_record* record) {
+}  // namespace
+
+// The records before a step that cannot be taken back would take back steps from a state that
+// is no longer there: they all go, and Undo is dimmed.
+void give_up_undo_record(undo_record* record) {
   record->incomplete = 1;
   ring_node* head = &record->document->undo_ring;
   while (record->links.next != head) {
@@ -28,12 +30,14 @@ void give_up_record(undo_record* record) {
   }
 }
 
+namespace {
+
 undo_change* append_change(cruiser* item, int16_t code) {
   undo_record* record = current_record();
   if (record == nullptr) return nullptr;
   undo_change* change = append_entry<undo_change>(&record->changes);
   if (change == nullptr) {
-    give_up_record(record);
+    give_up_undo_record(record);
     return nullptr;
   }
   change->code = code;
@@ -71,7 +75,7 @@ void note_grouped_item(cruiser* item, ring_node* predecessor) {
   if (record == nullptr) return;
   grouped_entry* entry = append_entry<grouped_entry>(&record->grouped_items);
   if (entry == nullptr) {
-    give_up_record(record);
+    give_up_undo_record(record);
     return;
   }
   entry->item = item;

@@ -9,6 +9,8 @@
 
 struct cruiser;
 struct image_record;
+struct shape_attribute_entry;
+struct shape_geometry_entry;
 
 struct undo_store_neighbours {
   // Progress of a save (item of string list 1); update answers true when the user cancelled.
@@ -40,6 +42,12 @@ struct undo_store_neighbours {
   // The floater palette shows the item's restored value for kinds 18 to 21 (and a feather is
   // applied again). Unset: the palette is not synchronised.
   void (*floater_value_restored)(cruiser* item, int16_t kind);
+
+  // The shapes: a geometry entry (kinds 25, 33, 34) or an attribute entry (kind 35) exchanged
+  // with its shape, whose bounds are then recomputed. Unset: there are no shapes, and so no
+  // entries to exchange.
+  void (*exchange_shape_geometry)(shape_geometry_entry* entry);
+  void (*exchange_shape_attributes)(shape_attribute_entry* entry);
 
   // The document window after a reversal: the whole window invalidated, the view transform and
   // scroll bars brought up to date, the model view re-shaded where the document is a texture,

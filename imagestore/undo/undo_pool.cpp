@@ -142,6 +142,11 @@ void dispose_undo_record(undo_record* record) {
   });
   free_ring_entries(&record->kept_items, dispose_item_node);
   free_ring_entries(&record->changes, free_node);
+  free_ring_entries(&record->geometry, [](ring_node* node) {
+    if (Handle points = reinterpret_cast<shape_geometry_entry*>(node)->points) DisposeHandle(points);
+    free_node(node);
+  });
+  free_ring_entries(&record->attributes, free_node);
   if (record->saved_name != nullptr) DisposePtr(reinterpret_cast<Ptr>(record->saved_name));
   if (record->saved_note != nullptr) DisposePtr(reinterpret_cast<Ptr>(record->saved_note));
   clear_record(record);

@@ -45,6 +45,7 @@ constexpr reverse_procedure reverse_by_kind[] = {
     unchanged, unchanged, unchanged, unchanged, unchanged, unchanged,  // 27 to 32
     reverse_layer_changes,    // 33
     reverse_layer_changes,    // 34
+    reverse_shape_attributes, // 35
 };
 constexpr int16_t kind_count = int16_t(sizeof(reverse_by_kind) / sizeof(reverse_by_kind[0]));
 
@@ -60,6 +61,13 @@ void after_step(undo_record* record) {
 }
 
 }  // namespace
+
+void exchange_shape_geometry(undo_record* record, bool last_first) {
+  if (record->geometry.next == nullptr || undo_neighbours.exchange_shape_geometry == nullptr) return;
+  ring_node* head = &record->geometry;
+  for (ring_node* node = last_first ? head->prev : head->next; node != head; node = last_first ? node->prev : node->next)
+    undo_neighbours.exchange_shape_geometry(reinterpret_cast<shape_geometry_entry*>(node));
+}
 
 void recompute_window_rect(image_record* document) {
   if (layer_neighbours.image_rect_to_window)

@@ -20,8 +20,13 @@ void exchange_record_tiles(undo_record* record);
 void take_floater_out(undo_record* record);
 void put_floater_back(undo_record* record);
 
+// The record's shape geometry entries exchanged with their shapes, from the last to the first
+// or from the first to the last.
+void exchange_shape_geometry(undo_record* record, bool last_first);
+
 // The reversal of each kind; each sets the kind the record becomes.
 void reverse_tiles(undo_record* record);
+void reverse_shape_attributes(undo_record* record);
 void reverse_friskets(undo_record* record);
 void reverse_float(undo_record* record);
 void reverse_unfloat(undo_record* record);

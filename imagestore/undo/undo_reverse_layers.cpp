@@ -332,6 +332,7 @@ void reverse_item_value(undo_record* record) {
 void reverse_layer_changes(undo_record* record) {
   const bool undoing = record->kind == undo_layer_changes;
   image_record* document = record->document;
+  exchange_shape_geometry(record, undoing);
   ring_node* head = &record->changes;
   if (undoing) {
     for (ring_node* node = head->prev; node != head;) {
@@ -359,4 +360,12 @@ void reverse_layer_changes(undo_record* record) {
   update_floater_controls();
   if (record->friskets.next != nullptr) swap_friskets_with_undo(record, record->mask_only);
   record->kind = undoing ? undo_layer_changes_redo : undo_layer_changes;
+}
+
+void reverse_shape_attributes(undo_record* record) {
+  ring_node* head = &record->attributes;
+  if (head->next != nullptr && undo_neighbours.exchange_shape_attributes != nullptr)
+    for (ring_node* node = head->prev; node != head; node = node->prev)
+      undo_neighbours.exchange_shape_attributes(reinterpret_cast<shape_attribute_entry*>(node));
+  update_floater_controls();
 }

@@ -208,6 +208,7 @@ void reverse_image_size(undo_record* record) {
       std::swap(item->image_center[1], entry->image_center[1]);
     }
   }
+  exchange_shape_geometry(record, true);
   for (ring_node* node = document->header.children.next; node != &document->header.children; node = node->next)
     if (is_group(cruiser_of(node))) group_bounds(cruiser_of(node));
   reverse_resolution(record);

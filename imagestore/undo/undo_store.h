@@ -94,6 +94,29 @@ struct saved_grid_entry {
   Fixed image_center[2];
 };
 
+// A shape's outline kept by a layer-change or image-size record: its flags, its points (a copy
+// of the whole block) and its bounds. Exchanged with the shape by the shapes' own procedure.
+struct shape_geometry_entry {
+  ring_node links;
+  cruiser* shape;
+  uint32_t flags;
+  int16_t point_count;
+  Handle points;
+  Rect bounds;
+  Fixed fixed_bounds[4];
+};
+
+// A shape's paint and name kept by a shape-attribute record (kind 35).
+struct shape_attribute_entry {
+  ring_node links;
+  cruiser* shape;
+  uint32_t flags;
+  Str32 name;
+  uint8_t style[2];     // cap and join, the second style byte
+  uint32_t values[4];   // fill colour, stroke colour, stroke width, miter limit
+  int16_t settings[3];  // style word, fill opacity, stroke opacity
+};
+
 struct undo_record {
   ring_node links;  // in a document's undo or redo ring, or in the free ring
   uint32_t stamp;   // TickCount when the record began
@@ -192,6 +215,10 @@ void note_cruiser_changed(cruiser* item);
 // Grouping's notes in the newest record of the current document.
 void note_grouped_item(cruiser* item, ring_node* predecessor);
 void keep_grouping(cruiser* kept, ring_node* other, const Rect& saved_rect, uint8_t first_flag, uint8_t second_flag);
+
+// A step whose entry could not be kept cannot be taken back: the record is marked incomplete
+// and the older records of its document go.
+void give_up_undo_record(undo_record* record);
 
 // --- Undo and Redo of the current document.
 

@@ -5,7 +5,8 @@
 
 namespace {
 
-// Nine levels of subdivision at most (the whole segment is level 1): 256 pieces, 513 points.
+// Nine levels of subdivision at most (the whole segment is level 1): 256 pieces, 513 points,
+// which fit the output block in either form (8 or 12 bytes a point).
 // Depth first, the stack then never holds more than nine entries.
 constexpr int deepest_level = 9;
 
@@ -13,6 +14,7 @@ constexpr int deepest_level = 9;
 struct subdivision_entry {
   frisket_point q[4];
   int level;
+  Fixed t0, t1;  // the piece's span of the curve parameter
 };
 
 Handle output_block = nullptr;
@@ -51,32 +53,52 @@ bool alloc_path_buffers() {
   return false;
 }
 
-int16_t flatten_cubic(const frisket_point b[4], Fixed tolerance, const frisket_point** points) {
-  if (!alloc_path_buffers()) return 0;
-  auto* out = reinterpret_cast<frisket_point*>(*output_block);
-  auto* stack = reinterpret_cast<subdivision_entry*>(*stack_block);
-  *points = out;
-  int16_t count = 0;
-  out[count++] = b[0];
+namespace {
+
+// One subdivision for both forms: emit(point, t) receives every point in order.
+template <typename Emit>
+void subdivide(const frisket_point b[4], Fixed tolerance, Emit emit) {
+  emit(b[0], 0);
   if (b[1].x == b[0].x && b[1].y == b[0].y && b[2].x == b[3].x && b[2].y == b[3].y) {
-    out[count++] = b[3];
-    return count;
+    emit(b[3], 65536);
+    return;
   }
+  auto* stack = reinterpret_cast<subdivision_entry*>(*stack_block);
   int depth = 0;
-  stack[depth++] = {{b[0], b[1], b[2], b[3]}, 1};
+  stack[depth++] = {{b[0], b[1], b[2], b[3]}, 1, 0, 65536};
   while (depth > 0) {
     const subdivision_entry e = stack[--depth];
     const frisket_point l1 = midpoint(e.q[0], e.q[1]), m = midpoint(e.q[1], e.q[2]), r2 = midpoint(e.q[2], e.q[3]);
     const frisket_point l2 = midpoint(l1, m), r1 = midpoint(m, r2), mid = midpoint(l2, r1);
+    const Fixed t_mid = half_sum(e.t0, e.t1);
     // The whole segment is always split once.
     const Fixed flatness = e.level == 1 ? tolerance : distance_from_chord(e.q[0], e.q[3], mid);
     if (flatness >= tolerance && e.level < deepest_level) {
-      stack[depth++] = {{mid, r1, r2, e.q[3]}, e.level + 1};  // the right half waits under the left
-      stack[depth++] = {{e.q[0], l1, l2, mid}, e.level + 1};
+      stack[depth++] = {{mid, r1, r2, e.q[3]}, e.level + 1, t_mid, e.t1};  // the right half waits under the left
+      stack[depth++] = {{e.q[0], l1, l2, mid}, e.level + 1, e.t0, t_mid};
     } else {
-      out[count++] = mid;
-      out[count++] = e.q[3];
+      emit(mid, t_mid);
+      emit(e.q[3], e.t1);
     }
   }
+}
+
+}  // namespace
+
+int16_t flatten_cubic(const frisket_point b[4], Fixed tolerance, const frisket_point** points) {
+  if (!alloc_path_buffers()) return 0;
+  auto* out = reinterpret_cast<frisket_point*>(*output_block);
+  *points = out;
+  int16_t count = 0;
+  subdivide(b, tolerance, [&](frisket_point p, Fixed) { out[count++] = p; });
+  return count;
+}
+
+int16_t flatten_cubic_t(const frisket_point b[4], Fixed tolerance, const flat_point** points) {
+  if (!alloc_path_buffers()) return 0;
+  auto* out = reinterpret_cast<flat_point*>(*output_block);
+  *points = out;
+  int16_t count = 0;
+  subdivide(b, tolerance, [&](frisket_point p, Fixed t) { out[count++] = {p.x, p.y, t}; });
   return count;
 }

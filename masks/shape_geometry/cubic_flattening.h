@@ -20,3 +20,12 @@ bool alloc_path_buffers();
 // on its anchor) gives 2 points, a curved one at least 3 and at most 513. 0 without path
 // buffers.
 int16_t flatten_cubic(const frisket_point bezier[4], Fixed tolerance, const frisket_point** points);
+
+// A flattened point with its curve parameter t (0 at the segment's start, 1.0 at its end).
+struct flat_point {
+  Fixed x;
+  Fixed y;
+  Fixed t;
+};
+// The same polyline with t on every point, in the same output block.
+int16_t flatten_cubic_t(const frisket_point bezier[4], Fixed tolerance, const flat_point** points);

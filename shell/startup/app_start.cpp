@@ -22,6 +22,8 @@
 #include "masks/frisket_install.h"
 #include "masks/frisket_records.h"
 #include "masks/frisket_state.h"
+#include "masks/shape_install.h"
+#include "masks/shape_items.h"
 #include "materials/current_colours.h"
 #include "materials/dropper.h"
 #include "materials/paper_library.h"
@@ -206,6 +208,7 @@ void install_subsystems() {
   install_model_preferences();
   image_neighbours.free_frisket_ring = free_frisket_ring;
   install_friskets();
+  install_shapes();
   frisket_hooks.select_span_procs = select_span_procs;
   image_neighbours.preferred_unit = [] { return int16_t(pref_u16_le(pref_default_units)); };
   render_hooks.preferences_file = [] { return preferences_file; };
@@ -290,7 +293,8 @@ void init_application() {
   startup_hooks_table.register_resource_byte_order();
   load_program_cursors();
   load_preferences(preferences_file, app_resource_file);
-  load_shape_preferences(preferences_file);
+  // New shapes take the stored defaults; made afresh, the defaults leave them as they start.
+  if (load_shape_preferences(preferences_file)) take_shape_preferences(shape_defaults);
   load_model_preferences(preferences_file);
   open_default_libraries();
   InsetRect(&drag_bounds, 4, 4);

@@ -175,7 +175,7 @@ void make_default_shape_record() {
 }
 }  // namespace
 
-void load_shape_preferences(short preferences_file) {
+bool load_shape_preferences(short preferences_file) {
   const short saved = CurResFile();
   UseResFile(preferences_file);
   Handle stored = Get1Resource(shape_defaults_type, shape_defaults_id);
@@ -195,6 +195,7 @@ void load_shape_preferences(short preferences_file) {
     save_shape_preferences(preferences_file);
   }
   UseResFile(saved);
+  return usable;
 }
 
 void save_shape_preferences(short preferences_file) {

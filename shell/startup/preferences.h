@@ -50,8 +50,9 @@ void load_preferences(short preferences_file, short app_resource_file);
 // The shape defaults: 56 bytes, every field big-endian.
 constexpr int32_t shape_defaults_size = 56;
 extern uint8_t shape_defaults[shape_defaults_size];
-// Reads "SHPF" 1 of exactly 56 bytes, else makes the default record and writes it.
-void load_shape_preferences(short preferences_file);
+// Reads "SHPF" 1 of exactly 56 bytes, else makes the default record and writes it; true when a
+// stored record was read.
+bool load_shape_preferences(short preferences_file);
 void save_shape_preferences(short preferences_file);
 
 // Replaces the settings resource type/id of the file by a copy of the bytes (empty name),

@@ -112,7 +112,7 @@ TEST_F(LayerItemsTest, BoundsOfGroupsAndOfFloatersCutByFriskets) {
 
   // Friskets are relative to the floater; the active ones count, grown by the feather.
   test_frisket inactive = {{}, 0, {{0, 0}, {65536 * 30, 65536 * 20}}};
-  test_frisket active = {{}, frisket_active, {{65536 * 2, 65536 * 3}, {65536 * 5 + 1, 65536 * 6}}};
+  test_frisket active = {{}, layer_frisket_active, {{65536 * 2, 65536 * 3}, {65536 * 5 + 1, 65536 * 6}}};
   ring_insert_after(floater->frisket_ring.prev, &inactive.links);
   Rect rect;
   layer_item_bounds(&floater->header, &rect);
@@ -123,7 +123,7 @@ TEST_F(LayerItemsTest, BoundsOfGroupsAndOfFloatersCutByFriskets) {
   layer_item_bounds(&floater->header, &rect);
   EXPECT_EQ(rect, (Rect{10 + 2, 20 + 1, 10 + 7, 20 + 7}));
 
-  test_frisket pending = {{}, frisket_pending, {}};
+  test_frisket pending = {{}, layer_frisket_pending, {}};
   ring_insert_after(&floater->frisket_ring, &pending.links);
   layer_item_bounds(&floater->header, &rect);
   EXPECT_EQ(rect, floater->header.bounds);

@@ -37,7 +37,7 @@ TEST_F(LayerMarksTest, ItemsThatCannotBeDrawnStraightAreMarked) {
   test_shape* under_shape = shape({50, 50, 60, 60}, shape_filled);
   test_shape* over_shape = shape({55, 55, 65, 65}, shape_filled, 100);
   image_record* cut_out = add(&document_->header, make_floater({150, 150, 160, 160}, 2));
-  test_frisket outline = {{}, frisket_active, true};
+  test_frisket outline = {{}, layer_frisket_active, true};
   ring_insert_after(&cut_out->frisket_ring, &outline.links);
   under_image->header.flags |= item_marked;
   alone->header.flags |= item_marked;

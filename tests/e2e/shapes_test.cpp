@@ -1,0 +1,55 @@
+// A native image of shapes, written by the program's writer, opened as a user opens it: its
+// shapes become floaters, Undo turns the last back into a shape drawn as a shape, and the
+// dropper picks a shape's colour in a zoomed view.
+#include <cstdlib>
+#include <string>
+
+#include "tests/e2e/program_folder.h"
+
+namespace {
+
+using namespace e2e;
+
+class Shapes : public ProgramFolderTest {
+ protected:
+  void SetUp() override {
+    ProgramFolderTest::SetUp();
+    const std::string tool = std::string(TARNWICK_BINARY_DIR) + "/tools/make_shape_fixture/make_shape_fixture";
+    ASSERT_EQ(std::system((tool + " '" + home_.string() + "' shapes.rif").c_str()), 0);
+  }
+  std::string open_shapes() const {
+    return "menu \"File\" \"Open...\"\nidle\nclick \"Open\" 40 71\nkey return\nidle\ntype \"" + path("shapes.rif") +
+           "\"\nkey return\nidle\n";
+  }
+};
+
+// The largest difference of any channel between the two shots over an area of the screen.
+int largest_difference(const screen_shot& a, const screen_shot& b, int left, int top, int right, int bottom) {
+  int largest = 0;
+  const std::string x = a.area(left, top, right, bottom), y = b.area(left, top, right, bottom);
+  for (size_t i = 0; i < x.size(); ++i) largest = std::max(largest, std::abs(int(uint8_t(x[i])) - int(uint8_t(y[i]))));
+  return largest;
+}
+
+// The shapes open as floaters; undone, the half-opaque shape under the grey floater comes back
+// as a shape, and the view drawn from the shape shows what its floater showed (up to the
+// blends' dither).
+TEST_F(Shapes, OpenedShapesBecomeFloatersAndUndoDrawsTheLastAsAShape) {
+  ASSERT_EQ(run(open_shapes() + "shot " + path("floaters.ppm") + "\nmenu \"Edit\" \"Undo Shapes to Floaters\"\nidle\n" +
+                "shot " + path("shape.ppm") + "\nmenu 187 1\nidle\nquit\nkey return\nidle\n"),
+            0)
+      << errors();
+  const screen_shot floaters = read_shot(home_ / "floaters.ppm", 640, 480);
+  const screen_shot shape = read_shot(home_ / "shape.ppm", 640, 480);
+  ASSERT_FALSE(floaters.pixels.empty());
+  ASSERT_FALSE(shape.pixels.empty());
+  // The view's whole content: the filled and stroked rectangle, the two rings, the open path
+  // and the half-opaque rectangle with the grey floater over it.
+  EXPECT_LE(largest_difference(floaters, shape, 6, 44, 204, 200), 2);
+  // The half-opaque rectangle is pink, the blend of its red over the white canvas.
+  EXPECT_EQ(shape.area(30, 120, 31, 121), "\xe0\x90\x90");
+  // The grey floater stays over it.
+  EXPECT_EQ(shape.area(50, 130, 51, 131), "\x40\x40\x40");
+}
+
+}  // namespace
