@@ -5,6 +5,8 @@
 #include <string>
 
 #include "fileformats/document_files.h"
+#include "fileformats/file_messages.h"
+#include "fileformats/file_stream.h"
 #include "fileformats/open_image_dialog.h"
 #include "imagestore/windows/document_windows.h"
 #include "scene3d/painting/texture_queries.h"
@@ -25,6 +27,8 @@ constexpr OSType listed_kinds[] = {four_cc("RIFF"), four_cc("TIFF"), four_cc("PI
                                    four_cc("8BPS"), four_cc("BMP "), four_cc("PCX "), four_cc("TPIC"),
                                    four_cc("GIFf"), four_cc("JPEG"), four_cc("PYRA")};
 
+uint32_t white_paper() { return 0x00FF'FFFF; }
+
 // The folder the dialog was last used in.
 sf_remembered_folder image_folder;
 
@@ -38,6 +42,8 @@ bool choose_image(image_name_info* chosen) {
 }
 
 }  // namespace
+
+open_image_neighbours_table open_image_neighbours = {white_paper};
 
 image_record* document_of_file(const image_name_info& spec) {
   std::string wanted;
@@ -68,5 +74,8 @@ image_record* open_image_command(const image_name_info* spec) {
   }
   image_record* document = nullptr;
   int16_t kind = 0;
-  return read_image_by_type(spec, false, true, &document, &kind) ? document : nullptr;
+  if (!read_image_by_type(spec, false, true, &document, &kind)) return nullptr;
+  if (kind != native_image_kind) document->paper_colour = open_image_neighbours.new_image_paper_colour();
+  if (global_stream.kept_error != noErr && global_stream.kept_error != eofErr) report_error(message_unreadable_file);
+  return document;
 }

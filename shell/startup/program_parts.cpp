@@ -14,6 +14,8 @@
 #include "effects/effect_neighbours.h"
 #include "fileformats/document_files.h"
 #include "fileformats/file_type_table.h"
+#include "fileformats/image_kinds.h"
+#include "fileformats/open_image_command.h"
 #include "fileformats/resource_byte_order.h"
 #include "floaters/floater_neighbours.h"
 #include "imagestore/undo/undo_neighbours.h"
@@ -39,6 +41,7 @@
 #include "shell/menus/menu_services.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
+#include "shell/settings_dialogs/new_image_dialog.h"
 #include "shell/startup/app_start.h"
 #include "shell/startup/program_clipboard.h"
 #include "shell/startup/quit.h"
@@ -172,6 +175,8 @@ void install_program_parts() {
   install_window_commands();
   install_paper_commands();
   install_frame_help();
+  install_image_readers();
+  open_image_neighbours.new_image_paper_colour = paper_colour_of_new_images;
 
   document_hooks.warn_before_close = warn_before_close;
   document_hooks.track_stroke_down = stroke_down;
