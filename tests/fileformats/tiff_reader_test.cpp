@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "fileformats/file_messages.h"
+#include "fileformats/open_image_command.h"
 #include "fileformats/tiff/tiff_reader.h"
 #include "masks/frisket_state.h"
 #include "shell/messages.h"
@@ -345,8 +346,9 @@ TEST_F(TiffReader, CcittRowsReadAsLibtiffReadsThem) {
   const std::vector<uint32_t> oracle = libtiff_rgb(path_of("fax.tif"));
   ASSERT_EQ(read.size(), oracle.size());
   // libtiff drops a run that passes the width; here it is cut there (row 2, below).
-  for (size_t i = 0; i < read.size(); ++i)
+  for (size_t i = 0; i < read.size(); ++i) {
     if (i / width != 2) ASSERT_EQ(read[i], oracle[i]) << "row " << i / width << ", column " << i % width;
+  }
   EXPECT_EQ(read[1999], 0xFFFF'FFFFu);  // white
   EXPECT_EQ(read[2000], 0xFF00'0000u);  // black
   EXPECT_EQ(read[width + 1800], 0xFFFF'FFFFu);
@@ -384,6 +386,29 @@ TEST_F(TiffReader, ThunderScanRowsReadAsLibtiffReadsThem) {
       const uint32_t grey = sample * 16;
       EXPECT_EQ(read[y * width + x], 0xFF00'0000u | grey << 16 | grey << 8 | grey) << x << ", " << y;
     }
+}
+
+// Opened as File > Open opens it (*.tiff names a TIFF too): the kind is kept, and the paper is
+// the new images' one, where a native file keeps its own.
+TEST_F(TiffReader, OpenedTiffsKeepTheirKindAndTakeThePaperOfNewImages) {
+  const open_image_neighbours_table saved = open_image_neighbours;
+  open_image_neighbours.new_image_paper_colour = [] { return 0x0012'3456u; };
+  ASSERT_TRUE(libtiff_write(path_of("paper.tiff"), 4, 3, {}, test_samples(4, 3, 3)));
+  const image_name_info tiff = spec("paper.tiff");
+  image_record* document = keep(open_image_command(&tiff));
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(document->file_settings[0], tiff_image_kind);
+  EXPECT_EQ(document->paper_colour, 0x0012'3456u);
+
+  image_record* native = make_document(4, 4);
+  native->paper_colour = 0x00AB'CDEF;
+  const image_name_info info = spec("paper.rif");
+  ASSERT_TRUE(save_document_as_native(native, &info));
+  image_record* reread = keep(open_image_command(&info));
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(reread->paper_colour, 0x00AB'CDEFu);
+  EXPECT_TRUE(messages.empty());
+  open_image_neighbours = saved;
 }
 
 TEST_F(TiffReader, TheSizeProbeReadsTheChosenDirectory) {
