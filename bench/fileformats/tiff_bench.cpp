@@ -49,6 +49,13 @@ std::vector<std::vector<uint8_t>> ccitt_page(uint32_t rows_per_strip) {
   return strips;
 }
 
+image_name_info spec_of(const char* name) {
+  image_name_info spec{0, 0, {}};
+  spec.name[0] = uint8_t(std::string(name).size());
+  std::copy(name, name + spec.name[0], spec.name + 1);
+  return spec;
+}
+
 struct tiff_setup {
   tiff_setup() {
     folder = std::filesystem::temp_directory_path() / "tarnwick-tiff-bench";
@@ -68,6 +75,14 @@ struct tiff_setup {
                   {.compression = COMPRESSION_LZW, .predictor = PREDICTOR_HORIZONTAL, .rows_per_strip = lzw_rows_per_strip},
                   samples);
     libtiff_write_ccitt(path("ccitt.tif"), side, side, 64, ccitt_page(64));
+    // The tile pool grows to hold the first document: that is paid once, outside the timings.
+    warm_up("plain.tif");
+  }
+  static void warm_up(const char* name) {
+    image_record* document = nullptr;
+    int16_t kind = 0;
+    const image_name_info spec = spec_of(name);
+    if (read_image_by_type(&spec, false, false, &document, &kind)) dispose_image_record(document);
   }
   std::string path(const std::string& name) const { return (folder / name).string(); }
   std::filesystem::path folder;
@@ -85,9 +100,7 @@ int64_t decoded_bytes(const char* name) {
 
 void read_tiff_file(benchmark::State& state, const char* name) {
   setup();
-  image_name_info spec{0, 0, {}};
-  spec.name[0] = uint8_t(std::string(name).size());
-  std::copy(name, name + spec.name[0], spec.name + 1);
+  const image_name_info spec = spec_of(name);
   for (auto _ : state) {
     image_record* document = nullptr;
     int16_t kind = 0;

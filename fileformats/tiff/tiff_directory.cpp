@@ -2,6 +2,7 @@
 #include "fileformats/tiff/tiff_directory.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -104,11 +105,9 @@ tiff_directory_result choose_tiff_directory(tiff_source* source, tiff_directory*
   if (source->u16(header + 2) != tiff_magic) return tiff_not_a_tiff;
   *directory = tiff_directory{};
   directory->samples = 1;
-  std::vector<uint32_t> visited;
+  std::unordered_set<uint32_t> visited;
   for (uint32_t offset = source->u32(header + 4); offset != 0;) {
-    for (uint32_t seen : visited)
-      if (seen == offset) return tiff_no_image;
-    visited.push_back(offset);
+    if (!visited.insert(offset).second) return tiff_no_image;
     uint8_t count_bytes[2];
     if (!source->read(source->context, offset, count_bytes, 2)) return tiff_no_image;
     const uint32_t entries = source->u16(count_bytes);

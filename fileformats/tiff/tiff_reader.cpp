@@ -208,8 +208,8 @@ void read_resolution(tiff_reader_state* s) {
   s->resolution = int32_t(std::clamp<int64_t>(numerator / denominator, INT32_MIN, INT32_MAX));
 }
 
-// The strip layout: one strip over the rest of the file, or the tables of offsets per plane;
-// false with the message when a table cannot be had.
+// The strip layout: one strip over the rest of the file, or the tables of offsets per plane,
+// and the sizes of the strip buffers. The message that refuses the image, or 0.
 int16_t lay_out_strips(tiff_reader_state* s) {
   const tiff_directory& d = s->directory;
   const tiff_field& offsets = d.strip_offsets;
@@ -238,9 +238,7 @@ int16_t lay_out_strips(tiff_reader_state* s) {
   }
   if (is_compressed(*s)) {
     const int64_t rest_of_file = smallest_offset < length ? int64_t(length - smallest_offset) : 0;
-    if (s->single_strip) {
-      s->strip_buffer_size = rest_of_file;
-    } else if (!d.strip_counts.present) {
+    if (s->single_strip || !d.strip_counts.present) {
       s->strip_buffer_size = rest_of_file;
     } else {
       uint32_t largest = 0;
