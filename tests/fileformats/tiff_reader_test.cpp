@@ -316,6 +316,17 @@ TEST_F(TiffReader, DamagedFilesGiveTheirMessageAndNoDocument) {
   }
 }
 
+TEST_F(TiffReader, WithoutMemoryForItsBuffersTheReaderSaysSoAndKeepsNothing) {
+  ASSERT_TRUE(libtiff_write(path_of("lzw.tif"), 64, 64, {.compression = COMPRESSION_LZW}, test_samples(64, 64, 3)));
+  const Size in_use = heap_bytes_in_use();
+  heap_budget_set(in_use + 80'000);  // less than the LZW tables take
+  EXPECT_EQ(read_back("lzw.tif"), nullptr);
+  EXPECT_EQ(messages, std::vector<int16_t>{message_no_memory});
+  EXPECT_EQ(heap_bytes_in_use(), in_use);
+  heap_budget_set(in_use + 8'000'000);
+  EXPECT_NE(read_back("lzw.tif"), nullptr);
+}
+
 TEST_F(TiffReader, LzwStripsDecodingPast262144BytesAreRefused) {
   constexpr uint32_t width = 1024;
   for (uint32_t rows : {85u, 86u}) {  // 85 x 3072 = 261,120 bytes; 86 rows pass the limit
