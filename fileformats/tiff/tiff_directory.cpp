@@ -8,7 +8,6 @@
 namespace {
 
 enum : uint16_t { little_endian_mark = 0x4949, big_endian_mark = 0x4D4D, tiff_magic = 42 };
-enum : uint16_t { type_byte = 1, type_ascii = 2, type_short = 3, type_long = 4, type_rational = 5 };
 enum : uint32_t { reduced_resolution_bit = 1u << 0, transparency_mask_bit = 1u << 2 };
 constexpr uint32_t entry_bytes = 12;
 
@@ -51,6 +50,17 @@ void take_entry(const tiff_source& source, const uint8_t* entry, tiff_directory*
   }
 }
 
+// The bytes a value of the type takes; 0 for an unknown type.
+uint32_t tiff_type_size(uint16_t type) {
+  switch (type) {
+    case 1: case 2: case 6: case 7: return 1;
+    case 3: case 8: return 2;
+    case 4: case 9: case 11: return 4;
+    case 5: case 10: case 12: return 8;
+    default: return 0;
+  }
+}
+
 bool is_image(const tiff_directory& d) {
   return d.subfile_type == 1 && (d.new_subfile_type & (reduced_resolution_bit | transparency_mask_bit)) == 0;
 }
@@ -64,16 +74,6 @@ uint16_t tiff_source::u16(const uint8_t* b) const {
 uint32_t tiff_source::u32(const uint8_t* b) const {
   return big_endian ? uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3]
                     : uint32_t(b[3]) << 24 | uint32_t(b[2]) << 16 | uint32_t(b[1]) << 8 | b[0];
-}
-
-uint32_t tiff_type_size(uint16_t type) {
-  switch (type) {
-    case 1: case 2: case 6: case 7: return 1;
-    case 3: case 8: return 2;
-    case 4: case 9: case 11: return 4;
-    case 5: case 10: case 12: return 8;
-    default: return 0;
-  }
 }
 
 bool tiff_field_value(const tiff_source& source, const tiff_field& field, uint32_t index, uint32_t* value) {

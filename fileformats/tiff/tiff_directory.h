@@ -53,8 +53,6 @@ enum tiff_directory_result : int16_t { tiff_directory_found = 0, tiff_no_image =
 // back to a directory already read holds no image.
 tiff_directory_result choose_tiff_directory(tiff_source* source, tiff_directory* directory);
 
-// The bytes a value of the field's type takes; 0 for an unknown type.
-uint32_t tiff_type_size(uint16_t type);
 // Value index of the field: from the entry itself when the whole array fits in it, else from
 // the file at the entry's offset; false when it is not in the file.
 bool tiff_field_value(const tiff_source& source, const tiff_field& field, uint32_t index, uint32_t* value);

@@ -140,7 +140,7 @@ inline void set_tag(tiff_test_directory* d, tiff_test_entry entry) {
 
 // libtiff's reading of the file as packed pixels with the mask byte 255 (red, green and blue
 // as libtiff gives them); empty when libtiff cannot read it.
-inline std::vector<uint32_t> libtiff_rgb(const std::string& path, uint32_t* width = nullptr, uint32_t* height = nullptr) {
+inline std::vector<uint32_t> libtiff_rgb(const std::string& path) {
   TIFFSetWarningHandler(nullptr);
   TIFF* tiff = TIFFOpen(path.c_str(), "r");
   if (tiff == nullptr) return {};
@@ -154,8 +154,6 @@ inline std::vector<uint32_t> libtiff_rgb(const std::string& path, uint32_t* widt
       pixels.push_back(0xFF00'0000u | uint32_t(TIFFGetR(p)) << 16 | uint32_t(TIFFGetG(p)) << 8 | TIFFGetB(p));
   }
   TIFFClose(tiff);
-  if (width) *width = w;
-  if (height) *height = h;
   return pixels;
 }
 

@@ -358,7 +358,8 @@ TEST_F(TiffReader, CcittRowsReadAsLibtiffReadsThem) {
   ASSERT_EQ(read.size(), oracle.size());
   // libtiff drops a run that passes the width; here it is cut there (row 2, below).
   for (size_t i = 0; i < read.size(); ++i) {
-    if (i / width != 2) ASSERT_EQ(read[i], oracle[i]) << "row " << i / width << ", column " << i % width;
+    if (i / width == 2) continue;
+    ASSERT_EQ(read[i], oracle[i]) << "row " << i / width << ", column " << i % width;
   }
   EXPECT_EQ(read[1999], 0xFFFF'FFFFu);  // white
   EXPECT_EQ(read[2000], 0xFF00'0000u);  // black
