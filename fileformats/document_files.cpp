@@ -8,7 +8,6 @@
 
 #include "fileformats/file_messages.h"
 #include "fileformats/native_format.h"
-#include "fileformats/native_reader.h"
 #include "fileformats/native_writer.h"
 #include "fileformats/preview_pictures.h"
 #include "shell/messages.h"
@@ -127,7 +126,8 @@ bool read_image_by_type(const image_name_info* spec, bool replace, bool read_chu
   copy_pstring(name, spec->name);
   HParamBlockRec info = file_block(spec, name);
   const OSErr info_error = PBHGetFInfo(&info, false);
-  if (info_error == noErr && info.fileParam.ioFlFndrInfo.fdType != native_file_type) {
+  const image_kind* image_kind = info_error == noErr ? find_image_kind(info.fileParam.ioFlFndrInfo.fdType) : nullptr;
+  if (info_error == noErr && (image_kind == nullptr || image_kind->reader == nullptr)) {
     if (report_unknown_file_types) report_error(message_unreadable_file);
     return false;
   }
@@ -142,13 +142,13 @@ bool read_image_by_type(const image_name_info* spec, bool replace, bool read_chu
   }
   global_stream = {};
   global_stream.pb.ioParam.ioRefNum = ref_num;
-  *document = read_native_image(spec, replace, read_chunks);
+  *document = image_kind->reader(spec, replace, read_chunks);
   close_file(ref_num);
   if (*document == nullptr) return false;
   set_document_name(*document, spec);
-  (*document)->file_settings[0] = native_image_kind;
+  (*document)->file_settings[0] = image_kind->kind;
   if ((*document)->resolution < smallest_resolution) (*document)->resolution = 72.0f;
-  *kind = native_image_kind;
+  *kind = image_kind->kind;
   return true;
 }
 

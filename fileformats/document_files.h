@@ -5,17 +5,16 @@
 
 #include <cstdint>
 
+#include "fileformats/image_kinds.h"
 #include "imagestore/image/image_record.h"
-
-// Image file kinds, stored in the document (file_settings[0]).
-enum image_file_kind : int16_t { native_image_kind = 1 };
 
 // While false, a file of a type no reader knows is refused without a message.
 extern bool report_unknown_file_types;
 
-// Opens the file read-only and reads it by its Mac type into a new document (or into the
-// current one when replacing). The document takes the file's volume, directory and name and
-// its kind. False, after the message, when the file cannot be opened or read.
+// Opens the file read-only and reads it with the reader of its Mac type's image kind into a new
+// document (or into the current one when replacing). The document takes the file's volume,
+// directory and name and its kind. False, after the message, when the file is of no kind that
+// can be read, or cannot be opened or read.
 bool read_image_by_type(const image_name_info* spec, bool replace, bool read_chunks, image_record** document,
                         int16_t* kind);
 

@@ -1,6 +1,8 @@
 // The 46 file kinds, in their fixed order.
 #include "fileformats/file_type_table.h"
 
+#include <algorithm>
+
 const FileTypeRow program_file_types[file_type_count] = {
     {four_cc("RIFF"), "RIF", 0}, {four_cc("TIFF"), "TIF", 0}, {four_cc("PICT"), "PCT", 0},
     {four_cc("PCX "), "PCX", 0}, {four_cc("BMP "), "BMP", 0}, {four_cc("TPIC"), "TGA", 0},
@@ -20,4 +22,10 @@ const FileTypeRow program_file_types[file_type_count] = {
     {four_cc("NFF "), "NFF", 0},
 };
 
-void register_program_file_types() { register_file_types(program_file_types, file_type_count); }
+void register_program_file_types() {
+  // The table's extensions have three letters; TIFF files are also named *.tiff.
+  FileTypeRow rows[file_type_count + 1];
+  std::copy(program_file_types, program_file_types + file_type_count, rows);
+  rows[file_type_count] = {four_cc("TIFF"), "TIFF", 0};
+  register_file_types(rows, file_type_count + 1);
+}

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "fileformats/document_files.h"
+#include "fileformats/file_messages.h"
+#include "fileformats/file_stream.h"
 #include "fileformats/open_image_dialog.h"
 #include "imagestore/layers/layer_neighbours.h"
 #include "imagestore/layers/layer_walk.h"
@@ -28,6 +30,8 @@ constexpr int16_t message_no_memory = 11;
 constexpr OSType listed_kinds[] = {four_cc("RIFF"), four_cc("TIFF"), four_cc("PICT"), four_cc("8BIM"),
                                    four_cc("8BPS"), four_cc("BMP "), four_cc("PCX "), four_cc("TPIC"),
                                    four_cc("GIFf"), four_cc("JPEG"), four_cc("PYRA")};
+
+uint32_t white_paper() { return 0x00FF'FFFF; }
 
 // The folder the dialog was last used in.
 sf_remembered_folder image_folder;
@@ -62,6 +66,8 @@ void convert_opened_shapes(image_record* document) {
 
 }  // namespace
 
+open_image_neighbours_table open_image_neighbours = {white_paper};
+
 image_record* document_of_file(const image_name_info& spec) {
   std::string wanted;
   if (resolve_file_path(spec.volume, long(spec.directory), spec.name, &wanted) != noErr) return nullptr;
@@ -92,6 +98,11 @@ image_record* open_image_command(const image_name_info* spec) {
   image_record* document = nullptr;
   int16_t kind = 0;
   if (!read_image_by_type(spec, false, true, &document, &kind)) return nullptr;
+<<<<<<< HEAD
   if (document != nullptr) convert_opened_shapes(document);
+=======
+  if (kind != native_image_kind) document->paper_colour = open_image_neighbours.new_image_paper_colour();
+  if (global_stream.kept_error != noErr && global_stream.kept_error != eofErr) report_error(message_unreadable_file);
+>>>>>>> wt-f2
   return document;
 }

@@ -3,8 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "fileformats/native_format.h"
-#include "fileformats/native_reader.h"
+#include "fileformats/image_kinds.h"
 #include "fileformats/preview_pictures.h"
 #include "shell/number_texts.h"
 #include "shell/pstrings.h"
@@ -27,16 +26,6 @@ enum : int16_t {
 };
 enum : int16_t { size_format_item = 102, memory_format_item = 103, no_preview_item = 104 };
 constexpr int16_t message_list = 1;
-
-struct image_kind {
-  OSType type;
-  int16_t name_item;
-};
-constexpr image_kind image_kinds[] = {
-    {four_cc("RIFF"), 105}, {four_cc("TIFF"), 106}, {four_cc("PICT"), 107}, {four_cc("8BIM"), 108},
-    {four_cc("8BPS"), 208}, {four_cc("BMP "), 109}, {four_cc("PCX "), 110}, {four_cc("TPIC"), 111},
-    {four_cc("GIFf"), 407}, {four_cc("JPEG"), 414}, {four_cc("PYRA"), 467},
-};
 
 // The file the pane last heard of as selected, and the one it last drew.
 struct preview_state {
@@ -79,10 +68,10 @@ void clear_info(DialogPtr dialog) {
   for (int16_t id : {size_text_id, memory_text_id, third_text_id}) set_control_text(dialog, id, "");
 }
 
-// The size that the file's header gives; 0 x 0 for kinds whose probe is not there.
-void probe_size(const SFReply& file, int16_t* height, int16_t* width) {
+// The size that the file's headers give; 0 x 0 for kinds whose probe is not there.
+void probe_size(const SFReply& file, const image_kind& kind, int32_t* height, int32_t* width) {
   *height = *width = 0;
-  if (file.fType != native_file_type) return;
+  if (kind.probe == nullptr) return;
   Str63 name;
   std::memcpy(name, file.fName, size_t(file.fName[0]) + 1);
   HParamBlockRec pb{};
@@ -90,7 +79,7 @@ void probe_size(const SFReply& file, int16_t* height, int16_t* width) {
   pb.ioParam.ioVRefNum = file.vRefNum;
   pb.ioParam.ioPermssn = fsRdPerm;
   if (PBHOpen(&pb, false) != noErr) return;
-  probe_native_size(pb.ioParam.ioRefNum, height, width);
+  kind.probe(pb.ioParam.ioRefNum, height, width);
   ParamBlockRec close{};
   close.ioParam.ioRefNum = pb.ioParam.ioRefNum;
   PBClose(&close, false);
@@ -124,23 +113,30 @@ void draw_preview(DialogPtr dialog, preview_state* state) {
   EraseRect(&pane);
   FrameRect(&pane);
   const SFReply& file = state->seen;
-  const int16_t kind_item = file.good ? image_kind_name_item(file.fType) : 0;
-  if (kind_item == 0) {
+  const image_kind* kind = file.good ? find_image_kind(file.fType) : nullptr;
+  if (kind == nullptr) {
     clear_info(dialog);
     SetPort(saved);
     return;
   }
-  int16_t height, width;
-  probe_size(file, &height, &width);
+  int32_t height, width;
+  probe_size(file, *kind, &height, &width);
   const Rect area = {int16_t(pane.top + 1), int16_t(pane.left + 1), int16_t(pane.bottom - 1), int16_t(pane.right - 1)};
   draw_picture_or_placeholder(file, area);
   if (height > 0 && width > 0) {
+<<<<<<< HEAD
     set_control_text(dialog, size_text_id, fill_numbers(message_text(size_format_item), {double(height), double(width)}));
     const std::string memory = fill_numbers(message_text(memory_format_item), {double(image_memory_kb(height, width))});
     set_control_text(dialog, memory_text_id, memory + "  " + message_text(kind_item));
+=======
+    std::snprintf(text, sizeof text, message_text(size_format_item).c_str(), int(height), int(width));
+    set_control_text(dialog, size_text_id, text);
+    std::snprintf(text, sizeof text, message_text(memory_format_item).c_str(), int(image_memory_kb(height, width)));
+    set_control_text(dialog, memory_text_id, std::string(text) + "  " + message_text(kind->name_item));
+>>>>>>> wt-f2
   } else {
     set_control_text(dialog, size_text_id, "");
-    set_control_text(dialog, memory_text_id, message_text(kind_item));
+    set_control_text(dialog, memory_text_id, message_text(kind->name_item));
   }
   set_control_text(dialog, third_text_id, "");
   SetPort(saved);
@@ -185,12 +181,6 @@ uintptr_t open_dialog_hook(DialogPtr dialog, uint32_t message, uintptr_t w_param
 
 int32_t image_memory_kb(int32_t height, int32_t width) {
   return int32_t((int64_t(height) * width * 4 + 1023) / 1024);
-}
-
-int16_t image_kind_name_item(OSType type) {
-  for (const image_kind& kind : image_kinds)
-    if (kind.type == type) return kind.name_item;
-  return 0;
 }
 
 bool image_open_dialog(ConstStr255Param prompt, const OSType* types, int16_t type_count, image_name_info* chosen) {

@@ -13,8 +13,6 @@ constexpr int16_t image_open_dialog_id = 1620;
 
 // Kilobytes an image of this size takes in memory, as the dialog shows them.
 int32_t image_memory_kb(int32_t height, int32_t width);
-// The item of string list 1 naming an image kind by its Mac file type; 0 for other types.
-int16_t image_kind_name_item(OSType type);
 
 // Asks for an image file of one of types with prompt; false when cancelled. The chosen file's
 // folder (as a working directory) and name go to chosen.

@@ -11,6 +11,7 @@
 #include "fileformats/document_files.h"
 #include "fileformats/file_stream.h"
 #include "fileformats/file_type_table.h"
+#include "fileformats/image_kinds.h"
 #include "fileformats/resource_byte_order.h"
 #include "imagestore/layers/layer_items.h"
 #include "imagestore/pixels/pixel_rows.h"
@@ -50,6 +51,7 @@ struct document_setup {
     init_tile_pool();
     set_resource_flip(resource_flip_callback, swap_type_table);
     register_program_file_types();
+    install_image_readers();
     resources = open_resource_file_at(std::string(TARNWICK_BINARY_DIR) + "/TARNWICK.RSR", fsRdPerm);
     document = new_image(side, side, nullptr);
     fill(document, 0);

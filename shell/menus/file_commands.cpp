@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "fileformats/document_files.h"
 #include "fileformats/open_image_command.h"
@@ -64,11 +65,27 @@ void open_model_command() {
   sf_remember_folder(&model_folder);
 }
 
+// The name Save As offers: a document read from another kind of file is offered its name with
+// the native extension, so that the native file never takes the other file's name.
+void offered_name(const image_record* document, Str255 name) {
+  std::memcpy(name, document->file_name, size_t(document->file_name[0]) + 1);
+  if (document->file_settings[0] == native_image_kind || name[0] == 0) return;
+  static constexpr char native_extension[] = ".RIF";
+  const std::string_view old_name(reinterpret_cast<const char*>(name + 1), name[0]);
+  const size_t dot = old_name.rfind('.');
+  const size_t keep = std::min<size_t>(dot == std::string_view::npos || dot == 0 ? old_name.size() : dot,
+                                       63 - (sizeof native_extension - 1));
+  std::memcpy(name + 1 + keep, native_extension, sizeof native_extension - 1);
+  name[0] = uint8_t(keep + sizeof native_extension - 1);
+}
+
 bool save_document_as(image_record* document) {
   Str255 prompt;
   GetIndString(prompt, 1, save_prompt_item);
+  Str255 name;
+  offered_name(document, name);
   SFReply reply{};
-  SFPutFile(dialog_place, prompt, document->file_name, nullptr, &reply);
+  SFPutFile(dialog_place, prompt, name, nullptr, &reply);
   if (!reply.good) return false;
   image_name_info spec{};
   spec.volume = reply.vRefNum;
@@ -88,7 +105,7 @@ bool open_document_file(int16_t volume, int32_t directory, ConstStr255Param name
     read_model_file(spec);
     return true;
   }
-  if (image_kind_name_item(type) == 0) {
+  if (const image_kind* kind = find_image_kind(type); kind == nullptr || kind->reader == nullptr) {
     report_error(unknown_file_type_message);
     return false;
   }
@@ -121,7 +138,8 @@ void open_command(int16_t, EventModifiers) {
 void close_command(int16_t, EventModifiers) { close_document(); }
 
 bool save_document(image_record* document) {
-  if (!document_has_file(document)) return save_document_as(document);
+  if (!document_has_file(document) || document->file_settings[0] != native_image_kind)
+    return save_document_as(document);
   image_name_info spec{};
   spec.volume = document->file_volume;
   spec.directory = document->file_directory;

@@ -25,6 +25,9 @@ namespace {
 
 constexpr int16_t new_image_dialog_id = 9;
 constexpr ResType new_image_record_type = four_cc("NEWP");
+
+// The paper colour the dialog was last confirmed with in this run.
+uint32_t last_paper_colour = 0x00FF'FFFF;
 enum : int16_t {
   ok_item = 1,
   cancel_item = 2,
@@ -182,6 +185,11 @@ bool accept_typed_values(DialogPtr dialog, new_image_values* values) {
 }
 
 }  // namespace
+
+uint32_t paper_colour_of_new_images() {
+  new_image_values stored{};
+  return read_new_image_record(preferences_file, &stored) ? stored.paper_colour : last_paper_colour;
+}
 
 bool read_new_image_record(short preferences_file, new_image_values* values) {
   if (preferences_file < 0) return false;
@@ -353,6 +361,7 @@ bool new_image_dialog(new_image_settings* settings) {
                            values.resolution};
   *settings = {round_float(float(size.width_pixels)), round_float(float(size.height_pixels)), values.resolution,
                values.width_unit, values.height_unit, values.resolution_unit, values.paper_colour};
+  last_paper_colour = values.paper_colour;
   write_new_image_record(preferences_file, values);
   return true;
 }

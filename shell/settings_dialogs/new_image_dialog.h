@@ -52,6 +52,10 @@ bool new_image_size_text(double width_pixels, double height_pixels, Str255 text)
 // A length shown in one unit, shown in another at the resolution (pixels an inch).
 double convert_length_unit(double value, int16_t from_unit, int16_t to_unit, double resolution);
 
+// The paper colour of new images (0x00RRGGBB): the stored record's, else the dialog's last
+// confirmed choice (white until then). Documents read from files that keep none take it.
+uint32_t paper_colour_of_new_images();
+
 // Runs the dialog on the settings; true, with the settings and the stored record updated, when
 // the user confirmed it. The caller disables the menu bar around it.
 bool new_image_dialog(new_image_settings* settings);

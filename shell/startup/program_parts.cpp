@@ -16,6 +16,8 @@
 #include "effects/install_effects.h"
 #include "fileformats/document_files.h"
 #include "fileformats/file_type_table.h"
+#include "fileformats/image_kinds.h"
+#include "fileformats/open_image_command.h"
 #include "fileformats/resource_byte_order.h"
 #include "floaters/floater_neighbours.h"
 #include "imagestore/image/image_neighbours.h"
@@ -44,6 +46,7 @@
 #include "shell/menus/undo_items.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
+#include "shell/settings_dialogs/new_image_dialog.h"
 #include "shell/startup/app_start.h"
 #include "shell/startup/layer_services.h"
 #include "shell/startup/preferences.h"
@@ -191,6 +194,8 @@ void install_program_parts() {
   install_paper_commands();
   install_frame_help();
   install_effects();
+  install_image_readers();
+  open_image_neighbours.new_image_paper_colour = paper_colour_of_new_images;
 
   document_hooks.warn_before_close = warn_before_close;
   document_hooks.track_stroke_down = stroke_down;

@@ -8,6 +8,7 @@
 
 #include "fileformats/document_files.h"
 #include "fileformats/file_type_table.h"
+#include "fileformats/image_kinds.h"
 #include "fileformats/resource_byte_order.h"
 #include "imagestore/image/image_neighbours.h"
 #include "imagestore/layers/layer_items.h"
@@ -27,6 +28,7 @@ class NativeFileTest : public TileStoreTest {
     resources_ = open_resource_file_at(std::string(TARNWICK_BINARY_DIR) + "/TARNWICK.RSR", fsRdPerm);
     ASSERT_GT(resources_, 0);
     register_program_file_types();
+    install_image_readers();
   }
   void TearDown() override {
     for (image_record* d : documents_) dispose_image_record(d);

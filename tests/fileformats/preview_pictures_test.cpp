@@ -1,6 +1,7 @@
 // The preview pictures that saving stores in a folder's preview file and the open dialog shows.
 #include <gtest/gtest.h>
 
+#include "fileformats/image_kinds.h"
 #include "fileformats/open_image_dialog.h"
 #include "fileformats/preview_pictures.h"
 #include "tests/fileformats/native_fixture.h"
@@ -58,8 +59,8 @@ TEST_F(PreviewPictures, SizesAndFitsKeepTheImagesShape) {
   const Rect nothing = fit_preview({5, 5, 5, 80}, area);
   EXPECT_TRUE(nothing.bottom == nothing.top);
   EXPECT_EQ(image_memory_kb(1000, 1000), 3907);
-  EXPECT_EQ(image_kind_name_item(four_cc("RIFF")), 105);
-  EXPECT_EQ(image_kind_name_item(four_cc("TEXT")), 0);
+  EXPECT_EQ(find_image_kind(four_cc("RIFF"))->name_item, 105);
+  EXPECT_EQ(find_image_kind(four_cc("TEXT")), nullptr);
 }
 
 // Saving stores a reduced picture under the file's name; saving again replaces it, and each
