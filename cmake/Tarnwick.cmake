@@ -11,15 +11,27 @@ function(tarnwick_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
 endfunction()
 
-# tarnwick_tests(NAME LINKS lib...)
+# tarnwick_tests(NAME LINKS lib... [HELPERS file...])
 # One GoogleTest executable from every .cpp of the calling folder, registered with CTest.
+# HELPERS are compiled once into the library test_NAME_helpers, which the program links and other
+# test programs may link too. The sources are compiled in unity batches over the precompiled header
+# that all test programs share (tests/CMakeLists.txt).
 function(tarnwick_tests name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LINKS;HELPERS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(links ${ARG_LINKS})
+  if(ARG_HELPERS)
+    list(TRANSFORM ARG_HELPERS PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    list(REMOVE_ITEM sources ${ARG_HELPERS})
+    add_library(test_${name}_helpers STATIC ${ARG_HELPERS})
+    target_link_libraries(test_${name}_helpers PUBLIC ${ARG_LINKS})
+    list(APPEND links test_${name}_helpers)
+  endif()
   add_executable(test_${name} ${sources})
-  target_link_libraries(test_${name} PRIVATE ${ARG_LINKS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(test_${name} PRIVATE
-    TARNWICK_SOURCE_DIR="${PROJECT_SOURCE_DIR}" TARNWICK_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  target_link_libraries(test_${name} PRIVATE ${links} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(test_${name} PRIVATE ${TARNWICK_TEST_DEFINITIONS})
+  set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_precompile_headers(test_${name} REUSE_FROM test_precompiled_header)
   gtest_discover_tests(test_${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "TARNWICK_HOME=${PROJECT_BINARY_DIR}")
 endfunction()

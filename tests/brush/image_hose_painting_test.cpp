@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr uint32_t red = 0x00FF0000, white = 0xFFFFFFFF;
+constexpr uint32_t red = 0x00FF0000, opaque_white = 0xFFFFFFFF;
 
 class HosePaintingTest : public PenTest {
  protected:
@@ -26,7 +26,7 @@ class HosePaintingTest : public PenTest {
     current_pen_method.opacity_source = current_pen_method.grain_source = source_none;
     target = new_image(60, 80, nullptr);
     ASSERT_NE(target, nullptr);
-    fill_image_rect(target, {0, 0, 60, 80}, white, true, false);
+    fill_image_rect(target, {0, 0, 60, 80}, opaque_white, true, false);
     current_document = target;
   }
   void TearDown() override {
@@ -64,8 +64,8 @@ TEST_F(HosePaintingTest, AnItemHalfOutsideTheTargetPaintsOnlyTheInsideHalf) {
   EXPECT_EQ(out, (Rect{15, 0, 25, 7}));
   EXPECT_EQ(target_pixel(0, 20) & 0xFFFFFF, red);
   EXPECT_EQ(target_pixel(6, 24) & 0xFFFFFF, red);
-  EXPECT_EQ(target_pixel(7, 20), white);
-  EXPECT_EQ(target_pixel(0, 25), white);
+  EXPECT_EQ(target_pixel(7, 20), opaque_white);
+  EXPECT_EQ(target_pixel(0, 25), opaque_white);
   EXPECT_EQ(target_pixel(0, 20) >> 24, 0xFFu) << "the target keeps its mask byte";
 
   const Fixed outside[2] = {-20 << 16, 20 << 16};

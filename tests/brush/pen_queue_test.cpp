@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr Fixed one = 0x10000;
+constexpr Fixed fixed_one = 0x10000;
 
 class PenQueueTest : public ::testing::Test {
  protected:
@@ -42,7 +42,7 @@ class PenQueueTest : public ::testing::Test {
     if (pressure_tables.pressure != nullptr) DisposePtr(reinterpret_cast<Ptr>(pressure_tables.pressure));
     pressure_tables = {};
     pen_tablet = {};
-    tracking_parameters = {36 << 16, 55050, one, 0x16B85};
+    tracking_parameters = {36 << 16, 55050, fixed_one, 0x16B85};
   }
 
   static void with_tablet(int16_t levels, uint8_t capabilities = 0) {
@@ -109,9 +109,9 @@ TEST_F(PenQueueTest, TabletSampleScaledToTheScreenWithItsPressure) {
   pen_sample_task(&pen_queue.task);
   taken t{};
   ASSERT_TRUE(next(&t));
-  EXPECT_EQ(t.x, 260 * one);
-  EXPECT_EQ(t.y, 270 * one);
-  EXPECT_EQ(t.pressure, one);
+  EXPECT_EQ(t.x, 260 * fixed_one);
+  EXPECT_EQ(t.y, 270 * fixed_one);
+  EXPECT_EQ(t.pressure, fixed_one);
   EXPECT_EQ(t.time, 77);
   EXPECT_TRUE(pen_queue_empty());
 }
@@ -120,26 +120,26 @@ TEST_F(PenQueueTest, PressureResponse) {
   with_tablet(256);
   const Fixed* table = pressure_tables.pressure;
   for (int raw = 0; raw <= 10; ++raw) EXPECT_EQ(table[raw], 0) << raw;
-  EXPECT_EQ(table[256], one);
+  EXPECT_EQ(table[256], fixed_one);
   EXPECT_NEAR(table[133] / 65536.0, std::pow(0.5, 1.42), 0.01);
   for (int raw = 12; raw <= 256; ++raw) EXPECT_GE(table[raw], table[raw - 1]) << raw;
 
   for (int16_t levels : {1, 0}) {
     block.pressure_levels = levels;
     build_pressure_tables(false);
-    EXPECT_EQ(pressure_tables.pressure[0], one) << levels;
-    EXPECT_EQ(pressure_tables.pressure[1], one) << levels;
+    EXPECT_EQ(pressure_tables.pressure[0], fixed_one) << levels;
+    EXPECT_EQ(pressure_tables.pressure[1], fixed_one) << levels;
   }
 }
 
 TEST_F(PenQueueTest, PressureScaleReachesFullPressureSooner) {
   with_tablet(100);
   block.pressure_threshold = 0;
-  tracking_parameters.pressure_scale = one / 2;
-  tracking_parameters.pressure_exponent = one;
+  tracking_parameters.pressure_scale = fixed_one / 2;
+  tracking_parameters.pressure_exponent = fixed_one;
   build_pressure_tables(true);
-  EXPECT_EQ(pressure_tables.pressure[50], one);
-  EXPECT_NEAR(pressure_tables.pressure[25], one / 2, 2);
+  EXPECT_EQ(pressure_tables.pressure[50], fixed_one);
+  EXPECT_NEAR(pressure_tables.pressure[25], fixed_one / 2, 2);
 }
 
 // With exponent and scale 1.0 the table is the fraction itself (the power gives 0 below
@@ -211,9 +211,9 @@ TEST_F(PenQueueTest, MouseSampleIsTheGlobalPositionAtFullPressure) {
   pen_queue_wait();
   taken t{};
   ASSERT_TRUE(next(&t));
-  EXPECT_EQ(t.x, 50 * one);
-  EXPECT_EQ(t.y, 60 * one);
-  EXPECT_EQ(t.pressure, one);
+  EXPECT_EQ(t.x, 50 * fixed_one);
+  EXPECT_EQ(t.y, 60 * fixed_one);
+  EXPECT_EQ(t.pressure, fixed_one);
   EXPECT_EQ(t.tilt, 0);
   pen_queue_stop();
   pen_queue_flush();

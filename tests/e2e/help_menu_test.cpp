@@ -8,7 +8,7 @@
 namespace {
 
 using namespace e2e;
-constexpr int screen_width = 640, screen_height = 480;
+constexpr int help_screen_width = 640, help_screen_height = 480;
 
 class HelpMenu : public ProgramFolderTest {
  protected:
@@ -23,23 +23,23 @@ TEST_F(HelpMenu, EachChoiceNamesItsPageWithoutAMessage) {
   const fs::path ppm = home_ / "screen.ppm";
   ASSERT_EQ(run("menu \"Help\" \"Index\"\nmenu \"Help\" \"Keyboard\"\nmenu \"Help\" \"Using Help\"\nshot " +
                     ppm.string() + "\nquit\n",
-                "--screen " + std::to_string(screen_width) + "x" + std::to_string(screen_height)),
+                "--screen " + std::to_string(help_screen_width) + "x" + std::to_string(help_screen_height)),
             0)
       << errors();
   const std::string written = errors();
   for (const char* name : {"index.html", "keyboard.html", "using_help.html"})
     EXPECT_NE(written.find("tarnwick: help page " + page(name) + "\n"), std::string::npos) << name << ": " << written;
-  EXPECT_FALSE(read_shot(ppm, screen_width, screen_height).alert_shown());
+  EXPECT_FALSE(read_shot(ppm, help_screen_width, help_screen_height).alert_shown());
 }
 
 TEST_F(HelpMenu, AMissingHelpBookGivesTheMessage) {
   fs::remove_all(home_ / "TARNWICK.HLP");
   const fs::path ppm = home_ / "screen.ppm";
   ASSERT_EQ(run("menu \"Help\" \"Index\"\nshot " + ppm.string() + "\nkey return\nquit\n",
-                "--screen " + std::to_string(screen_width) + "x" + std::to_string(screen_height)),
+                "--screen " + std::to_string(help_screen_width) + "x" + std::to_string(help_screen_height)),
             0)
       << errors();
-  EXPECT_TRUE(read_shot(ppm, screen_width, screen_height).alert_shown());
+  EXPECT_TRUE(read_shot(ppm, help_screen_width, help_screen_height).alert_shown());
   EXPECT_EQ(errors().find("help page"), std::string::npos);
 }
 }  // namespace

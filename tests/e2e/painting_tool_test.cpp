@@ -8,7 +8,7 @@ namespace {
 
 using namespace e2e;
 
-constexpr int screen_width = 800, screen_height = 600;
+constexpr int painting_screen_width = 800, painting_screen_height = 600;
 
 // Dark pixels of the document's content (inside its frame, below the title bar).
 int dark_pixels(const screen_shot& shot) {
@@ -35,9 +35,9 @@ TEST_F(PaintingTool, AStrokeShowsGoesWithUndoAndComesBackWithRedo) {
                              "quit\nidle\n"
                              "click 272 352\n";  // Don't Save
   ASSERT_EQ(run(script, "--headless --screen 800x600"), 0) << errors();
-  const screen_shot painted = read_shot(path("painted.ppm"), screen_width, screen_height);
-  const screen_shot undone = read_shot(path("undone.ppm"), screen_width, screen_height);
-  const screen_shot redone = read_shot(path("redone.ppm"), screen_width, screen_height);
+  const screen_shot painted = read_shot(path("painted.ppm"), painting_screen_width, painting_screen_height);
+  const screen_shot undone = read_shot(path("undone.ppm"), painting_screen_width, painting_screen_height);
+  const screen_shot redone = read_shot(path("redone.ppm"), painting_screen_width, painting_screen_height);
   ASSERT_FALSE(painted.pixels.empty());
   ASSERT_FALSE(undone.pixels.empty());
   // A line some 180 pixels long and a few wide.

@@ -17,8 +17,6 @@
 
 namespace {
 
-std::string be16(int v) { return {char(uint16_t(v) >> 8), char(v & 0xFF)}; }
-
 constexpr int16_t test_dialog_id = 300;
 constexpr int16_t preview_item = 3, amount_item = 4;
 

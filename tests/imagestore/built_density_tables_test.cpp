@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr ResType dtab = four_cc("DTAB");
+constexpr ResType dtab_type = four_cc("DTAB");
 
 // The "DTAB" case of the program's byte-order table: blocks below 1,000 bytes are 16-bit words.
 void flip_density_tables(short, short, long size, void* data) {
@@ -40,8 +40,8 @@ class BuiltDensityTablesTest : public ::testing::Test {
 };
 
 TEST_F(BuiltDensityTablesTest, TheFileHoldsDensitiesBigEndianAndTheInverseAsBytes) {
-  Handle density = Get1Resource(dtab, 1);
-  Handle inverse = Get1Resource(dtab, 2);
+  Handle density = Get1Resource(dtab_type, 1);
+  Handle inverse = Get1Resource(dtab_type, 2);
   ASSERT_NE(density, nullptr);
   ASSERT_NE(inverse, nullptr);
   ASSERT_EQ(GetHandleSize(density), 512);
@@ -57,7 +57,7 @@ TEST_F(BuiltDensityTablesTest, TheFileHoldsDensitiesBigEndianAndTheInverseAsByte
 
 // The loader takes "DTAB" 1 in the program's order, as the byte-order table leaves it.
 TEST_F(BuiltDensityTablesTest, TheStartUpLoaderAcceptsThem) {
-  static const OSType flipped[] = {dtab, 0};
+  static const OSType flipped[] = {dtab_type, 0};
   set_resource_flip(flip_density_tables, flipped);
   load_density_tables();
   ASSERT_EQ(density_tables.inverse_count, generated_inverse_count());

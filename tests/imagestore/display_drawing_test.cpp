@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int16_t image_width = 300, image_height = 198;  // centre (150, 99): multiples of 3
+constexpr int16_t display_width = 300, display_height = 198;  // centre (150, 99): multiples of 3
 constexpr Rect content = {40, 10, 340, 410};              // global; the view is 400 x 300
 
 class DocumentDrawingTest : public TileStoreTest {
@@ -35,12 +35,12 @@ class DocumentDrawingTest : public TileStoreTest {
     if (display_buffers.block == nullptr) init_tile_display_buffers();
     window_background_colour = 0x606060;
     start_pool(pool_buffers);
-    image_ = new_image(image_height, image_width, nullptr);
+    image_ = new_image(display_height, display_width, nullptr);
     ASSERT_NE(image_, nullptr);
-    std::vector<uint32_t> row(image_width);
-    for (int16_t y = 0; y < image_height; ++y) {
-      for (int16_t x = 0; x < image_width; ++x) row[x] = pattern_pixel(x, y);
-      write_pixel_row(&image_->image_grid, y, 0, image_width, row.data());
+    std::vector<uint32_t> row(display_width);
+    for (int16_t y = 0; y < display_height; ++y) {
+      for (int16_t x = 0; x < display_width; ++x) row[x] = pattern_pixel(x, y);
+      write_pixel_row(&image_->image_grid, y, 0, display_width, row.data());
     }
     window_ = NewCWindow(nullptr, &content, reinterpret_cast<const unsigned char*>("\x03" "doc"), true, documentProc,
                          in_front_of_all, false, 0);
@@ -97,7 +97,7 @@ class DocumentDrawingTest : public TileStoreTest {
       for (int16_t x = shown.left; x < shown.right; ++x) {
         int32_t ix, iy;
         window_to_image(x, y, &ix, &iy);
-        if (ix < 0 || iy < 0 || ix >= image_width || iy >= image_height) continue;
+        if (ix < 0 || iy < 0 || ix >= display_width || iy >= display_height) continue;
         ++checked;
         if (window_pixel(x, y) != (pattern_pixel(ix, iy) & 0xFFFFFF)) ++wrong;
       }
@@ -109,7 +109,7 @@ class DocumentDrawingTest : public TileStoreTest {
   WindowPtr window_ = nullptr;
 };
 
-int32_t floor_div(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int32_t floor_div32(int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 TEST_F(DocumentDrawingTest, WindowShowsTheImageAtZoomZeroTwoAndMinusTwo) {
   for (int16_t zoom : {int16_t(0), int16_t(2), int16_t(-2)}) {
@@ -118,8 +118,8 @@ TEST_F(DocumentDrawingTest, WindowShowsTheImageAtZoomZeroTwoAndMinusTwo) {
     const int32_t step = zoom_step(zoom);
     EXPECT_EQ(mismatches([&](int32_t x, int32_t y, int32_t* ix, int32_t* iy) {
                 if (zoom > 0) {
-                  *ix = 150 + floor_div(x - 200, step);
-                  *iy = 99 + floor_div(y - 150, step);
+                  *ix = 150 + floor_div32(x - 200, step);
+                  *iy = 99 + floor_div32(y - 150, step);
                 } else {
                   *ix = 150 + (x - 200) * step;
                   *iy = 99 + (y - 150) * step;

@@ -20,15 +20,17 @@ class LayerMarksTest : public LayersTest {
   static bool marked(const void* item) { return static_cast<const cruiser*>(item)->flags & item_marked; }
 };
 
-struct test_frisket {
+struct controlled_frisket {
   ring_node links;
   uint32_t flags;
   bool controls;
 };
 
 TEST_F(LayerMarksTest, ItemsThatCannotBeDrawnStraightAreMarked) {
-  layer_neighbours.frisket_flags = [](ring_node* f) { return reinterpret_cast<test_frisket*>(f)->flags; };
-  layer_neighbours.frisket_has_control_points = [](ring_node* f) { return reinterpret_cast<test_frisket*>(f)->controls; };
+  layer_neighbours.frisket_flags = [](ring_node* f) { return reinterpret_cast<controlled_frisket*>(f)->flags; };
+  layer_neighbours.frisket_has_control_points = [](ring_node* f) {
+    return reinterpret_cast<controlled_frisket*>(f)->controls;
+  };
   test_shape* under_image = shape({0, 0, 10, 10}, shape_filled);
   image_record* floater = add(&document_->header, make_floater({5, 5, 20, 20}, 1));
   test_shape* alone = shape({100, 100, 110, 110}, shape_filled);
@@ -37,7 +39,7 @@ TEST_F(LayerMarksTest, ItemsThatCannotBeDrawnStraightAreMarked) {
   test_shape* under_shape = shape({50, 50, 60, 60}, shape_filled);
   test_shape* over_shape = shape({55, 55, 65, 65}, shape_filled, 100);
   image_record* cut_out = add(&document_->header, make_floater({150, 150, 160, 160}, 2));
-  test_frisket outline = {{}, layer_frisket_active, true};
+  controlled_frisket outline = {{}, layer_frisket_active, true};
   ring_insert_after(&cut_out->frisket_ring, &outline.links);
   under_image->header.flags |= item_marked;
   alone->header.flags |= item_marked;

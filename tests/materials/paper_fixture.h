@@ -13,6 +13,9 @@
 #include "tests/toolbox/resources_fixture.h"
 #include "toolbox/files.h"
 
+// The two paper resource types, by their codes.
+constexpr ResType qjpg = grain_paper_type, qjfp = flat_paper_type;
+
 // A grain paper as the library file stores it: big-endian header, then the grain bytes.
 inline std::string stored_grain_paper(int16_t width, int16_t height, const std::vector<uint8_t>& grain) {
   const uint8_t header[22] = {0, 2, uint8_t(width >> 8), uint8_t(width), uint8_t(height >> 8), uint8_t(height),

@@ -8,8 +8,6 @@
 
 namespace {
 
-const ResType qjpg = grain_paper_type, qjfp = flat_paper_type;
-
 class PaperLibraryTest : public PaperFolder {
  protected:
   std::string file_bytes(const std::string& file) {

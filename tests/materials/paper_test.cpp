@@ -5,8 +5,6 @@
 
 namespace {
 
-const ResType qjpg = grain_paper_type, qjfp = flat_paper_type;
-
 TEST(PaperResource, GrainPaperByteSwapRoundTrips) {
   const std::string stored = stored_grain_paper(300, 2, counting_grain(300, 2));
   std::string data = stored;

@@ -10,12 +10,11 @@
 #include "imagestore/pixels/pixel_rows.h"
 #include "primitives_fixture.h"
 #include "scene3d/primitives/primitive_models.h"
+#include "tests/scene3d/fixed_units.h"
 #include "tests/scene3d/tile_pool_scope.h"
 #include "toolbox/resources.h"
 
 namespace {
-
-constexpr Fixed units(double value) { return Fixed(value * 65536); }
 
 // Textures here have no windows: none can be closed, and opening one leaves the image as it is.
 const texture_windows no_windows = {[](image_record*) { return true; }, [](image_record*) { return false; }};

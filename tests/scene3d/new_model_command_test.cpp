@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr Fixed units(double value) { return Fixed(value * 65536.0 + 0.5); }
+constexpr Fixed rounded_units(double value) { return Fixed(value * 65536.0 + 0.5); }
 
 class NewModelCommand : public SceneTest {
  protected:
@@ -46,7 +46,7 @@ TEST_F(NewModelCommand, ConfirmedAnswersAreKeptAndOfferedAgain) {
   type_keys("\r7\r120\r");
   last_mesh_detail = 3;
   ASSERT_TRUE(new_model_command());
-  EXPECT_EQ(last_sphere_size[0], units(7.0));
+  EXPECT_EQ(last_sphere_size[0], rounded_units(7.0));
   EXPECT_EQ(last_view_size[0], 120);
   EXPECT_EQ(last_view_size[1], 200);
   EXPECT_EQ(current_scene()->pixel_width, 120);
@@ -58,11 +58,11 @@ TEST_F(NewModelCommand, ConfirmedAnswersAreKeptAndOfferedAgain) {
   type_keys("\r8\r\x1b");
   EXPECT_FALSE(new_model_command());
   EXPECT_EQ(current_scene(), before);
-  EXPECT_EQ(last_sphere_size[0], units(8.0));
+  EXPECT_EQ(last_sphere_size[0], rounded_units(8.0));
   // Cancelled at the sizes: the sizes typed there are not kept.
   type_keys("\r9\x1b");
   EXPECT_FALSE(new_model_command());
-  EXPECT_EQ(last_sphere_size[0], units(8.0));
+  EXPECT_EQ(last_sphere_size[0], rounded_units(8.0));
 }
 
 TEST_F(NewModelCommand, SizesOutsideTheRangeOrNotNumbersAreReportedAndTheDialogStays) {
@@ -71,8 +71,8 @@ TEST_F(NewModelCommand, SizesOutsideTheRangeOrNotNumbersAreReportedAndTheDialogS
   type_keys("\r100.1\r\b\b\b\b\bx\r\b0.05\r\b\b\b\b100.0\t0.1\r\r");
   ASSERT_TRUE(new_model_command());
   EXPECT_EQ(reported(), (std::vector<int16_t>{13, 87, 13}));
-  EXPECT_EQ(last_cylinder_size[0], units(100.0));
-  EXPECT_EQ(last_cylinder_size[1], units(0.1));
+  EXPECT_EQ(last_cylinder_size[0], rounded_units(100.0));
+  EXPECT_EQ(last_cylinder_size[1], rounded_units(0.1));
 }
 
 TEST_F(NewModelCommand, AViewSizeOutsideTenToTwoThousandIsNotConfirmed) {

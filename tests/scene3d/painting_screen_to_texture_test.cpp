@@ -9,10 +9,9 @@
 #include "imagestore/image/image_record.h"
 #include "scene3d/painting/screen_to_texture.h"
 #include "scene_fixture.h"
+#include "tests/scene3d/fixed_units.h"
 
 namespace {
-
-constexpr int32_t one = 65536;
 
 // A 4 x 3 view of object 1, textured on channel 0 from slot 2 through UV set 1 with a 100 x 50
 // image; each pixel's texture point is set by the test.

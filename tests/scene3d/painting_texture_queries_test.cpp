@@ -2,10 +2,9 @@
 #include "scene3d/painting/texture_queries.h"
 
 #include "scene_fixture.h"
+#include "tests/scene3d/fixed_units.h"
 
 namespace {
-
-constexpr int32_t one = 65536;
 
 class TextureQueriesTest : public SceneTest {
  protected:

@@ -5,10 +5,9 @@
 #include "scene3d/geometry_block.h"
 #include "scene3d/primitives/primitive_models.h"
 #include "shell/new_items.h"
+#include "tests/scene3d/fixed_units.h"
 
 namespace {
-
-constexpr Fixed units(double value) { return Fixed(value * 65536); }
 
 // The point the camera was aimed at: the viewer point of the builders.
 vec3 viewer_point(const scene_record* scene) {

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float pi = 3.14159265f;
+constexpr float float_pi = 3.14159265f;
 constexpr int16_t row = 40, column = 62;  // a pixel of the sphere off its centre
 
 // A sphere (diameter 5, view 100 x 100) whose colour channel shows a spherical 512 x 256 texture
@@ -46,8 +46,8 @@ class ProjectionTools : public PrimitivesTest {
     s.projection = projection_spherical;
     s.image = const_cast<image_record*>(&texture_);
     s.axis_u = {1, 0, 0}, s.axis_v = {0, 1, 0}, s.axis_w = {0, 0, 1};
-    s.u_scale = 512 / (2 * pi);
-    s.v_scale = 256 / pi;
+    s.u_scale = 512 / (2 * float_pi);
+    s.v_scale = 256 / float_pi;
     return s;
   }
   static object_record& object() { return current_scene()->objects[1]; }

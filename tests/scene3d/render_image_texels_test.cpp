@@ -2,10 +2,9 @@
 #include "scene3d/render/image_texels.h"
 #include "scene3d/render/texel_sampling.h"
 #include "tests/imagestore/layers_fixture.h"
+#include "tests/scene3d/fixed_units.h"
 
 namespace {
-
-constexpr int32_t one = 65536;
 
 class ImageTexelsTest : public LayersTest {
  protected:

@@ -6,10 +6,9 @@
 #include "scene3d/render/render_view.h"
 #include "scene3d/render/texture_bands.h"
 #include "render_test_fixture.h"
+#include "tests/scene3d/fixed_units.h"
 
 namespace {
-
-constexpr int32_t one = 65536;
 
 // An 8 x 6 view drawn into an off-screen port. Object 1 covers rows 1-4, columns 1-6 and shows
 // texel (4 x column + 0.5, 4 x row + 0.5) of a tiled 32 x 32 texture on channel 0; pixel (7, 1)

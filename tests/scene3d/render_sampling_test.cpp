@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "render_test_fixture.h"
+#include "tests/scene3d/fixed_units.h"
 
 namespace {
-
-constexpr int32_t one = 65536;
 
 // Every texel distinct: red = column, green = row.
 array_texture numbered(int32_t w, int32_t h) {

@@ -10,10 +10,9 @@
 #include "scene3d/dialogs/texture_placement.h"
 #include "scene3d/dialogs/texture_placement_dialog.h"
 #include "scene3d/primitives/primitive_models.h"
+#include "tests/scene3d/fixed_units.h"
 
 namespace {
-
-constexpr Fixed units(double value) { return Fixed(value * 65536); }
 
 // A box 2 wide (x), 1 deep (y) and 4 high (z) whose colour channel holds a 512 x 256 texture in
 // slot 0, UV set 0.

@@ -5,8 +5,6 @@
 #include "toolbox/quickdraw.h"
 
 namespace {
-std::string be16(int v) { return {char(uint16_t(v) >> 8), char(v & 0xFF)}; }
-
 // A 'DLOG': bounds, proc, visible, close box, reference value, items id, title.
 std::string dlog_bytes(Rect r, int16_t items) {
   return be16(r.top) + be16(r.left) + be16(r.bottom) + be16(r.right) + be16(1) + std::string("\0\0\0\0", 4) +

@@ -7,9 +7,9 @@
 #include "toolbox/files/names.h"
 
 namespace {
-constexpr OSType brush_type = four_cc("QJBR");
-constexpr OSType paper_type = four_cc("QJPA");
-constexpr OSType creator = four_cc("QJVO");
+constexpr OSType chooser_brush_type = four_cc("QJBR");
+constexpr OSType chooser_paper_type = four_cc("QJPA");
+constexpr OSType chooser_creator = four_cc("QJVO");
 
 class LibraryChooser : public PortingTemplatesTest {
  protected:
@@ -23,7 +23,7 @@ class LibraryChooser : public PortingTemplatesTest {
     libraries_ = folder_ + "/libraries";
     std::filesystem::create_directories(libraries_);
     for (const char* name : {"Chalk.brs", "Rough.pap", "notes.txt"}) std::ofstream(libraries_ + "/" + name) << "x";
-    static const FileTypeRow types[] = {{brush_type, "brs", 0}, {paper_type, "pap", 0}};
+    static const FileTypeRow types[] = {{chooser_brush_type, "brs", 0}, {chooser_paper_type, "pap", 0}};
     register_file_types(types, 2);
     init_file_manager("", libraries_);
     LMSetSFSaveDisk(0);
@@ -59,18 +59,18 @@ const unsigned char prompt[] = "\x0F" "Open a library:";
 
 TEST_F(LibraryChooser, ChoosesAFileOfTheGivenTypes) {
   click_at(63, 60, 2);  // the first row: Chalk.brs (Rough.pap is the second, notes.txt not listed)
-  ASSERT_TRUE(choose_library_file(prompt, name_, &volume_, brush_type, paper_type, creator));
+  ASSERT_TRUE(choose_library_file(prompt, name_, &volume_, chooser_brush_type, chooser_paper_type, chooser_creator));
   EXPECT_EQ(files::from_pascal(name_), "Chalk.brs");
   EXPECT_NE(volume_, 0);
   key(27, 0x35);  // Escape: Cancel
-  EXPECT_FALSE(choose_library_file(prompt, name_, &volume_, brush_type, 0, creator));
+  EXPECT_FALSE(choose_library_file(prompt, name_, &volume_, chooser_brush_type, 0, chooser_creator));
 }
 
 TEST_F(LibraryChooser, NewThenCancelledMakesNothing) {
   click_new();
   type("Oils");
   click_at(190, 320);  // the save dialog's Cancel
-  EXPECT_FALSE(choose_library_file(prompt, name_, &volume_, brush_type, paper_type, creator));
+  EXPECT_FALSE(choose_library_file(prompt, name_, &volume_, chooser_brush_type, chooser_paper_type, chooser_creator));
   EXPECT_EQ(files_on_disk(), (std::vector<std::string>{"Chalk.brs", "Rough.pap", "notes.txt"}));
 }
 
@@ -78,12 +78,12 @@ TEST_F(LibraryChooser, NewCreatesAnEmptyLibraryOfTheFirstTypeAndTheCreator) {
   click_new();
   type("Oils");
   key('\r', 36);
-  ASSERT_TRUE(choose_library_file(prompt, name_, &volume_, brush_type, paper_type, creator));
+  ASSERT_TRUE(choose_library_file(prompt, name_, &volume_, chooser_brush_type, chooser_paper_type, chooser_creator));
   EXPECT_EQ(files::from_pascal(name_), "Oils");
   FInfo info = {};
   ASSERT_EQ(GetFInfo(name_, volume_, &info), noErr);
-  EXPECT_EQ(info.fdType, brush_type);
-  EXPECT_EQ(info.fdCreator, creator);
+  EXPECT_EQ(info.fdType, chooser_brush_type);
+  EXPECT_EQ(info.fdCreator, chooser_creator);
   const short library = HOpenResFile(volume_, 0, name_, fsRdPerm);
   EXPECT_GT(library, 0);  // an empty resource file, ready for the library's records
   CloseResFile(library);

@@ -7,10 +7,8 @@
 #include "toolbox/resources/big_endian.h"
 
 namespace {
-int beeps = 0;
-host_ops counting_host;
-
-std::string be16(int v) { return {char(uint16_t(v) >> 8), char(v & 0xFF)}; }
+int message_beeps = 0;
+host_ops beep_counting_host;
 
 std::string text_of_message(int16_t n) {
   Str255 text;
@@ -34,10 +32,10 @@ class Messages : public DialogsTest {
     program_ = open_program_resources();
     ASSERT_NE(program_, -1);
     ResetAlertStage();
-    counting_host = *headless_host();
-    counting_host.beep = [] { ++beeps; };
-    host_set(&counting_host);
-    beeps = 0;
+    beep_counting_host = *headless_host();
+    beep_counting_host.beep = [] { ++message_beeps; };
+    host_set(&beep_counting_host);
+    message_beeps = 0;
   }
   void TearDown() override {
     alerts_quiet = false;
@@ -82,11 +80,11 @@ TEST_F(Messages, TheOtherMessageAlertsTakeTheMessageInParamZero) {
   EXPECT_EQ(bounds.left, (320 - 400) / 2);
   key(27, 0x35);
   EXPECT_EQ(report_error_with_alert(13, 300), 2);
-  beeps = 0;  // the stages' own sounds
+  message_beeps = 0;  // the stages' own sounds
   alerts_quiet = true;
   EXPECT_EQ(report_error_146(11), 1);
   EXPECT_EQ(report_error_with_alert(11, 300), 1);
-  EXPECT_EQ(beeps, 2);
+  EXPECT_EQ(message_beeps, 2);
 }
 
 TEST_F(Messages, EnterAnswersOneAndEscapeTwoOnlyWhenItemTwoIsAPushButton) {
@@ -105,13 +103,13 @@ TEST_F(Messages, QuietModeBeepsOnceAndAnswersOneWithoutAnAlert) {
   EXPECT_EQ(report_error(11), 1);
   EXPECT_EQ(report_error_plain(11), 1);
   EXPECT_EQ(show_caution_alert(300), 1);
-  EXPECT_EQ(beeps, 3);
+  EXPECT_EQ(message_beeps, 3);
   EXPECT_EQ(wm().list, nullptr);
 }
 
 TEST_F(Messages, AMissingAlertAnswersTwo) {
   EXPECT_EQ(show_stop_alert(999), 2);
-  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(message_beeps, 1);
   // The other kinds say so as a diagnostic.
   static std::vector<std::string> diagnostics;
   diagnostics.clear();
@@ -121,7 +119,7 @@ TEST_F(Messages, AMissingAlertAnswersTwo) {
   EXPECT_EQ(show_plain_alert(999), 2);
   set_message_presenter(nullptr);
   EXPECT_EQ(diagnostics, (std::vector<std::string>{"ALRT not found", "ALRT not found"}));
-  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(message_beeps, 1);
 }
 
 TEST(MessagesWithoutAScreen, GoToStandardError) {

@@ -6,8 +6,6 @@
 #include "toolbox/dialogs/dialog_internal.h"
 
 namespace {
-std::string be16(int v) { return {char(uint16_t(v) >> 8), char(v & 0xFF)}; }
-
 std::string str_list(std::initializer_list<std::string> items) {
   std::string out = be16(int(items.size()));
   for (const std::string& s : items) out += char(s.size()) + s;
@@ -15,7 +13,7 @@ std::string str_list(std::initializer_list<std::string> items) {
 }
 
 std::string shown;
-int beeps = 0;
+int plugin_beeps = 0;
 host_ops recording_host;
 
 class PluginErrors : public DialogsTest {
@@ -27,9 +25,9 @@ class PluginErrors : public DialogsTest {
     add("DITL", 6, ditl_bytes({{ctrlItem + btnCtrl, {70, 200, 90, 260}, "OK"}, {statText, {10, 60, 60, 270}, "^0"}}));
     add("ALRT", 6, be16(60) + be16(20) + be16(160) + be16(300) + be16(6) + be16(0x5555));
     recording_host = *headless_host();
-    recording_host.beep = [] { ++beeps; };
+    recording_host.beep = [] { ++plugin_beeps; };
     host_set(&recording_host);
-    beeps = 0;
+    plugin_beeps = 0;
   }
   void TearDown() override {
     plugin_errors_quiet = false;
@@ -64,6 +62,6 @@ TEST_F(PluginErrors, UnimplementedServicesAnswerNotImplemented) {
 TEST_F(PluginErrors, QuietModeOnlyBeeps) {
   plugin_errors_quiet = true;
   EXPECT_EQ(report_plugin_error(1, four_cc("STOP"), nullptr), 1);
-  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(plugin_beeps, 1);
 }
 }  // namespace

@@ -30,14 +30,14 @@ class TextFileDialog : public PortingTemplatesTest {
   Point first_row_ = {0, 0};
 };
 
-const unsigned char prompt[] = "\x11" "Open a colour set";
+const unsigned char colour_set_prompt[] = "\x11" "Open a colour set";
 
 TEST_F(TextFileDialog, TheChosenFileIsLoadedAndNamed) {
   click(first_row_);  // Autumn.pcs; the picture is not listed
   click(first_row_);
   char name[64] = "stale";
   int16_t volume = 0;
-  ASSERT_EQ(read_text_file(name, &volume, prompt), text_loaded);
+  ASSERT_EQ(read_text_file(name, &volume, colour_set_prompt), text_loaded);
   EXPECT_STREQ(name, "Autumn.pcs");
   EXPECT_NE(volume, 0);
   char line[256];
@@ -52,7 +52,7 @@ TEST_F(TextFileDialog, CancellingLoadsNothing) {
   key(27, 0x35);
   char name[64] = "Autumn.pcs";
   int16_t volume = 0;
-  EXPECT_EQ(read_text_file(name, &volume, prompt), text_cancelled);
+  EXPECT_EQ(read_text_file(name, &volume, colour_set_prompt), text_cancelled);
   EXPECT_EQ(text_buffer(), nullptr);
   EXPECT_STREQ(name, "Autumn.pcs");
 }

@@ -2,8 +2,8 @@
 #include "toolbox/color_picker.h"
 
 namespace {
-constexpr Point at_corner = {30, 10};  // the dialog's local (0, 0) on the screen: (10, 30)
-const unsigned char prompt[] = "\x10" "Choose a colour:";
+constexpr Point picker_corner = {30, 10};  // the dialog's local (0, 0) on the screen: (10, 30)
+const unsigned char picker_prompt[] = "\x10" "Choose a colour:";
 
 class ColorPicker : public DialogsTest {
  protected:
@@ -27,7 +27,7 @@ TEST_F(ColorPicker, TypedChannelsAreChosenAndUntouchedOnesKeepTheirValue) {
   type("128\t7");  // red, then green
   key(13);
   RGBColor out = {};
-  ASSERT_TRUE(GetColor(at_corner, prompt, &start, &out));
+  ASSERT_TRUE(GetColor(picker_corner, picker_prompt, &start, &out));
   EXPECT_EQ(out.red, 128 * 257);
   EXPECT_EQ(out.green, 7 * 257);
   EXPECT_EQ(out.blue, 0xFFFF);
@@ -36,22 +36,22 @@ TEST_F(ColorPicker, TypedChannelsAreChosenAndUntouchedOnesKeepTheirValue) {
 TEST_F(ColorPicker, CancelAndBadFieldsReturnNothing) {
   RGBColor out = {1, 2, 3};
   key(27);
-  EXPECT_FALSE(GetColor(at_corner, prompt, &start, &out));
+  EXPECT_FALSE(GetColor(picker_corner, picker_prompt, &start, &out));
   for (const char* bad : {"300", "1x", ""}) {
     *bad ? type(bad) : key(8);  // replaces the selected red field
     key(13);                    // refused: the dialog stays
     key(27);
-    EXPECT_FALSE(GetColor(at_corner, prompt, &start, &out)) << bad;
+    EXPECT_FALSE(GetColor(picker_corner, picker_prompt, &start, &out)) << bad;
   }
   EXPECT_EQ(out.red, 1);
 }
 
 TEST_F(ColorPicker, TheSliderArrowStepsTheChannelAndItsField) {
   // The red slider's right arrow: local (262, 46).
-  click(Point{int16_t(at_corner.v + 46), int16_t(at_corner.h + 262)});
+  click(Point{int16_t(picker_corner.v + 46), int16_t(picker_corner.h + 262)});
   key(13);
   RGBColor out = {};
-  ASSERT_TRUE(GetColor(at_corner, prompt, &start, &out));
+  ASSERT_TRUE(GetColor(picker_corner, picker_prompt, &start, &out));
   EXPECT_EQ(out.red, (0x1234 * 2 / 514 + 1) * 257);  // 18 + 1
   EXPECT_EQ(out.green, 0x8080);
 }

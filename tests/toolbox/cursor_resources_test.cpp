@@ -11,16 +11,16 @@ namespace {
 using cursor_fixtures::crsr_fixture;
 using cursor_fixtures::curs_fixture;
 
-std::string text_of(const std::vector<Byte>& data) { return std::string(data.begin(), data.end()); }
+std::string curs_text(const std::vector<Byte>& data) { return std::string(data.begin(), data.end()); }
 
 class CursorResources : public ResourceFolder {
  protected:
   void SetUp() override {
     ResourceFolder::SetUp();
-    make_file("Cursors", {{four_cc("CURS"), 200, "", 0, text_of(curs_fixture())},
+    make_file("Cursors", {{four_cc("CURS"), 200, "", 0, curs_text(curs_fixture())},
                           {four_cc("CURS"), 201, "", 0, std::string(10, '\0')},
-                          {four_cc("crsr"), 200, "", 0, text_of(crsr_fixture())},
-                          {four_cc("crsr"), 201, "", 0, text_of(crsr_fixture()).substr(0, 60)}});
+                          {four_cc("crsr"), 200, "", 0, curs_text(crsr_fixture())},
+                          {four_cc("crsr"), 201, "", 0, curs_text(crsr_fixture()).substr(0, 60)}});
     ASSERT_GT(open("Cursors"), 0);
   }
 };

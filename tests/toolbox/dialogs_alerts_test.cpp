@@ -1,13 +1,11 @@
 #include "tests/toolbox/dialogs_fixture.h"
 
 namespace {
-std::string be16(int v) { return {char(uint16_t(v) >> 8), char(v & 0xFF)}; }
+std::string rect_data(Rect r) { return be16(r.top) + be16(r.left) + be16(r.bottom) + be16(r.right); }
 
-std::string rect_bytes(Rect r) { return be16(r.top) + be16(r.left) + be16(r.bottom) + be16(r.right); }
-
-int idle_events = 0;
-Boolean guard(DialogPtr, EventRecord* event, int16_t* item) {
-  if (event->what != nullEvent || ++idle_events < 50) return false;
+int alert_idle_events = 0;
+Boolean alert_guard(DialogPtr, EventRecord* event, int16_t* item) {
+  if (event->what != nullEvent || ++alert_idle_events < 50) return false;
   *item = -99;
   return true;
 }
@@ -19,14 +17,14 @@ class Alerts : public DialogsTest {
   void SetUp() override {
     DialogsTest::SetUp();
     ResetAlertStage();
-    idle_events = 0;
+    alert_idle_events = 0;
     add("DITL", 200, ditl_bytes({{ctrlItem + btnCtrl, {70, 200, 90, 260}, "OK"},
                                  {ctrlItem + btnCtrl, {70, 120, 90, 180}, "Cancel"},
                                  {statText, {10, 60, 60, 270}, "Out of ^0."}}));
-    add("ALRT", 200, rect_bytes({60, 20, 160, 300}) + be16(200) + be16(0x26D4));
-    add("ALRT", 201, rect_bytes({60, 20, 160, 300}) + be16(200) + be16(0x4444));
-    add("ALRT", 202, rect_bytes({60, 20, 160, 300}) + be16(999) + be16(0x4444));
-    add("ALRT", 203, rect_bytes({60, 20, 160, 300}));
+    add("ALRT", 200, rect_data({60, 20, 160, 300}) + be16(200) + be16(0x26D4));
+    add("ALRT", 201, rect_data({60, 20, 160, 300}) + be16(200) + be16(0x4444));
+    add("ALRT", 202, rect_data({60, 20, 160, 300}) + be16(999) + be16(0x4444));
+    add("ALRT", 203, rect_data({60, 20, 160, 300}));
   }
 };
 
@@ -37,27 +35,27 @@ TEST_F(Alerts, StagesChooseTheDefaultItemAndWhetherTheAlertIsDrawn) {
   } expected[] = {{0, 1}, {1, 2}, {2, 1}, {3, -1}, {3, -1}};
   for (const auto& e : expected) {
     if (e.answer > 0) key('\r', 36);  // an alert that is not drawn takes no keys
-    EXPECT_EQ(StopAlert(200, guard), e.answer);
+    EXPECT_EQ(StopAlert(200, alert_guard), e.answer);
     EXPECT_EQ(GetAlertStage(), e.stage);
   }
   EXPECT_EQ(wm().list, nullptr);  // each alert went away
 
   key('\r', 36);
-  EXPECT_EQ(NoteAlert(201, guard), 1);  // another alert starts again at stage 1
+  EXPECT_EQ(NoteAlert(201, alert_guard), 1);  // another alert starts again at stage 1
   EXPECT_EQ(GetAlertStage(), 0);
   key(27, 0x35);
-  EXPECT_EQ(CautionAlert(200, guard), 2);  // Escape: the button that is not the default
+  EXPECT_EQ(CautionAlert(200, alert_guard), 2);  // Escape: the button that is not the default
 }
 
 TEST_F(Alerts, ClickingAButtonAnswersIt) {
   click({int16_t(60 + 80), int16_t(20 + 150)});
-  EXPECT_EQ(Alert(200, guard), 2);
+  EXPECT_EQ(Alert(200, alert_guard), 2);
 }
 
 TEST_F(Alerts, AMissingOrShortTemplateShowsNothing) {
-  EXPECT_EQ(Alert(202, guard), -1);
-  EXPECT_EQ(Alert(203, guard), -1);
-  EXPECT_EQ(Alert(204, guard), -1);
+  EXPECT_EQ(Alert(202, alert_guard), -1);
+  EXPECT_EQ(Alert(203, alert_guard), -1);
+  EXPECT_EQ(Alert(204, alert_guard), -1);
   EXPECT_EQ(wm().list, nullptr);
 }
 
@@ -79,10 +77,10 @@ TEST_F(Alerts, TheAlertShowsItsIconTextAndDefaultRing) {
 
 TEST_F(Alerts, DialogsComeFromTheirTemplates) {
   // bounds; dBoxProc; visible; no close box; refCon 5; items 200; title "".
-  add("DLOG", 300, rect_bytes({60, 20, 160, 300}) + be16(1) + std::string("\1\0\0\0", 4) + be16(0) + be16(5) +
+  add("DLOG", 300, rect_data({60, 20, 160, 300}) + be16(1) + std::string("\1\0\0\0", 4) + be16(0) + be16(5) +
                        be16(200) + std::string(1, '\0'));
-  add("DLOG", 301, rect_bytes({60, 20, 160, 300}) + be16(1));
-  add("DLOG", 302, rect_bytes({60, 20, 160, 300}) + be16(1) + std::string("\1\0\0\0", 4) + be16(0) + be16(5) +
+  add("DLOG", 301, rect_data({60, 20, 160, 300}) + be16(1));
+  add("DLOG", 302, rect_data({60, 20, 160, 300}) + be16(1) + std::string("\1\0\0\0", 4) + be16(0) + be16(5) +
                        be16(250) + std::string(1, '\0'));
   DialogPtr dialog = GetNewDialog(300, nullptr, in_front_of_all);
   ASSERT_NE(dialog, nullptr);

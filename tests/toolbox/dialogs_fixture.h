@@ -40,6 +40,9 @@ inline std::string ditl_bytes(std::initializer_list<ditl_item> items) {
 
 inline std::string id_data(int16_t id) { return {char(uint16_t(id) >> 8), char(id & 0xFF)}; }
 
+// A 16-bit value as resource data: high byte first.
+inline std::string be16(int v) { return {char(uint16_t(v) >> 8), char(v & 0xFF)}; }
+
 class DialogsTest : public WindowsTest {
  protected:
   void SetUp() override {

@@ -18,8 +18,8 @@ std::string windows_form(std::string path) {
   return path;
 }
 
-struct Pascal {
-  explicit Pascal(const std::string& text) { files::to_pascal(text, bytes); }
+struct PascalPath {
+  explicit PascalPath(const std::string& text) { files::to_pascal(text, bytes); }
   operator ConstStr255Param() const { return bytes; }
   Str255 bytes;
 };
@@ -41,7 +41,7 @@ class FilePathsTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(tmp_); }
 
   OSErr resolve(short vref, long dir, const std::string& name, std::string* out) {
-    return resolve_file_path(vref, dir, Pascal(name), out);
+    return resolve_file_path(vref, dir, PascalPath(name), out);
   }
 
   std::string tmp_, work_, home_;
@@ -96,7 +96,7 @@ TEST_F(FilePathsTest, FailuresHaveTheToolboxCodes) {
     EXPECT_EQ(resolve(c.vref, c.dir, c.name, &path), c.expected) << c.name;
   }
   std::string path;
-  EXPECT_EQ(resolve_file_path(0, 0, Pascal(std::string("a\0b", 3)), &path), bdNamErr);
+  EXPECT_EQ(resolve_file_path(0, 0, PascalPath(std::string("a\0b", 3)), &path), bdNamErr);
 }
 
 TEST_F(FilePathsTest, DirectoryIdsNameTheirFoldersForTheRun) {

@@ -7,12 +7,12 @@
 
 namespace {
 
-const unsigned char* bytes(const char* s) { return reinterpret_cast<const unsigned char*>(s); }
+const unsigned char* text_bytes(const char* s) { return reinterpret_cast<const unsigned char*>(s); }
 int16_t length(const char* s) { return int16_t(std::strlen(s)); }
 
 text_mask render(const text_spec& spec, const char* s) {
   text_mask mask;
-  EXPECT_TRUE(font_render_text(spec, bytes(s), length(s), &mask));
+  EXPECT_TRUE(font_render_text(spec, text_bytes(s), length(s), &mask));
   return mask;
 }
 
@@ -174,7 +174,7 @@ TEST(Fonts, StylesDrawAsQuickDrawDrawsThem) {
 
 TEST(Fonts, EmptyRunsDrawNothing) {
   text_mask m;
-  EXPECT_TRUE(font_render_text({geneva, 12, normal}, bytes("x"), 0, &m));
+  EXPECT_TRUE(font_render_text({geneva, 12, normal}, text_bytes("x"), 0, &m));
   EXPECT_EQ(m.advance, 0);
   EXPECT_TRUE(m.alpha.empty());
   EXPECT_EQ(font_text_width({geneva, 12, normal}, "x", 0, -3), 0);

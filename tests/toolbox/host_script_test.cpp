@@ -133,9 +133,9 @@ TEST(HostScript, BadLinesNameTheLineAndTheReason) {
   }
 }
 
-bool quit_asked = false;
-Boolean agree_to_quit() {
-  quit_asked = true;
+bool script_quit_asked = false;
+Boolean agree_to_script_quit() {
+  script_quit_asked = true;
   return true;
 }
 
@@ -146,11 +146,11 @@ std::vector<EventRecord> run(const std::string& text) {
   EXPECT_TRUE(parse_script(text, &commands, &error)) << error.reason;
   host_set(headless_host());
   events_reset();
-  quit_asked = false;
-  set_quit_request_proc(agree_to_quit);
+  script_quit_asked = false;
+  set_quit_request_proc(agree_to_script_quit);
   headless_run_script(commands, "test");
   std::vector<EventRecord> events;
-  while (!quit_asked) {
+  while (!script_quit_asked) {
     EventRecord event;
     if (WaitNextEvent(everyEvent, &event, 30, nullptr)) events.push_back(event);
   }

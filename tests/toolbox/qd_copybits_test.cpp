@@ -2,12 +2,11 @@
 
 #include <vector>
 
+#include "tests/toolbox/quickdraw_test_support.h"
 #include "toolbox/memory.h"
 #include "toolbox/quickdraw.h"
 
 namespace {
-
-Rect rect(int16_t left, int16_t top, int16_t right, int16_t bottom) { return {top, left, bottom, right}; }
 
 // A pixel map over pixels of its own, of depth 32, 8 (grey: index i is 255 - i) or 1.
 struct image {

@@ -3,14 +3,11 @@
 #include <functional>
 #include <vector>
 
+#include "tests/toolbox/quickdraw_test_support.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/screen.h"
 
 namespace {
-
-Rect rect(int16_t left, int16_t top, int16_t right, int16_t bottom) { return {top, left, bottom, right}; }
-
-constexpr uint32_t white_pixel = 0xFFFFFF, black_pixel = 0x000000;
 
 // An off-screen world of a given depth made current and erased to white.
 class QdDrawing : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "tests/toolbox/quickdraw_test_support.h"
 #include "tests/toolbox/resources_fixture.h"
 #include "toolbox/memory.h"
 #include "toolbox/quickdraw.h"
@@ -14,14 +15,13 @@
 
 namespace {
 
-Rect rect(int16_t left, int16_t top, int16_t right, int16_t bottom) { return {top, left, bottom, right}; }
 using bytes = std::vector<uint8_t>;
 
 // A pixel map over pixels of its own, of depth 32, 8 (the default colours) or 1.
-struct image {
+struct picture_image {
   std::vector<uint8_t> data;
   PixMap pm = {};
-  image(int depth, int width, int height) {
+  picture_image(int depth, int width, int height) {
     int row_bytes = depth == 1 ? (width + 15) / 16 * 2 : width * depth / 8;
     data.assign(size_t(row_bytes * height), 0);
     pm.baseAddr = reinterpret_cast<Ptr>(data.data());
@@ -38,7 +38,7 @@ struct image {
         if (depth == 1 && (x + y) % 3 == 0) row[x >> 3] |= uint8_t(0x80 >> (x & 7));
       }
   }
-  ~image() { DisposeCTable(pm.pmTable); }
+  ~picture_image() { DisposeCTable(pm.pmTable); }
   const BitMap* bits() const { return reinterpret_cast<const BitMap*>(&pm); }
 };
 
@@ -74,7 +74,7 @@ class QdPictures : public ::testing::Test {
 // Something of every kind the program draws: shapes in each verb, lines, a polygon, a region,
 // text, copies of 32-, 8- and 1-bit maps (scaled, masked), colours, pen states and a clip.
 void draw_scene() {
-  image photo(32, 24, 16), grey(8, 16, 8), mono(1, 16, 8);
+  picture_image photo(32, 24, 16), grey(8, 16, 8), mono(1, 16, 8);
   GrafPtr port = qd.thePort;
   Rect r = rect(2, 2, 20, 14);
   PaintRect(&r);
@@ -200,7 +200,7 @@ TEST_F(QdPictures, ARecordedPictureDrawsAsTheOriginal) {
 // When memory runs out while recording, the picture ends after the last opcode it holds whole.
 TEST_F(QdPictures, ARecordingOutOfMemoryEndsWhereItHadRoom) {
   GWorldPtr w = world();
-  image photo(32, 64, 64);
+  picture_image photo(32, 64, 64);
   PicHandle pic = OpenPicture(&bounds_);
   Rect r = rect(2, 2, 10, 10);
   PaintRect(&r);

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "tests/toolbox/quickdraw_test_support.h"
 #include "toolbox/memory.h"
 #include "toolbox/quickdraw.h"
 
 namespace {
-
-Rect rect(int16_t left, int16_t top, int16_t right, int16_t bottom) { return {top, left, bottom, right}; }
 
 TEST(QdGeometry, RectanglesAndPoints) {
   Rect a = rect(0, 0, 10, 10), b = rect(5, 5, 20, 8), out;

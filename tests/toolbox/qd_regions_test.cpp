@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/toolbox/quickdraw_test_support.h"
 #include "toolbox/quickdraw.h"
 
 namespace {
@@ -14,7 +15,6 @@ struct rgn {
 };
 
 Rect bbox(RgnHandle r) { return (**r).rgnBBox; }
-Rect rect(int16_t left, int16_t top, int16_t right, int16_t bottom) { return {top, left, bottom, right}; }
 
 TEST(QdRegions, AlgebraGivesTheExpectedShapes) {
   rgn a(0, 0, 10, 10), b(5, 5, 15, 15), out;

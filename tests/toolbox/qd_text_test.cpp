@@ -3,11 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/toolbox/quickdraw_test_support.h"
 #include "toolbox/quickdraw.h"
 
 namespace {
-
-constexpr uint32_t white_pixel = 0xFFFFFF, black_pixel = 0x000000;
 
 // Pascal strings in test-sized buffers.
 struct pstring {

@@ -6,30 +6,30 @@
 
 namespace {
 
-constexpr ResType kData = four_cc("DATA");
+constexpr ResType chain_data = four_cc("DATA");
 
 TEST_F(ResourceFolder, SearchStartsAtTheCurrentFileAndGoesToOlderOnes) {
-  make_file("system", {{kData, 1, "", 0, "system 1"}, {kData, 2, "Two", 0, "system 2"}});
-  make_file("program", {{kData, 1, "", 0, "program 1"}, {kData, 3, "", 0, "program 3"}});
-  make_file("document", {{kData, 1, "", 0, "document 1"}});
+  make_file("system", {{chain_data, 1, "", 0, "system 1"}, {chain_data, 2, "Two", 0, "system 2"}});
+  make_file("program", {{chain_data, 1, "", 0, "program 1"}, {chain_data, 3, "", 0, "program 3"}});
+  make_file("document", {{chain_data, 1, "", 0, "document 1"}});
   short system = open("system", fsRdPerm);
   short program = open("program");
   short document = open("document");
   EXPECT_EQ(CurResFile(), document);
 
-  EXPECT_EQ(data_of(GetResource(kData, 1)), "document 1");
-  EXPECT_EQ(data_of(GetResource(kData, 3)), "program 3");
+  EXPECT_EQ(data_of(GetResource(chain_data, 1)), "document 1");
+  EXPECT_EQ(data_of(GetResource(chain_data, 3)), "program 3");
   auto two = pascal("two");
-  EXPECT_EQ(data_of(GetNamedResource(kData, two.data())), "system 2");
-  EXPECT_EQ(HomeResFile(GetResource(kData, 2)), system);
-  EXPECT_EQ(Get1Resource(kData, 3), nullptr);
-  EXPECT_EQ(CountResources(kData), 5);
-  EXPECT_EQ(Count1Resources(kData), 1);
-  EXPECT_EQ(data_of(GetIndResource(kData, 3)), "program 3");  // document's 1, then program's two
+  EXPECT_EQ(data_of(GetNamedResource(chain_data, two.data())), "system 2");
+  EXPECT_EQ(HomeResFile(GetResource(chain_data, 2)), system);
+  EXPECT_EQ(Get1Resource(chain_data, 3), nullptr);
+  EXPECT_EQ(CountResources(chain_data), 5);
+  EXPECT_EQ(Count1Resources(chain_data), 1);
+  EXPECT_EQ(data_of(GetIndResource(chain_data, 3)), "program 3");  // document's 1, then program's two
 
   UseResFile(program);
-  EXPECT_EQ(data_of(GetResource(kData, 1)), "program 1");  // newer files are not searched
-  EXPECT_EQ(CountResources(kData), 4);
+  EXPECT_EQ(data_of(GetResource(chain_data, 1)), "program 1");  // newer files are not searched
+  EXPECT_EQ(CountResources(chain_data), 4);
 
   UseResFile(document);
   close(document);
@@ -40,14 +40,14 @@ TEST_F(ResourceFolder, SearchStartsAtTheCurrentFileAndGoesToOlderOnes) {
 }
 
 TEST_F(ResourceFolder, SystemFilesOpenAtTheBottomOfTheChain) {
-  make_file("ASIPORT.RSR", {{kData, 1, "", 0, "porting library"}});
-  make_file("TARNWICK.RSR", {{kData, 1, "", 0, "program"}, {kData, 2, "", 0, "program 2"}});
+  make_file("ASIPORT.RSR", {{chain_data, 1, "", 0, "porting library"}});
+  make_file("TARNWICK.RSR", {{chain_data, 1, "", 0, "program"}, {chain_data, 2, "", 0, "program 2"}});
   ASSERT_EQ(open_system_resource_files(folder_), noErr);
   short program = CurResFile();
   opened_.push_back(program);
   UseResFile(program);
-  EXPECT_EQ(data_of(GetResource(kData, 1)), "program");
-  short porting = HomeResFile(GetIndResource(kData, 3));
+  EXPECT_EQ(data_of(GetResource(chain_data, 1)), "program");
+  short porting = HomeResFile(GetIndResource(chain_data, 3));
   opened_.insert(opened_.begin(), porting);
   EXPECT_NE(porting, program);
   EXPECT_EQ(ResError(), noErr);
@@ -68,13 +68,13 @@ void swap_words(short direction, short type_index, long size, void* data) {
 const OSType kFlipTypes[] = {four_cc("nrct"), four_cc("WORD"), four_cc("WORD"), 0};
 
 TEST_F(ResourceFolder, ByteOrderCallbackRunsAfterLoadAndBeforeWrite) {
-  make_file("f", {{four_cc("WORD"), 1, "", 0, std::string("\x12\x34\x56\x78", 4)}, {kData, 1, "", 0, "ab"}});
+  make_file("f", {{four_cc("WORD"), 1, "", 0, std::string("\x12\x34\x56\x78", 4)}, {chain_data, 1, "", 0, "ab"}});
   set_resource_flip(swap_words, kFlipTypes);
   flip_log = {};
   short ref = open("f");
   Handle words = Get1Resource(four_cc("WORD"), 1);
   EXPECT_EQ(data_of(words), std::string("\x34\x12\x78\x56", 4));
-  EXPECT_EQ(data_of(Get1Resource(kData, 1)), "ab");  // not in the table
+  EXPECT_EQ(data_of(Get1Resource(chain_data, 1)), "ab");  // not in the table
   ASSERT_EQ(flip_log.calls.size(), 1u);
   EXPECT_EQ(flip_log.calls[0], std::make_pair(short(kResourceFlipToMemory), short(1)));  // the first index
 

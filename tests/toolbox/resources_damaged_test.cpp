@@ -16,8 +16,8 @@ void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
 
-void put32(std::string& file, size_t at, uint32_t value) { store_be32(reinterpret_cast<uint8_t*>(&file[at]), value); }
-void put16(std::string& file, size_t at, uint16_t value) {
+void patch32(std::string& file, size_t at, uint32_t value) { store_be32(reinterpret_cast<uint8_t*>(&file[at]), value); }
+void patch16(std::string& file, size_t at, uint16_t value) {
   file[at] = char(value >> 8);
   file[at + 1] = char(value);
 }
@@ -33,17 +33,17 @@ const Damage kDamages[] = {
     {"empty file", [](std::string& f, size_t) { f.clear(); }, eofErr},
     {"shorter than a header", [](std::string& f, size_t) { f.resize(10); }, mapReadErr},
     {"truncated map", [](std::string& f, size_t) { f.resize(f.size() - 3); }, mapReadErr},
-    {"map offset past the end", [](std::string& f, size_t) { put32(f, 4, 0xFFFFFFF0); }, mapReadErr},
-    {"data length past the end", [](std::string& f, size_t) { put32(f, 8, 0x10000000); }, mapReadErr},
-    {"map length too small", [](std::string& f, size_t) { put32(f, 12, 20); }, mapReadErr},
-    {"type list past the map", [](std::string& f, size_t m) { put16(f, m + 24, 0xFFF0); }, mapReadErr},
-    {"too many types", [](std::string& f, size_t m) { put16(f, m + 28, 500); }, mapReadErr},
-    {"too many resources", [](std::string& f, size_t m) { put16(f, m + 34, 900); }, mapReadErr},
-    {"reference list past the map", [](std::string& f, size_t m) { put16(f, m + 36, 0x7000); }, mapReadErr},
-    {"name past the map", [](std::string& f, size_t m) { put16(f, m + 40, 0x7000); }, mapReadErr},
+    {"map offset past the end", [](std::string& f, size_t) { patch32(f, 4, 0xFFFFFFF0); }, mapReadErr},
+    {"data length past the end", [](std::string& f, size_t) { patch32(f, 8, 0x10000000); }, mapReadErr},
+    {"map length too small", [](std::string& f, size_t) { patch32(f, 12, 20); }, mapReadErr},
+    {"type list past the map", [](std::string& f, size_t m) { patch16(f, m + 24, 0xFFF0); }, mapReadErr},
+    {"too many types", [](std::string& f, size_t m) { patch16(f, m + 28, 500); }, mapReadErr},
+    {"too many resources", [](std::string& f, size_t m) { patch16(f, m + 34, 900); }, mapReadErr},
+    {"reference list past the map", [](std::string& f, size_t m) { patch16(f, m + 36, 0x7000); }, mapReadErr},
+    {"name past the map", [](std::string& f, size_t m) { patch16(f, m + 40, 0x7000); }, mapReadErr},
     {"name length past the map", [](std::string& f, size_t m) { f[f.size() - 5] = char(200); (void)m; }, mapReadErr},
     {"data offset past the data", [](std::string& f, size_t m) { f[m + 43] = char(0x40); }, mapReadErr},
-    {"data length past the data", [](std::string& f, size_t) { put32(f, 256, 0x00FFFFFF); }, mapReadErr},
+    {"data length past the data", [](std::string& f, size_t) { patch32(f, 256, 0x00FFFFFF); }, mapReadErr},
 };
 
 TEST_F(ResourceFolder, DamagedFilesAreRefused) {
