@@ -97,12 +97,9 @@ image_record* open_image_command(const image_name_info* spec) {
   }
   image_record* document = nullptr;
   int16_t kind = 0;
-  if (!read_image_by_type(spec, false, true, &document, &kind)) return nullptr;
-<<<<<<< HEAD
-  if (document != nullptr) convert_opened_shapes(document);
-=======
+  if (!read_image_by_type(spec, false, true, &document, &kind) || document == nullptr) return nullptr;
   if (kind != native_image_kind) document->paper_colour = open_image_neighbours.new_image_paper_colour();
   if (global_stream.kept_error != noErr && global_stream.kept_error != eofErr) report_error(message_unreadable_file);
->>>>>>> wt-f2
+  convert_opened_shapes(document);
   return document;
 }

@@ -124,16 +124,9 @@ void draw_preview(DialogPtr dialog, preview_state* state) {
   const Rect area = {int16_t(pane.top + 1), int16_t(pane.left + 1), int16_t(pane.bottom - 1), int16_t(pane.right - 1)};
   draw_picture_or_placeholder(file, area);
   if (height > 0 && width > 0) {
-<<<<<<< HEAD
     set_control_text(dialog, size_text_id, fill_numbers(message_text(size_format_item), {double(height), double(width)}));
     const std::string memory = fill_numbers(message_text(memory_format_item), {double(image_memory_kb(height, width))});
-    set_control_text(dialog, memory_text_id, memory + "  " + message_text(kind_item));
-=======
-    std::snprintf(text, sizeof text, message_text(size_format_item).c_str(), int(height), int(width));
-    set_control_text(dialog, size_text_id, text);
-    std::snprintf(text, sizeof text, message_text(memory_format_item).c_str(), int(image_memory_kb(height, width)));
-    set_control_text(dialog, memory_text_id, std::string(text) + "  " + message_text(kind->name_item));
->>>>>>> wt-f2
+    set_control_text(dialog, memory_text_id, memory + "  " + message_text(kind->name_item));
   } else {
     set_control_text(dialog, size_text_id, "");
     set_control_text(dialog, memory_text_id, message_text(kind->name_item));
