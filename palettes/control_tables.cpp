@@ -1,11 +1,66 @@
-// The control procedure tables, cleared at start-up. The palette run time's kind procedures
-// and the owners' procedures are stored as those parts are built; until then every entry is
-// none and the controls that would reach it do nothing.
+// The control procedure tables: cleared at start-up, then filled by each owner that is built,
+// in a fixed order. An owner not built leaves its entries none, and the controls that would
+// reach them do nothing.
 #include "palettes/control_tables.h"
+
+#include "masks/frisket_modes.h"
+#include "materials/current_colours.h"
+#include "palettes/control_owners.h"
+#include "palettes/controls_by_number.h"
 
 control_tables palette_tables;
 
 void register_control_handlers() {
   palette_tables = {};
   ring_init(&palette_ring);
+  register_frisket_controls();
+  register_image_store_controls();
+}
+
+void refresh_palette_controls() {
+  if (!palette_ring_made()) return;
+  init_current_colors();
+  for (int16_t n : {13, 12}) sync_radio_group(n, false);
+  sync_masked_object(3, false);
+  sync_text_readout(6, false);
+  for (int16_t n : {8, 35, 9}) sync_radio_group(n, false);
+  refresh_frisket_palette(1);
+  for (int16_t n = 74; n <= 80; ++n) sync_text_readout(n, false);
+  for (int16_t n : {57, 58, 59, 60, 13, 61, 15, 62}) disable_push_button(n, false);
+}
+
+int16_t control_number_of(const palette_object* object) {
+  switch (object->kind) {
+    case kind_masked_24_bit: return object->masked_24_bit.control;
+    case kind_two_state_button: return object->two_state_button.control;
+    case kind_rect_program: return object->rect_program.control;
+    case kind_slider: return object->slider.control;
+    case kind_popup: return object->popup.control;
+    case kind_text: return object->text.control;
+    case kind_push_button: return object->push_button.control;
+    case kind_mini_button: return object->mini_button.control;
+    case kind_quickdraw_rect: return object->quickdraw_rect.control;
+    case kind_scroll_bar: return object->scroll_bar.control;
+    case kind_narrow_slider: return object->narrow_slider.control;
+    case kind_check_box: return object->check_box.control;
+    default: return -1;
+  }
+}
+
+instance_table instance_table_of(int16_t kind) {
+  control_tables& t = palette_tables;
+  switch (kind) {
+    case kind_masked_24_bit: return {t.masked_objects, "masked 24-bit object ptr duplication"};
+    case kind_two_state_button: return {t.two_state_objects, "two-state button ptr duplication"};
+    case kind_rect_program: return {t.rect_program_objects, "rect program ptr duplication"};
+    case kind_slider: return {t.slider_objects, "slider ptr duplication"};
+    case kind_popup: return {t.popup_objects, "popup ptr duplication"};
+    case kind_text: return {t.text_objects, "text object ptr duplication"};
+    case kind_push_button: return {t.push_button_objects, "push btn ptr duplication"};
+    case kind_quickdraw_rect: return {t.quickdraw_rect_objects, "quickdraw rect ptr duplication"};
+    case kind_scroll_bar: return {t.scroll_bar_objects, "scroll bar ptr duplication"};
+    case kind_narrow_slider: return {t.narrow_slider_objects, "narrow slider ptr duplication"};
+    case kind_check_box: return {t.check_box_objects, "check box ptr duplication"};
+    default: return {{}, nullptr};
+  }
 }

@@ -5,13 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "palettes/palette_records.h"
+#include "shell/sliders.h"
 #include "toolbox/events/events.h"
 #include "toolbox/types.h"
-
-struct dialog_slider;
-struct dialog_popup;
 
 using kind_draw_proc = void (*)(palette_object* object, Handle pic, const Rect* clip, int16_t pass);
 using kind_track_proc = bool (*)(palette_object* object, EventRecord* event);
@@ -55,8 +54,8 @@ struct control_tables {
 
   palette_object* slider_objects[slider_group_slots];
   slider_proc slider_bind_procs[slider_group_slots];
-  slider_proc slider_format_procs[slider_group_slots];
-  slider_proc slider_live_procs[slider_group_slots];
+  slider_formatter slider_format_procs[slider_group_slots];
+  slider_change_proc slider_live_procs[slider_group_slots];
   action_proc slider_changed_procs[slider_group_slots];
 
   palette_object* text_objects[text_group_slots];
@@ -102,6 +101,19 @@ extern control_tables palette_tables;
 // Start-up, before anything else of the palettes: every table cleared, the palette ring made
 // empty, then each owner that is built stores its procedures.
 void register_control_handlers();
+// Start-up, once the palettes are built: every control that shows a setting takes it from its
+// owner.
+void refresh_palette_controls();
+
+// The control number of an object of a kind that has one, else -1.
+int16_t control_number_of(const palette_object* object);
+// The instance table of a kind's control group, with the text that reports a number bound
+// twice; an empty table for kinds that are not entered by number.
+struct instance_table {
+  std::span<palette_object*> objects;
+  const char* duplication;
+};
+instance_table instance_table_of(int16_t kind);
 
 // The entry of a table for a number, or none when the number is outside the table.
 template <class Entry, size_t slots>

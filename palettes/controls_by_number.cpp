@@ -1,6 +1,8 @@
 // The by-number operations on palette controls.
 #include "palettes/controls_by_number.h"
 
+#include <cstring>
+
 #include "palettes/control_tables.h"
 #include "palettes/palette_repaint.h"
 #include "shell/dialog_helpers.h"
@@ -170,8 +172,12 @@ void sync_text_readout(int16_t n, bool now) {
   palette_object* object = table_entry(palette_tables.text_objects, n);
   text_format_proc format = table_entry(palette_tables.text_format_procs, n);
   if (object == nullptr || format == nullptr) return;
-  format(object->name);
-  if (object->name[0] > 63) object->name[0] = 63;
+  // The owner's text may be longer than the object's buffer of 63 characters: it is cut there.
+  Str255 text = {0};
+  format(text);
+  const uint8_t length = text[0] > 63 ? 63 : text[0];
+  std::memcpy(object->name + 1, text + 1, length);
+  object->name[0] = length;
   if (object->palette != nullptr && object->palette->window != nullptr) {
     GrafPtr saved = nullptr;
     GetPort(&saved);

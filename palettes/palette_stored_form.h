@@ -33,6 +33,20 @@ void write_thing_record(thing_record* record, uint8_t* bytes);
 void read_palette_object(const uint8_t* bytes, palette_object* object);
 void write_palette_object(palette_object* object, uint8_t* bytes);
 
+// A stream being read: every take is checked against what is left, so that no count or size in
+// the stream can make a reader go past its end.
+struct palette_stream {
+  const uint8_t* bytes;
+  Size size;
+  Size at;
+
+  // The next n bytes, or none (and nothing taken) when fewer are left.
+  const uint8_t* take(Size n);
+  const uint8_t* peek(Size n) const;
+};
+// The kind of the object at the stream's position, or 0 when its common part is not there.
+int16_t peek_object_kind(const palette_stream& in);
+
 // A whole palette's stream, appended to out. Ring counts are written as the rings hold.
 void write_palette_stream(palette_record* palette, std::vector<uint8_t>* out);
 // A palette with its pages, groups, drawers, things and objects, each record a block of its

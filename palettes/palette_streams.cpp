@@ -45,21 +45,6 @@ void append_page_parts(std::vector<uint8_t>* out, record_ring& groups, int16_t d
 
 // --- Reading.
 
-struct stream_cursor {
-  const uint8_t* bytes;
-  Size size;
-  Size at;
-
-  // The next n bytes, or none when fewer are left.
-  const uint8_t* take(Size n) {
-    if (n < 0 || size - at < n) return nullptr;
-    const uint8_t* here = bytes + at;
-    at += n;
-    return here;
-  }
-  const uint8_t* peek(Size n) const { return n >= 0 && size - at >= n ? bytes + at : nullptr; }
-};
-
 template <class Record>
 Record* new_record() {
   return reinterpret_cast<Record*>(NewPtrClear(sizeof(Record)));
@@ -72,7 +57,7 @@ void link_last(record_ring& ring, Record* record) {
 
 // Reads `count` records of one size onto the ring; false on a short stream or no memory.
 template <class Record>
-bool read_records(stream_cursor& in, record_ring& ring, Size size, void (*read)(const uint8_t*, Record*)) {
+bool read_records(palette_stream& in, record_ring& ring, Size size, void (*read)(const uint8_t*, Record*)) {
   const int16_t count = ring.count;
   if (count < 0) return false;
   for (int16_t i = 0; i < count; ++i) {
@@ -85,7 +70,7 @@ bool read_records(stream_cursor& in, record_ring& ring, Size size, void (*read)(
   return true;
 }
 
-bool read_drawer(stream_cursor& in, drawer_record** out) {
+bool read_drawer(palette_stream& in, drawer_record** out) {
   const uint8_t* bytes = in.take(stored_drawer_size);
   drawer_record* drawer = bytes ? new_record<drawer_record>() : nullptr;
   if (drawer == nullptr) return false;
@@ -96,13 +81,10 @@ bool read_drawer(stream_cursor& in, drawer_record** out) {
   return true;
 }
 
-bool read_objects(stream_cursor& in, record_ring& ring, palette_record* palette, state_record* state) {
+bool read_objects(palette_stream& in, record_ring& ring, palette_record* palette, state_record* state) {
   if (ring.count < 0) return false;
   for (int16_t i = 0; i < ring.count; ++i) {
-    const uint8_t* common = in.peek(stored_object_common_size);
-    if (common == nullptr) return false;
-    const int16_t kind = int16_t((common[10] << 8) | common[11]);
-    const Size size = stored_object_size(kind);
+    const Size size = stored_object_size(peek_object_kind(in));
     const uint8_t* bytes = size ? in.take(size) : nullptr;
     palette_object* object = bytes ? new_record<palette_object>() : nullptr;
     if (object == nullptr) return false;
@@ -114,7 +96,7 @@ bool read_objects(stream_cursor& in, record_ring& ring, palette_record* palette,
   return true;
 }
 
-bool read_page(stream_cursor& in, record_ring& groups, int16_t drawer_flag, drawer_record** drawer,
+bool read_page(palette_stream& in, record_ring& groups, int16_t drawer_flag, drawer_record** drawer,
                record_ring& objects, palette_record* palette, state_record* state) {
   if (!read_records(in, groups, stored_radio_group_size, read_radio_group_record)) return false;
   if (drawer_flag == 1 && !read_drawer(in, drawer)) return false;
@@ -132,6 +114,19 @@ void dispose_page(record_ring& groups, drawer_record* drawer, record_ring& objec
 
 }  // namespace
 
+const uint8_t* palette_stream::take(Size n) {
+  const uint8_t* here = peek(n);
+  if (here != nullptr) at += n;
+  return here;
+}
+
+const uint8_t* palette_stream::peek(Size n) const { return n >= 0 && size - at >= n ? bytes + at : nullptr; }
+
+int16_t peek_object_kind(const palette_stream& in) {
+  const uint8_t* common = in.peek(stored_object_common_size);
+  return common != nullptr ? int16_t((common[10] << 8) | common[11]) : 0;
+}
+
 void write_palette_stream(palette_record* palette, std::vector<uint8_t>* out) {
   append(out, stored_palette_size, palette, write_palette_record);
   append_page_parts(out, palette->radio_groups, palette->drawer_flag, palette->drawer, palette->objects);
@@ -142,7 +137,7 @@ void write_palette_stream(palette_record* palette, std::vector<uint8_t>* out) {
 }
 
 palette_record* read_palette_stream(const uint8_t* bytes, Size size) {
-  stream_cursor in{bytes, size, 0};
+  palette_stream in{bytes, size, 0};
   const uint8_t* record_bytes = in.take(stored_palette_size);
   palette_record* palette = record_bytes ? new_record<palette_record>() : nullptr;
   if (palette == nullptr) return nullptr;

@@ -12,6 +12,7 @@
 #include "toolbox/resources.h"
 
 ring_node slider_ring = {&slider_ring, &slider_ring};
+slider_neighbours_table slider_neighbours;
 int16_t widest_slider_title = 0;
 
 namespace {
@@ -148,6 +149,14 @@ void track_step_button(dialog_slider* s, const Rect& button, bool* lit, Fixed st
     *lit = false;
   }
 }
+// Clears what lies under a part of the slider: the palette's background for a palette slider.
+void erase_under(dialog_slider* s, const Rect& rect) {
+  if (!s->in_palette)
+    EraseRect(&rect);
+  else if (slider_neighbours.repaint_palette_background)
+    slider_neighbours.repaint_palette_background(s->palette, &rect);
+}
+
 }  // namespace
 
 dialog_slider* new_slider(const Rect* item, Fixed minimum, Fixed maximum, Fixed* value, DialogPtr dialog,
@@ -272,7 +281,7 @@ void draw_slider(dialog_slider* s, const Rect* clip, int16_t position) {
   FrameRect(&frame);
   paint(s->whole, s->monochrome ? white : light_grey);
   Rect strip = {int16_t(s->whole.bottom + 1), s->whole.left, int16_t(s->whole.bottom + 3), s->whole.right};
-  if (!s->in_palette) EraseRect(&strip);
+  erase_under(s, strip);
   Rect track = s->travel;
   InsetRect(&track, -1, -1);
   RGBForeColor(&black);
@@ -321,7 +330,7 @@ void draw_slider_value(dialog_slider* s) {
   s->formatter(*s->value, text);
   Rect area = {int16_t(s->whole.top - 3), int16_t(s->whole.right + 3), int16_t(s->whole.bottom + 3),
                int16_t(s->whole.right + 3 + 5 + s->value_text_length * char_width)};
-  if (!s->in_palette) EraseRect(&area);
+  erase_under(s, area);
   TextFont(value_font);
   TextSize(value_size);
   MoveTo(int16_t(s->whole.right + 5), int16_t(s->whole.bottom + 1));

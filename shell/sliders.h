@@ -41,6 +41,14 @@ struct dialog_slider {
   void* palette;
 };
 
+// A slider in a palette (in_palette set) does not erase under its thumb and value text: the
+// palette paints its background and the first pass of its controls there instead. The palettes
+// install the procedure; until they do, no slider is in a palette.
+struct slider_neighbours_table {
+  void (*repaint_palette_background)(void* palette_object, const Rect* rect);
+};
+extern slider_neighbours_table slider_neighbours;
+
 // The ring of every slider.
 extern ring_node slider_ring;
 // The widest title measured by measure_slider_title; dialogs clear it before measuring.

@@ -13,6 +13,7 @@
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
 #include "imagestore/windows/scroll_bars.h"
+#include "shell/dialog_popups.h"
 #include "shell/pstrings.h"
 #include "toolbox/cursors.h"
 #include "toolbox/fixmath.h"
@@ -294,6 +295,11 @@ void format_rotation_readout(Str255 text) {
   shown.resize(std::min<size_t>(shown.size(), 255));
   text[0] = uint8_t(shown.size());
   std::copy(shown.begin(), shown.end(), text + 1);
+}
+
+void bind_zoom_popup(dialog_popup* popup) {
+  popup->value = &zoom_popup_value;
+  sync_dialog_popup_checks(popup);
 }
 
 void zoom_popup_changed() {

@@ -32,4 +32,7 @@ void format_rotation_readout(Str255 text);
 extern Fixed rotation_drag_angle;
 // The zoom pop-up's value, zoom_index + 9.
 extern int16_t zoom_popup_value;
+struct dialog_popup;
+// Points a zoom pop-up at the value and puts its check mark there.
+void bind_zoom_popup(dialog_popup* popup);
 void zoom_popup_changed();

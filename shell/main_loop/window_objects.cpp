@@ -18,6 +18,7 @@ namespace {
 
 const window_handlers* document_handlers = nullptr;
 const window_handlers* model_handlers = nullptr;
+const window_handlers* palette_handlers = nullptr;
 
 ring_node* node_of(window_object* object) { return reinterpret_cast<ring_node*>(object); }
 
@@ -193,7 +194,8 @@ void init_modeless_dialog_class(window_object* self) {
   static_cast<modeless_dialog_object*>(self)->item_hit = default_item_hit;
 }
 
-// The colour-set window and the palette windows put their own handlers in after init_class.
+// The colour-set window puts its own handlers in after init_class; palette windows take the six
+// that the palette code registered.
 void init_colour_set_window_class(window_object* self) {
   init_modeless_dialog_class(self);
   self->class_bits |= colour_set_window_class;
@@ -201,6 +203,13 @@ void init_colour_set_window_class(window_object* self) {
 void init_palette_window_class(window_object* self) {
   init_modeless_dialog_class(self);
   self->class_bits |= palette_window_class;
+  if (!palette_handlers) return;
+  self->update = palette_handlers->update;
+  self->click = palette_handlers->click;
+  self->adjust_cursor = palette_handlers->adjust_cursor;
+  self->close = palette_handlers->close;
+  self->drag = palette_handlers->drag;
+  self->zoom = palette_handlers->zoom;
 }
 
 // Documents and models: the base class and all thirteen slots of their own.
@@ -248,6 +257,7 @@ void for_each_floating(bool forward, Visit visit) {
 
 void set_document_window_handlers(const window_handlers* handlers) { document_handlers = handlers; }
 void set_model_window_handlers(const window_handlers* handlers) { model_handlers = handlers; }
+void set_palette_window_handlers(const window_handlers* handlers) { palette_handlers = handlers; }
 
 bool make_window_object_ring() {
   auto* sentinel = reinterpret_cast<window_object*>(NewPtrClear(sizeof(window_object)));

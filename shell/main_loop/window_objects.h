@@ -93,6 +93,8 @@ struct window_handlers {
 };
 void set_document_window_handlers(const window_handlers* handlers);
 void set_model_window_handlers(const window_handlers* handlers);
+// Palette windows take update, click, adjust_cursor, close, drag and zoom from the palette code.
+void set_palette_window_handlers(const window_handlers* handlers);
 
 // The Window menu and the texts of its first item (string list 1).
 enum : int16_t { window_menu_id = 185, hide_palettes_text = 193, show_palettes_text = 194 };

@@ -24,11 +24,14 @@
 #include "masks/frisket_state.h"
 #include "masks/shape_install.h"
 #include "masks/shape_items.h"
+#include "materials/colour_palette_math.h"
 #include "materials/current_colours.h"
 #include "materials/dropper.h"
 #include "materials/paper_library.h"
 #include "palettes/button_pieces.h"
 #include "palettes/palette_backgrounds.h"
+#include "palettes/palette_install.h"
+#include "palettes/palette_neighbours.h"
 #include "palettes/palette_places.h"
 #include "scene3d/dialogs/model_preferences.h"
 #include "scene3d/render/render_hooks.h"
@@ -192,6 +195,8 @@ DialogPtr show_splash() {
 }
 
 void install_subsystems() {
+  install_palettes();
+  palette_neighbours.colour_display_mode = [] { return colour_display_mode(preferences[pref_flags]); };
   init_tile_display_buffers();
   install_undo_store();
   install_renderer();

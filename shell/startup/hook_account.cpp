@@ -18,12 +18,14 @@
 #include "masks/frisk_ren/frisk_ren.h"
 #include "masks/frisket_state.h"
 #include "materials/paper_commands.h"
+#include "palettes/palette_neighbours.h"
 #include "scene3d/model_painting/model_painting.h"
 #include "scene3d/render/render_hooks.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/windows/model_windows.h"
 #include "shell/startup/app_start.h"
 #include "shell/startup/hook_account_tables.h"
+#include "shell/sliders.h"
 #include "shell/startup/quit.h"
 
 namespace {
@@ -51,6 +53,8 @@ const hook_table tables[] = {
     table(frisk_ren_effects, "frisk_ren_effects"),
     table(frisket_hooks, "frisket_hooks"),
     table(model_stroke_procs, "model_stroke_procs"),
+    table(slider_neighbours, "slider_neighbours"),
+    table(palette_neighbours, "palette_neighbours"),
 };
 
 const waiting_entry waiting[] = {
@@ -106,8 +110,6 @@ const waiting_entry waiting[] = {
     WAITING(document_hooks, toggle_grid, "the rulers, guides and grid"),
     WAITING(document_hooks, sync_tool_group, "the palettes"),
     WAITING(document_hooks, tool_entered, "the tool options palette"),
-    WAITING(document_hooks, redraw_rotation_readout, "the palettes"),
-    WAITING(document_hooks, sync_zoom_popups, "the palettes"),
     WAITING(model_window_hooks, zoom_view_tool, "the view tools on a model"),
     WAITING(model_window_hooks, pan_view_tool, "the view tools on a model"),
     WAITING(model_window_hooks, trackball_rotate, "the view tools on a model"),
@@ -129,7 +131,6 @@ const waiting_entry waiting[] = {
     WAITING(render_hooks, current_pattern_image, "patterns"),
     WAITING(render_hooks, ask_lighting_set_name, "the lighting set dialogs"),
     WAITING(render_hooks, run_lighting_set_dialog, "the lighting set dialogs"),
-    WAITING(render_hooks, palette_click_in_modal, "the palettes"),
     WAITING(render_hooks, lighting_controls_changed, "the palettes"),
     WAITING(floater_hooks, update_frisket_list, "the frisket tools and the frisket list"),
     WAITING(floater_hooks, has_friskets, "the frisket tools and the frisket list"),
@@ -186,10 +187,10 @@ const waiting_entry waiting[] = {
     WAITING(stroke_neighbours, marquee_display_on, "the animated selection outline"),
     WAITING(stroke_neighbours, display_preferences, "the display preferences"),
     WAITING(stroke_neighbours, show_busy_cursor, "the busy cursor"),
-    WAITING(frisket_hooks, sync_slider, "the palettes"),
-    WAITING(frisket_hooks, sync_rect_program, "the palettes"),
     WAITING(frisket_hooks, sync_selection_readouts, "the palettes"),
     WAITING(frisket_hooks, trace_mask, "the frisket tools and the frisket list"),
+    WAITING(palette_neighbours, draw_color_wheel, "the colour palette"),
+    WAITING(palette_neighbours, current_brush_name, "the brush library"),
 };
 
 }  // namespace

@@ -1,0 +1,42 @@
+// The owners' procedures entered in the control tables.
+#include "palettes/control_owners.h"
+
+#include "imagestore/windows/view_tools.h"
+#include "masks/cursor_readouts.h"
+#include "masks/frisket_modes.h"
+#include "palettes/control_tables.h"
+#include "palettes/pics.h"
+
+namespace {
+
+constexpr int16_t cursor_x_readout = 45, cursor_y_readout = 46, rotation_readout = 50;
+constexpr int16_t zoom_popups[] = {4, 5, 6};
+
+void draw_frisket_swatch(Handle picture, const Rect*) {
+  Rect whole;
+  get_pic_rect(picture, &whole);
+  fill_frisket_swatch(pic_pixels(picture), whole.right, whole.right, whole.bottom);
+}
+
+bool click_frisket_swatch(palette_object* object, EventRecord*) {
+  return !object->rect_program.dimmed && pick_frisket_colour();
+}
+
+}  // namespace
+
+void register_frisket_controls() {
+  control_tables& t = palette_tables;
+  t.rect_program_draw_procs[frisket_swatch_program] = draw_frisket_swatch;
+  t.rect_program_click_procs[frisket_swatch_program] = click_frisket_swatch;
+  t.text_format_procs[cursor_x_readout] = format_cursor_x;
+  t.text_format_procs[cursor_y_readout] = format_cursor_y;
+}
+
+void register_image_store_controls() {
+  control_tables& t = palette_tables;
+  t.text_format_procs[rotation_readout] = format_rotation_readout;
+  for (int16_t n : zoom_popups) {
+    t.popup_bind_procs[n] = bind_zoom_popup;
+    t.popup_choose_procs[n] = zoom_popup_changed;
+  }
+}

@@ -1,0 +1,8 @@
+// The owners' registration steps: each stores the procedures of one subsystem's controls in
+// the control tables, by control number. An owner that is not built has no step yet.
+#pragma once
+
+// The frisket colour swatch (rect program 13) and the cursor read-outs (45 and 46).
+void register_frisket_controls();
+// The view's rotation read-out (50) and the zoom pop-ups (4 to 6).
+void register_image_store_controls();

@@ -1,0 +1,66 @@
+// The palettes' install step.
+#include "palettes/palette_install.h"
+
+#include "imagestore/windows/document_window_neighbours.h"
+#include "imagestore/windows/document_windows.h"
+#include "masks/frisket_state.h"
+#include "materials/current_colours.h"
+#include "palettes/control_tables.h"
+#include "palettes/controls_by_number.h"
+#include "palettes/palette_neighbours.h"
+#include "palettes/palette_repaint.h"
+#include "palettes/palette_windows.h"
+#include "scene3d/render/render_hooks.h"
+#include "shell/dialog_popups.h"
+#include "shell/menus/menu_queries.h"
+#include "shell/sliders.h"
+#include "toolbox/quickdraw.h"
+
+palette_neighbours_table palette_neighbours;
+
+namespace {
+
+constexpr int16_t rotation_readout = 50;
+constexpr int16_t zoom_popups[] = {4, 5, 6};
+// The zoom pop-ups that follow whether a document window is the active one.
+constexpr int16_t document_zoom_popups[] = {4, 5};
+
+const colour_redraw_ops colour_ops = {
+    .sync_rect_program = sync_rect_program,
+    .sync_slider = sync_slider,
+    .sync_masked_object = sync_masked_object,
+    .sync_text_readout = sync_text_readout,
+    .draw_color_wheel = nullptr,
+    .rebuild_color_ramp = nullptr,
+};
+
+void repaint_slider_background(void* slider_object, const Rect* rect) {
+  auto* object = static_cast<palette_object*>(slider_object);
+  if (object != nullptr && object->palette != nullptr) repaint_palette_rect_pass1(object->palette, rect);
+}
+
+void sync_zoom_popups() {
+  for (int16_t n : zoom_popups) sync_popup(n, true);
+  if (current_document_window != nullptr) SetPort(current_document_window);
+}
+
+void enable_zoom_popups(bool enable) {
+  for (int16_t n : document_zoom_popups)
+    if (palette_object* object = table_entry(palette_tables.popup_objects, n))
+      (enable ? enable_dialog_popup : disable_dialog_popup)(&object->popup.popup);
+}
+
+}  // namespace
+
+void install_palettes() {
+  register_control_handlers();
+  install_palette_window_class();
+  slider_neighbours.repaint_palette_background = repaint_slider_background;
+  set_colour_redraw_ops(&colour_ops);
+  frisket_hooks.sync_slider = sync_slider;
+  frisket_hooks.sync_rect_program = sync_rect_program;
+  document_hooks.redraw_rotation_readout = [] { sync_text_readout(rotation_readout, true); };
+  document_hooks.sync_zoom_popups = sync_zoom_popups;
+  menu_neighbours.enable_zoom_popups = enable_zoom_popups;
+  render_hooks.palette_click_in_modal = palette_click_in_modal;
+}
