@@ -88,6 +88,9 @@ inline palette_object* fixture_object(record_ring& objects, int16_t kind, int16_
   return o;
 }
 
+// Where the tests place a palette by default.
+inline constexpr Rect place_a = {100, 200, 160, 300};
+
 // A layout entry of the held layout.
 struct fixture_place {
   int16_t palette, state, closed, shown, current_state;

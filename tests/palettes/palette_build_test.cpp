@@ -5,7 +5,6 @@
 
 namespace {
 
-const Rect place_a = {100, 200, 160, 300};
 
 TEST_F(PaletteBuild, NoPaletteResourceFailsWithoutAWindow) {
   write_streams({});

@@ -1,0 +1,130 @@
+// The palettes' start-up part: the tables cleared and filled by the owners that are built, the
+// first refresh of the controls, and what the palettes give the parts that wait for them: the
+// background under a palette slider, and the zoom pop-ups.
+#include "imagestore/windows/document_window_neighbours.h"
+#include "imagestore/windows/view_tools.h"
+#include "masks/frisket_state.h"
+#include "materials/current_colours.h"
+#include "palettes/controls_by_number.h"
+#include "palettes/palette_backgrounds.h"
+#include "palettes/palette_install.h"
+#include "scene3d/render/render_hooks.h"
+#include "shell/menus/menu_queries.h"
+#include "tests/palettes/palette_build_fixture.h"
+
+namespace {
+
+TEST_F(PaletteBuild, OnlyTheBuiltOwnersEntriesAreFilledAfterRegistration) {
+  palette_tables.slider_objects[3] = reinterpret_cast<palette_object*>(&palette_tables);
+  register_control_handlers();
+  std::vector<const void*> filled;
+  const auto* entries = reinterpret_cast<const char*>(&palette_tables);
+  for (size_t at = 0; at + sizeof(void*) <= sizeof palette_tables; at += sizeof(void*)) {
+    const void* entry;
+    std::memcpy(&entry, entries + at, sizeof entry);
+    if (entry != nullptr) filled.push_back(entry);
+  }
+  // The frisket swatch's two procedures, read-outs 45, 46 and 50, the zoom pop-ups' two each.
+  EXPECT_EQ(filled.size(), 11u);
+  EXPECT_EQ(palette_tables.text_format_procs[50], format_rotation_readout);
+  EXPECT_EQ(palette_tables.popup_bind_procs[6], bind_zoom_popup);
+  EXPECT_EQ(palette_tables.kind_draw_procs[0], nullptr);
+  EXPECT_TRUE(ring_is_empty(&palette_ring));
+}
+
+TEST_F(PaletteBuild, TheFirstRefreshDisablesTheButtonsAndFormatsTheReadOuts) {
+  palette_record* p = fixture_palette(2, "Brushes", 200, 100);
+  fixture_object(p->objects, kind_text, 1, {0, 0, 12, 100}, 74);
+  fixture_object(p->objects, kind_text, 2, {20, 0, 32, 100}, 73);
+  write_palettes({p});
+  ASSERT_TRUE(build());
+  palette_tables.text_format_procs[74] = [](unsigned char* text) { std::memcpy(text, "\003Cup", 4); };
+  palette_tables.text_format_procs[73] = [](unsigned char* text) { std::memcpy(text, "\003Jug", 4); };
+  palette_object* button = fixture_record<palette_object>();
+  button->kind = kind_push_button;
+  button->push_button.normal_look = 1;
+  palette_tables.push_button_objects[61] = button;
+  refresh_palette_controls();
+  EXPECT_EQ(button->push_button.disabled, 1);
+  EXPECT_EQ(button->push_button.normal_look, 0);
+  EXPECT_EQ(palette_tables.text_objects[74]->name[0], 3);  // 74 to 80 are refreshed
+  EXPECT_EQ(palette_tables.text_objects[73]->name[0], 0);  // 73 is not
+  DisposePtr(reinterpret_cast<Ptr>(button));
+}
+
+TEST_F(PaletteBuild, ALongReadOutIsCutToItsBuffer) {
+  palette_record* p = fixture_palette(2, "Brushes", 200, 100);
+  fixture_object(p->objects, kind_text, 1, {0, 0, 12, 1000}, 9);
+  write_palettes({p});
+  ASSERT_TRUE(build());
+  palette_tables.text_format_procs[9] = [](unsigned char* text) {
+    text[0] = 200;
+    std::memset(text + 1, 'x', 200);
+  };
+  sync_text_readout(9, false);
+  EXPECT_EQ(palette_tables.text_objects[9]->name[0], 63);
+}
+
+// With the palettes installed: a palette slider's value text lies on the palette background,
+// and the zoom pop-ups follow the document.
+class PalettesInstalled : public PaletteBuild {
+ protected:
+  void SetUp() override {
+    PaletteBuild::SetUp();
+    saved_background_ = palette_background;
+    install_palettes();
+  }
+  void TearDown() override {
+    slider_neighbours = {};
+    set_colour_redraw_ops(nullptr);
+    frisket_hooks.sync_slider = nullptr;
+    frisket_hooks.sync_rect_program = nullptr;
+    document_hooks.redraw_rotation_readout = nullptr;
+    document_hooks.sync_zoom_popups = nullptr;
+    menu_neighbours.enable_zoom_popups = nullptr;
+    render_hooks.palette_click_in_modal = nullptr;
+    palette_background = saved_background_;
+    PaletteBuild::TearDown();
+  }
+  static uint32_t screen_at(int v, int h) {
+    return the_screen().pixels[v * (the_screen().row_bytes / 4) + h] & 0xFFFFFF;
+  }
+  background_picture saved_background_{};
+};
+
+TEST_F(PalettesInstalled, APaletteSliderShowsThePaletteBackgroundUnderItsValue) {
+  palette_record* p = fixture_palette(2, "Brushes", 200, 100);
+  fixture_object(p->objects, kind_slider, 1, {20, 40, 32, 120}, 7);
+  write_palettes({p});
+  layout({{2, 0, 0, 1, 0, place_a}});
+  palette_tables.slider_format_procs[7] = [](Fixed, unsigned char* text) { std::memcpy(text, "1", 2); };
+  ASSERT_TRUE(build());
+  palette_background = {pic8(2, 2, 0x80), 1, 0, 0};
+  const Rect whole = {0, 0, 100, 200};
+  repaint_palette_rect(palette(2), &whole);
+  auto* slider = static_cast<dialog_slider*>(palette_tables.slider_objects[7]->slider.dialog_slider);
+  SetPort(palette(2)->window);
+  EraseRect(&whole);  // the window's own background, before the slider draws
+  draw_slider(slider, nullptr, 0);
+  // Left of the value text, above it: the palette background, not the window's.
+  const int v = place_a.top + slider->whole.top - 2, h = place_a.left + slider->whole.right + 4;
+  EXPECT_EQ(screen_at(v, h), 0x808080u);
+}
+
+TEST_F(PalettesInstalled, TheZoomPopUpsAreBoundAndFollowTheDocumentWindow) {
+  palette_record* p = fixture_palette(5, "Controls", 200, 100);
+  for (int16_t n : {4, 5, 6}) fixture_object(p->objects, kind_popup, n, {int16_t(10 * n), 10, int16_t(10 * n + 8), 90}, n);
+  write_palettes({p});
+  ASSERT_TRUE(build());
+  EXPECT_EQ(unbound_popup_count, 0);
+  for (int16_t n : {4, 5, 6}) EXPECT_EQ(palette_tables.popup_objects[n]->popup.popup.value, &zoom_popup_value);
+  menu_neighbours.enable_zoom_popups(false);
+  EXPECT_EQ(palette_tables.popup_objects[4]->popup.popup.enabled, 0);
+  EXPECT_EQ(palette_tables.popup_objects[5]->popup.popup.enabled, 0);
+  EXPECT_EQ(palette_tables.popup_objects[6]->popup.popup.enabled, 1);  // not a document's
+  menu_neighbours.enable_zoom_popups(true);
+  EXPECT_EQ(palette_tables.popup_objects[4]->popup.popup.enabled, 1);
+  EXPECT_FALSE(render_hooks.palette_click_in_modal());
+}
+
+}  // namespace
