@@ -19,6 +19,8 @@ void register_control_handlers() {
 
 void refresh_palette_controls() {
   if (!palette_ring_made()) return;
+  // The paper controls, the brush list, the object list, the lighting controls and the tool
+  // palette take their places in this order as their owners are built.
   init_current_colors();
   for (int16_t n : {13, 12}) sync_radio_group(n, false);
   sync_masked_object(3, false);

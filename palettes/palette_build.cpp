@@ -482,7 +482,7 @@ bool build_palettes(short program_file) {
     built = build_palette(reinterpret_cast<const uint8_t*>(*resource), GetHandleSize(resource));
     HUnlock(resource);
   }
-  // Pages that the layout shows torn off open as windows of their own with torn-off pages.
+  // Pages that the layout marks torn off stay in their palettes until torn-off pages exist.
   SetResLoad(true);
   UseResFile(saved);
   return built;
