@@ -96,7 +96,7 @@ void set_clone_source(image_record* image, Point point) {
   clone_source_image = image;
   clone_offset_pending = 1;
   clone_offset_zero = 0;
-  if (pen_store_neighbours.rebuild_window_menu) pen_store_neighbours.rebuild_window_menu();
+  pen_store_neighbours.rebuild_window_menu();
 }
 
 void use_clone_source_in_place(image_record* image) {
@@ -172,5 +172,5 @@ void erase_clone_cursor() {
 }
 
 bool clone_cursor_wanted() {
-  return stroke_neighbours.display_preferences && (stroke_neighbours.display_preferences() & display_clone_cursor);
+  return (stroke_neighbours.display_preferences() & display_clone_cursor) != 0;
 }

@@ -162,9 +162,7 @@ Handle make_dab_mask(Fixed size, Fixed angle, Fixed x_offset, Fixed y_offset, co
                      const uint8_t* soft_edges) {
   if (pen.dab_flags & dab_one_pixel) return make_pixel_dab(size, angle, x_offset, y_offset, pen);
   if (pen.dab_flags & dab_point_pattern)
-    return brush_services.make_pattern_dab
-               ? brush_services.make_pattern_dab(size, x_offset, y_offset, pen, pattern_scale)
-               : nullptr;
+    return brush_services.make_pattern_dab(size, x_offset, y_offset, pen, pattern_scale);
   int side = dab_mask_side(size);
   if (side == 0) return nullptr;
   Size bytes = Size(side) * side;
@@ -233,7 +231,8 @@ void build_dab_table(pen_record& pen) {
     report_error(message_no_captured_dab);
     return;
   }
-  bool pattern = (pen.dab_flags & dab_point_pattern) && brush_services.load_point_pattern;
+  bool pattern = (pen.dab_flags & dab_point_pattern) &&
+                 !still_default(brush_services, &brush_service_procs::load_point_pattern);
   if (pattern) {
     brush_services.load_point_pattern();
     int64_t logs = int64_t(fixed_log(pen.min_size)) + fixed_log(pen.max_size);

@@ -72,7 +72,7 @@ bool run_effect_dialog(const effect_dialog& effect, const effect_target& target)
   }
   ShowWindow(dialog);
   draw_default_ring(dialog);
-  if (effect_hooks.disable_menu_bar != nullptr) effect_hooks.disable_menu_bar();
+  effect_hooks.disable_menu_bar();
   int16_t hit = 0;
   for (;;) {
     ModalDialog(preview_dialog_filter, &hit);

@@ -328,7 +328,7 @@ void image_size_command() {
   s.dialog = dialog;
   s.document_width = document->width;
   s.document_height = document->height;
-  const int16_t preferred = effect_hooks.preferred_unit ? effect_hooks.preferred_unit() : int16_t(unit_pixels);
+  const int16_t preferred = effect_hooks.preferred_unit();
   s.width_unit = s.height_unit = preferred >= unit_pixels && preferred <= unit_percent ? preferred : int16_t(unit_pixels);
   s.resolution_unit = document->resolution_unit == resolution_per_inch ? 1 : 2;
   s.resolution = s.start_resolution = document->resolution > 0 ? document->resolution : 72.0;

@@ -155,8 +155,7 @@ void refresh_resized_document(image_record* document) {
 
 bool resample_layer_item(cruiser* item, double factor) {
   if (item->kind == cruiser_shape) {
-    return effect_hooks.scale_shape_for_image_size != nullptr &&
-           effect_hooks.scale_shape_for_image_size(item, Fixed(factor * 65536.0 + 0.5));
+    return effect_hooks.scale_shape_for_image_size(item, Fixed(factor * 65536.0 + 0.5));
   }
   if (item->kind == cruiser_group) {
     for (ring_node* node = item->children.next; node != &item->children; node = node->next)
@@ -186,7 +185,8 @@ bool resample_layer_item(cruiser* item, double factor) {
 bool resample_document(double factor, float resolution) {
   image_record* document = current_document;
   if (document == nullptr) return false;
-  if (effect_hooks.scale_shape_for_image_size == nullptr && holds_shape_items(&document->header)) {
+  if (still_default(effect_hooks, &effect_neighbours::scale_shape_for_image_size) &&
+      holds_shape_items(&document->header)) {
     report_error(message_shapes_not_resampled);
     return false;
   }

@@ -47,7 +47,7 @@ image_record* mask_editing_target(image_record* image) {
 }
 
 int16_t frisket_mode(image_record* image, int16_t which) {
-  return document_hooks.frisket_mode_of ? document_hooks.frisket_mode_of(image, which) : 0;
+  return document_hooks.frisket_mode_of(image, which);
 }
 
 int16_t picture_of_button(image_record* image, int16_t n) {
@@ -75,7 +75,7 @@ void toggle_mask_editing(WindowPtr window, image_record* image) {
   if (MenuHandle menu = GetMenuHandle(model_menu_id)) CheckItem(menu, mask_editing_item, target->mask_editing);
   // Mask editing shows the mask alone: the grid goes off with it.
   bool transparent = false;
-  if (target->mask_editing && view_hooks.grid_shown && view_hooks.grid_shown(&transparent) && view_hooks.grid_off) {
+  if (target->mask_editing && view_hooks.grid_shown(&transparent)) {
     view_hooks.grid_off();
     invalidate_all_documents();
   }
@@ -138,15 +138,15 @@ void document_frame_click(EventRecord* event) {
   switch (hit) {
     case 1:
     case 2:
-      if (document_hooks.frisket_mode_popup) document_hooks.frisket_mode_popup(int16_t(hit - 1));
+      document_hooks.frisket_mode_popup(int16_t(hit - 1));
       return;
     case 3:
-      if (document_hooks.draw_info_readout) document_hooks.draw_info_readout();
+      document_hooks.draw_info_readout();
       return;
     case 4:
       return;  // the texture display switch of the current model: no models yet
     case 5:
-      if (document_hooks.toggle_grid) {
+      if (!still_default(document_hooks, &document_window_neighbours::toggle_grid)) {
         document_hooks.toggle_grid();
         invalidate_all_documents();
       }

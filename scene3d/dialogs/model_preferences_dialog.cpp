@@ -142,6 +142,6 @@ void model_preferences_dialog() {
     SetPort(window);
     InvalRect(&window->portRect);
   }
-  const int16_t preferences_file = render_hooks.preferences_file ? render_hooks.preferences_file() : int16_t(-1);
+  const int16_t preferences_file = render_hooks.preferences_file();
   if (preferences_file != -1) save_model_preferences(preferences_file);
 }

@@ -95,7 +95,7 @@ bool new_texture_size(const texture_request& request, int16_t* height, int16_t* 
     h = request.height, w = request.width;
   } else {
     auto size = request.choice == pattern_image_choice ? scene_hooks.pattern_size : scene_hooks.paper_size;
-    if (size) size(&h, &w);
+    size(&h, &w);
     down = request.height, across = request.width;
   }
   const int32_t rows = int32_t(h) * down, columns = int32_t(w) * across;

@@ -108,7 +108,7 @@ void use_tool(const projection_context& context, Point at) {
   }
   if (context.channel == current_map_channel) {
     scene->band_slot = -1;
-    if (scene_hooks.mark_visible_texture_bands) scene_hooks.mark_visible_texture_bands(grip.slot);
+    scene_hooks.mark_visible_texture_bands(grip.slot);
   }
 }
 

@@ -70,7 +70,7 @@ void bring_texture_forward(WindowPtr texture) {
 }
 
 void refresh_3d_view_controls() {
-  if (scene_hooks.update_3d_view_controls) scene_hooks.update_3d_view_controls();
+  scene_hooks.update_3d_view_controls();
 }
 
 }  // namespace

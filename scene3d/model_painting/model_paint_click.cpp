@@ -33,7 +33,7 @@ namespace {
 constexpr int16_t map_channel_menu_id = 96;
 
 void update_3d_view_controls() {
-  if (scene_hooks.update_3d_view_controls) scene_hooks.update_3d_view_controls();
+  scene_hooks.update_3d_view_controls();
 }
 
 int16_t alert(int16_t (*show)(int16_t), int16_t id) {

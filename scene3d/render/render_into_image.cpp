@@ -70,7 +70,7 @@ void rebuild_window_view(scene_record* scene) {
   int16_t object = 0;
   if (current_map_channel != -1 && selected_object(&object)) {
     const int16_t slot = scene->objects[object].channel_slot[current_map_channel];
-    if (slot != -1 && scene_hooks.mark_visible_texture_bands) scene_hooks.mark_visible_texture_bands(slot);
+    if (slot != -1) scene_hooks.mark_visible_texture_bands(slot);
   }
 }
 

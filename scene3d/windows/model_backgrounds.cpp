@@ -20,7 +20,6 @@ enum : int16_t { model_strings = 600, reflection_prompt = 56, background_prompt 
 // The image file the user picks, read as an image record without a window and linked into the
 // documents ring; none when cancelled or unreadable (the reader has said why).
 image_record* choose_image(int16_t prompt_item) {
-  if (!scene_hooks.choose_image_file || !scene_hooks.open_image_file) return nullptr;
   Str255 prompt;
   GetIndString(prompt, model_strings, prompt_item);
   file_spec_record chosen{};
@@ -46,7 +45,7 @@ void fill_background_buffer(scene_record* scene) {
 }
 
 void invalidate_view(scene_record* scene) {
-  if (render_hooks.invalidate_window) render_hooks.invalidate_window(scene);
+  render_hooks.invalidate_window(scene);
 }
 
 }  // namespace

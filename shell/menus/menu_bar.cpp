@@ -115,7 +115,7 @@ int16_t listed_document_count() { return document_count; }
 int16_t listed_model_count() { return model_count; }
 
 void sync_grid_menu_text() {
-  const bool shown = menu_neighbours.grid_shown && menu_neighbours.grid_shown();
+  const bool shown = menu_neighbours.grid_shown();
   set_item_text_from_list(grid_menu, 1, shown ? hide_grid_text : show_grid_text);
 }
 

@@ -51,7 +51,7 @@ void set_undo_items() {
   MenuHandle edit = GetMenuHandle(edit_menu);
   if (!edit) return;
 
-  const int16_t clipboard = menu_neighbours.clipboard_contents ? menu_neighbours.clipboard_contents() : int16_t(clipboard_empty);
+  const int16_t clipboard = menu_neighbours.clipboard_contents();
   if (clipboard == clipboard_empty) {
     DisableItem(edit, edit_paste);
   } else {

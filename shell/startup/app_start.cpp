@@ -298,7 +298,7 @@ void init_application() {
   load_model_preferences(preferences_file);
   open_default_libraries();
   InsetRect(&drag_bounds, 4, 4);
-  if (startup_hooks_table.install_menus) startup_hooks_table.install_menus();
+  startup_hooks_table.install_menus();
   DrawMenuBar();
   init_tablet();
   start_pen_input();

@@ -69,7 +69,7 @@ class MenusTest : public ::testing::Test {
     documents_.clear();
     windows_.free_windows();
     menu_neighbours = menu_neighbours_table{};
-    undo_neighbours.set_undo_items = nullptr;
+    undo_neighbours.set_undo_items = default_table<undo_store_neighbours>.set_undo_items;
     menus_frozen = 0;
     palettes_hidden = 0;
     menus_reset();
