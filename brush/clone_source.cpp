@@ -8,6 +8,7 @@
 #include "brush/stroke_state.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/view/view_transform.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/events/events.h"
 #include "toolbox/quickdraw/pen.h"
@@ -85,7 +86,7 @@ void set_clone_source_point(EventRecord* event) {
   image_record* document = current_document;
   if (document == nullptr || document->window == nullptr) return;
   SetPort(static_cast<GrafPtr>(document->window));
-  if (CursHandle cursor = GetCursor(clone_source_cursor)) SetCursor(*cursor);
+  if (CursHandle cursor = GetCursor(cross_cursor)) SetCursor(*cursor);
   Point point;
   window_point_to_image_point(document, &event->where, &point);
   set_clone_source(document, point);

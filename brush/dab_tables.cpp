@@ -7,6 +7,7 @@
 #include "brush/dab_memory.h"
 #include "shell/fixed_math.h"
 #include "shell/messages.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/fixmath.h"
 #include "toolbox/memory.h"
@@ -27,14 +28,13 @@ constexpr Fixed soft_edge_k = 6 * one;
 constexpr Fixed own_soft_edge_below = 334233;  // 5.1 pixels: a set this small uses k = its size
 constexpr int16_t message_out_of_memory = 11;
 constexpr int16_t message_no_captured_dab = 292;
-constexpr int16_t watch_cursor_id = 4;
 
 // round(q) of a Fixed quotient, as a whole number of steps.
 int64_t rounded_steps(Fixed q) { return (int64_t(q) + 0x8000) >> 16; }
 
 void show_watch_cursor() {
   static Cursor watch;
-  Handle h = GetResource(four_cc("CURS"), watch_cursor_id);
+  Handle h = GetResource(four_cc("CURS"), watch_cursor);
   if (h && *h && cursor_from_curs_data(reinterpret_cast<const Byte*>(*h), size_t(GetHandleSize(h)), &watch))
     SetCursor(&watch);
 }

@@ -13,6 +13,7 @@
 #include "imagestore/undo/undo_store.h"
 #include "imagestore/view/view_transform.h"
 #include "shell/messages.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/memory.h"
 
@@ -24,7 +25,6 @@ constexpr int16_t message_no_floater = 249;
 constexpr int16_t menu_name_float = 31;
 constexpr int32_t progress_area = 100000;
 constexpr Fixed largest_max_feather = 1000 << 16;
-constexpr int16_t watch_cursor = 4;
 
 bool rect_is_empty(const Rect& r) { return r.bottom <= r.top || r.right <= r.left; }
 

@@ -14,6 +14,7 @@
 #include "shell/messages.h"
 #include "shell/numeric_items.h"
 #include "shell/pstrings.h"
+#include "shell/resource_ids.h"
 #include "shell/units.h"
 #include "toolbox/controls.h"
 #include "toolbox/cursors.h"
@@ -51,7 +52,7 @@ enum : int16_t {
   start_resolution_item = 24,
   start_resolution_unit_item = 25,
 };
-enum : int16_t { width_units_menu = 113, height_units_menu = 114, resolution_units_menu = 107 };
+enum : int16_t { width_units_menu = 113, height_units_menu = 114 };
 // String list 1.
 enum : int16_t {
   kilobytes_text = 83,

@@ -5,6 +5,7 @@
 #include "imagestore/layers/layer_walk.h"
 #include "imagestore/undo/undo_neighbours.h"
 #include "imagestore/undo/undo_reverse.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 
 namespace {
@@ -49,7 +50,6 @@ constexpr reverse_procedure reverse_by_kind[] = {
 };
 constexpr int16_t kind_count = int16_t(sizeof(reverse_by_kind) / sizeof(reverse_by_kind[0]));
 
-constexpr int16_t watch_cursor = 4;
 
 // The document's window and menus after a step.
 void after_step(undo_record* record) {

@@ -7,6 +7,7 @@
 #include "imagestore/windows/document_windows.h"
 #include "imagestore/windows/scroll_bars.h"
 #include "shell/main_loop/event_loop.h"
+#include "shell/resource_ids.h"
 #include "toolbox/controls.h"
 #include "toolbox/menus.h"
 #include "toolbox/memory.h"
@@ -27,7 +28,6 @@ enum : int16_t {
   mask_on_picture = 30,
   texture_display_picture = 31,
 };
-constexpr int16_t model_menu_id = 174, mask_editing_item = 11;
 constexpr int16_t button_count = 6;
 
 // Button n (1 to 3 along the bottom, 4 to 6 down the right) of a port rectangle.
@@ -72,7 +72,7 @@ void draw_picture_resource(int16_t id, const Rect& where) {
 void toggle_mask_editing(WindowPtr window, image_record* image) {
   image_record* target = mask_editing_target(image);
   target->mask_editing = !target->mask_editing;
-  if (MenuHandle menu = GetMenuHandle(model_menu_id)) CheckItem(menu, mask_editing_item, target->mask_editing);
+  if (MenuHandle menu = GetMenuHandle(canvas_menu)) CheckItem(menu, edit_mask_item, target->mask_editing);
   // Mask editing shows the mask alone: the grid goes off with it.
   bool transparent = false;
   if (target->mask_editing && view_hooks.grid_shown(&transparent)) {

@@ -12,6 +12,7 @@
 #include "shell/dialog_helpers.h"
 #include "shell/dialog_popups.h"
 #include "shell/numeric_items.h"
+#include "shell/resource_ids.h"
 #include "toolbox/controls.h"
 #include "toolbox/memory.h"
 #include "toolbox/menus.h"
@@ -74,7 +75,7 @@ bool installed(First scene_hooks_table::*first, Second scene_hooks_table::*secon
 
 void set_item_string(DialogPtr dialog, int16_t item, int16_t string) {
   Str255 text = {0};
-  if (string > 0) GetIndString(text, model_strings_id, string);
+  if (string > 0) GetIndString(text, model_strings, string);
   SetDialogItemText(dialog_item_handle(dialog, item), text);
 }
 
@@ -194,13 +195,13 @@ bool map_channel_dialog(int16_t channel, const texture_windows& windows) {
   if (context.texture)
     BlockMoveData(context.texture->header.name, texture_name, context.texture->header.name[0] + 1);
   else
-    GetIndString(texture_name, model_strings_id, no_texture_string);
+    GetIndString(texture_name, model_strings, no_texture_string);
   ParamText(texture_name, nullptr, nullptr, nullptr);
 
   DialogPtr dialog = new_placed_dialog(map_channel_dialog_id, channel_dialog_place);
   if (!dialog) return false;
   Str255 title;
-  GetIndString(title, model_strings_id, int16_t(channel_title_string + channel));
+  GetIndString(title, model_strings, int16_t(channel_title_string + channel));
   SetWTitle(dialog, title);
   install_group_box_item(dialog, first_group_item);
   install_group_box_item(dialog, second_group_item);

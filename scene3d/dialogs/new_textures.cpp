@@ -9,13 +9,13 @@
 #include "shell/messages.h"
 #include "shell/new_items.h"
 #include "shell/progress.h"
+#include "shell/resource_ids.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 
 namespace {
 
 enum : int16_t {
-  model_strings = 600,
   filling_progress_string = 9,  // string list 600
   copy_name_string = 32,        // string list 600: a format with %s
   copying_progress_string = 23,  // string list 1

@@ -15,6 +15,7 @@
 #include "scene3d/triangle_store.h"
 #include "shell/messages.h"
 #include "shell/pstrings.h"
+#include "shell/resource_ids.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr int16_t damaged_message = 11, no_memory_for_header_message = 19;
-constexpr short texture_strings = 600, where_is_texture_item = 45;
+constexpr short where_is_texture_item = 45;
 constexpr short program_folder_volume = -2;
 constexpr int16_t wrap_repeat_both_ways = 1;
 
@@ -40,7 +41,7 @@ scene_record* scene_of_file(const file_spec_record& spec) {
 // an argument.
 void texture_prompt(ConstStr255Param stored_name, Str255 prompt) {
   Str255 format;
-  GetIndString(format, texture_strings, where_is_texture_item);
+  GetIndString(format, model_strings, where_is_texture_item);
   const auto* begin = format + 1;
   const auto* end = begin + format[0];
   const unsigned char marker[] = {'%', 's'};

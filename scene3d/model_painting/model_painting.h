@@ -8,6 +8,7 @@
 
 #include "brush/stroke_state.h"
 #include "shell/procedure_tables.h"
+#include "shell/resource_ids.h"
 #include "toolbox/events/events.h"
 
 struct image_record;
@@ -17,7 +18,6 @@ enum : int16_t {
   no_texture_alert = 619,
   use_channel_alert = 623,
   select_object_alert = 624,
-  model_strings = 600,
   first_channel_name = 33,
 };
 

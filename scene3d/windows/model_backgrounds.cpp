@@ -9,13 +9,14 @@
 #include "scene3d/scene_hooks.h"
 #include "shell/main_loop/event_loop.h"
 #include "shell/messages.h"
+#include "shell/resource_ids.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 
 namespace {
 
 // String list 600: the open dialog's prompts.
-enum : int16_t { model_strings = 600, reflection_prompt = 56, background_prompt = 57 };
+enum : int16_t { reflection_prompt = 56, background_prompt = 57 };
 
 // The image file the user picks, read as an image record without a window and linked into the
 // documents ring; none when cancelled or unreadable (the reader has said why).

@@ -8,6 +8,7 @@
 #include "scene3d/render/render_view.h"
 #include "scene3d/windows/model_windows.h"
 #include "shell/main_loop/event_loop.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/quickdraw/regions.h"
@@ -15,19 +16,8 @@
 
 namespace {
 
-// Cursor resources of the model tools.
-enum : int16_t {
-  cross_cursor = 2,
-  rotate_cursor = 140,
-  light_cursor = 155,
-  colour_cursor = 200,
-  dropper_cursor = 204,
-  grabber_cursor = 205,
-  zoom_in_cursor = 208,
-  zoom_out_cursor = 209,
-  adjuster_cursor = 224,
-  arrow = 0,
-};
+// The arrow, which is no cursor resource.
+constexpr int16_t arrow = 0;
 
 scene_record* scene_of(window_object* self) { return static_cast<model_window*>(self)->scene; }
 
@@ -109,17 +99,17 @@ void model_window_click(window_object* self, EventRecord* event) {
 
 int16_t space_bar_cursor(EventModifiers modifiers) {
   const bool command = modifiers & cmdKey, option = modifiers & optionKey;
-  if (command) return option ? zoom_out_cursor : zoom_in_cursor;
-  return option ? rotate_cursor : grabber_cursor;
+  if (command) return option ? magnifier_out_cursor : magnifier_in_cursor;
+  return option ? rotation_cursor : grabber_cursor;
 }
 
 // The cursor of the current model window's tool; -1 leaves the cursor to the tool's own code.
 int16_t tool_cursor(EventModifiers modifiers) {
   const bool command = command_alone(modifiers), option = modifiers & optionKey;
   switch (current_tool) {
-    case magnifier_tool: return option ? zoom_out_cursor : zoom_in_cursor;
+    case magnifier_tool: return option ? magnifier_out_cursor : magnifier_in_cursor;
     case grabber_tool: return grabber_cursor;
-    case rotation_tool: return rotate_cursor;
+    case rotation_tool: return rotation_cursor;
     case painting_tool:
       if (command) return option ? cross_cursor : dropper_cursor;
       if ((modifiers & shiftKey) && !(modifiers & cmdKey)) return cross_cursor;
@@ -127,7 +117,7 @@ int16_t tool_cursor(EventModifiers modifiers) {
     case dropper_tool: return dropper_cursor;
     case selection_tool: return command ? dropper_cursor : cross_cursor;
     case adjuster_tool: return command ? dropper_cursor : adjuster_cursor;
-    case bucket_tool: return command ? dropper_cursor : colour_cursor;
+    case bucket_tool: return command ? dropper_cursor : bucket_colour_cursor;
     case frisket_tool: return cross_cursor;
     case model_tool_12: return light_cursor;
     default: return -1;  // tool 9 keeps its cursor; the text tool sets its own

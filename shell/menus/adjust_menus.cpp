@@ -5,8 +5,8 @@
 #include "shell/menus/effect_repeat.h"
 #include "shell/menus/menu_bar.h"
 #include "shell/menus/menu_commands.h"
-#include "shell/menus/menu_ids.h"
 #include "shell/menus/menu_queries.h"
+#include "shell/resource_ids.h"
 #include "toolbox/menus.h"
 #include "toolbox/resources.h"
 

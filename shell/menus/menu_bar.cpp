@@ -5,9 +5,9 @@
 #include "scene3d/scene_record.h"
 #include "shell/menus/effect_repeat.h"
 #include "shell/menus/menu_commands.h"
-#include "shell/menus/menu_ids.h"
 #include "shell/menus/menu_queries.h"
 #include "shell/menus/undo_items.h"
+#include "shell/resource_ids.h"
 #include "toolbox/menus.h"
 #include "toolbox/resources.h"
 

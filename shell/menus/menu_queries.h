@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "shell/menus/menu_ids.h"
 #include "shell/procedure_tables.h"
+#include "shell/resource_ids.h"
 #include "toolbox/windows.h"
 
 struct image_record;

@@ -2,9 +2,9 @@
 
 #include "imagestore/undo/undo_store.h"
 #include "shell/menus/menu_commands.h"
-#include "shell/menus/menu_ids.h"
 #include "shell/menus/menu_queries.h"
 #include "shell/pstrings.h"
+#include "shell/resource_ids.h"
 #include "toolbox/menus.h"
 #include "toolbox/resources.h"
 

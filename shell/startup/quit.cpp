@@ -3,6 +3,7 @@
 #include "imagestore/image/image_record.h"
 #include "imagestore/tiles/tile_store.h"
 #include "shell/messages.h"
+#include "shell/resource_ids.h"
 #include "shell/startup/app_start.h"
 #include "shell/startup/program_tablet.h"
 #include "shell/startup/saved_folders.h"
@@ -13,7 +14,6 @@ main_loop_services program_loop_services;
 quit_hooks quit_hooks_table;
 
 namespace {
-constexpr int16_t file_menu = 186, quit_item = 20;
 
 bool ask_each_to_close(bool (*is_open)(), bool (*close)()) {
   while (is_open())
@@ -25,7 +25,7 @@ bool everything_agrees() {
   const quit_hooks& hooks = quit_hooks_table;
   if (!hooks.confirm_save_color_set()) return false;
   if (!ask_each_to_close(hooks.model_window_open, hooks.close_model_window)) return false;
-  if (!hooks.library_quit_check(file_menu, 0) || !hooks.library_quit_check(file_menu, quit_item)) return false;
+  if (!hooks.library_quit_check(file_menu, 0) || !hooks.library_quit_check(file_menu, file_quit_item)) return false;
   return ask_each_to_close(hooks.document_window_open, hooks.close_document);
 }
 
