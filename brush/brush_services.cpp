@@ -2,6 +2,4 @@
 
 brush_service_procs brush_services = {};
 
-bool captured_dab_exists() {
-  return brush_services.captured_dab_exists && brush_services.captured_dab_exists();
-}
+bool captured_dab_exists() { return brush_services.captured_dab_exists(); }

@@ -39,7 +39,7 @@ bool brush_changed() {
 namespace {
 
 void set_build_button(bool enabled) {
-  if (brush_services.set_build_button_enabled) brush_services.set_build_button_enabled(enabled);
+  brush_services.set_build_button_enabled(enabled);
 }
 
 }  // namespace
@@ -101,8 +101,7 @@ void refresh_brush_globals() {
   brush_display.clone_scatter = Fixed(method.clone_scatter) * 65536;
   brush_display.clone_scatter_ticks = Fixed(method.clone_scatter_ticks) * 65536;
   brush_display.bristle_count = Fixed(method.bristle_count) * 65536;
-  if (method.wet_method && brush_services.set_wet_curve_exponent)
-    brush_services.set_wet_curve_exponent(method.wet_exponent);
+  if (method.wet_method) brush_services.set_wet_curve_exponent(method.wet_exponent);
 
-  if (brush_services.select_span_procs) brush_services.select_span_procs();
+  brush_services.select_span_procs();
 }

@@ -8,6 +8,7 @@
 #include "brush/stroke_state.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/view/view_transform.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/events/events.h"
 #include "toolbox/quickdraw/pen.h"
@@ -85,7 +86,7 @@ void set_clone_source_point(EventRecord* event) {
   image_record* document = current_document;
   if (document == nullptr || document->window == nullptr) return;
   SetPort(static_cast<GrafPtr>(document->window));
-  if (CursHandle cursor = GetCursor(clone_source_cursor)) SetCursor(*cursor);
+  if (CursHandle cursor = GetCursor(cross_cursor)) SetCursor(*cursor);
   Point point;
   window_point_to_image_point(document, &event->where, &point);
   set_clone_source(document, point);
@@ -96,7 +97,7 @@ void set_clone_source(image_record* image, Point point) {
   clone_source_image = image;
   clone_offset_pending = 1;
   clone_offset_zero = 0;
-  if (pen_store_neighbours.rebuild_window_menu) pen_store_neighbours.rebuild_window_menu();
+  pen_store_neighbours.rebuild_window_menu();
 }
 
 void use_clone_source_in_place(image_record* image) {
@@ -172,5 +173,5 @@ void erase_clone_cursor() {
 }
 
 bool clone_cursor_wanted() {
-  return stroke_neighbours.display_preferences && (stroke_neighbours.display_preferences() & display_clone_cursor);
+  return (stroke_neighbours.display_preferences() & display_clone_cursor) != 0;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "shell/resource_ids.h"
 #include "toolbox/events/events.h"
 #include "toolbox/types.h"
 
@@ -21,7 +22,6 @@ extern Rect clone_rect;                   // the dab rectangle whose source pixe
 extern uint8_t clone_cursor_shown;
 extern Point clone_cursor_point;  // window point of the cross
 
-constexpr int16_t clone_source_cursor = 2;
 
 // The Shift-click of the painting tool in a document window (event point local to the current
 // document window): the current document becomes the source at that point.

@@ -142,7 +142,7 @@ void paint_hose_dab(const stroke_sample* point, Fixed position[2], Fixed speed, 
     values[k] = evaluate_hose_expression(selectors[k], speed, ux, uy, point);
     if (values[k] == unit) values[k] = 0xFFFF;
   }
-  if (stroke_neighbours.paint_hose_item == nullptr) return;
+  if (still_default(stroke_neighbours, &stroke_neighbours_record::paint_hose_item)) return;
   image_record* image = stroke_state.paint_image;
   auto paint_at = [&] {
     Rect rect;

@@ -7,6 +7,7 @@
 #include "brush/dab_memory.h"
 #include "shell/fixed_math.h"
 #include "shell/messages.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/fixmath.h"
 #include "toolbox/memory.h"
@@ -27,14 +28,13 @@ constexpr Fixed soft_edge_k = 6 * one;
 constexpr Fixed own_soft_edge_below = 334233;  // 5.1 pixels: a set this small uses k = its size
 constexpr int16_t message_out_of_memory = 11;
 constexpr int16_t message_no_captured_dab = 292;
-constexpr int16_t watch_cursor_id = 4;
 
 // round(q) of a Fixed quotient, as a whole number of steps.
 int64_t rounded_steps(Fixed q) { return (int64_t(q) + 0x8000) >> 16; }
 
 void show_watch_cursor() {
   static Cursor watch;
-  Handle h = GetResource(four_cc("CURS"), watch_cursor_id);
+  Handle h = GetResource(four_cc("CURS"), watch_cursor);
   if (h && *h && cursor_from_curs_data(reinterpret_cast<const Byte*>(*h), size_t(GetHandleSize(h)), &watch))
     SetCursor(&watch);
 }
@@ -162,9 +162,7 @@ Handle make_dab_mask(Fixed size, Fixed angle, Fixed x_offset, Fixed y_offset, co
                      const uint8_t* soft_edges) {
   if (pen.dab_flags & dab_one_pixel) return make_pixel_dab(size, angle, x_offset, y_offset, pen);
   if (pen.dab_flags & dab_point_pattern)
-    return brush_services.make_pattern_dab
-               ? brush_services.make_pattern_dab(size, x_offset, y_offset, pen, pattern_scale)
-               : nullptr;
+    return brush_services.make_pattern_dab(size, x_offset, y_offset, pen, pattern_scale);
   int side = dab_mask_side(size);
   if (side == 0) return nullptr;
   Size bytes = Size(side) * side;
@@ -233,7 +231,8 @@ void build_dab_table(pen_record& pen) {
     report_error(message_no_captured_dab);
     return;
   }
-  bool pattern = (pen.dab_flags & dab_point_pattern) && brush_services.load_point_pattern;
+  bool pattern = (pen.dab_flags & dab_point_pattern) &&
+                 !still_default(brush_services, &brush_service_procs::load_point_pattern);
   if (pattern) {
     brush_services.load_point_pattern();
     int64_t logs = int64_t(fixed_log(pen.min_size)) + fixed_log(pen.max_size);

@@ -56,7 +56,7 @@ void record_stroke_sample(const stroke_sample* sample) {
 void render_deferred_stroke() {
   stroke_state_record& s = stroke_state;
   const pen_method_record& method = current_pen_method;
-  if (stroke_neighbours.show_busy_cursor) stroke_neighbours.show_busy_cursor();
+  stroke_neighbours.show_busy_cursor();
   s.refused = 0;
   if (!open_stroke_undo()) return;
   const uint32_t base_hls = method.clone_color ? s.clone_colour_hls : current_colors.primary_hls;

@@ -225,7 +225,7 @@ bool make_image_hose(cruiser* item) {
     report_error(out_of_memory);
     return false;
   }
-  if (stroke_neighbours.show_busy_cursor) stroke_neighbours.show_busy_cursor();
+  stroke_neighbours.show_busy_cursor();
   image_name_info name = {};
   new_item_name(name.name);
   GetVol(nullptr, &name.volume);

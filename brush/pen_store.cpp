@@ -83,8 +83,7 @@ void pen_store_parts::paint_dab_tiles(const dab_record* record, const Rect& dab,
                                       image_record* target) {
   tile_grid* grid = &target->image_grid;
   for_each_dab_tile(area, *grid, [&](int16_t column, int16_t row) {
-    if (dab_values.undo_on && pen_store_neighbours.save_tile_for_undo)
-      pen_store_neighbours.save_tile_for_undo(target, column, row);
+    if (dab_values.undo_on) pen_store_neighbours.save_tile_for_undo(target, column, row);
     const Handle tile = load_tile(grid, column, row);
     if (tile == nullptr) {
       debug_message(tile_missing);
@@ -139,8 +138,7 @@ void pen_store_wet(Handle dab, Point position, image_record* target) {
     }
     // The image tile stays in memory while the wet tile is saved and loaded.
     tile_of(image_tile)->flags |= tile_pinned;
-    if (pixel_neighbours.save_mask_tile_for_undo)
-      pixel_neighbours.save_mask_tile_for_undo(document, column, row, dab_values.undo_on);
+    pixel_neighbours.save_mask_tile_for_undo(document, column, row, dab_values.undo_on);
     const Handle wet_tile = load_tile(&document->wet_grid, column, row);
     tile_of(image_tile)->flags &= ~tile_pinned;
     if (wet_tile == nullptr) {

@@ -6,18 +6,23 @@
 #include <cstdint>
 
 #include "brush/brush_methods.h"
+#include "shell/procedure_tables.h"
 #include "toolbox/types.h"
 
 // What the pen store asks of the undo store, which is built after it. Unset: nothing is saved.
 struct pen_store_neighbours_record {
   // Copies the tile of the target's image grid into the stroke's open undo record, the first
   // time in the record only.
-  void (*save_tile_for_undo)(image_record* target, int16_t column, int16_t row);
+  void (*save_tile_for_undo)(image_record* target, int16_t column, int16_t row) = does_nothing;
   // count pixels of the clone source composited with its layers, at (row, column) plus the
-  // clone offset, wrapped as the source wraps. Unset: cloning paints nothing.
-  void (*fetch_clone_row)(int16_t row, int16_t column, int16_t count, uint32_t* buffer);
+  // clone offset, wrapped as the source wraps. Unset: zeros, and cloning paints nothing (the
+  // clone store asks still_default).
+  void (*fetch_clone_row)(int16_t row, int16_t column, int16_t count, uint32_t* buffer) =
+      [](int16_t, int16_t, int16_t count, uint32_t* buffer) {
+        for (int16_t i = 0; i < count; ++i) buffer[i] = 0;
+      };
   // The Window menu names the clone source.
-  void (*rebuild_window_menu)();
+  void (*rebuild_window_menu)() = does_nothing;
 };
 extern pen_store_neighbours_record pen_store_neighbours;
 

@@ -58,7 +58,7 @@ void pen_store_clone(Handle dab, Point position, image_record* target) {
   image_record* source = clone_source_image;
   if (record == nullptr || target == nullptr || row_proc == nullptr) return;
   if (dab_scratch.pixels == nullptr || source == nullptr || dab_scratch.row == nullptr ||
-      pen_store_neighbours.fetch_clone_row == nullptr)
+      still_default(pen_store_neighbours, &pen_store_neighbours_record::fetch_clone_row))
     return;
   take_pending_clone_offset(position, true);
   scatter_clone_offset();

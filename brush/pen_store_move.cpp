@@ -96,7 +96,7 @@ void pen_store_move(Handle dab, Point position, image_record* target) {
   if (current_document) current_document->changed = 1;
 
   tile_grid* grid = &target->image_grid;
-  if (dab_values.undo_on && pen_store_neighbours.save_tile_for_undo)
+  if (dab_values.undo_on)
     for_each_dab_tile(r, *grid, [&](int16_t column, int16_t row) {
       pen_store_neighbours.save_tile_for_undo(target, column, row);
       return true;

@@ -31,8 +31,7 @@ Rect in_document(const Rect& rect) {
 void draw_stroke_rect(const Rect& rect) {
   const stroke_state_record& s = stroke_state;
   const Rect r = in_document(rect);
-  if (s.texture_slot >= 0 && stroke_neighbours.scene_current && stroke_neighbours.scene_current() &&
-      stroke_neighbours.rerender_texture_rect)
+  if (s.texture_slot >= 0 && stroke_neighbours.scene_current())
     stroke_neighbours.rerender_texture_rect(s.texture_slot, r);
   if (s.document != nullptr && s.document->window != nullptr) draw_document_view(s.document, &r, nullptr);
 }
@@ -73,6 +72,6 @@ void flush_stroke_damage_if_pending() {
   if (s.damage_empty) return;
   draw_stroke_rect(s.damage_rect);
   grow(s.total_rect, s.total_empty, s.damage_rect);
-  if (stroke_neighbours.invalidate_texture_document && s.document != nullptr)
+  if (s.document != nullptr)
     stroke_neighbours.invalidate_texture_document(s.document, in_document(s.total_rect));
 }

@@ -37,12 +37,13 @@ bool mask_method() { return current_pen_method.method >= 28 && current_pen_metho
 bool deferred_brush() { return current_pen_method.deferred_stroke != 0; }
 
 bool multi_point_brush() {
-  return (current_pen_method.stroke_flags & stroke_multi_point) && stroke_neighbours.begin_bristle_stroke &&
-         stroke_neighbours.bristle_segment;
+  return (current_pen_method.stroke_flags & stroke_multi_point) &&
+         !still_default(stroke_neighbours, &stroke_neighbours_record::begin_bristle_stroke) &&
+         !still_default(stroke_neighbours, &stroke_neighbours_record::bristle_segment);
 }
 
 uint16_t display_preferences() {
-  return stroke_neighbours.display_preferences ? stroke_neighbours.display_preferences() : 0;
+  return stroke_neighbours.display_preferences();
 }
 
 Fixed dab_step(Fixed extent) {
@@ -55,7 +56,7 @@ void choose_paint_image(stroke_sample* sample, bool on_model, image_record* text
   if (on_model) {
     s.paint_image = s.document = texture;
     s.texture_slot = slot;
-    if (stroke_neighbours.mark_visible_texture_bands) stroke_neighbours.mark_visible_texture_bands(slot);
+    stroke_neighbours.mark_visible_texture_bands(slot);
     return;
   }
   s.document = current_document;
@@ -104,7 +105,7 @@ void finish_mask_stroke() {
   stroke_state_record& s = stroke_state;
   image_record* image = s.paint_image;
   bool deactivated = false;
-  const bool active = stroke_neighbours.any_frisket_active && stroke_neighbours.any_frisket_active(image);
+  const bool active = stroke_neighbours.any_frisket_active(image);
   if (image->mask_state[1]) {
     grow_dirty(image, s.total_rect);
   } else {
@@ -114,7 +115,7 @@ void finish_mask_stroke() {
     }
     image->mask_state[1] = 1;
     if (active) {
-      if (stroke_neighbours.deactivate_friskets) stroke_neighbours.deactivate_friskets(image);
+      stroke_neighbours.deactivate_friskets(image);
       deactivated = true;
       grow_dirty(image, s.total_rect);
     } else {
@@ -127,12 +128,11 @@ void finish_mask_stroke() {
   dirty.left = std::max<int16_t>(dirty.left, 0);
   dirty.bottom = std::min(dirty.bottom, image->height);
   dirty.right = std::min(dirty.right, image->width);
-  if (image->zoom_index == floater_zoom_mark && stroke_neighbours.marquee_display_on &&
-      stroke_neighbours.marquee_display_on()) {
-    if (stroke_neighbours.deactivate_friskets) stroke_neighbours.deactivate_friskets(image);
-    if (stroke_neighbours.trace_mask) stroke_neighbours.trace_mask(image, dirty);
+  if (image->zoom_index == floater_zoom_mark && stroke_neighbours.marquee_display_on()) {
+    stroke_neighbours.deactivate_friskets(image);
+    stroke_neighbours.trace_mask(image, dirty);
   }
-  if (stroke_neighbours.has_friskets) stroke_neighbours.has_friskets(deactivated);
+  stroke_neighbours.has_friskets(deactivated);
 }
 
 void warn_about_hidden_frisket() {
@@ -141,14 +141,13 @@ void warn_about_hidden_frisket() {
   if (!image->frisket_bytes[0] || !image->frisket_bytes[1] || image->mask_state[1] ||
       !(display_preferences() & display_frisket_warning) || mask_method())
     return;
-  const bool active = stroke_neighbours.any_frisket_active &&
-                      stroke_neighbours.any_frisket_active(const_cast<image_record*>(image));
+  const bool active = stroke_neighbours.any_frisket_active(const_cast<image_record*>(image));
   if (!active || (!s.bounds_empty && outside_by_ten(image->mask_changed_rect, s.bounds_rect)))
     show_caution_alert(frisket_warning_alert);
 }
 
 void adjust_menus() {
-  if (stroke_neighbours.adjust_menus) stroke_neighbours.adjust_menus();
+  stroke_neighbours.adjust_menus();
 }
 
 }  // namespace
@@ -195,10 +194,8 @@ void start_stroke(stroke_sample* sample, bool on_model, image_record* texture, i
   dab_values.colour = current_colors.primary;
   if (!on_model) {
     // A document painted in its own window re-shades the current scene only when it is a texture there.
-    s.texture_slot = stroke_neighbours.scene_texture_slot_of ? stroke_neighbours.scene_texture_slot_of(current_document)
-                                                             : int16_t(-1);
-    if (s.texture_slot >= 0 && stroke_neighbours.mark_visible_texture_bands)
-      stroke_neighbours.mark_visible_texture_bands(s.texture_slot);
+    s.texture_slot = stroke_neighbours.scene_texture_slot_of(current_document);
+    if (s.texture_slot >= 0) stroke_neighbours.mark_visible_texture_bands(s.texture_slot);
   }
   choose_paint_image(sample, on_model, texture, slot);
   if (s.paint_image == nullptr) {
@@ -220,8 +217,7 @@ void start_stroke(stroke_sample* sample, bool on_model, image_record* texture, i
     s.recording = s.deferred_active = 0;
     if (!choose_reference_colour(sample)) return;
   }
-  if ((display_preferences() & display_clone_cursor) && stroke_neighbours.forget_clone_cursor)
-    stroke_neighbours.forget_clone_cursor();
+  if (display_preferences() & display_clone_cursor) stroke_neighbours.forget_clone_cursor();
   if (deferred_brush()) {
     s.recorded_count = 0;
     record_stroke_sample(sample);
@@ -244,8 +240,7 @@ void stroke_to_point(stroke_sample* sample) {
   if (s.recording) record_stroke_sample(sample);
   if (s.deferred_active) {
     draw_deferred_dot(sample, false);
-    if ((display_preferences() & display_clone_cursor) && current_pen_method.clone_color &&
-        stroke_neighbours.draw_clone_cursor)
+    if ((display_preferences() & display_clone_cursor) && current_pen_method.clone_color)
       stroke_neighbours.draw_clone_cursor({int16_t(((sample->y + 0x8000) >> 16) + clone_offset.v),
                                            int16_t(((sample->x + 0x8000) >> 16) + clone_offset.h)});
     return;
@@ -318,8 +313,7 @@ void end_stroke() {
   stroke_state_record& s = stroke_state;
   const bool deferred = s.deferred_active;
   s.deferred_active = s.recording = 0;
-  if ((display_preferences() & display_clone_cursor) && stroke_neighbours.erase_clone_cursor)
-    stroke_neighbours.erase_clone_cursor();
+  if (display_preferences() & display_clone_cursor) stroke_neighbours.erase_clone_cursor();
   if (s.paint_image == nullptr) return;
   const pen_method_record& method = current_pen_method;
   if (deferred) {
@@ -332,11 +326,11 @@ void end_stroke() {
   if (method.wet_method) {
     if (method.wet_passes > 0 && !s.total_empty) {
       Rect wet_rect = s.total_rect;
-      if (stroke_neighbours.diffuse_wet_layer) stroke_neighbours.diffuse_wet_layer(s.paint_image, &wet_rect, method.wet_passes);
-      if (stroke_neighbours.mark_wet_pixels) stroke_neighbours.mark_wet_pixels(s.paint_image, wet_rect);
+      stroke_neighbours.diffuse_wet_layer(s.paint_image, &wet_rect, method.wet_passes);
+      stroke_neighbours.mark_wet_pixels(s.paint_image, wet_rect);
       draw_stroke_rect(s.total_rect);
     }
-    if (stroke_neighbours.clamp_mask_bounds) stroke_neighbours.clamp_mask_bounds(s.paint_image);
+    stroke_neighbours.clamp_mask_bounds(s.paint_image);
   }
   const bool hose = current_pen.dab_flags & dab_image_hose;
   if (!s.refused && !hose && (mask_method() || s.paint_image->mask_editing)) finish_mask_stroke();

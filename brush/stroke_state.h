@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "shell/procedure_tables.h"
 #include "toolbox/types.h"
 
 struct image_record;
@@ -63,37 +64,37 @@ struct stroke_neighbours_record {
   // The current scene: the texture slot (0..239) showing the image, or -1; whether a scene is
   // current; the band tables of a slot; re-shading a texture rectangle; the wireframe of a
   // texture document invalidated over a rectangle.
-  int16_t (*scene_texture_slot_of)(const image_record* image);
-  bool (*scene_current)();
-  void (*mark_visible_texture_bands)(int16_t slot);
-  void (*rerender_texture_rect)(int16_t slot, const Rect& rect);
-  void (*invalidate_texture_document)(image_record* document, const Rect& rect);
+  int16_t (*scene_texture_slot_of)(const image_record* image) = answers<int16_t{-1}>;
+  bool (*scene_current)() = answers<false>;
+  void (*mark_visible_texture_bands)(int16_t slot) = does_nothing;
+  void (*rerender_texture_rect)(int16_t slot, const Rect& rect) = does_nothing;
+  void (*invalidate_texture_document)(image_record* document, const Rect& rect) = does_nothing;
   // Multi-point brushes: the first point and each segment with its direction.
-  void (*begin_bristle_stroke)(stroke_sample* sample);
-  void (*bristle_segment)(stroke_sample* sample, Fixed direction);
+  void (*begin_bristle_stroke)(stroke_sample* sample) = does_nothing;
+  void (*bristle_segment)(stroke_sample* sample, Fixed direction) = does_nothing;
   // Image hose: paints an item at a 16.16 position (x, y) with the three selector values; true
   // when it painted, with rect set.
   bool (*paint_hose_item)(image_record* image, const Fixed position[2], Fixed s1, Fixed s2, Fixed s3,
-                          Rect* rect);
+                          Rect* rect) = answers<false>;
   // Wet layer at the end of a wet stroke: diffusion grows the rectangle to the area it worked
   // on, which is then marked as settled.
-  void (*diffuse_wet_layer)(image_record* image, Rect* rect, int16_t passes);
-  void (*mark_wet_pixels)(image_record* image, const Rect& rect);
-  void (*clamp_mask_bounds)(image_record* image);
+  void (*diffuse_wet_layer)(image_record* image, Rect* rect, int16_t passes) = does_nothing;
+  void (*mark_wet_pixels)(image_record* image, const Rect& rect) = does_nothing;
+  void (*clamp_mask_bounds)(image_record* image) = does_nothing;
   // Friskets.
-  bool (*any_frisket_active)(image_record* image);
-  void (*deactivate_friskets)(image_record* image);
-  void (*trace_mask)(image_record* image, const Rect& rect);
-  void (*has_friskets)(bool deactivated);
-  bool (*marquee_display_on)();
+  bool (*any_frisket_active)(image_record* image) = answers<false>;
+  void (*deactivate_friskets)(image_record* image) = does_nothing;
+  void (*trace_mask)(image_record* image, const Rect& rect) = does_nothing;
+  void (*has_friskets)(bool deactivated) = does_nothing;
+  bool (*marquee_display_on)() = answers<false>;
   // The clone cursor.
-  void (*forget_clone_cursor)();
-  void (*erase_clone_cursor)();
-  void (*draw_clone_cursor)(Point position);
+  void (*forget_clone_cursor)() = does_nothing;
+  void (*erase_clone_cursor)() = does_nothing;
+  void (*draw_clone_cursor)(Point position) = does_nothing;
   // The shell: display preference bits, menus, cursors.
-  uint16_t (*display_preferences)();
-  void (*adjust_menus)();
-  void (*show_busy_cursor)();
+  uint16_t (*display_preferences)() = answers<uint16_t{0}>;
+  void (*adjust_menus)() = does_nothing;
+  void (*show_busy_cursor)() = does_nothing;
 };
 extern stroke_neighbours_record stroke_neighbours;
 

@@ -63,15 +63,14 @@ stroke_sample to_image(const stroke_sample& window_sample) {
   return s;
 }
 
-bool grid_snap() { return stroke_tracking_neighbours.grid_snap_on && stroke_tracking_neighbours.grid_snap_on(); }
+bool grid_snap() { return stroke_tracking_neighbours.grid_snap_on(); }
 bool guide_snap() {
-  return stroke_tracking_neighbours.guide_snap_on && stroke_tracking_neighbours.snap_to_guides &&
-         stroke_tracking_neighbours.guide_snap_on(current_document);
+  return stroke_tracking_neighbours.guide_snap_on(current_document);
 }
 
 // A window point snapped to the grid or the guides, with its image point.
 void snapped_image_point(Point* window_point, Fixed image_point[2]) {
-  if (grid_snap() && stroke_tracking_neighbours.snap_to_grid) {
+  if (grid_snap()) {
     window_to_image_point(current_document, window_point, image_point);
     stroke_tracking_neighbours.snap_to_grid(image_point);
     image_to_window_point(current_document, image_point, window_point);
@@ -158,7 +157,7 @@ void line_drag(const EventRecord* event) {
   if (t.band_drawn) draw_band();
   t.band_end = event->where;
   GlobalToLocal(&t.band_end);
-  if (grid_snap() && stroke_tracking_neighbours.snap_to_grid) {
+  if (grid_snap()) {
     Fixed p[2];
     window_to_image_point(current_document, &t.band_end, p);
     stroke_tracking_neighbours.snap_to_grid(p);
@@ -229,7 +228,7 @@ bool track_stroke_down(const EventRecord* event) {
   if (current_document->current_item != nullptr && current_document->current_item->kind == cruiser_group)
     return false;
   if (t.line_mode) return line_down(event);
-  if (stroke_tracking_neighbours.set_tool_cursor) stroke_tracking_neighbours.set_tool_cursor();
+  stroke_tracking_neighbours.set_tool_cursor();
   pen_queue_start();
   pen_queue_wait();
   Fixed origin[2];

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "brush/stroke_state.h"
+#include "shell/procedure_tables.h"
 #include "toolbox/events/events.h"
 #include "toolbox/types.h"
 
@@ -37,15 +38,15 @@ struct stroke_tracking_record {
 };
 extern stroke_tracking_record stroke_tracking;
 
-// What tracking asks of the parts beside it; an empty slot is passed over.
+// What tracking asks of the parts beside it; a slot not installed does nothing (no snapping).
 struct stroke_tracking_neighbours_record {
   // Grid snapping: whether it is on, and a 16.16 image point moved onto the grid.
-  bool (*grid_snap_on)();
-  void (*snap_to_grid)(Fixed point[2]);
+  bool (*grid_snap_on)() = answers<false>;
+  void (*snap_to_grid)(Fixed point[2]) = does_nothing;
   // The document's guides with snapping: whether shown, and a window point moved onto a guide.
-  bool (*guide_snap_on)(const image_record* document);
-  void (*snap_to_guides)(Point* point);
-  void (*set_tool_cursor)();
+  bool (*guide_snap_on)(const image_record* document) = answers<false>;
+  void (*snap_to_guides)(Point* point) = does_nothing;
+  void (*set_tool_cursor)() = does_nothing;
 };
 extern stroke_tracking_neighbours_record stroke_tracking_neighbours;
 

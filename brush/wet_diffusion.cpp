@@ -225,7 +225,7 @@ bool diffuse_wet_rect(image_record* image, const Rect& grown, int16_t passes, in
 
 void diffuse_wet_layer(image_record* image, Rect* rect, int16_t passes, bool inside_undo) {
   if (!image->wet_shown) return;
-  if (stroke_neighbours.show_busy_cursor) stroke_neighbours.show_busy_cursor();
+  stroke_neighbours.show_busy_cursor();
   Rect grown = *rect;
   InsetRect(&grown, int16_t(-2 * passes), int16_t(-2 * passes));
   grown.top = std::max<int16_t>(grown.top, 0);

@@ -13,13 +13,13 @@
 #include "shell/messages.h"
 #include "shell/preview_box/effect_preview.h"
 #include "shell/progress.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/resources.h"
 
 namespace {
 
 constexpr int16_t message_list = 1, message_no_memory = 11;
-constexpr int16_t watch_cursor_id = 4;
 // Progress texts of the modes, items of string list 1.
 constexpr int16_t progress_texts[4] = {169, 171, 170, 188};
 // Memory kept free beyond the run's own, and what the tile store may keep of the shortfall.
@@ -242,7 +242,7 @@ bool run_area_filter(area_filter_mode mode, image_record* target, const Rect& ar
   for (int16_t i = 0; i < shape.row_count; ++i) run->ring[i] = memory.take<uint32_t>(run->buffer_length + 16);
   if (memory.short_of_memory()) return fail();
 
-  if (CursHandle watch = GetCursor(watch_cursor_id)) SetCursor(*watch);
+  if (CursHandle watch = GetCursor(watch_cursor)) SetCursor(*watch);
   uint32_t* preview_row = nullptr;
   if (preview) {
     preview_row = preview_source_row();

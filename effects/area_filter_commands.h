@@ -22,7 +22,6 @@ struct area_filter_settings {
 extern area_filter_settings area_settings;
 
 // Menus and items.
-constexpr int16_t blur_sharpen_menu_id = 171, special_menu_id = 172;
 constexpr int16_t elliptic_blur_item = 2, sharpen_item = 3, average_areas_item = 4;  // menu 171
 constexpr int16_t high_pass_item = 2;                                                 // menu 172
 

@@ -7,6 +7,7 @@
 #include "imagestore/pixels/pixel_rows.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
@@ -14,7 +15,6 @@
 namespace {
 
 constexpr int16_t message_no_memory = 11;
-constexpr int16_t watch_cursor = 4;
 
 // Rectangles in 32 bits: a large radius grows them beyond the 16-bit range.
 struct wide_rect {

@@ -7,6 +7,7 @@
 #include "shell/dialog_helpers.h"
 #include "shell/messages.h"
 #include "shell/preview_box/effect_preview.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/memory.h"
 #include "toolbox/quickdraw.h"
@@ -16,7 +17,6 @@ namespace {
 
 constexpr int16_t ok_item = 1, cancel_item = 2;
 constexpr int16_t message_no_memory = 11;
-constexpr int16_t watch_cursor_id = 4;
 
 // The dialog that runs now, for the preview item's drawing procedure.
 const effect_dialog* running = nullptr;
@@ -24,7 +24,7 @@ bool running_through_mask = false;
 
 void draw_effect_preview(DialogPtr, int16_t) {
   if (running == nullptr) return;
-  if (CursHandle watch = GetCursor(watch_cursor_id)) SetCursor(*watch);
+  if (CursHandle watch = GetCursor(watch_cursor)) SetCursor(*watch);
   if (running->preview != nullptr)
     running->preview(running_through_mask);
   else
@@ -72,7 +72,7 @@ bool run_effect_dialog(const effect_dialog& effect, const effect_target& target)
   }
   ShowWindow(dialog);
   draw_default_ring(dialog);
-  if (effect_hooks.disable_menu_bar != nullptr) effect_hooks.disable_menu_bar();
+  effect_hooks.disable_menu_bar();
   int16_t hit = 0;
   for (;;) {
     ModalDialog(preview_dialog_filter, &hit);

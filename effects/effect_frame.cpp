@@ -65,7 +65,7 @@ bool choose_effect_target(effect_target* target) {
   if (target->floating) {
     if (!is_image_item(document->current_item)) return false;
     if (image_of(document->current_item)->reference_kind > 0) {
-      if (effect_hooks.commit_reference_floater == nullptr) return false;
+      if (still_default(effect_hooks, &effect_neighbours::commit_reference_floater)) return false;
       effect_hooks.commit_reference_floater();
       if (!is_image_item(document->current_item) || image_of(document->current_item)->reference_kind > 0)
         return false;
@@ -148,8 +148,7 @@ bool preview_effect_rows(bool through_mask, const effect_kernel& kernel) {
 }
 
 void finish_effect(const effect_target& target) {
-  if (target.image->mask_editing && effect_hooks.mask_changed != nullptr)
-    effect_hooks.mask_changed(target.image, target.rect);
+  if (target.image->mask_editing) effect_hooks.mask_changed(target.image, target.rect);
   invalidate_image_rect(target.document, target.floating ? &target.image->header.bounds : &target.document->header.bounds);
   target.document->changed = 1;
   adjust_menus_now();

@@ -2,6 +2,8 @@
 // its procedures at start-up; until then the effects do without them, as noted.
 #pragma once
 
+#include "shell/procedure_tables.h"
+#include "shell/units.h"
 #include "toolbox/types.h"
 
 struct cruiser;
@@ -11,23 +13,23 @@ struct effect_neighbours {
   // Renders the current document's reference floater into an ordinary floater (replacing the
   // current layer item). Unset: a reference floater cannot be read as pixels, so an effect on
   // it does nothing.
-  void (*commit_reference_floater)();
+  void (*commit_reference_floater)() = does_nothing;
   // Records that the mask bytes of the record changed inside the rectangle. Unset: nothing is
   // recorded.
-  void (*mask_changed)(image_record* record, const Rect& changed);
+  void (*mask_changed)(image_record* record, const Rect& changed) = does_nothing;
   // An interruptible box blur asks after each line whether a click waits on the live feather
   // slider (left in the queue for its palette). Unset: nothing interrupts it.
-  bool (*blur_interrupted)();
+  bool (*blur_interrupted)() = answers<false>;
   // Dims the menus while an effect's dialog runs; the next adjust of the menus restores them.
   // Unset: the menus stay as they are.
-  void (*disable_menu_bar)();
+  void (*disable_menu_bar)() = does_nothing;
   // Image Size on a shape item: its geometry saved in the document's newest undo record, then
   // every point multiplied by the 16.16 factor and its bounds recomputed; false when it could
   // not be saved. Unset: a document holding shape items is not resampled (its resolution alone
   // may still change).
-  bool (*scale_shape_for_image_size)(cruiser* shape, Fixed factor);
+  bool (*scale_shape_for_image_size)(cruiser* shape, Fixed factor) = answers<false>;
   // The length unit the user prefers (the preferences' default units). Unset: pixels.
-  int16_t (*preferred_unit)();
+  int16_t (*preferred_unit)() = answers<int16_t{unit_pixels}>;
 };
 
 extern effect_neighbours effect_hooks;

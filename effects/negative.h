@@ -4,7 +4,6 @@
 
 #include "imagestore/image/image_record.h"
 
-constexpr int16_t negative_menu_id = 169;
 constexpr int16_t negative_item = 5;
 constexpr int16_t negative_undo_name = 24;  // item of string list 17
 constexpr int16_t negative_message = 172;   // item of string list 1, shown as progress

@@ -48,7 +48,7 @@ bool choose_image(image_name_info* chosen) {
 // The shapes of an opened document that draw something become floaters, its current image
 // standing in for the conversion; one that cannot be converted stays a shape after message 11.
 void convert_opened_shapes(image_record* document) {
-  if (layer_neighbours.convert_shape_to_floaters == nullptr) return;
+  if (still_default(layer_neighbours, &layer_item_neighbours::convert_shape_to_floaters)) return;
   std::vector<cruiser*> shapes;
   layer_walk walk;
   begin_layer_walk(&walk, &document->header.children, false, false);

@@ -27,11 +27,7 @@ constexpr Size shape_working_reserve = 500'000;
 int32_t share_of(int32_t from, int32_t to, int32_t n) { return n == 0 ? 0 : (to - from + n / 2) / n; }
 
 void deactivate_all(image_record* document) {
-  if (floater_hooks.deactivate_friskets) {
-    floater_hooks.deactivate_friskets(document);
-    return;
-  }
-  deactivate_frisket_ring(&document->frisket_ring);
+  floater_hooks.deactivate_friskets(document);
 }
 
 // The canvas mask took new content over the overlap.
@@ -53,7 +49,7 @@ void note_mask_dropped(image_record* document, const Rect& overlap) {
   mask_traced_of(document) = 0;
   const Rect image = {0, 0, document->height, document->width};
   SectRect(&bounds, &image, &bounds);
-  if (floater_hooks.has_friskets) floater_hooks.has_friskets(deactivated);
+  floater_hooks.has_friskets(deactivated);
 }
 
 void composite_floater(image_record* document, image_record* floater, int32_t from, int32_t to) {
@@ -108,12 +104,11 @@ void composite_shape(image_record* document, cruiser* shape, int32_t from, int32
     return;
   }
   const bool filled = (shape->flags & shape_filled) != 0;
-  const bool stroked = (shape->flags & shape_stroked) != 0 && layer_neighbours.paint_of != nullptr &&
-                       layer_neighbours.paint_of(shape, 1).width > 0;
+  const bool stroked = (shape->flags & shape_stroked) != 0 && layer_neighbours.paint_of(shape, 1).width > 0;
   if (!filled && !stroked) return;
   image_record* fill = nullptr;
   image_record* stroke = nullptr;
-  if (layer_neighbours.rasterize_shape == nullptr || layer_neighbours.rasterize_shape(shape, &fill, &stroke) == 0) {
+  if (layer_neighbours.rasterize_shape(shape, &fill, &stroke) == 0) {
     report_error(message_no_memory);
     return;
   }

@@ -110,7 +110,7 @@ void drop_planned(image_record* document, undo_record* record, int16_t count, in
 
 void end_drop(image_record* document) {
   adjust_menus_now();
-  if (floater_hooks.end_text_entry) floater_hooks.end_text_entry(document);
+  floater_hooks.end_text_entry(document);
 }
 
 // A floater whose mask was in use leaves copies of its friskets in the document, at its place,
@@ -145,7 +145,7 @@ void drop_selected_floaters(image_record* document) {
   if (record == nullptr) return;
   drop_planned(document, record, plan.count, message_dropping);
   update_floater_controls(1);
-  if (floater_hooks.has_friskets) floater_hooks.has_friskets(true);
+  floater_hooks.has_friskets(true);
   clear_selection(document);
   end_drop(document);
 }

@@ -55,8 +55,7 @@ void copy_settings(image_record* floater, image_record* copy) {
   copy->reference_source = floater->reference_source;
   copy->reference_pyramid = floater->reference_pyramid;
   if (copy->reference_source != nullptr) ++copy->reference_source->reference_count;
-  if (copy->reference_pyramid != nullptr && floater_hooks.retain_pyramid_record)
-    floater_hooks.retain_pyramid_record(copy->reference_pyramid);
+  if (copy->reference_pyramid != nullptr) floater_hooks.retain_pyramid_record(copy->reference_pyramid);
 }
 
 cruiser* duplicate_floater(image_record* floater) {
@@ -99,7 +98,7 @@ cruiser* duplicate_layer_item(cruiser* item) {
       copy = duplicate_floater(image_of(item));
       break;
     case cruiser_shape:
-      copy = floater_hooks.dup_shape_item ? floater_hooks.dup_shape_item(item) : nullptr;
+      copy = floater_hooks.dup_shape_item(item);
       break;
   }
   if (copy == nullptr) return nullptr;

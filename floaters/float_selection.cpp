@@ -13,6 +13,7 @@
 #include "imagestore/undo/undo_store.h"
 #include "imagestore/view/view_transform.h"
 #include "shell/messages.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/memory.h"
 
@@ -24,7 +25,6 @@ constexpr int16_t message_no_floater = 249;
 constexpr int16_t menu_name_float = 31;
 constexpr int32_t progress_area = 100000;
 constexpr Fixed largest_max_feather = 1000 << 16;
-constexpr int16_t watch_cursor = 4;
 
 bool rect_is_empty(const Rect& r) { return r.bottom <= r.top || r.right <= r.left; }
 
@@ -107,7 +107,7 @@ bool record_float(image_record* document, image_record* floater, const Rect& r, 
 
 void set_up_floater(image_record* document, image_record* floater, const Rect& r, bool from_marquee,
                     const frisket_float& settings) {
-  if (from_marquee && floater_hooks.add_floater_rect_frisket) floater_hooks.add_floater_rect_frisket(document, floater);
+  if (from_marquee) floater_hooks.add_floater_rect_frisket(document, floater);
   mask_on_of(document) = mask_on_of(floater) = 1;
   mask_inverted_of(document) = mask_inverted_of(floater) = 0;
   floater->header.bounds = r;
@@ -126,7 +126,7 @@ void set_up_floater(image_record* document, image_record* floater, const Rect& r
   }
   flatten_active_friskets(&floater->frisket_ring, &document->frisket_ring);
   move_frisket_ring(&floater->frisket_ring, -(int32_t(r.left) << 16), -(int32_t(r.top) << 16));
-  if (floater_hooks.set_frisket_visibility)
+  if (!still_default(floater_hooks, &floater_neighbours::set_frisket_visibility))
     floater_hooks.set_frisket_visibility(0);
   else
     visibility_on_of(document) = visibility_variant_of(document) = 0;

@@ -2,6 +2,7 @@
 #include "floaters/floater_neighbours.h"
 
 #include "floaters/floater_records.h"
+#include "floaters/frisket_gathering.h"
 #include "floaters/layer_tree_walks.h"
 #include "floaters/selection_changes.h"
 #include "floaters/shape_floaters.h"
@@ -18,33 +19,13 @@ void install_floaters() {
   install_shape_floaters();
 }
 
-void adjust_menus_now() {
-  if (floater_hooks.adjust_menus) floater_hooks.adjust_menus();
-}
+void deactivate_record_friskets(image_record* record) { deactivate_frisket_ring(&record->frisket_ring); }
 
-void begin_progress_now(int16_t message) {
-  if (floater_hooks.begin_progress) floater_hooks.begin_progress(message);
-}
-
+void adjust_menus_now() { floater_hooks.adjust_menus(); }
+void begin_progress_now(int16_t message) { floater_hooks.begin_progress(message); }
 void update_progress_now(int32_t fraction) { update_progress_cancelled(fraction); }
-
-bool update_progress_cancelled(int32_t fraction) {
-  return floater_hooks.update_progress != nullptr && floater_hooks.update_progress(fraction);
-}
-
-void end_progress_now() {
-  if (floater_hooks.end_progress) floater_hooks.end_progress();
-}
-
-void block_cancel_now(bool blocked) {
-  if (floater_hooks.block_cancel) floater_hooks.block_cancel(blocked);
-}
-
-Fixed feather_margin_now() {
-  constexpr Fixed default_feather_margin = 16 << 16;
-  return floater_hooks.feather_margin ? floater_hooks.feather_margin() : default_feather_margin;
-}
-
-void update_frisket_list_now() {
-  if (floater_hooks.update_frisket_list) floater_hooks.update_frisket_list();
-}
+bool update_progress_cancelled(int32_t fraction) { return floater_hooks.update_progress(fraction); }
+void end_progress_now() { floater_hooks.end_progress(); }
+void block_cancel_now(bool blocked) { floater_hooks.block_cancel(blocked); }
+Fixed feather_margin_now() { return floater_hooks.feather_margin(); }
+void update_frisket_list_now() { floater_hooks.update_frisket_list(); }

@@ -6,75 +6,80 @@
 
 #include <cstdint>
 
+#include "shell/procedure_tables.h"
 #include "toolbox/types.h"
 
 struct cruiser;
 struct image_record;
 
+// The tools the selection and floaters switch between.
+constexpr int16_t selection_tool = 6;
+constexpr int16_t floater_adjuster_tool = 7;
+
+// Makes every frisket of the record inactive, flag by flag.
+void deactivate_record_friskets(image_record* record);
+
 struct floater_neighbours {
   // The menus are brought up to date with the program's state. Unset: nothing.
-  void (*adjust_menus)();
+  void (*adjust_menus)() = does_nothing;
   // The progress report: an item of string list 1, the fraction done (0..65535) answering true
   // when the user cancelled, and the end. block_cancel raises or lowers the guard under which
   // nothing counts as a cancel. Unset: no report and no cancel.
-  void (*begin_progress)(int16_t message);
-  bool (*update_progress)(int32_t fraction);
-  void (*end_progress)();
-  void (*block_cancel)(bool blocked);
+  void (*begin_progress)(int16_t message) = does_nothing;
+  bool (*update_progress)(int32_t fraction) = answers<false>;
+  void (*end_progress)() = does_nothing;
+  void (*block_cancel)(bool blocked) = does_nothing;
 
   // Friskets: the frisket list palette is refreshed (has_friskets with its refresh flag); the
   // current document's frisket visibility and drawing mode are set (0, 1 or 2); a floater with
   // no friskets gets one rectangle frisket over it, rendered into its mask; every frisket of a
   // record is made inactive. Unset: the list is not refreshed, the modes are only stored, a
-  // floated rectangle keeps no frisket, the friskets are deactivated here flag by flag.
-  void (*update_frisket_list)();
-  void (*has_friskets)(bool refresh);
-  void (*set_frisket_visibility)(int16_t mode);
-  void (*set_frisket_drawing_mode)(int16_t mode);
-  void (*add_floater_rect_frisket)(image_record* document, image_record* floater);
-  void (*deactivate_friskets)(image_record* record);
+  // floated rectangle keeps no frisket, the friskets are deactivated here flag by flag (the
+  // modes of the record at hand are stored where the two setters are asked still_default).
+  void (*update_frisket_list)() = does_nothing;
+  void (*has_friskets)(bool refresh) = does_nothing;
+  void (*set_frisket_visibility)(int16_t mode) = does_nothing;
+  void (*set_frisket_drawing_mode)(int16_t mode) = does_nothing;
+  void (*add_floater_rect_frisket)(image_record* document, image_record* floater) = does_nothing;
+  void (*deactivate_friskets)(image_record* record) = deactivate_record_friskets;
 
   // The marquee and the selection read-outs. Unset: no marquee is drawn.
-  void (*erase_marquee)(image_record* document);
-  void (*sync_selection_readouts)(int16_t now);
+  void (*erase_marquee)(image_record* document) = does_nothing;
+  void (*sync_selection_readouts)(int16_t now) = does_nothing;
 
   // The object list: it was changed (and deselects every item), and scrolls to the current
-  // item. Unset: there is no list.
-  void (*object_list_changed)();
-  void (*scroll_object_list_to_current)();
+  // item. Unset: there is no list (the items are deselected where it is asked still_default).
+  void (*object_list_changed)() = does_nothing;
+  void (*scroll_object_list_to_current)() = does_nothing;
 
   // The floater palette (palette 5): whether it is open; its control set is shown; a shape's
   // stroke width and fill opacity become the values its controls show; its controls show the
   // current selection (the palette side of update_floater_controls). Unset: no palette. The
   // shapes tell a shape's type (104 and 105 carry text). Unset: no shape carries text.
-  bool (*floater_palette_open)();
-  uint16_t (*shape_type)(cruiser* shape);
-  void (*show_floater_control_set)(int16_t set);
-  void (*take_shape_values)(cruiser* shape);
-  void (*sync_floater_palette)(int16_t now);
+  bool (*floater_palette_open)() = answers<false>;
+  uint16_t (*shape_type)(cruiser* shape) = answers<uint16_t{0}>;
+  void (*show_floater_control_set)(int16_t set) = does_nothing;
+  void (*take_shape_values)(cruiser* shape) = does_nothing;
+  void (*sync_floater_palette)(int16_t now) = does_nothing;
 
   // The tools: the current tool number, and the choice of a tool (which syncs radio group 22).
   // Unset: the selection tool is taken as current.
-  int16_t (*current_tool)();
-  void (*select_tool)(int16_t tool);
+  int16_t (*current_tool)() = answers<selection_tool>;
+  void (*select_tool)(int16_t tool) = does_nothing;
 
   // The text tool: a shown caret is hidden and text entry ends. Unset: no text tool.
-  void (*end_text_entry)(image_record* document);
+  void (*end_text_entry)(image_record* document) = does_nothing;
 
   // The shapes: a copy of a shape item, or none. Unset: shapes are not copied.
-  cruiser* (*dup_shape_item)(cruiser* shape);
+  cruiser* (*dup_shape_item)(cruiser* shape) = answers_none<cruiser>;
   // The pyramid files: one more holder of a pyramid record. Unset: there are no pyramids.
-  void (*retain_pyramid_record)(void* pyramid);
+  void (*retain_pyramid_record)(void* pyramid) = does_nothing;
 
   // The preferences' feather margin (16.16). Unset: 16.0.
-  Fixed (*feather_margin)();
+  Fixed (*feather_margin)() = answers<Fixed{16 << 16}>;
 };
 
 extern floater_neighbours floater_hooks;
-
-// The tools the selection and floaters switch between.
-constexpr int16_t selection_tool = 6;
-constexpr int16_t floater_adjuster_tool = 7;
 
 // Puts the selection services into the seams of the image store (clearing the selection, the
 // selected items' window rectangle, the floater controls).

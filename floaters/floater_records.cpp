@@ -4,6 +4,7 @@
 #include "floaters/floater_fields.h"
 #include "imagestore/layers/layer_items.h"
 #include "shell/new_items.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
@@ -12,7 +13,6 @@ void (*release_pyramid_record)(void* pyramid) = nullptr;
 
 namespace {
 
-constexpr int16_t watch_cursor = 4;
 constexpr int16_t floater_name_format = 239;  // of string list 1: one "%d"
 constexpr float floater_resolution = 72.0f;
 enum : uint8_t { reference_none = 0, reference_to_image = 1, reference_to_pyramid = 2 };

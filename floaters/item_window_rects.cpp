@@ -36,7 +36,7 @@ void bounds_to_window(const Rect& bounds, int16_t margin, Rect* rect) {
 }
 
 void invalidate_bounds(image_record* document, const Rect& bounds, int16_t margin) {
-  if (view_hooks.refresh_scene_rect) view_hooks.refresh_scene_rect(document, &bounds);
+  view_hooks.refresh_scene_rect(document, &bounds);
   if (document->window == nullptr) return;
   Rect rect;
   bounds_to_window(bounds, margin, &rect);

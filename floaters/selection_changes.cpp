@@ -21,7 +21,7 @@ constexpr uint16_t text_shape_first = 104;
 constexpr uint16_t text_shape_last = 105;
 
 bool is_text_shape(cruiser* item) {
-  if (item == nullptr || item->kind != cruiser_shape || floater_hooks.shape_type == nullptr) return false;
+  if (item == nullptr || item->kind != cruiser_shape) return false;
   const uint16_t type = floater_hooks.shape_type(item);
   return type >= text_shape_first && type <= text_shape_last;
 }
@@ -39,16 +39,14 @@ void make_current(image_record* document, cruiser* item) {
 }
 
 void sync_floater_palette(cruiser* item) {
-  if (floater_hooks.floater_palette_open && floater_hooks.floater_palette_open() &&
-      floater_hooks.show_floater_control_set) {
+  if (floater_hooks.floater_palette_open()) {
     const int16_t set = item != nullptr && is_group(item) ? group_control_set
                         : is_text_shape(item)              ? text_control_set
                                                            : adjuster_control_set;
     floater_hooks.show_floater_control_set(set);
   }
-  if (item != nullptr && item->kind == cruiser_shape && floater_hooks.take_shape_values)
-    floater_hooks.take_shape_values(item);
-  if (floater_hooks.scroll_object_list_to_current) floater_hooks.scroll_object_list_to_current();
+  if (item != nullptr && item->kind == cruiser_shape) floater_hooks.take_shape_values(item);
+  floater_hooks.scroll_object_list_to_current();
 }
 
 // Takes the item out of a multiple selection; false when no selected item remains.
@@ -73,13 +71,13 @@ bool toggle_off(image_record* document, cruiser* item) {
 }
 
 void frisket_modes_off(image_record* document) {
-  if (floater_hooks.set_frisket_drawing_mode) {
+  if (!still_default(floater_hooks, &floater_neighbours::set_frisket_drawing_mode)) {
     floater_hooks.set_frisket_drawing_mode(0);
   } else {
     drawing_on_of(document) = 0;
     drawing_variant_of(document) = 0;
   }
-  if (floater_hooks.set_frisket_visibility) {
+  if (!still_default(floater_hooks, &floater_neighbours::set_frisket_visibility)) {
     floater_hooks.set_frisket_visibility(0);
   } else {
     visibility_on_of(document) = 0;
@@ -143,13 +141,13 @@ void make_selection_current(image_record* document, cruiser* item, bool sync_pal
 void clear_selection(image_record* document) {
   uint8_t marquee, floating;
   if (document != nullptr && selection_state_of(document, &marquee, &floating)) {
-    if (marquee && floater_hooks.erase_marquee) floater_hooks.erase_marquee(document);
+    if (marquee) floater_hooks.erase_marquee(document);
     if (floating) {
       Rect rect;
       int16_t count;
       cruiser* first;
       if (current_item_bounds(&rect, &count, &first)) invalidate_window_rect(current_document, rect);
-      if (floater_hooks.object_list_changed)
+      if (!still_default(floater_hooks, &floater_neighbours::object_list_changed))
         floater_hooks.object_list_changed();
       else
         deselect_items_in_ring(&document->header);
@@ -161,7 +159,7 @@ void clear_selection(image_record* document) {
       frisket_modes_off(document);
       adjust_menus_now();
     }
-    if (floater_hooks.sync_selection_readouts) floater_hooks.sync_selection_readouts(0);
+    floater_hooks.sync_selection_readouts(0);
   }
   update_frisket_list_now();
 }
@@ -177,11 +175,10 @@ void mark_selection_inactive(image_record* document) {
 }
 
 void switch_to_selection_tool() {
-  if (floater_hooks.current_tool == nullptr || floater_hooks.select_tool == nullptr) return;
   const int16_t tool = floater_hooks.current_tool();
   if (tool != selection_tool && tool != floater_adjuster_tool) floater_hooks.select_tool(selection_tool);
 }
 
 void update_floater_controls(int16_t now) {
-  if (floater_hooks.sync_floater_palette) floater_hooks.sync_floater_palette(now);
+  floater_hooks.sync_floater_palette(now);
 }

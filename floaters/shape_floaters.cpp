@@ -126,7 +126,7 @@ bool convert_shape_to_frisket(cruiser* item, bool in_layer_ring) {
     fill_mask_rect(document, &fields.frisket_rect, 0);
     fields.mask_edited = 0;
     fields.mask_touched = 0;
-    if (frisket_hooks.invalidate_window) frisket_hooks.invalidate_window(document);
+    frisket_hooks.invalidate_window(document);
   } else if (any_frisket_active(document)) {
     deselect_all_friskets();
     update_frisket_mask();

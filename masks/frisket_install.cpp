@@ -39,7 +39,7 @@ bool any_frisket_selected(image_record* image) {
 
 void nudge_friskets(image_record* image, Fixed dx, Fixed dy) {
   if (image != current_document) return;
-  if (frisket_hooks.save_friskets_for_undo) frisket_hooks.save_friskets_for_undo(image, undo_name_move_friskets);
+  frisket_hooks.save_friskets_for_undo(image, undo_name_move_friskets);
   toggle_frisket_handles();
   invalidate_selected_friskets();
   frisket_drag_offset = {dx, dy};

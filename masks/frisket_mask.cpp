@@ -25,7 +25,7 @@ namespace {
 constexpr int16_t message_out_of_memory = 11;
 
 void adjust_menus() {
-  if (frisket_hooks.adjust_menus) frisket_hooks.adjust_menus();
+  frisket_hooks.adjust_menus();
 }
 
 // Visits the plain friskets of the ring, members of compound friskets at any depth.
@@ -88,15 +88,15 @@ bool fill_mask_rect(image_record* image, Rect* r, uint8_t with_progress) {
   const int16_t width = int16_t(r->right - r->left);
   auto* row = reinterpret_cast<uint32_t*>(NewPtr(Size(4) * width));
   if (!row) return false;
-  if (with_progress && image_neighbours.begin_progress) image_neighbours.begin_progress(message_clearing_mask);
+  if (with_progress) image_neighbours.begin_progress(message_clearing_mask);
   for (int16_t y = r->top; y < r->bottom; y++) {
     read_pixel_row(&image->image_grid, y, r->left, width, row);
     for (int16_t i = 0; i < width; i++) row[i] |= 0xFF00'0000u;
     write_pixel_row(&image->image_grid, y, r->left, width, row);
-    if (with_progress && image_neighbours.update_progress)
+    if (with_progress)
       image_neighbours.update_progress(int32_t((int64_t(y - r->top) * 65536) / (r->bottom - r->top)));
   }
-  if (with_progress && image_neighbours.end_progress) image_neighbours.end_progress();
+  if (with_progress) image_neighbours.end_progress();
   DisposePtr(reinterpret_cast<Ptr>(row));
   return true;
 }
@@ -126,8 +126,8 @@ bool update_frisket_mask() {
   recheck_friskets();
   reset_frisket_modes();
   sync_frisket_feather();
-  if (frisket_hooks.sync_slider) frisket_hooks.sync_slider(feather_slider, false);
-  if (frisket_hooks.sync_selection_readouts) frisket_hooks.sync_selection_readouts();
+  frisket_hooks.sync_slider(feather_slider, false);
+  frisket_hooks.sync_selection_readouts();
   return true;
 }
 

@@ -17,19 +17,19 @@ uint8_t frisket_palette_busy = 0;
 namespace {
 
 void adjust_menus() {
-  if (frisket_hooks.adjust_menus) frisket_hooks.adjust_menus();
+  frisket_hooks.adjust_menus();
 }
 
 void invalidate_window(image_record* d) {
-  if (frisket_hooks.invalidate_window) frisket_hooks.invalidate_window(d);
+  frisket_hooks.invalidate_window(d);
 }
 
 void redraw_mode_buttons(image_record* d) {
-  if (frisket_hooks.draw_window_mode_buttons) frisket_hooks.draw_window_mode_buttons(d);
+  frisket_hooks.draw_window_mode_buttons(d);
 }
 
 void select_span_procs() {
-  if (frisket_hooks.select_span_procs) frisket_hooks.select_span_procs();
+  frisket_hooks.select_span_procs();
 }
 
 // A paint-mode change shows on screen when the overlay is shown or the selection floats (its
@@ -96,7 +96,7 @@ void apply_frisket_view_mode(int16_t mode) {
   if (mode != 0) s.view_overlay = mode == 1;
   if (mode == 2 && (s.mask_edited || s.mask_touched) && !s.outlines_traced) {
     deactivate_friskets(d);
-    if (frisket_hooks.trace_mask) frisket_hooks.trace_mask(d, Rect{0, 0, d->height, d->width});
+    frisket_hooks.trace_mask(d, Rect{0, 0, d->height, d->width});
   }
   if (old == 1 || mode == 1)
     invalidate_window(d);
@@ -115,7 +115,7 @@ void reset_frisket_modes() {
 
 void set_frisket_colour(uint32_t rgb) {
   frisket_colour = rgb & 0xFFFFFF;
-  if (frisket_hooks.sync_rect_program) frisket_hooks.sync_rect_program(frisket_swatch_program, false);
+  frisket_hooks.sync_rect_program(frisket_swatch_program, false);
   if (current_document && frisket_view_mode() == 1) invalidate_window(current_document);
 }
 
@@ -153,7 +153,7 @@ void friskets_changed() {
   if (frisket_palette_busy) return;
   refresh_frisket_palette(1);
   sync_frisket_feather();
-  if (frisket_hooks.sync_slider) frisket_hooks.sync_slider(feather_slider, false);
+  frisket_hooks.sync_slider(feather_slider, false);
   select_span_procs();
 }
 

@@ -15,7 +15,7 @@
 namespace {
 
 void adjust_menus() {
-  if (frisket_hooks.adjust_menus) frisket_hooks.adjust_menus();
+  frisket_hooks.adjust_menus();
 }
 
 // Selection counts by a frisket's own flag unless `all` says an enclosing closed compound

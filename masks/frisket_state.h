@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "imagestore/image/image_record.h"
+#include "shell/procedure_tables.h"
 
 struct frisket_fields {
   uint8_t& paint_on;
@@ -33,21 +34,21 @@ inline frisket_fields frisket_fields_of(image_record* r) {
 
 inline bool is_floater(const image_record* r) { return r->zoom_index == floater_zoom_mark; }
 
-// Unset entries are skipped.
+// An entry not installed does nothing.
 struct frisket_neighbours {
-  void (*adjust_menus)();
-  void (*select_span_procs)();
+  void (*adjust_menus)() = does_nothing;
+  void (*select_span_procs)() = does_nothing;
   // The palette framework redraws control n of its kind (now: at once, else at the next update).
-  void (*sync_slider)(int16_t n, bool now);
-  void (*sync_rect_program)(int16_t n, bool now);
-  void (*sync_selection_readouts)();
+  void (*sync_slider)(int16_t n, bool now) = does_nothing;
+  void (*sync_rect_program)(int16_t n, bool now) = does_nothing;
+  void (*sync_selection_readouts)() = does_nothing;
   // Saves the document's friskets for undo under the menu-name id.
-  void (*save_friskets_for_undo)(image_record* image, int16_t name_id);
+  void (*save_friskets_for_undo)(image_record* image, int16_t name_id) = does_nothing;
   // Traces the mask over the rectangle into pending friskets.
-  void (*trace_mask)(image_record* image, const Rect& r);
+  void (*trace_mask)(image_record* image, const Rect& r) = does_nothing;
   // Redraws the two mode buttons in the document window's frame.
-  void (*draw_window_mode_buttons)(image_record* image);
+  void (*draw_window_mode_buttons)(image_record* image) = does_nothing;
   // Invalidates the whole content of the document's window.
-  void (*invalidate_window)(image_record* image);
+  void (*invalidate_window)(image_record* image) = does_nothing;
 };
 extern frisket_neighbours frisket_hooks;

@@ -130,13 +130,13 @@ void sync_frisket_feather() {
     frisket_feather_value = Fixed(f->feather);
     return 0;
   }, 1);
-  if (frisket_row_walk.stopped && frisket_hooks.sync_slider) frisket_hooks.sync_slider(feather_slider, false);
+  if (frisket_row_walk.stopped) frisket_hooks.sync_slider(feather_slider, false);
 }
 
 void toggle_selected_friskets() {
   image_record* d = current_document;
   if (!d) return;
-  if (frisket_hooks.save_friskets_for_undo) frisket_hooks.save_friskets_for_undo(d, undo_name_toggle_friskets);
+  frisket_hooks.save_friskets_for_undo(d, undo_name_toggle_friskets);
   bool activate = false;
   walk_friskets(d, [](frisket_shape* f, int32_t, uint32_t, void* c) -> int16_t {
     bool& found = *static_cast<bool*>(c);

@@ -68,7 +68,8 @@ void dispose_shape_item(cruiser* item) {
 }
 
 bool shape_items_installed() {
-  return layer_neighbours.dispose_shape_item == dispose_shape_item && layer_neighbours.shape_bounds != nullptr;
+  return layer_neighbours.dispose_shape_item == dispose_shape_item &&
+         !still_default(layer_neighbours, &layer_item_neighbours::shape_bounds);
 }
 
 bool read_shape_item(shape_item* shape, const uint8_t record[shape_record_bytes], int16_t* length,

@@ -5,13 +5,13 @@
 #include "imagestore/view/view_transform.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "materials/current_colours.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
 
 namespace {
 
-constexpr int16_t dropper_cursor_id = 204;
 
 struct dropper_state {
   image_record* image = nullptr;
@@ -37,7 +37,7 @@ void dropper_mouse_down(EventRecord* event, image_record* image) {
   SetPort(static_cast<WindowPtr>(image->window));
   dropper.last = event->where;
   dropper.shift = (event->modifiers & shiftKey) != 0;
-  if (CursHandle cursor = GetCursor(dropper_cursor_id)) SetCursor(*cursor);
+  if (CursHandle cursor = GetCursor(dropper_cursor)) SetCursor(*cursor);
   pick_at(dropper.last);
   dropper.dragging = true;
 }

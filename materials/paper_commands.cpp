@@ -24,8 +24,7 @@ float kept_spacing = 5.0f, kept_angle = 0.0f;
 uint16_t kept_surface = 1;
 
 void store_paper(Handle paper, ConstStr255Param name) {
-  if (save_paper_to_library(paper, name) && paper_command_hooks.show_new_paper != nullptr)
-    paper_command_hooks.show_new_paper(name);
+  if (save_paper_to_library(paper, name)) paper_command_hooks.show_new_paper(name);
 }
 
 }  // namespace

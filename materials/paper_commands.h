@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "shell/procedure_tables.h"
 #include "toolbox/types.h"
 
 constexpr int16_t replace_paper_alert_id = 97;
@@ -24,6 +25,6 @@ void install_paper_commands();
 // What the commands ask of the palettes, which are built after them: the paper drawer opened
 // with the new paper chosen. Unset: the paper is in the library and the drawer is not shown.
 struct paper_command_neighbours {
-  void (*show_new_paper)(ConstStr255Param name);
+  void (*show_new_paper)(ConstStr255Param name) = does_nothing;
 };
 extern paper_command_neighbours paper_command_hooks;

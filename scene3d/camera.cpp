@@ -12,7 +12,7 @@
 namespace {
 
 void update_sliders() {
-  if (scene_hooks.update_camera_angle_sliders) scene_hooks.update_camera_angle_sliders();
+  scene_hooks.update_camera_angle_sliders();
 }
 
 // The box of every triangle corner after `transform`.
@@ -132,8 +132,8 @@ void fit_camera(scene_record* scene) {
   clear_view_pixels(scene);
   rasterize_scene();
   render_scene_view(0);
-  if (scene_hooks.update_3d_view_controls) scene_hooks.update_3d_view_controls();
-  if (scene_hooks.update_lighting_controls) scene_hooks.update_lighting_controls();
+  scene_hooks.update_3d_view_controls();
+  scene_hooks.update_lighting_controls();
   update_sliders();
 }
 
@@ -141,13 +141,13 @@ int16_t render_scene_view(uint8_t keep_store) {
   scene_record* scene = current_scene();
   if (!keep_store) trim_triangle_store();
   const bool lit = scene->light_count > 0;
-  if (scene_hooks.draw_view) scene_hooks.draw_view(scene, lit);
+  scene_hooks.draw_view(scene, lit);
   if (!lit) return 2;
   scene->band_slot = -1;
   int16_t object;
   if (current_map_channel != -1 && selected_object(&object)) {
     const int16_t slot = scene->objects[object].channel_slot[current_map_channel];
-    if (slot != -1 && scene_hooks.mark_visible_texture_bands) scene_hooks.mark_visible_texture_bands(slot);
+    if (slot != -1) scene_hooks.mark_visible_texture_bands(slot);
   }
   return 0;
 }

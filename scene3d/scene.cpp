@@ -23,7 +23,7 @@ constexpr int16_t out_of_memory_message = 11;
 
 // Undoes a scene that new_scene could not finish.
 void discard_new_scene(scene_record* scene) {
-  if (scene->window && scene_hooks.close_model_window) scene_hooks.close_model_window(scene);
+  if (scene->window) scene_hooks.close_model_window(scene);
   ring_remove(&scene->links);
   DisposePtr(reinterpret_cast<Ptr>(scene));
   the_current_scene = nullptr;
@@ -68,7 +68,7 @@ void take_over_scene(scene_record& scene, scene_record& old) {
 
 // Closes an old record's window and frees the record with its view, shading and background.
 void free_replaced_scene(scene_record* old) {
-  if (old->window && scene_hooks.close_model_window) scene_hooks.close_model_window(old);
+  if (old->window) scene_hooks.close_model_window(old);
   free_view_buffers(old);
   for (Ptr block : {old->shading_table, old->lighting_preview_cache, reinterpret_cast<Ptr>(old->background_buffer)})
     if (block) DisposePtr(block);
@@ -124,7 +124,7 @@ int16_t new_scene(float view_width, float view_height, int16_t pixel_width, int1
   scene->pixel_width = pixel_width;
   scene->pixel_height = pixel_height;
 
-  if (scene_hooks.open_model_window && !scene_hooks.open_model_window(scene, keep, window_v, window_h)) {
+  if (!scene_hooks.open_model_window(scene, keep, window_v, window_h)) {
     discard_new_scene(scene);
     return scene_no_window;
   }
@@ -135,7 +135,7 @@ int16_t new_scene(float view_width, float view_height, int16_t pixel_width, int1
     return scene_bad_view_size;
   }
   scene->background_values[0] = 2;
-  scene->background_color = scene_hooks.new_scene_background ? scene_hooks.new_scene_background() : 0;
+  scene->background_color = scene_hooks.new_scene_background();
   if (!alloc_view_buffers(pixel_width, pixel_height)) {
     discard_new_scene(scene);
     return scene_no_memory;
@@ -161,8 +161,7 @@ bool resize_scene_view(int16_t width, int16_t height) {
     scene_beep();
     return false;
   }
-  const Point corner = old->window && scene_hooks.window_content_origin ? scene_hooks.window_content_origin(old)
-                                                                        : Point{0, 0};
+  const Point corner = old->window ? scene_hooks.window_content_origin(old) : Point{0, 0};
   // The new record and its view come first, so that a failure leaves the old scene as it was.
   const int16_t result = new_scene(old->view_width, float(height) / float(width) * old->view_width, width, height, 1,
                                    corner.v, corner.h, old->file_spec.name);
@@ -181,11 +180,11 @@ bool resize_scene_view(int16_t width, int16_t height) {
   const camera_record& camera = scene->camera;
   set_camera(camera.eye + camera.eye_distance * camera.view_dir, camera.eye, camera.up);
   rasterize_scene();
-  if (scene_hooks.set_model_window_title) scene_hooks.set_model_window_title(scene);
-  if (scene->background_image && scene_hooks.rebuild_background_buffer) scene_hooks.rebuild_background_buffer(scene);
-  if (scene_hooks.rebuild_shading) scene_hooks.rebuild_shading();
+  scene_hooks.set_model_window_title(scene);
+  if (scene->background_image) scene_hooks.rebuild_background_buffer(scene);
+  scene_hooks.rebuild_shading();
   scene->lighting_changed = 1;
-  if (scene_hooks.update_lighting_controls) scene_hooks.update_lighting_controls();
+  scene_hooks.update_lighting_controls();
   return true;
 }
 

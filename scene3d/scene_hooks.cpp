@@ -2,8 +2,8 @@
 
 scene_hooks_table scene_hooks{};
 
-bool scene_ensure_memory(Size bytes) { return !scene_hooks.ensure_memory || scene_hooks.ensure_memory(bytes); }
+bool scene_ensure_memory(Size bytes) { return scene_hooks.ensure_memory(bytes); }
 
 void scene_beep() {
-  if (scene_hooks.beep) scene_hooks.beep();
+  scene_hooks.beep();
 }

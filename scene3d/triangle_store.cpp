@@ -102,5 +102,5 @@ void project_and_rasterize_triangle(triangle_record& triangle) {
   vec3 face = vec3_cross(p[1] - p[0], p[1] - p[2]);
   if (vec3_normalize(face) == 0 || face.z == 0) return;
   triangle.face_normal = face.z < 0 ? -face : face;
-  if (scene_hooks.rasterize_triangle) scene_hooks.rasterize_triangle(triangle);
+  scene_hooks.rasterize_triangle(triangle);
 }

@@ -1,6 +1,7 @@
 #include "shell/progress.h"
 
 #include "shell/dialog_helpers.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/events/events.h"
 
@@ -10,7 +11,6 @@ namespace {
 constexpr int16_t progress_dialog_id = 99;
 constexpr int16_t progress_dialog_percent = 25;
 constexpr int16_t marker_item = 3;
-constexpr int16_t watch_cursor_id = 4;
 constexpr uint32_t show_after_ticks = 90;
 constexpr uint16_t nearly_done = 0xBFFF;  // three quarters done: not worth a dialog any more
 constexpr int marker_places = 201;
@@ -52,7 +52,7 @@ void begin_progress_ex(ConstStr255Param message, uint8_t deferred) {
   progress.start_tick = TickCount();
   progress.last_fraction = 0;
   progress.marker_h = 0;
-  if (CursHandle watch = GetCursor(watch_cursor_id)) SetCursor(*watch);
+  if (CursHandle watch = GetCursor(watch_cursor)) SetCursor(*watch);
   if (deferred) {
     progress.phase = progress_phase::deferred;
   } else {

@@ -14,6 +14,7 @@
 #include "shell/messages.h"
 #include "shell/numeric_items.h"
 #include "shell/pstrings.h"
+#include "shell/resource_ids.h"
 #include "shell/units.h"
 #include "toolbox/controls.h"
 #include "toolbox/cursors.h"
@@ -51,7 +52,7 @@ enum : int16_t {
   start_resolution_item = 24,
   start_resolution_unit_item = 25,
 };
-enum : int16_t { width_units_menu = 113, height_units_menu = 114, resolution_units_menu = 107 };
+enum : int16_t { width_units_menu = 113, height_units_menu = 114 };
 // String list 1.
 enum : int16_t {
   kilobytes_text = 83,
@@ -328,7 +329,7 @@ void image_size_command() {
   s.dialog = dialog;
   s.document_width = document->width;
   s.document_height = document->height;
-  const int16_t preferred = effect_hooks.preferred_unit ? effect_hooks.preferred_unit() : int16_t(unit_pixels);
+  const int16_t preferred = effect_hooks.preferred_unit();
   s.width_unit = s.height_unit = preferred >= unit_pixels && preferred <= unit_percent ? preferred : int16_t(unit_pixels);
   s.resolution_unit = document->resolution_unit == resolution_per_inch ? 1 : 2;
   s.resolution = s.start_resolution = document->resolution > 0 ? document->resolution : 72.0;

@@ -8,7 +8,6 @@
 
 #include "toolbox/types.h"
 
-constexpr int16_t canvas_menu_id = 174, image_size_item = 1;
 
 // Lives for the run; the dialog's check box shows it.
 extern bool keep_pixel_dimensions;

@@ -21,6 +21,7 @@
 #include "masks/frisket_transforms.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/memory.h"
 #include "toolbox/quickdraw.h"
@@ -31,7 +32,6 @@ namespace {
 constexpr int16_t message_list = 1;
 constexpr int16_t message_no_memory = 11, message_no_grid = 249, message_resampling = 156;
 constexpr int16_t message_shapes_not_resampled = 545;
-constexpr int16_t watch_cursor_id = 4;
 
 int16_t scaled_length(int16_t length, double factor) {
   return int16_t(std::clamp(double(length) * factor + 0.5, 1.0, 32767.0));
@@ -82,7 +82,7 @@ bool resample_image_item(image_record* image, double factor) {
 
   const int16_t height = image->height, width = image->width;
   const int16_t new_height = scaled_length(height, factor), new_width = scaled_length(width, factor);
-  if (CursHandle watch = GetCursor(watch_cursor_id)) SetCursor(*watch);
+  if (CursHandle watch = GetCursor(watch_cursor)) SetCursor(*watch);
   record->building = 1;
   tile_grid grid{};
   const bool made = make_tile_grid(&grid, image, new_width, new_height, tiles_undefined);
@@ -155,8 +155,7 @@ void refresh_resized_document(image_record* document) {
 
 bool resample_layer_item(cruiser* item, double factor) {
   if (item->kind == cruiser_shape) {
-    return effect_hooks.scale_shape_for_image_size != nullptr &&
-           effect_hooks.scale_shape_for_image_size(item, Fixed(factor * 65536.0 + 0.5));
+    return effect_hooks.scale_shape_for_image_size(item, Fixed(factor * 65536.0 + 0.5));
   }
   if (item->kind == cruiser_group) {
     for (ring_node* node = item->children.next; node != &item->children; node = node->next)
@@ -186,7 +185,8 @@ bool resample_layer_item(cruiser* item, double factor) {
 bool resample_document(double factor, float resolution) {
   image_record* document = current_document;
   if (document == nullptr) return false;
-  if (effect_hooks.scale_shape_for_image_size == nullptr && holds_shape_items(&document->header)) {
+  if (still_default(effect_hooks, &effect_neighbours::scale_shape_for_image_size) &&
+      holds_shape_items(&document->header)) {
     report_error(message_shapes_not_resampled);
     return false;
   }

@@ -7,13 +7,13 @@
 #include "imagestore/tiles/tile_store.h"
 #include "materials/paper.h"
 #include "shell/messages.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/memory.h"
 
 namespace {
 
 constexpr int16_t message_no_memory = 11;
-constexpr int16_t watch_cursor_id = 4;
 
 // Room for the new map, the tile store giving up all but one buffer when it must.
 bool make_room(int32_t width, int32_t height) {
@@ -56,7 +56,7 @@ Handle scale_texture_map(Handle map, Fixed scale) {
   if (!read_paper_layout(reinterpret_cast<const uint8_t*>(*map), GetHandleSize(map), false, &layout) ||
       layout.width == 0 || layout.height == 0)
     return nullptr;
-  if (CursHandle watch = GetCursor(watch_cursor_id)) SetCursor(*watch);
+  if (CursHandle watch = GetCursor(watch_cursor)) SetCursor(*watch);
   const int32_t width = layout.width, height = layout.height;
   const int64_t new_height = (int64_t(height) * scale + 32768) >> 16;
   const int64_t new_width = (int64_t(width) * scale + 32768) >> 16;

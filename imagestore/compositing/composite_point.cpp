@@ -10,14 +10,7 @@ namespace {
 
 constexpr uint32_t no_item_colour = 0xFFFFFFFF;
 
-uint32_t pixel_of(image_record* image, int16_t x, int16_t y) {
-  if (layer_neighbours.get_pixel_wrapped) return layer_neighbours.get_pixel_wrapped(image, x, y);
-  if (image->width <= 0 || image->height <= 0) return 0;
-  uint32_t pixel = 0;
-  read_pixel_row(&image->image_grid, std::clamp<int16_t>(y, 0, int16_t(image->height - 1)),
-                 std::clamp<int16_t>(x, 0, int16_t(image->width - 1)), 1, &pixel);
-  return pixel;
-}
+uint32_t pixel_of(image_record* image, int16_t x, int16_t y) { return layer_neighbours.get_pixel_wrapped(image, x, y); }
 
 bool contains(const Rect& r, int16_t x, int16_t y) {
   return y >= r.top && y < r.bottom && x >= r.left && x < r.right;
@@ -67,6 +60,14 @@ void apply_items_at(cruiser* holder, int16_t x, int16_t y, uint32_t* colour, pai
 }
 
 }  // namespace
+
+uint32_t pixel_held_inside(image_record* image, int16_t x, int16_t y) {
+  if (image->width <= 0 || image->height <= 0) return 0;
+  uint32_t pixel = 0;
+  read_pixel_row(&image->image_grid, std::clamp<int16_t>(y, 0, int16_t(image->height - 1)),
+                 std::clamp<int16_t>(x, 0, int16_t(image->width - 1)), 1, &pixel);
+  return pixel;
+}
 
 void composite_item_pixel(image_record* item, uint32_t* destination, uint32_t source) {
   select_composite_row_function(composite_fields_of(item));

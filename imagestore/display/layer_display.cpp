@@ -40,7 +40,6 @@ namespace {
 // A shape's fill and then its stroke over the sampled part (its top-left on the sampling grid).
 void draw_shape_over_tile(cruiser* shape, const Rect& sampled, int16_t tile_top, int16_t tile_left, int16_t step,
                           uint32_t* pixels, int16_t row_length) {
-  if (layer_neighbours.render_shape == nullptr) return;
   const int16_t top = int16_t((sampled.top - tile_top) / step), left = int16_t((sampled.left - tile_left) / step);
   const Rect local = {top, left, int16_t(top + (sampled.bottom - sampled.top + step - 1) / step),
                       int16_t(left + (sampled.right - sampled.left + step - 1) / step)};

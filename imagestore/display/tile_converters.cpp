@@ -27,7 +27,7 @@ struct identity_tables {
 
 convert_inputs current_inputs() {
   static const identity_tables identity;
-  const uint8_t* tables = view_hooks.display_channel_tables ? view_hooks.display_channel_tables() : nullptr;
+  const uint8_t* tables = view_hooks.display_channel_tables();
   if (tables == nullptr) tables = &identity.bytes[0][0];
   return {tables, tables + 256, tables + 512, tables + 768, mask_overlay_colour_now()};
 }

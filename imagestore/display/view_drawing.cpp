@@ -61,7 +61,7 @@ tile_converter choose_converter(const image_record* image, bool tables_apply, bo
 }
 
 image_record* clone_source_for(image_record* image) {
-  image_record* source = view_hooks.clone_source_overlay ? view_hooks.clone_source_overlay() : nullptr;
+  image_record* source = view_hooks.clone_source_overlay();
   if (source == nullptr || source == image) return nullptr;
   if (source->height != image->height || source->width != image->width) return nullptr;
   return source;
@@ -100,12 +100,12 @@ bool begin_view_drawing(view_drawing* d, image_record* image, bool subsample_alw
   *d = view_drawing{};
   d->image = image;
   d->reduced = image->zoom_index < 0;
-  const bool scaled = view_hooks.scale_reduced_views && view_hooks.scale_reduced_views();
+  const bool scaled = view_hooks.scale_reduced_views();
   d->subsample = d->reduced && (subsample_always || !scaled);
   d->step = d->subsample ? zoom_step(image->zoom_index) : 1;
   d->display_side = int16_t(tile_side / d->step);
   d->clone_source = clone_source_for(image);
-  const bool tables = view_hooks.display_channel_tables && view_hooks.display_channel_tables() != nullptr;
+  const bool tables = view_hooks.display_channel_tables() != nullptr;
   const bool tables_apply = tables && image->current_item == nullptr;
 
   d->has_layers = !ring_is_empty(&image->header.children);
@@ -122,14 +122,14 @@ bool begin_view_drawing(view_drawing* d, image_record* image, bool subsample_alw
   }
   d->converter = choose_converter(image, tables_apply, d->clone_source != nullptr);
 
-  d->grid = view_hooks.grid_shown && view_hooks.grid_shown(&d->grid_transparent);
+  d->grid = view_hooks.grid_shown(&d->grid_transparent);
   d->grid_buffer = display_block_pixels();
   if (d->grid && !d->grid_transparent && (d->converter || d->subsample || d->has_layers)) {
     d->grid_buffer = with_one_purge([] { return reinterpret_cast<uint32_t*>(NewPtr(tile_pixel_bytes)); });
     d->grid_buffer_made = d->grid_buffer != nullptr;
     if (!d->grid_buffer_made) {
       report_error(message_out_of_memory);
-      if (view_hooks.grid_off) view_hooks.grid_off();
+      view_hooks.grid_off();
       d->grid = false;
     }
   }
@@ -256,5 +256,5 @@ void finish_view_drawing(image_record* image) {
   GrafPtr port;
   GetPort(&port);
   ClipRect(&port->portRect);
-  if (view_hooks.draw_guides) view_hooks.draw_guides(image);
+  view_hooks.draw_guides(image);
 }

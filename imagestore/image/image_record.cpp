@@ -14,6 +14,8 @@
 image_record* current_document = nullptr;
 image_record_neighbours image_neighbours = {};
 
+void clear_selected_byte(image_record* record) { record->header.selected = 0; }
+
 namespace {
 
 constexpr int16_t message_resize_failed = 73;
@@ -44,7 +46,7 @@ void dispose_layers(image_record* record) {
 
 void free_friskets(image_record* record) {
   if (ring_is_empty(&record->frisket_ring)) return;
-  if (image_neighbours.free_frisket_ring) image_neighbours.free_frisket_ring(&record->frisket_ring);
+  image_neighbours.free_frisket_ring(&record->frisket_ring);
   ring_init(&record->frisket_ring);
 }
 
@@ -90,7 +92,7 @@ void set_document_defaults(image_record* record, const image_name_info* name) {
   record->file_settings[1] = 256;
   record->file_settings[2] = 7;
   record->resolution = default_resolution;
-  const int16_t unit = image_neighbours.preferred_unit ? image_neighbours.preferred_unit() : 0;
+  const int16_t unit = image_neighbours.preferred_unit();
   record->width_unit = unit;
   record->height_unit = unit;
   record->resolution_display_unit = 1;
@@ -146,10 +148,10 @@ image_record* resize_document(int16_t height, int16_t width, const image_name_in
   if (size_changed || force) {
     document->mask_state[0] = 0;
     free_friskets(document);
-    if (image_neighbours.frisket_modes_off) image_neighbours.frisket_modes_off();
+    image_neighbours.frisket_modes_off();
     dispose_layers(document);
     document->current_item = nullptr;
-    if (image_neighbours.clear_selection) image_neighbours.clear_selection(document);
+    image_neighbours.clear_selection(document);
   }
   if (!size_changed) return document;
   free_tile_grid(&document->image_grid);
@@ -157,7 +159,7 @@ image_record* resize_document(int16_t height, int16_t width, const image_name_in
   set_tile_grid_owner(&document->image_grid, document);
   document->height = height;
   document->width = width;
-  if (image_neighbours.set_zoom) image_neighbours.set_zoom(document, document->zoom_index);
+  image_neighbours.set_zoom(document, document->zoom_index);
   return document;
 }
 
@@ -183,8 +185,6 @@ void fill_image_rect(image_record* record, const Rect& rect, uint32_t colour, bo
   if (count < 1 || rect.bottom <= rect.top) return;
   auto* row = reinterpret_cast<uint32_t*>(NewPtr(Size(count) * 4));
   if (row == nullptr) return;
-  progress = progress && image_neighbours.begin_progress && image_neighbours.update_progress &&
-             image_neighbours.end_progress;
   if (progress) image_neighbours.begin_progress(message_filling_image);
   const int32_t height = rect.bottom - rect.top;
   for (int16_t y = rect.top; y < rect.bottom; ++y) {
@@ -212,7 +212,7 @@ bool user_event_pending() {
       continue;
     }
     if ((event->evtQMessage & charCodeMask) != ' ') return true;
-    if (image_neighbours.space_is_text && image_neighbours.space_is_text()) return true;
+    if (image_neighbours.space_is_text()) return true;
     // A waiting space (the view's grabber key) is not a reason to stop drawing: it is taken out.
     EventRecord taken;
     GetNextEvent(keyDownMask, &taken);

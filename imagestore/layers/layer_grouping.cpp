@@ -75,7 +75,7 @@ void make_group_name(StringPtr name, int16_t number) {
 }
 
 void invalidate(image_record* document, const Rect& rect) {
-  if (layer_neighbours.invalidate_doc_rect) layer_neighbours.invalidate_doc_rect(document, rect);
+  layer_neighbours.invalidate_doc_rect(document, rect);
 }
 
 // The document's selection becomes item.
@@ -85,25 +85,24 @@ void select_item(image_record* document, cruiser* item) {
   document->header.selected = 1;
   document->floating_flags[1] = 1;
   document->header.bounds = item->bounds;
-  if (layer_neighbours.image_rect_to_window)
-    layer_neighbours.image_rect_to_window(document, item->bounds, &document->selection_window_rect);
+  layer_neighbours.image_rect_to_window(document, item->bounds, &document->selection_window_rect);
 }
 
 void after_grouping_change(image_record* document) {
-  if (layer_neighbours.update_floater_controls) layer_neighbours.update_floater_controls();
-  if (layer_neighbours.adjust_menus) layer_neighbours.adjust_menus();
-  if (layer_neighbours.end_text_entry) layer_neighbours.end_text_entry(document);
+  layer_neighbours.update_floater_controls();
+  layer_neighbours.adjust_menus();
+  layer_neighbours.end_text_entry(document);
 }
 
 bool begin_grouping_undo(image_record* document, int16_t kind) {
-  return layer_neighbours.begin_undo && layer_neighbours.begin_undo(document, kind, menu_name_group);
+  return layer_neighbours.begin_undo(document, kind, menu_name_group);
 }
 
 }  // namespace
 
 bool group_selected_layers() {
   image_record* document = current_document;
-  if (document == nullptr || layer_neighbours.current_item_bounds == nullptr) return false;
+  if (document == nullptr) return false;
   Rect selected_rect;
   int16_t selected_count = 0;
   cruiser* first_selected = nullptr;
@@ -127,7 +126,7 @@ bool group_selected_layers() {
   ring_insert_after(scan.first_predecessor, &group->links);
   if (noted) layer_neighbours.keep_grouping(group, nullptr, document->header.bounds, 1, 1);
 
-  if (layer_neighbours.update_floater_controls) layer_neighbours.update_floater_controls();
+  layer_neighbours.update_floater_controls();
   layer_item_bounds(group, &group->bounds);
   select_item(document, group);
   document->floating_flags[0] = 0;

@@ -11,6 +11,8 @@
 
 layer_item_neighbours layer_neighbours = {};
 
+void dispose_image_item(cruiser* image) { dispose_image_record(image_of(image)); }
+
 void set_current_cruiser(image_record* record, cruiser* item) { record->current_item = item; }
 
 void allocate_note_text(cruiser* item) {
@@ -73,10 +75,7 @@ void dispose_cruiser(cruiser* item) {
       return;
     case cruiser_image:
       // The record frees its note text with itself, so that other holders keep it.
-      if (layer_neighbours.release_image_item)
-        layer_neighbours.release_image_item(item);
-      else
-        dispose_image_record(image_of(item));
+      layer_neighbours.release_image_item(item);
       return;
     default:
       debug_message(" dispose_cruiser: unknown type field");

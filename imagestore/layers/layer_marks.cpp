@@ -73,8 +73,8 @@ int16_t mark_layers_for_composite(image_record* record) { return mark_layers_for
 
 int16_t cache_shape_images(image_record* record, bool only_marked) {
   int32_t* setting = layer_neighbours.shape_renderer_setting;
-  const int32_t saved_setting = setting ? *setting : 0;
-  if (setting) *setting = 0;
+  const int32_t saved_setting = *setting;
+  *setting = 0;
   int16_t made = 0;
   bool reported = false;
   layer_walk walk;
@@ -98,7 +98,7 @@ int16_t cache_shape_images(image_record* record, bool only_marked) {
     }
     if (!only_marked) item->flags |= item_marked;
   }
-  if (setting) *setting = saved_setting;
+  *setting = saved_setting;
   return made;
 }
 

@@ -6,7 +6,7 @@
 namespace {
 
 int16_t selected_item_count() {
-  if (current_document == nullptr || layer_neighbours.current_item_bounds == nullptr) return 0;
+  if (current_document == nullptr) return 0;
   Rect rect;
   int16_t count = 0;
   cruiser* first = nullptr;

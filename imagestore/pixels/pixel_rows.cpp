@@ -167,9 +167,7 @@ void write_pixel_column(tile_grid* grid, int16_t y, int16_t x, int16_t count, co
 
 void read_saved_pixel_row(image_record* record, int16_t y, int16_t x, int16_t count, uint32_t* buffer) {
   bool covers_wet_layer = false;
-  tile_grid* shadow = pixel_neighbours.newest_undo_shadow
-                          ? pixel_neighbours.newest_undo_shadow(record, &covers_wet_layer)
-                          : nullptr;
+  tile_grid* shadow = pixel_neighbours.newest_undo_shadow(record, &covers_wet_layer);
   tile_grid* live = covers_wet_layer ? &record->wet_grid : &record->image_grid;
   if (shadow == nullptr) {
     read_pixel_row(live, y, x, count, buffer);
@@ -192,7 +190,7 @@ void read_saved_pixel_row(image_record* record, int16_t y, int16_t x, int16_t co
 
 void write_mask_row_saving_undo(tile_grid* grid, int16_t y, int16_t x, int16_t count, const uint32_t* buffer) {
   write_run<run_axis::row, store_kind::whole>(grid, y, x, count, buffer, [&](tile_slot* slot, const run_piece& p) {
-    if (pixel_neighbours.save_mask_tile_for_undo && (slot->buffer == nullptr || (slot->position & tile_no_copy)))
+    if (slot->buffer == nullptr || (slot->position & tile_no_copy))
       pixel_neighbours.save_mask_tile_for_undo(grid->owner, p.column, p.row, true);
   });
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "imagestore/tiles/tile_store.h"
+#include "shell/procedure_tables.h"
 
 struct image_record;
 
@@ -32,8 +33,8 @@ void write_mask_row_saving_undo(tile_grid* grid, int16_t y, int16_t x, int16_t c
 struct pixel_run_neighbours {
   // The first shadow grid of the record's newest undo record, and whether that record covers
   // the wet layer; none when there is no undo record.
-  tile_grid* (*newest_undo_shadow)(image_record* record, bool* covers_wet_layer);
-  void (*save_mask_tile_for_undo)(image_record* record, int16_t column, int16_t row, bool make_valid);
+  tile_grid* (*newest_undo_shadow)(image_record* record, bool* covers_wet_layer) = answers_none<tile_grid>;
+  void (*save_mask_tile_for_undo)(image_record* record, int16_t column, int16_t row, bool make_valid) = does_nothing;
 };
 extern pixel_run_neighbours pixel_neighbours;
 

@@ -189,9 +189,7 @@ void sample_bilinear_argb16(image_record* image, Fixed x, Fixed y, uint16_t out[
 
 uint32_t sample_saved_bilinear(image_record* image, Fixed x, Fixed y) {
   bool covers_wet_layer = false;
-  tile_grid* shadow = pixel_neighbours.newest_undo_shadow != nullptr
-                          ? pixel_neighbours.newest_undo_shadow(image, &covers_wet_layer)
-                          : nullptr;
+  tile_grid* shadow = pixel_neighbours.newest_undo_shadow(image, &covers_wet_layer);
   tile_grid* grid = shadow != nullptr ? shadow : &image->image_grid;
   return interpolate_packed<4>(fetch_block(grid, wrap_rule_of(image, false), x, y, block_source::rows));
 }

@@ -50,7 +50,7 @@ void scratch_base_name(StringPtr name) {
 short scratch_volume() {
   ParamBlockRec pb = {};
   Str255 volume_path = {};
-  if (tile_neighbours.scratch_volume_name) tile_neighbours.scratch_volume_name(volume_path);
+  tile_neighbours.scratch_volume_name(volume_path);
   if (volume_path[0] > 0 && volume_path[0] < 255) {
     volume_path[++volume_path[0]] = ':';
     pb.volumeParam.ioNamePtr = volume_path;
@@ -196,7 +196,7 @@ bool alloc_scratch_slot(tile_slot* slot) {
       return true;
     }
     if (grow_tile_scratch_file(scratch.slot_count + scratch_slots_per_growth - 1)) continue;
-    if (!tile_neighbours.purge_oldest_undo || !tile_neighbours.purge_oldest_undo()) return false;
+    if (!tile_neighbours.purge_oldest_undo()) return false;
   }
 }
 

@@ -73,7 +73,7 @@ bool fill_tile_grid(tile_grid* grid, tile_fill_mode mode) {
       in_scratch = grow_tile_scratch_file(needed);  // creates the file: paging begins
       break;
     }
-    if (!tile_neighbours.purge_oldest_undo || !tile_neighbours.purge_oldest_undo()) break;
+    if (!tile_neighbours.purge_oldest_undo()) break;
   }
   if (in_scratch && fill_in_scratch(grid, mode)) {
     if (!paging_at_start) virtualize_tiles(grid);
@@ -146,7 +146,7 @@ int32_t count_needed_tiles(const tile_grid* grid) {
     if (owner->wet_on) add(&owner->wet_grid);
     if (owner->third_on) add(&owner->third_grid);
   }
-  if (tile_neighbours.count_more_tiles) total += tile_neighbours.count_more_tiles(owner, grid, &grid_counted);
+  total += tile_neighbours.count_more_tiles(owner, grid, &grid_counted);
   if (grid != nullptr && !grid_counted) total += count_grid_tiles(grid);
   return total;
 }

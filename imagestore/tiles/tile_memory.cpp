@@ -119,7 +119,7 @@ void tiles_idle() {
 }
 
 void tiles_idle_hook() {
-  if (tile_neighbours.big_memory && tile_neighbours.big_memory()) return;
+  if (tile_neighbours.big_memory()) return;
   Size grow = 0;
   MaxMem(&grow);
   tiles_idle();

@@ -79,7 +79,7 @@ void init_tile_pool() {
   pool.tiles_possible = int32_t(std::min<Size>(FreeMem() / tile_buffer_bytes, INT32_MAX));
   int32_t half = pool.tiles_possible / 2;
   if (half < minimum_tile_buffers) half = std::min(minimum_tile_buffers, pool.tiles_possible);
-  const bool halved = tile_neighbours.half_pool_target && tile_neighbours.half_pool_target();
+  const bool halved = tile_neighbours.half_pool_target();
   pool.target = halved ? half : pool.tiles_possible;
   pool.reserve = pool.tiles_possible >= buffers_for_large_reserve ? large_reserve : small_reserve;
 

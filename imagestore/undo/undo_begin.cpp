@@ -63,10 +63,8 @@ bool begin_tile_record(image_record* document, image_record* target, int16_t hei
   }
   record->target = target;
   record->mask_only = mask_only;
-  if (undo_neighbours.stroke_anchor_point) {
-    record->stroke_anchor[0] = undo_neighbours.stroke_anchor_point[0];
-    record->stroke_anchor[1] = undo_neighbours.stroke_anchor_point[1];
-  }
+  record->stroke_anchor[0] = undo_neighbours.stroke_anchor_point[0];
+  record->stroke_anchor[1] = undo_neighbours.stroke_anchor_point[1];
   return true;
 }
 

@@ -52,7 +52,7 @@ void free_node(ring_node* node) { DisposePtr(reinterpret_cast<Ptr>(node)); }
 
 void free_frisket_copy(ring_node* ring) {
   if (ring->next == nullptr) return;
-  if (!ring_is_empty(ring) && image_neighbours.free_frisket_ring) image_neighbours.free_frisket_ring(ring);
+  if (!ring_is_empty(ring)) image_neighbours.free_frisket_ring(ring);
   *ring = ring_node{};
 }
 

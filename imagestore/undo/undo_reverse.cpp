@@ -5,6 +5,7 @@
 #include "imagestore/layers/layer_walk.h"
 #include "imagestore/undo/undo_neighbours.h"
 #include "imagestore/undo/undo_reverse.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 
 namespace {
@@ -49,33 +50,31 @@ constexpr reverse_procedure reverse_by_kind[] = {
 };
 constexpr int16_t kind_count = int16_t(sizeof(reverse_by_kind) / sizeof(reverse_by_kind[0]));
 
-constexpr int16_t watch_cursor = 4;
 
 // The document's window and menus after a step.
 void after_step(undo_record* record) {
   image_record* document = record->document;
-  if (undo_neighbours.invalidate_document) undo_neighbours.invalidate_document(document);
-  if (undo_neighbours.rerender_texture) undo_neighbours.rerender_texture(document);
+  undo_neighbours.invalidate_document(document);
+  undo_neighbours.rerender_texture(document);
   document->changed = 1;
-  if (layer_neighbours.adjust_menus) layer_neighbours.adjust_menus();
+  layer_neighbours.adjust_menus();
 }
 
 }  // namespace
 
 void exchange_shape_geometry(undo_record* record, bool last_first) {
-  if (record->geometry.next == nullptr || undo_neighbours.exchange_shape_geometry == nullptr) return;
+  if (record->geometry.next == nullptr) return;
   ring_node* head = &record->geometry;
   for (ring_node* node = last_first ? head->prev : head->next; node != head; node = last_first ? node->prev : node->next)
     undo_neighbours.exchange_shape_geometry(reinterpret_cast<shape_geometry_entry*>(node));
 }
 
 void recompute_window_rect(image_record* document) {
-  if (layer_neighbours.image_rect_to_window)
-    layer_neighbours.image_rect_to_window(document, document->header.bounds, &document->selection_window_rect);
+  layer_neighbours.image_rect_to_window(document, document->header.bounds, &document->selection_window_rect);
 }
 
 void reselect() {
-  if (undo_neighbours.reselect_from_object_list) undo_neighbours.reselect_from_object_list();
+  undo_neighbours.reselect_from_object_list();
 }
 
 void recompute_parent_bounds(image_record* document, cruiser* item) {
@@ -114,7 +113,7 @@ void undo_last(bool discard) {
   }
   after_step(record);
   ring_insert_after(&document->redo_ring, &record->links);
-  if (undo_neighbours.set_undo_items) undo_neighbours.set_undo_items();
+  undo_neighbours.set_undo_items();
 }
 
 void redo_last() {
@@ -125,7 +124,7 @@ void redo_last() {
   ring_insert_after(&document->undo_ring, &record->links);
   reverse_undo_record(record);
   after_step(record);
-  if (undo_neighbours.set_undo_items) undo_neighbours.set_undo_items();
+  undo_neighbours.set_undo_items();
 }
 
 int16_t undo_menu_name_item(const undo_record* record, bool redo) {

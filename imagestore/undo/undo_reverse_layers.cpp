@@ -23,7 +23,7 @@ void move_after(cruiser* item, ring_node* predecessor) {
 void move_to_end(cruiser* item, ring_node* ring) { move_after(item, ring->prev); }
 
 void update_floater_controls() {
-  if (layer_neighbours.update_floater_controls) layer_neighbours.update_floater_controls();
+  layer_neighbours.update_floater_controls();
 }
 
 // The document's selection is item, with its first and third floating flags.
@@ -69,8 +69,8 @@ void invert_change(undo_record* record, undo_change* change, bool undoing) {
     }
     case change_moved: {
       const int16_t sign = undoing ? -1 : 1;
-      if (undo_neighbours.move_floater_by_drag)
-        undo_neighbours.move_floater_by_drag(item, int16_t(sign * change->offsets[0]), int16_t(sign * change->offsets[1]));
+      undo_neighbours.move_floater_by_drag(item, int16_t(sign * change->offsets[0]),
+                                           int16_t(sign * change->offsets[1]));
       break;
     }
     case change_changed:
@@ -278,10 +278,7 @@ void reverse_move_rename(undo_record* record) {
   cruiser* item = record->other_item;
   record->saved_height = int16_t(-record->saved_height);
   record->saved_width = int16_t(-record->saved_width);
-  if (undo_neighbours.offset_layer_item)
-    undo_neighbours.offset_layer_item(item, record->saved_width, record->saved_height);
-  else
-    offset_item_bounds(item, record->saved_width, record->saved_height);
+  undo_neighbours.offset_layer_item(item, record->saved_width, record->saved_height);
   if (record->saved_name != nullptr) std::swap_ranges(item->name, item->name + sizeof(Str32), record->saved_name);
   if (record->saved_note != nullptr && record->saved_note[0] != 0) {
     allocate_note_text(item);
@@ -326,7 +323,7 @@ void reverse_item_value(undo_record* record) {
       exchange_value(&item->composite_method, &record->saved_values[0]);
       break;
   }
-  if (undo_neighbours.floater_value_restored) undo_neighbours.floater_value_restored(&item->header, record->kind);
+  undo_neighbours.floater_value_restored(&item->header, record->kind);
 }
 
 void reverse_layer_changes(undo_record* record) {
@@ -364,7 +361,7 @@ void reverse_layer_changes(undo_record* record) {
 
 void reverse_shape_attributes(undo_record* record) {
   ring_node* head = &record->attributes;
-  if (head->next != nullptr && undo_neighbours.exchange_shape_attributes != nullptr)
+  if (head->next != nullptr)
     for (ring_node* node = head->prev; node != head; node = node->prev)
       undo_neighbours.exchange_shape_attributes(reinterpret_cast<shape_attribute_entry*>(node));
   update_floater_controls();

@@ -70,12 +70,10 @@ void exchange_grids(tile_grid* a, image_record* a_owner, tile_grid* b, image_rec
 void swap_friskets_with_undo(undo_record* record, bool mask_restored) {
   image_record* target = record->target;
   exchange_rings(&record->friskets, &target->frisket_ring);
-  if (!mask_restored && (!record->floater_record || record->saved_on_write) && undo_neighbours.rebuild_mask)
-    undo_neighbours.rebuild_mask(target);
+  if (!mask_restored && (!record->floater_record || record->saved_on_write)) undo_neighbours.rebuild_mask(target);
   target->mask_state[0] = 0;
   target->frisket_bytes[0] = 0;
-  if (undo_neighbours.friskets_changed)
-    undo_neighbours.friskets_changed(target, !ring_is_empty(&target->frisket_ring));
+  undo_neighbours.friskets_changed(target, !ring_is_empty(&target->frisket_ring));
 }
 
 void exchange_record_tiles(undo_record* record) {
@@ -105,10 +103,8 @@ void exchange_record_tiles(undo_record* record) {
     if (cruiser* group = top_level_group_containing(document, &target->header)) group_bounds(group);
     return;
   }
-  if (undo_neighbours.stroke_anchor_point) {
-    std::swap(record->stroke_anchor[0], undo_neighbours.stroke_anchor_point[0]);
-    std::swap(record->stroke_anchor[1], undo_neighbours.stroke_anchor_point[1]);
-  }
+  std::swap(record->stroke_anchor[0], undo_neighbours.stroke_anchor_point[0]);
+  std::swap(record->stroke_anchor[1], undo_neighbours.stroke_anchor_point[1]);
   tile_grid* live = wet ? &target->wet_grid : &target->image_grid;
   tile_grid* shadow = &record->first_shadow;
   if (live->slots == nullptr || shadow->slots == nullptr) return;
@@ -176,20 +172,17 @@ void reverse_canvas_size(undo_record* record) {
   if (dv != 0 || dh != 0) {
     offset_rect_by(&target->header.bounds, dh, dv);
     recompute_window_rect(target);
-    for (ring_node* node = target->header.children.next; node != &target->header.children; node = node->next) {
-      if (undo_neighbours.offset_layer_item)
-        undo_neighbours.offset_layer_item(cruiser_of(node), dh, dv);
-      else
-        offset_item_bounds(cruiser_of(node), dh, dv);
-    }
-    if (!ring_is_empty(&target->frisket_ring) && undo_neighbours.move_active_friskets) {
+    for (ring_node* node = target->header.children.next; node != &target->header.children; node = node->next)
+      undo_neighbours.offset_layer_item(cruiser_of(node), dh, dv);
+    if (!ring_is_empty(&target->frisket_ring) &&
+        !still_default(undo_neighbours, &undo_store_neighbours::move_active_friskets)) {
       undo_neighbours.move_active_friskets(target, Fixed(dh) * 65536, Fixed(dv) * 65536);
       offset_rect_by(&target->mask_changed_rect, dh, dv);
     }
     target->image_center[0] += Fixed(dh) * 65536;
     target->image_center[1] += Fixed(dv) * 65536;
   }
-  if (undo_neighbours.refresh_view) undo_neighbours.refresh_view(target);
+  undo_neighbours.refresh_view(target);
 }
 
 void reverse_image_size(undo_record* record) {
@@ -212,7 +205,7 @@ void reverse_image_size(undo_record* record) {
   for (ring_node* node = document->header.children.next; node != &document->header.children; node = node->next)
     if (is_group(cruiser_of(node))) group_bounds(cruiser_of(node));
   reverse_resolution(record);
-  if (undo_neighbours.refresh_view) undo_neighbours.refresh_view(document);
+  undo_neighbours.refresh_view(document);
 }
 
 void reverse_resolution(undo_record* record) {

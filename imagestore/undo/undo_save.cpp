@@ -64,10 +64,6 @@ void save_once(tile_grid* live, tile_grid* shadow, int16_t column, int16_t row, 
   tile->flags = (tile->flags & ~tile_pinned) | pinned;
 }
 
-bool progress_on() {
-  return undo_neighbours.begin_progress && undo_neighbours.update_progress && undo_neighbours.end_progress;
-}
-
 // The tile range of rect clamped to the grid's image of height x width; false when empty.
 bool tile_range(const Rect& rect, int16_t height, int16_t width, Rect* tiles) {
   const int16_t top = std::max<int16_t>(rect.top, 0);
@@ -89,9 +85,8 @@ bool copy_tiles_in_batches(tile_grid* live, tile_grid* shadow, const Rect& tiles
                                                   most_tile_columns);
   const int32_t total = 2 * int32_t(tiles.bottom - tiles.top) * (tiles.right - tiles.left);
   int32_t done = 0;
-  const bool progress = progress_on();
-  auto step = [&] { return progress && undo_neighbours.update_progress(++done, total); };
-  if (progress) undo_neighbours.begin_progress(message_saving_undo);
+  auto step = [&] { return undo_neighbours.update_progress(++done, total); };
+  undo_neighbours.begin_progress(message_saving_undo);
   bool cancelled = false;
   Handle batch[most_tile_columns];
   int16_t columns[most_tile_columns];
@@ -117,7 +112,7 @@ bool copy_tiles_in_batches(tile_grid* live, tile_grid* shadow, const Rect& tiles
       }
     }
   }
-  if (progress) undo_neighbours.end_progress();
+  undo_neighbours.end_progress();
   return !cancelled;
 }
 
@@ -136,7 +131,7 @@ void save_tile_for_undo(image_record* record, int16_t column, int16_t row, bool 
   if (buffer == nullptr) return;
   tile_of(buffer)->flags |= tile_dirty;
   if (undo == nullptr || !has_shadow_slot(undo, column, row)) return;
-  const bool stroke = undo_neighbours.stroke_in_progress && *undo_neighbours.stroke_in_progress;
+  const bool stroke = *undo_neighbours.stroke_in_progress;
   save_once(&record->image_grid, &undo->first_shadow, column, row, stroke);
 }
 
@@ -187,14 +182,13 @@ void save_mask_rect_for_undo(image_record* document, const Rect& rect, int16_t m
   } else {
     const int32_t total = int32_t(tiles.bottom - tiles.top) * (tiles.right - tiles.left);
     int32_t done = 0;
-    const bool progress = progress_on();
-    if (progress) undo_neighbours.begin_progress(message_saving_undo);
+    undo_neighbours.begin_progress(message_saving_undo);
     for (int16_t row = tiles.top; row < tiles.bottom && completed; ++row)
       for (int16_t column = tiles.left; column < tiles.right && completed; ++column) {
         save_mask_tile_for_undo(document, column, row, true);
-        completed = !(progress && undo_neighbours.update_progress(++done, total));
+        completed = !undo_neighbours.update_progress(++done, total);
       }
-    if (progress) undo_neighbours.end_progress();
+    undo_neighbours.end_progress();
   }
   if (!completed) drop_newest(document);
 }
@@ -227,10 +221,10 @@ void copy_friskets_to_undo(image_record* document) {
     target = reinterpret_cast<image_record*>(item);
   }
   record->target = target;
-  if (record->friskets.next != nullptr && !ring_is_empty(&record->friskets) && image_neighbours.free_frisket_ring)
+  if (record->friskets.next != nullptr && !ring_is_empty(&record->friskets))
     image_neighbours.free_frisket_ring(&record->friskets);
   ring_init(&record->friskets);
-  if (undo_neighbours.copy_frisket_ring) undo_neighbours.copy_frisket_ring(&target->frisket_ring, &record->friskets);
+  undo_neighbours.copy_frisket_ring(&target->frisket_ring, &record->friskets);
 }
 
 void save_friskets_for_undo(image_record* document, int16_t menu_name_id) {

@@ -52,7 +52,6 @@ constexpr int16_t default_undo_levels = 5;
 constexpr int16_t message_saving_undo = 98;
 
 // The Edit menu's Undo and Redo items (menu 187) and the string list that names the steps.
-constexpr int16_t edit_menu_id = 187;
 constexpr int16_t edit_undo_item = 1;
 constexpr int16_t edit_redo_item = 2;
 constexpr int16_t undo_names_list = 17;

@@ -16,7 +16,6 @@ view_neighbours view_hooks = {};
 
 namespace {
 
-constexpr uint32_t default_mask_overlay = 0x00FF0000;
 constexpr uint32_t unstored_wet_pixel = 0xFFFFFFFF;
 
 // a mod n in 0..n-1, and the floored quotient, in 16 bits.
@@ -60,11 +59,11 @@ uint32_t grid_pixel(tile_grid* grid, int16_t x, int16_t y) {
 }  // namespace
 
 uint32_t mask_overlay_colour_now() {
-  return view_hooks.mask_overlay_colour ? view_hooks.mask_overlay_colour() : default_mask_overlay;
+  return view_hooks.mask_overlay_colour();
 }
 
 void invalidate_image_rect(image_record* image, const Rect* rect) {
-  if (view_hooks.refresh_scene_rect) view_hooks.refresh_scene_rect(image, rect);
+  view_hooks.refresh_scene_rect(image, rect);
   if (image->window == nullptr) return;
   Rect area;
   image_rect_to_window(image, rect, &area);
@@ -94,8 +93,7 @@ uint32_t get_undo_pixel_clamped(image_record* image, int16_t x, int16_t y) {
   x = int16_t(std::clamp<int32_t>(x, 0, image->width - 1));
   y = int16_t(std::clamp<int32_t>(y, 0, image->height - 1));
   bool covers_wet = false;
-  tile_grid* shadow =
-      pixel_neighbours.newest_undo_shadow ? pixel_neighbours.newest_undo_shadow(image, &covers_wet) : nullptr;
+  tile_grid* shadow = pixel_neighbours.newest_undo_shadow(image, &covers_wet);
   uint32_t pixel = 0;
   // Without an undo record the saved image is the live one.
   read_pixel_row(shadow ? shadow : &image->image_grid, y, x, 1, &pixel);

@@ -13,13 +13,15 @@ bool tool_is_built(int16_t tool) {
     case magnifier_tool:
     case grabber_tool:
     case rotation_tool: return true;
-    case painting_tool: return hooks.track_stroke_down != nullptr;
-    case dropper_tool: return hooks.dropper_mouse_down != nullptr;
-    case selection_tool: return hooks.rect_marquee_click && hooks.oval_marquee_click;
-    case adjuster_tool: return hooks.floater_adjuster_click != nullptr;
-    case bucket_tool: return hooks.bucket_fill != nullptr;
-    case text_tool: return hooks.text_tool_click != nullptr;
-    case frisket_tool: return hooks.draw_frisket_tool_click != nullptr;
+    case painting_tool: return !still_default(hooks, &document_window_neighbours::track_stroke_down);
+    case dropper_tool: return !still_default(hooks, &document_window_neighbours::dropper_mouse_down);
+    case selection_tool:
+      return !still_default(hooks, &document_window_neighbours::rect_marquee_click) &&
+             !still_default(hooks, &document_window_neighbours::oval_marquee_click);
+    case adjuster_tool: return !still_default(hooks, &document_window_neighbours::floater_adjuster_click);
+    case bucket_tool: return !still_default(hooks, &document_window_neighbours::bucket_fill);
+    case text_tool: return !still_default(hooks, &document_window_neighbours::text_tool_click);
+    case frisket_tool: return !still_default(hooks, &document_window_neighbours::draw_frisket_tool_click);
     default: return false;  // the model windows' tools come with the model windows
   }
 }
@@ -32,8 +34,8 @@ bool select_tool(int16_t tool) {
 
 void set_current_tool(int16_t tool) {
   if (tool != current_tool) {
-    if (current_tool == painting_tool && document_hooks.cancel_straight_line) document_hooks.cancel_straight_line();
-    if (document_hooks.tool_entered) document_hooks.tool_entered(tool, current_tool);
+    if (current_tool == painting_tool) document_hooks.cancel_straight_line();
+    document_hooks.tool_entered(tool, current_tool);
   }
   current_tool = tool;
   adjust_program_menus();

@@ -56,21 +56,22 @@ void painting_click(window_object* self, EventRecord* event, image_record* image
   const document_window_neighbours& hooks = document_hooks;
   const bool command = event->modifiers & cmdKey;
   if (command && option_down(event)) {
-    if (hooks.track_brush_size_drag) hooks.track_brush_size_drag(event);
+    hooks.track_brush_size_drag(event);
     self->wants_idle = 1;
   } else if (command) {
-    if (hooks.dropper_mouse_down) hooks.dropper_mouse_down(event, image);
+    hooks.dropper_mouse_down(event, image);
     self->wants_idle = 1;
   } else if (shift_down(event)) {
-    if (hooks.set_clone_source_point) hooks.set_clone_source_point(event);
+    hooks.set_clone_source_point(event);
     self->wants_idle = 1;
-  } else if (painting_allowed(image) && hooks.track_stroke_down && hooks.track_stroke_down(event)) {
+  } else if (painting_allowed(image) && hooks.track_stroke_down(event)) {
     self->wants_idle = 1;
   }
 }
 
 void grabber_click(window_object* self, EventRecord* event, image_record* image) {
-  if (shift_down(event) && image->wrap_on && document_hooks.drag_offset_image) {
+  const bool offset_drag_built = !still_default(document_hooks, &document_window_neighbours::drag_offset_image);
+  if (shift_down(event) && image->wrap_on && offset_drag_built) {
     document_hooks.drag_offset_image(event);
     self->wants_idle = 0;
   } else {
@@ -97,26 +98,26 @@ void tool_click(window_object* self, EventRecord* event, image_record* image) {
       painting_click(self, event, image);
       return;
     case dropper_tool:
-      if (hooks.dropper_mouse_down) hooks.dropper_mouse_down(event, image);
+      hooks.dropper_mouse_down(event, image);
       self->wants_idle = 1;
       return;
     case selection_tool:
       if ((event->modifiers & (cmdKey | shiftKey | optionKey)) == cmdKey) {
-        if (hooks.dropper_mouse_down) hooks.dropper_mouse_down(event, image);
+        hooks.dropper_mouse_down(event, image);
         self->wants_idle = 1;
       } else {
-        const bool oval = hooks.tool6_submode && hooks.tool6_submode() != 0;
+        const bool oval = hooks.tool6_submode() != 0;
         int16_t (*marquee)(EventRecord*) = oval ? hooks.oval_marquee_click : hooks.rect_marquee_click;
-        self->wants_idle = marquee && marquee(event) != 0;
+        self->wants_idle = marquee(event) != 0;
       }
       return;
     case adjuster_tool: {
-      int16_t answer = hooks.reference_handle_click ? hooks.reference_handle_click(event) : 0;
+      int16_t answer = hooks.reference_handle_click(event);
       if (!answer) {
         if (command) {
-          if (hooks.dropper_mouse_down) hooks.dropper_mouse_down(event, image);
+          hooks.dropper_mouse_down(event, image);
           answer = 1;
-        } else if (hooks.floater_adjuster_click) {
+        } else {
           answer = hooks.floater_adjuster_click(event);
         }
       }
@@ -125,18 +126,18 @@ void tool_click(window_object* self, EventRecord* event, image_record* image) {
     }
     case bucket_tool:
       if (command) {
-        if (hooks.dropper_mouse_down) hooks.dropper_mouse_down(event, image);
+        hooks.dropper_mouse_down(event, image);
         self->wants_idle = 1;
       } else {
-        self->wants_idle = hooks.bucket_fill && hooks.bucket_fill(event);
+        self->wants_idle = hooks.bucket_fill(event);
       }
       return;
     case text_tool:
-      if (hooks.text_tool_click) hooks.text_tool_click(event);
+      hooks.text_tool_click(event);
       self->wants_idle = 1;
       return;
     case frisket_tool:
-      if (hooks.draw_frisket_tool_click) hooks.draw_frisket_tool_click(event);
+      hooks.draw_frisket_tool_click(event);
       return;
     default:
       return;
@@ -147,7 +148,8 @@ void tool_click(window_object* self, EventRecord* event, image_record* image) {
 // otherwise the window's document becomes current.
 void background_click(window_object* self, EventRecord* event, image_record* image) {
   const Rect content = document_content_rect(self->window, true);
-  if (PtInRect(event->where, &content) && picks_behind(event) && document_hooks.dropper_mouse_down) {
+  if (PtInRect(event->where, &content) && picks_behind(event) &&
+      !still_default(document_hooks, &document_window_neighbours::dropper_mouse_down)) {
     document_hooks.dropper_mouse_down(event, image);
     self->wants_idle = 1;
     return;
@@ -163,19 +165,17 @@ void background_click(window_object* self, EventRecord* event, image_record* ima
 
 bool painting_allowed(image_record* image) {
   const document_window_neighbours& hooks = document_hooks;
-  if (hooks.brush_changed && hooks.brush_changed()) {
-    if (alert_with_arrow(show_caution_alert, brush_changed_alert) == 1 && hooks.rebuild_brush) hooks.rebuild_brush();
+  if (hooks.brush_changed()) {
+    if (alert_with_arrow(show_caution_alert, brush_changed_alert) == 1) hooks.rebuild_brush();
     return false;
   }
-  if (hooks.paints_from_clone_source && hooks.paints_from_clone_source() && hooks.clone_source_missing &&
-      hooks.clone_source_missing()) {
+  if (hooks.paints_from_clone_source() && hooks.clone_source_missing()) {
     alert_with_arrow(show_stop_alert, no_clone_source_alert);
     return false;
   }
-  const int16_t method = hooks.brush_method ? hooks.brush_method() : 0;
-  if (hooks.paints_into_wet_layer && hooks.paints_into_wet_layer()) {
-    if (method >= first_wet_method && method <= last_wet_method && !image->wet_on && hooks.make_wet_layer)
-      hooks.make_wet_layer(image);
+  const int16_t method = hooks.brush_method();
+  if (hooks.paints_into_wet_layer()) {
+    if (method >= first_wet_method && method <= last_wet_method && !image->wet_on) hooks.make_wet_layer(image);
     if (image->current_item) {
       alert_with_arrow(show_stop_alert, wet_layer_item_alert);
       return false;
@@ -187,13 +187,12 @@ bool painting_allowed(image_record* image) {
     report_error(mask_method_message);
     return false;
   }
-  if (hooks.needs_image_hose && hooks.needs_image_hose()) {
-    if (alert_with_arrow(show_caution_alert, no_image_hose_alert) == 1 && hooks.load_image_hose) hooks.load_image_hose();
+  if (hooks.needs_image_hose()) {
+    if (alert_with_arrow(show_caution_alert, no_image_hose_alert) == 1) hooks.load_image_hose();
     return false;
   }
   if (image->current_item && image->current_item->kind == cruiser_group) return false;
-  if (hooks.is_reference_floater && hooks.is_reference_floater(image) && hooks.commit_reference_floater)
-    hooks.commit_reference_floater(image);
+  if (hooks.is_reference_floater(image)) hooks.commit_reference_floater(image);
   return true;
 }
 
@@ -213,7 +212,7 @@ void document_click(window_object* self, EventRecord* event) {
   const Rect content = click_content(self->window, image, false);
   if (!PtInRect(event->where, &content)) {
     if (event->where.v < content.bottom && event->where.h < content.right) {
-      if (document_hooks.ruler_click) document_hooks.ruler_click(event);
+      document_hooks.ruler_click(event);
       adjust_program_menus();
     } else {
       document_frame_click(event);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "shell/main_loop/window_objects.h"
+#include "shell/resource_ids.h"
 #include "toolbox/events/events.h"
 
 struct image_record;
@@ -16,19 +17,6 @@ enum : int16_t {
   wet_layer_item_alert = 130,
   no_image_hose_alert = 136,
   mask_method_message = 301,
-};
-// The cursors of the tools.
-enum : int16_t {
-  cross_cursor = 2,
-  rotation_cursor = 140,
-  dropper_cursor = 204,
-  grabber_cursor = 205,
-  magnifier_in_cursor = 208,
-  magnifier_out_cursor = 209,
-  adjuster_cursor = 224,
-  bucket_colour_cursor = 200,
-  painting_cursor_first = 1000,  // the 33 painting cursors follow
-  painting_cursor_count = 33,
 };
 constexpr int16_t text_entry_capacity = 200;
 

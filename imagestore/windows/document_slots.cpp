@@ -22,6 +22,12 @@
 #include "toolbox/windows.h"
 
 document_window_neighbours document_hooks = {};
+
+bool marquee_selection_state(image_record* image, bool* floating) {
+  *floating = false;
+  return image->header.selected != 0;
+}
+void title_from_file_name(WindowPtr window, image_record* image) { SetWTitle(window, image->file_name); }
 uint8_t show_layer_outlines = 1;
 
 namespace {
@@ -40,7 +46,7 @@ const document_drag_procs* const drag_table[] = {
 
 const document_drag_procs* active_drag() {
   for (const document_drag_procs* drag : drag_table)
-    if (drag->active && drag->active()) return drag;
+    if (drag->active()) return drag;
   return nullptr;
 }
 
@@ -70,7 +76,7 @@ void document_update(window_object* self, EventRecord*) {
     draw_document_view(image, nullptr, nullptr);
   }
   if (stopped) return;
-  if (document_hooks.draw_texture_wireframe) document_hooks.draw_texture_wireframe(image);
+  document_hooks.draw_texture_wireframe(image);
   if (image == current_document && image->header.selected)
     image_rect_to_window(image, &image->header.bounds, &image->selection_window_rect);
   if (image == current_document && current_tool != text_tool) draw_selected_item_frames(image);
@@ -184,7 +190,7 @@ void install_document_windows() {
 
 bool any_modal_state() {
   for (const document_drag_procs* drag : drag_table)
-    if (drag != &grabber_drag && drag->active && drag->active()) return true;
+    if (drag != &grabber_drag && drag->active()) return true;
   return false;
 }
 

@@ -1,11 +1,13 @@
 // What the document windows ask of parts of the program built beside or after them: the tools
 // that a click starts, the drags they run, the commands that keys reach, and the questions asked
-// before a document goes. Each owner installs its procedures at start-up; one that is unset is
-// not built yet, and what needs it does nothing (a tool whose click is unset cannot be chosen).
+// before a document goes. Each owner installs its procedures at start-up; one that is unset (at
+// its default) is not built yet, and does nothing or answers no (a tool whose click is unset
+// cannot be chosen).
 #pragma once
 
 #include <cstdint>
 
+#include "shell/procedure_tables.h"
 #include "toolbox/events/events.h"
 #include "toolbox/windows.h"
 
@@ -13,110 +15,114 @@ struct image_record;
 
 // A mouse drag that a click started and that runs from the document's idle and mouse-up slots.
 struct document_drag_procs {
-  bool (*active)();
-  void (*step)();
-  void (*end)();
+  bool (*active)() = answers<false>;
+  void (*step)() = does_nothing;
+  void (*end)() = does_nothing;
 };
+
+// The defaults of a program without selection tools and without titles that show the zoom.
+bool marquee_selection_state(image_record* image, bool* floating);  // the selected byte; never floating
+void title_from_file_name(WindowPtr window, image_record* image);
 
 struct document_window_neighbours {
   // --- Closing. The save question before a changed document goes: false keeps it open.
   // Unset: every document may close.
-  bool (*warn_before_close)(image_record* image);
+  bool (*warn_before_close)(image_record* image) = answers<true>;
   // The window's title from its name and zoom. Unset: the file name.
-  void (*set_window_title)(WindowPtr window, image_record* image);
+  void (*set_window_title)(WindowPtr window, image_record* image) = title_from_file_name;
   // Whether a selection (marquee or floating items) exists; *floating says which.
   // Unset: a marquee exists while the document's selected byte is set.
-  bool (*selection_state_of)(image_record* image, bool* floating);
+  bool (*selection_state_of)(image_record* image, bool* floating) = marquee_selection_state;
   // Clear with floating items: the selected items leave the document as one undo step.
-  void (*erase_selected_items)(image_record* image);
+  void (*erase_selected_items)(image_record* image) = does_nothing;
   // The Close command on a model's texture: asks, and takes the texture off every model that
   // shows it; false keeps the document. Unset: no models, so no document is a texture.
-  bool (*release_texture)(image_record* image);
+  bool (*release_texture)(image_record* image) = answers<true>;
   // The clone source lets go of a document that is closed. Unset: there is no clone source.
-  void (*forget_clone_source)(image_record* image);
+  void (*forget_clone_source)(image_record* image) = does_nothing;
 
   // --- A model window taken by an activation is made the current model. Unset: no models.
-  void (*select_model)(WindowPtr window);
+  void (*select_model)(WindowPtr window) = does_nothing;
   // The current model's wireframe over a document that is its texture. Unset: none drawn.
-  void (*draw_texture_wireframe)(image_record* image);
+  void (*draw_texture_wireframe)(image_record* image) = does_nothing;
 
   // --- The drags, in the order their steps are tried.
   document_drag_procs dropper, stroke, frisket_handle, bucket;
 
   // --- The tools' clicks (the event point local to the current document window).
-  void (*dropper_mouse_down)(EventRecord* event, image_record* image);  // tool 5, and Command
-  bool (*track_stroke_down)(EventRecord* event);                        // tool 4
-  void (*track_brush_size_drag)(EventRecord* event);                    // tool 4, Command-Option
-  void (*set_clone_source_point)(EventRecord* event);                   // tool 4, Shift
-  int16_t (*rect_marquee_click)(EventRecord* event);                    // tool 6
-  int16_t (*oval_marquee_click)(EventRecord* event);
-  int16_t (*tool6_submode)();
-  int16_t (*reference_handle_click)(EventRecord* event);  // tool 7
-  int16_t (*floater_adjuster_click)(EventRecord* event);
-  bool (*bucket_fill)(EventRecord* event);                // tool 8
-  void (*text_tool_click)(EventRecord* event);            // tool 10
-  void (*draw_frisket_tool_click)(EventRecord* event);    // tool 11
-  void (*drag_offset_image)(EventRecord* event);          // Shift with wrap mode
-  void (*ruler_click)(EventRecord* event);
+  void (*dropper_mouse_down)(EventRecord* event, image_record* image) = does_nothing;  // tool 5, and Command
+  bool (*track_stroke_down)(EventRecord* event) = answers<false>;                        // tool 4
+  void (*track_brush_size_drag)(EventRecord* event) = does_nothing;                    // tool 4, Command-Option
+  void (*set_clone_source_point)(EventRecord* event) = does_nothing;                   // tool 4, Shift
+  int16_t (*rect_marquee_click)(EventRecord* event) = answers<int16_t{0}>;                    // tool 6
+  int16_t (*oval_marquee_click)(EventRecord* event) = answers<int16_t{0}>;
+  int16_t (*tool6_submode)() = answers<int16_t{0}>;
+  int16_t (*reference_handle_click)(EventRecord* event) = answers<int16_t{0}>;  // tool 7
+  int16_t (*floater_adjuster_click)(EventRecord* event) = answers<int16_t{0}>;
+  bool (*bucket_fill)(EventRecord* event) = answers<false>;                // tool 8
+  void (*text_tool_click)(EventRecord* event) = does_nothing;            // tool 10
+  void (*draw_frisket_tool_click)(EventRecord* event) = does_nothing;    // tool 11
+  void (*drag_offset_image)(EventRecord* event) = does_nothing;          // Shift with wrap mode
+  void (*ruler_click)(EventRecord* event) = does_nothing;
 
   // --- The painting checks before a stroke starts. Unset: that check passes.
-  bool (*brush_changed)();
-  void (*rebuild_brush)();            // the dab table rebuilt for changed settings
-  bool (*paints_from_clone_source)();
-  bool (*clone_source_missing)();
-  bool (*paints_into_wet_layer)();
-  int16_t (*brush_method)();
-  void (*make_wet_layer)(image_record* image);
-  bool (*needs_image_hose)();         // the dabs include the hose and none is loaded
-  void (*load_image_hose)();
-  void (*commit_reference_floater)(image_record* image);
-  bool (*is_reference_floater)(image_record* image);  // the current layer item is one
+  bool (*brush_changed)() = answers<false>;
+  void (*rebuild_brush)() = does_nothing;            // the dab table rebuilt for changed settings
+  bool (*paints_from_clone_source)() = answers<false>;
+  bool (*clone_source_missing)() = answers<false>;
+  bool (*paints_into_wet_layer)() = answers<false>;
+  int16_t (*brush_method)() = answers<int16_t{0}>;
+  void (*make_wet_layer)(image_record* image) = does_nothing;
+  bool (*needs_image_hose)() = answers<false>;         // the dabs include the hose and none is loaded
+  void (*load_image_hose)() = does_nothing;
+  void (*commit_reference_floater)(image_record* image) = does_nothing;
+  bool (*is_reference_floater)(image_record* image) = answers<false>;  // the current layer item is one
 
   // --- Keys.
   // Enter and Return: a pending straight line, the selected friskets or the item's settings.
-  void (*enter_key)(image_record* image);
+  void (*enter_key)(image_record* image) = does_nothing;
   // Arrow nudges by a 16.16 step on one axis: friskets without floating items, floaters with.
-  bool (*frisket_selected)(image_record* image);
-  void (*nudge_friskets)(image_record* image, Fixed dx, Fixed dy);
-  void (*nudge_floaters)(image_record* image, int16_t dh, int16_t dv);
+  bool (*frisket_selected)(image_record* image) = answers<false>;
+  void (*nudge_friskets)(image_record* image, Fixed dx, Fixed dy) = does_nothing;
+  void (*nudge_floaters)(image_record* image, int16_t dh, int16_t dv) = does_nothing;
   // !, @, #: frisket visibility 0..2; $, %, ^: drawing mode 0..2.
-  void (*apply_frisket_visibility)(int16_t mode);
-  void (*apply_frisket_drawing_mode)(int16_t mode);
+  void (*apply_frisket_visibility)(int16_t mode) = does_nothing;
+  void (*apply_frisket_drawing_mode)(int16_t mode) = does_nothing;
   // A digit for tool 4 (brush strength) or tool 7 (floater opacity), as a 16.16 fraction.
-  void (*set_brush_strength)(Fixed value);
-  void (*set_floater_opacity)(Fixed value);
+  void (*set_brush_strength)(Fixed value) = does_nothing;
+  void (*set_floater_opacity)(Fixed value) = does_nothing;
   // Command-G: more than one item is selected; then they are grouped.
-  int16_t (*selected_item_count)(image_record* image);
-  void (*group_selected_items)(image_record* image);
+  int16_t (*selected_item_count)(image_record* image) = answers<int16_t{0}>;
+  void (*group_selected_items)(image_record* image) = does_nothing;
   // The text tool: placing text with a font chosen; then a character typed, a backspace, a new line.
-  bool (*text_entry_active)();
-  void (*text_tool_key)(image_record* image, uint8_t character, uint8_t lead_byte);
-  void (*text_tool_backspace)(image_record* image);
-  void (*text_tool_newline)(image_record* image);
+  bool (*text_entry_active)() = answers<false>;
+  void (*text_tool_key)(image_record* image, uint8_t character, uint8_t lead_byte) = does_nothing;
+  void (*text_tool_backspace)(image_record* image) = does_nothing;
+  void (*text_tool_newline)(image_record* image) = does_nothing;
   // Other letters of the plain-key table: D (diffuse the wet layer), X, k, and the developer's A.
-  void (*diffuse_wet_layer)(image_record* image);
-  void (*reference_transform_dialog)();
-  void (*formula_command)();
-  void (*rebuild_palettes_and_quit)();
+  void (*diffuse_wet_layer)(image_record* image) = does_nothing;
+  void (*reference_transform_dialog)() = does_nothing;
+  void (*formula_command)() = does_nothing;
+  void (*rebuild_palettes_and_quit)() = does_nothing;
 
   // --- The mode buttons: the frisket modes' pop-up (0 visibility, 1 drawing), the document
   // information shown while the mouse is held, the display grid switched.
-  void (*frisket_mode_popup)(int16_t which);
+  void (*frisket_mode_popup)(int16_t which) = does_nothing;
   // The document's frisket paint mode (which = 0) or view mode (1), 0 to 2, that the first two
   // buttons show. Unset: both show mode 0.
-  int16_t (*frisket_mode_of)(image_record* image, int16_t which);
-  void (*draw_info_readout)();
-  void (*toggle_grid)();
+  int16_t (*frisket_mode_of)(image_record* image, int16_t which) = answers<int16_t{0}>;
+  void (*draw_info_readout)() = does_nothing;
+  void (*toggle_grid)() = does_nothing;
 
   // --- Tools and palettes: radio group 22 resynchronised after a tool change, the tool
   // options palette switched, the read-outs redrawn.
-  void (*sync_tool_group)();
+  void (*sync_tool_group)() = does_nothing;
   // Leaving one tool and entering another: text entry ended, the brush prepared...
-  void (*tool_entered)(int16_t tool, int16_t previous);
+  void (*tool_entered)(int16_t tool, int16_t previous) = does_nothing;
   // The painting tool's pending straight line ends.
-  void (*cancel_straight_line)();
-  void (*redraw_rotation_readout)();
-  void (*sync_zoom_popups)();
+  void (*cancel_straight_line)() = does_nothing;
+  void (*redraw_rotation_readout)() = does_nothing;
+  void (*sync_zoom_popups)() = does_nothing;
 };
 
 extern document_window_neighbours document_hooks;

@@ -48,8 +48,7 @@ int16_t documents_with_windows_before(const image_record* image) {
 }
 
 void set_title(WindowPtr window, image_record* image) {
-  if (document_hooks.set_window_title) document_hooks.set_window_title(window, image);
-  else SetWTitle(window, image->file_name);
+  document_hooks.set_window_title(window, image);
 }
 
 void hilite_document_window(WindowPtr window, bool hilite) {
@@ -132,8 +131,8 @@ image_record* last_document_with_window(const image_record* except) {
 bool close_with_window(image_record* image, bool close_command) {
   WindowPtr window = static_cast<WindowPtr>(image->window);
   if (!window) return false;
-  if (close_command && document_hooks.release_texture && !document_hooks.release_texture(image)) return false;
-  if (document_hooks.warn_before_close && !document_hooks.warn_before_close(image)) {
+  if (close_command && !document_hooks.release_texture(image)) return false;
+  if (!document_hooks.warn_before_close(image)) {
     if (close_command) set_title(window, image);
     return false;
   }
@@ -153,7 +152,7 @@ bool close_with_window(image_record* image, bool close_command) {
   image->window_object = nullptr;
   document_ring.erase(std::remove(document_ring.begin(), document_ring.end(), image), document_ring.end());
   if (current_document == image) current_document = nullptr;
-  if (document_hooks.forget_clone_source) document_hooks.forget_clone_source(image);
+  document_hooks.forget_clone_source(image);
   dispose_image_record(image);
   if (close_command || was_current) {
     if (image_record* next = last_document_with_window(nullptr)) {
@@ -266,8 +265,8 @@ void set_current_document(image_record* image, WindowPtr window) {
   current_document = image;
   zoom_popup_value = int16_t(image ? image->zoom_index + 9 : 9);
   if (image && window) draw_window_mode_buttons(window);
-  if (document_hooks.sync_zoom_popups) document_hooks.sync_zoom_popups();
-  if (document_hooks.redraw_rotation_readout) document_hooks.redraw_rotation_readout();
+  document_hooks.sync_zoom_popups();
+  document_hooks.redraw_rotation_readout();
   adjust_program_menus();
 }
 
@@ -285,7 +284,7 @@ void make_document_current(image_record* image) {
   active_content_window = window;
   if (was_current) {
     draw_window_mode_buttons(window);
-    if (document_hooks.sync_zoom_popups) document_hooks.sync_zoom_popups();
+    document_hooks.sync_zoom_popups();
   } else {
     set_current_document(image, window);
     active_content_window = window;
@@ -337,7 +336,7 @@ void handle_window_activate(window_object* object, EventRecord* event) {
   if (!taken || taken == active_content_window) return;
   image_record* image = document_of_window(taken);
   if (!image) {  // a model window
-    if (document_hooks.select_model) document_hooks.select_model(taken);
+    document_hooks.select_model(taken);
     return;
   }
   if (taken != current_document_window) {
@@ -365,7 +364,7 @@ void invalidate_all_documents() {
 }
 
 void end_straight_line_mode() {
-  if (current_tool == painting_tool && document_hooks.cancel_straight_line) document_hooks.cancel_straight_line();
+  if (current_tool == painting_tool) document_hooks.cancel_straight_line();
 }
 
 void set_zoom(int16_t level, const EventRecord* event) {
@@ -386,7 +385,7 @@ void set_zoom(int16_t level, const EventRecord* event) {
   fit_window_to_screen();
   set_title(window, image);
   adjust_program_menus();
-  if (document_hooks.sync_zoom_popups) document_hooks.sync_zoom_popups();
+  document_hooks.sync_zoom_popups();
 }
 
 Rect document_content_rect(WindowPtr window, bool always_less_bars) {

@@ -13,18 +13,16 @@ constexpr int16_t clear_undo_name = 49;
 
 void erase_selection_contents(image_record* image) {
   bool floating = false;
-  const bool selection = document_hooks.selection_state_of ? document_hooks.selection_state_of(image, &floating)
-                                                           : image->header.selected != 0;
+  const bool selection = document_hooks.selection_state_of(image, &floating);
   if (selection && floating) {
-    if (document_hooks.erase_selected_items) document_hooks.erase_selected_items(image);
+    document_hooks.erase_selected_items(image);
   } else if (selection) {
     const Rect rect = image->header.bounds;
     save_rect_for_undo(image, rect, clear_undo_name);
     fill_image_rect(image, rect, image->paper_colour, false, false);
     invalidate_image_rect(image, &rect);
     image->changed = 1;
-    if (image_neighbours.clear_selection) image_neighbours.clear_selection(image);
-    else image->header.selected = 0;
+    image_neighbours.clear_selection(image);
   }
   adjust_program_menus();
 }

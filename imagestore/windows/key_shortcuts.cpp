@@ -33,14 +33,12 @@ void (*command_shift_actions[26])() = {};
 image_record* document() { return current_document_window ? current_document : nullptr; }
 bool document_in_front() { return document() && current_document_window == active_content_window; }
 WindowPtr model_window() {
-  const main_loop_services& services = installed_main_loop_services();
-  return services.current_model_window ? services.current_model_window() : nullptr;
+  return installed_main_loop_services().current_model_window();
 }
 
 bool has_selection(image_record* image, bool* floating) {
   *floating = false;
-  if (document_hooks.selection_state_of) return document_hooks.selection_state_of(image, floating);
-  return image->header.selected;
+  return document_hooks.selection_state_of(image, floating);
 }
 
 void command_shift_key(uint8_t character) {
@@ -63,7 +61,7 @@ void command_shift_key(uint8_t character) {
 bool typing_text(EventRecord* event, uint8_t character) {
   const document_window_neighbours& hooks = document_hooks;
   if (character == function_key_char || character == enter_char || current_tool != text_tool || !document() ||
-      !hooks.text_entry_active || !hooks.text_entry_active() || !hooks.text_tool_key)
+      !hooks.text_entry_active())
     return false;
   uint8_t typed[text_entry_capacity];
   int16_t count = 0;
@@ -77,9 +75,9 @@ bool typing_text(EventRecord* event, uint8_t character) {
   for (int16_t i = 0; i < count; ++i) {
     const uint8_t c = typed[i];
     if (c == backspace_char || c == delete_char) {
-      if (hooks.text_tool_backspace) hooks.text_tool_backspace(image);
+      hooks.text_tool_backspace(image);
     } else if (c == enter_char || c == return_char) {
-      if (hooks.text_tool_newline) hooks.text_tool_newline(image);
+      hooks.text_tool_newline(image);
     } else if (c < left_arrow || c > down_arrow) {
       hooks.text_tool_key(image, c, 0);
     }
@@ -93,11 +91,10 @@ void nudge(int16_t axis_h, int16_t axis_v) {
   bool floating = false;
   has_selection(image, &floating);
   if (!floating) {
-    if (!document_hooks.frisket_selected || !document_hooks.frisket_selected(image) || !document_hooks.nudge_friskets)
-      return;
+    if (!document_hooks.frisket_selected(image)) return;
     const Fixed step = zoom_factor(image);
     document_hooks.nudge_friskets(image, step * axis_h, step * axis_v);
-  } else if (document_hooks.nudge_floaters) {
+  } else {
     const Fixed step = reduction_factor(image);
     const int16_t pixels_h = int16_t((step * axis_h + 0x8000) >> 16), pixels_v = int16_t((step * axis_v + 0x8000) >> 16);
     document_hooks.nudge_floaters(image, pixels_h, pixels_v);
@@ -107,12 +104,12 @@ void nudge(int16_t axis_h, int16_t axis_v) {
 void digit_key(uint8_t character) {
   const int32_t digit = character - '0';
   const Fixed value = digit == 0 ? 65536 : Fixed(digit * 65536 / 10);
-  if (current_tool == painting_tool && document_hooks.set_brush_strength) document_hooks.set_brush_strength(value);
-  else if (current_tool == adjuster_tool && document_hooks.set_floater_opacity) document_hooks.set_floater_opacity(value);
+  if (current_tool == painting_tool) document_hooks.set_brush_strength(value);
+  else if (current_tool == adjuster_tool) document_hooks.set_floater_opacity(value);
 }
 
 void choose_tool(int16_t tool) {
-  if (select_tool(tool) && document_hooks.sync_tool_group) document_hooks.sync_tool_group();
+  if (select_tool(tool)) document_hooks.sync_tool_group();
 }
 
 // The tool letters: b c d f m t v with a document or model window current; r and l only with
@@ -140,7 +137,7 @@ bool tool_letter(uint8_t character) {
                          : entry.window == needs::document_in_front ? document_in_front()
                                                                     : model && model == active_content_window;
     if (offered) {
-      if (entry.tool == painting_tool && document_hooks.cancel_straight_line) document_hooks.cancel_straight_line();
+      if (entry.tool == painting_tool) document_hooks.cancel_straight_line();
       choose_tool(entry.tool);
     }
     return true;
@@ -155,7 +152,7 @@ void plain_key(EventRecord* event, uint8_t character) {
   switch (character) {
     case enter_char:
     case return_char:
-      if (image && hooks.enter_key) hooks.enter_key(image);
+      if (image) hooks.enter_key(image);
       return;
     case backspace_char:
     case delete_char: {
@@ -167,8 +164,7 @@ void plain_key(EventRecord* event, uint8_t character) {
       for (uint8_t code : menu_function_keys) {
         if (code != key_code) continue;
         const int32_t choice = MenuKey(character);
-        if (auto command = installed_main_loop_services().do_menu_command) command(choice, event->modifiers);
-        else HiliteMenu(0);
+        installed_main_loop_services().do_menu_command(choice, event->modifiers);
       }
       return;
     case escape_char:
@@ -179,22 +175,22 @@ void plain_key(EventRecord* event, uint8_t character) {
     case up_arrow: nudge(0, -1); return;
     case down_arrow: nudge(0, 1); return;
     case '!': case '@': case '#':
-      if (hooks.apply_frisket_visibility) hooks.apply_frisket_visibility(character == '!' ? 0 : character == '@' ? 1 : 2);
+      hooks.apply_frisket_visibility(character == '!' ? 0 : character == '@' ? 1 : 2);
       return;
     case '$': case '%': case '^':
-      if (hooks.apply_frisket_drawing_mode) hooks.apply_frisket_drawing_mode(character == '$' ? 0 : character == '%' ? 1 : 2);
+      hooks.apply_frisket_drawing_mode(character == '$' ? 0 : character == '%' ? 1 : 2);
       return;
     case 'A':
-      if (developer_flag && hooks.rebuild_palettes_and_quit) hooks.rebuild_palettes_and_quit();
+      if (developer_flag) hooks.rebuild_palettes_and_quit();
       return;
     case 'D':
-      if (image && hooks.diffuse_wet_layer) hooks.diffuse_wet_layer(image);
+      if (image) hooks.diffuse_wet_layer(image);
       return;
     case 'X':
-      if (hooks.reference_transform_dialog) hooks.reference_transform_dialog();
+      hooks.reference_transform_dialog();
       return;
     case 'k':
-      if (image && hooks.formula_command) hooks.formula_command();
+      if (image) hooks.formula_command();
       return;
     default:
       if (character >= '0' && character <= '9') digit_key(character);
@@ -219,9 +215,7 @@ void image_key_shortcuts(EventRecord* event) {
   }
   if (command && (character == 'g' || character == 'G')) {
     image_record* image = document();
-    if (image && document_hooks.selected_item_count && document_hooks.selected_item_count(image) > 1 &&
-        document_hooks.group_selected_items)
-      document_hooks.group_selected_items(image);
+    if (image && document_hooks.selected_item_count(image) > 1) document_hooks.group_selected_items(image);
     return;
   }
   if (typing_text(event, character)) return;

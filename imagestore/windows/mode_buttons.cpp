@@ -7,6 +7,7 @@
 #include "imagestore/windows/document_windows.h"
 #include "imagestore/windows/scroll_bars.h"
 #include "shell/main_loop/event_loop.h"
+#include "shell/resource_ids.h"
 #include "toolbox/controls.h"
 #include "toolbox/menus.h"
 #include "toolbox/memory.h"
@@ -27,7 +28,6 @@ enum : int16_t {
   mask_on_picture = 30,
   texture_display_picture = 31,
 };
-constexpr int16_t model_menu_id = 174, mask_editing_item = 11;
 constexpr int16_t button_count = 6;
 
 // Button n (1 to 3 along the bottom, 4 to 6 down the right) of a port rectangle.
@@ -47,7 +47,7 @@ image_record* mask_editing_target(image_record* image) {
 }
 
 int16_t frisket_mode(image_record* image, int16_t which) {
-  return document_hooks.frisket_mode_of ? document_hooks.frisket_mode_of(image, which) : 0;
+  return document_hooks.frisket_mode_of(image, which);
 }
 
 int16_t picture_of_button(image_record* image, int16_t n) {
@@ -72,10 +72,10 @@ void draw_picture_resource(int16_t id, const Rect& where) {
 void toggle_mask_editing(WindowPtr window, image_record* image) {
   image_record* target = mask_editing_target(image);
   target->mask_editing = !target->mask_editing;
-  if (MenuHandle menu = GetMenuHandle(model_menu_id)) CheckItem(menu, mask_editing_item, target->mask_editing);
+  if (MenuHandle menu = GetMenuHandle(canvas_menu)) CheckItem(menu, edit_mask_item, target->mask_editing);
   // Mask editing shows the mask alone: the grid goes off with it.
   bool transparent = false;
-  if (target->mask_editing && view_hooks.grid_shown && view_hooks.grid_shown(&transparent) && view_hooks.grid_off) {
+  if (target->mask_editing && view_hooks.grid_shown(&transparent)) {
     view_hooks.grid_off();
     invalidate_all_documents();
   }
@@ -138,15 +138,15 @@ void document_frame_click(EventRecord* event) {
   switch (hit) {
     case 1:
     case 2:
-      if (document_hooks.frisket_mode_popup) document_hooks.frisket_mode_popup(int16_t(hit - 1));
+      document_hooks.frisket_mode_popup(int16_t(hit - 1));
       return;
     case 3:
-      if (document_hooks.draw_info_readout) document_hooks.draw_info_readout();
+      document_hooks.draw_info_readout();
       return;
     case 4:
       return;  // the texture display switch of the current model: no models yet
     case 5:
-      if (document_hooks.toggle_grid) {
+      if (!still_default(document_hooks, &document_window_neighbours::toggle_grid)) {
         document_hooks.toggle_grid();
         invalidate_all_documents();
       }

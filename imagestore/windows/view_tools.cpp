@@ -60,7 +60,7 @@ void draw_xor(Draw draw) {
 }
 
 void redraw_rotation_readout() {
-  if (document_hooks.redraw_rotation_readout) document_hooks.redraw_rotation_readout();
+  document_hooks.redraw_rotation_readout();
 }
 
 // --- The magnifier.

@@ -98,7 +98,7 @@ void render_feathered_frisket(image_record* image, frisket_shape* f, Rect* chang
     render_frisket_shape(image, f, 1, changed);
     f->flags = flags;
     if (changed->bottom > changed->top) {
-      if (frisk_ren_effects.box_blur) frisk_ren_effects.box_blur(changed, Fixed(f->feather), image, 1, 0);
+      frisk_ren_effects.box_blur(changed, Fixed(f->feather), image, 1, 0);
       intersect_rect_into(work, changed);  // the scratch mask is defined only there
       if (!merge_feathered_mask(grid_rows(image, &image->third_grid), grid_rows(image, &image->image_grid), *changed, f))
         *changed = {0, 0, 0, 0};
@@ -152,7 +152,7 @@ void render_friskets(image_record* image, ring_node* ring, Rect* changed) {
   call = {{0, 0, 0, 0}, 0};
   if (image->zoom_index == floater_zoom_mark) {
     render_friskets_unfeathered(image, ring);
-    if (call.feather > 0 && frisk_ren_effects.box_blur && call.changed.bottom > call.changed.top)
+    if (call.feather > 0 && call.changed.bottom > call.changed.top)
       frisk_ren_effects.box_blur(&call.changed, Fixed(call.feather), image, 0, 1);
   } else {
     rfq_2(image, ring);

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "masks/frisket_records.h"
+#include "shell/procedure_tables.h"
 #include "toolbox/types.h"
 
 struct image_record;
@@ -19,7 +20,7 @@ struct image_record;
 struct frisk_ren_neighbours {
   // Blurs the mask bytes of *r by radius on the image's main grid (grid 0) or third grid (1)
   // and grows *r to the area it changed; floater_path is 1 on the floater path.
-  void (*box_blur)(Rect* r, Fixed radius, image_record* image, uint8_t grid, uint8_t floater_path);
+  void (*box_blur)(Rect* r, Fixed radius, image_record* image, uint8_t grid, uint8_t floater_path) = does_nothing;
 };
 extern frisk_ren_neighbours frisk_ren_effects;
 

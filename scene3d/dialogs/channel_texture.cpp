@@ -40,9 +40,7 @@ image_record* make_texture(int16_t channel, const texture_request& request) {
   switch (request.choice) {
     case open_file_choice: {
       file_spec_record spec = {};
-      if (!scene_hooks.choose_image_file || !scene_hooks.open_image_file ||
-          !scene_hooks.choose_image_file(reinterpret_cast<const unsigned char*>(""), &spec))
-        return nullptr;
+      if (!scene_hooks.choose_image_file(reinterpret_cast<const unsigned char*>(""), &spec)) return nullptr;
       return scene_hooks.open_image_file(spec, false, false);
     }
     case copy_document_choice: return request.document ? copy_document_texture(request.document) : nullptr;
@@ -63,7 +61,7 @@ bool rebuild_scene_view(int16_t width, int16_t height) {
   int16_t object = 0;
   if (current_map_channel >= 0 && selected_object(&object)) {
     const int16_t slot = scene->objects[object].channel_slot[current_map_channel];
-    if (slot >= 0 && scene_hooks.mark_visible_texture_bands) scene_hooks.mark_visible_texture_bands(slot);
+    if (slot >= 0) scene_hooks.mark_visible_texture_bands(slot);
   }
   return true;
 }
@@ -116,7 +114,7 @@ bool set_channel_texture(int16_t channel, const texture_request& request, const 
     chosen.channel_slot[channel] = -1;
     chosen.channel_uv_set[channel] = -1;
     scene->scene_modified = 1;
-    if (scene_hooks.update_3d_view_controls) scene_hooks.update_3d_view_controls();
+    scene_hooks.update_3d_view_controls();
     if (auto* window = reinterpret_cast<WindowPtr>(scene->window)) {
       SetPort(window);
       InvalRect(&window->portRect);
@@ -139,11 +137,11 @@ bool set_channel_texture(int16_t channel, const texture_request& request, const 
     image->changed = 1;
   }
   texture.image = image;
-  if (scene_hooks.set_texture_window_title) scene_hooks.set_texture_window_title(image);
+  scene_hooks.set_texture_window_title(image);
   if (!(model_preferences.linked_placements && copy_linked_placement(scene, chosen, channel, texture)))
     place_new_texture(channel, object);
   scene->scene_modified = 1;
   rebuild_scene_view(scene->pixel_width, scene->pixel_height);
-  if (scene_hooks.update_3d_view_controls) scene_hooks.update_3d_view_controls();
+  scene_hooks.update_3d_view_controls();
   return true;
 }

@@ -12,6 +12,7 @@
 #include "shell/dialog_helpers.h"
 #include "shell/dialog_popups.h"
 #include "shell/numeric_items.h"
+#include "shell/resource_ids.h"
 #include "toolbox/controls.h"
 #include "toolbox/memory.h"
 #include "toolbox/menus.h"
@@ -66,9 +67,15 @@ ControlHandle control_of(DialogPtr dialog, int16_t item) {
 
 bool makes_sized_image(int16_t choice) { return choice >= blank_image_choice; }
 
+// A source of textures is there when both its procedures are.
+template <typename First, typename Second>
+bool installed(First scene_hooks_table::*first, Second scene_hooks_table::*second) {
+  return !still_default(scene_hooks, first) && !still_default(scene_hooks, second);
+}
+
 void set_item_string(DialogPtr dialog, int16_t item, int16_t string) {
   Str255 text = {0};
-  if (string > 0) GetIndString(text, model_strings_id, string);
+  if (string > 0) GetIndString(text, model_strings, string);
   SetDialogItemText(dialog_item_handle(dialog, item), text);
 }
 
@@ -142,13 +149,12 @@ void read_size(DialogPtr dialog, channel_context& context) {
 }
 
 image_record* popup_document(const channel_context& context) {
-  return scene_hooks.document_with_window ? scene_hooks.document_with_window(int16_t(context.document_item - 1))
-                                          : nullptr;
+  return scene_hooks.document_with_window(int16_t(context.document_item - 1));
 }
 
 // Menu 92: the documents with windows, the channel's own texture disabled; none when there are none.
 MenuHandle build_document_menu(const channel_context& context) {
-  if (!scene_hooks.document_with_window || !scene_hooks.document_with_window(0)) return nullptr;
+  if (!scene_hooks.document_with_window(0)) return nullptr;
   MenuHandle menu = NewMenu(document_menu_id, reinterpret_cast<const unsigned char*>("\x08" "Document"));
   if (!menu) return nullptr;
   for (int16_t n = 0; image_record* document = scene_hooks.document_with_window(n); ++n) {
@@ -189,13 +195,13 @@ bool map_channel_dialog(int16_t channel, const texture_windows& windows) {
   if (context.texture)
     BlockMoveData(context.texture->header.name, texture_name, context.texture->header.name[0] + 1);
   else
-    GetIndString(texture_name, model_strings_id, no_texture_string);
+    GetIndString(texture_name, model_strings, no_texture_string);
   ParamText(texture_name, nullptr, nullptr, nullptr);
 
   DialogPtr dialog = new_placed_dialog(map_channel_dialog_id, channel_dialog_place);
   if (!dialog) return false;
   Str255 title;
-  GetIndString(title, model_strings_id, int16_t(channel_title_string + channel));
+  GetIndString(title, model_strings, int16_t(channel_title_string + channel));
   SetWTitle(dialog, title);
   install_group_box_item(dialog, first_group_item);
   install_group_box_item(dialog, second_group_item);
@@ -222,9 +228,9 @@ bool map_channel_dialog(int16_t channel, const texture_windows& windows) {
     int16_t choice;
     bool offered;
   } sources[] = {
-      {open_file_choice, scene_hooks.choose_image_file && scene_hooks.open_image_file},
-      {pattern_image_choice, scene_hooks.pattern_size && scene_hooks.pattern_row},
-      {paper_image_choice, scene_hooks.paper_size && scene_hooks.paper_row},
+      {open_file_choice, installed(&scene_hooks_table::choose_image_file, &scene_hooks_table::open_image_file)},
+      {pattern_image_choice, installed(&scene_hooks_table::pattern_size, &scene_hooks_table::pattern_row)},
+      {paper_image_choice, installed(&scene_hooks_table::paper_size, &scene_hooks_table::paper_row)},
   };
   for (const auto& source : sources)
     if (!source.offered) HiliteControl(control_of(dialog, int16_t(first_choice_item + source.choice)), 255);

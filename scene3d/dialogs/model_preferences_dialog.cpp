@@ -8,6 +8,7 @@
 #include "shell/dialog_helpers.h"
 #include "shell/dialog_popups.h"
 #include "shell/numeric_items.h"
+#include "shell/resource_ids.h"
 #include "toolbox/color_picker.h"
 #include "toolbox/controls.h"
 #include "toolbox/resources.h"
@@ -57,7 +58,7 @@ void draw_colour_swatch_item(DialogPtr dialog, int16_t item) {
 // The picker on a swatch; true when a colour was picked (stored in target).
 bool pick_swatch_colour(DialogPtr dialog, int16_t item, int16_t prompt_string, uint32_t* target) {
   Str255 prompt;
-  GetIndString(prompt, model_strings_id, prompt_string);
+  GetIndString(prompt, model_strings, prompt_string);
   const RGBColor start = colour_of_packed(*target);
   RGBColor picked = start;
   const bool chosen = GetColor(Point{0, 0}, prompt, &start, &picked);
@@ -142,6 +143,6 @@ void model_preferences_dialog() {
     SetPort(window);
     InvalRect(&window->portRect);
   }
-  const int16_t preferences_file = render_hooks.preferences_file ? render_hooks.preferences_file() : int16_t(-1);
+  const int16_t preferences_file = render_hooks.preferences_file();
   if (preferences_file != -1) save_model_preferences(preferences_file);
 }

@@ -39,8 +39,8 @@ bool new_model_command() {
   if (!view_size_dialog(&last_view_size[0], &last_view_size[1])) return false;
   if (!build_primitive(last_model_kind, sizes, last_view_size[0], last_view_size[1], last_mesh_detail)) return false;
   render_scene_view(0);
-  if (scene_hooks.update_3d_view_controls) scene_hooks.update_3d_view_controls();
-  if (scene_hooks.update_lighting_controls) scene_hooks.update_lighting_controls();
+  scene_hooks.update_3d_view_controls();
+  scene_hooks.update_lighting_controls();
   if (scene_record* scene = current_scene()) scene->scene_modified = 1;
   return true;
 }

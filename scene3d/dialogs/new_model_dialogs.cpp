@@ -6,6 +6,7 @@
 #include "shell/dialog_helpers.h"
 #include "shell/dialog_popups.h"
 #include "shell/numeric_items.h"
+#include "shell/resource_ids.h"
 #include "toolbox/controls.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/resources.h"
@@ -129,8 +130,8 @@ bool view_size_valid(const view_context& view) {
 void show_view_memory(DialogPtr dialog, const view_context& view) {
   const view_memory_figure memory = view_memory_estimate(view.width, view.height);
   Str255 format, unit;
-  GetIndString(format, model_strings_id, 54);
-  GetIndString(unit, model_strings_id, memory.unit_item);
+  GetIndString(format, model_strings, 54);
+  GetIndString(unit, model_strings, memory.unit_item);
   std::string text;
   for (int i = 1; i <= format[0]; ++i) {
     if (format[i] == '^' && i < format[0] && (format[i + 1] == '0' || format[i + 1] == '1')) {

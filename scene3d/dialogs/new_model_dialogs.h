@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "shell/resource_ids.h"
 #include "toolbox/types.h"
 
 enum : int16_t {
@@ -17,7 +18,6 @@ enum : int16_t {
   frustum_size_dialog_id = 608,
   primitive_kind_dialog_id = 612,
   primitive_kind_menu_id = 36,
-  model_strings_id = 600,
 };
 
 enum : int16_t { box_kind = 1, sphere_kind = 2, cylinder_kind = 3, cone_kind = 4, frustum_kind = 5 };

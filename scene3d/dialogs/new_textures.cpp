@@ -9,13 +9,13 @@
 #include "shell/messages.h"
 #include "shell/new_items.h"
 #include "shell/progress.h"
+#include "shell/resource_ids.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 
 namespace {
 
 enum : int16_t {
-  model_strings = 600,
   filling_progress_string = 9,  // string list 600
   copy_name_string = 32,        // string list 600: a format with %s
   copying_progress_string = 23,  // string list 1
@@ -95,7 +95,7 @@ bool new_texture_size(const texture_request& request, int16_t* height, int16_t* 
     h = request.height, w = request.width;
   } else {
     auto size = request.choice == pattern_image_choice ? scene_hooks.pattern_size : scene_hooks.paper_size;
-    if (size) size(&h, &w);
+    size(&h, &w);
     down = request.height, across = request.width;
   }
   const int32_t rows = int32_t(h) * down, columns = int32_t(w) * across;

@@ -10,6 +10,7 @@
 #include "scene3d/render/render_view.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
+#include "shell/resource_ids.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/resources.h"
 
@@ -53,7 +54,7 @@ void draw_tool_button_item(DialogPtr dialog, int16_t item) {
 
 void show_tool_title(DialogPtr dialog, int16_t tool) {
   Str255 title;
-  GetIndString(title, model_strings_id, int16_t(tool + 1));
+  GetIndString(title, model_strings, int16_t(tool + 1));
   SetDialogItemText(dialog_item_handle(dialog, tool_title_item), title);
 }
 
@@ -108,7 +109,7 @@ void use_tool(const projection_context& context, Point at) {
   }
   if (context.channel == current_map_channel) {
     scene->band_slot = -1;
-    if (scene_hooks.mark_visible_texture_bands) scene_hooks.mark_visible_texture_bands(grip.slot);
+    scene_hooks.mark_visible_texture_bands(grip.slot);
   }
 }
 

@@ -48,7 +48,7 @@ bool has_uv_set(const placement_frame& frame) {
 // The width and height in texels of what the visible pixels show through the slot; false when
 // the query is not there, the object has no UV set or no pixel shows the slot.
 bool texel_extent(const placement_frame& frame, void (*query)(int16_t, int16_t, int32_t[4]), float* du, float* dv) {
-  if (!query || !has_uv_set(frame)) return false;
+  if (!has_uv_set(frame)) return false;
   int32_t extent[4] = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
   query(frame.channel, frame.slot, extent);
   if (extent[2] <= extent[0] || extent[3] <= extent[1]) return false;
@@ -192,7 +192,7 @@ void apply_placement(const placement_frame& frame, int16_t kind, int16_t referen
         slot.u_scale = su, slot.v_scale = sv;
         // The offsets that put the shown texels' corner at texel (0, 0).
         int32_t extent[4] = {texels_16_16(-values.ou), texels_16_16(-values.ov), 0, 0};
-        if (scene_hooks.reproject_slot_extent) {
+        if (!still_default(scene_hooks, &scene_hooks_table::reproject_slot_extent)) {
           scene_hooks.reproject_slot_extent(frame.channel, frame.slot, extent);
           slot.u_shift = -(extent[0] / 65536.0f);
           slot.v_shift = -(extent[1] / 65536.0f);

@@ -8,6 +8,7 @@
 #include "shell/dialog_helpers.h"
 #include "shell/dialog_popups.h"
 #include "shell/numeric_items.h"
+#include "shell/resource_ids.h"
 #include "shell/ui_font.h"
 #include "toolbox/controls.h"
 #include "toolbox/quickdraw.h"
@@ -54,7 +55,7 @@ void draw_kind_button_item(DialogPtr dialog, int16_t item) {
     draw_group_box_item(dialog, item);
   } else if (item >= first_caption_item && item <= last_caption_item) {
     Str255 caption;
-    GetIndString(caption, model_strings_id, int16_t(item + 9));
+    GetIndString(caption, model_strings, int16_t(item + 9));
     use_ui_font();
     MoveTo(int16_t((box.left + box.right - StringWidth(caption)) / 2), int16_t(box.bottom - 2));
     DrawString(caption);

@@ -11,6 +11,7 @@
 #include "scene3d/scene_hooks.h"
 #include "scene3d/windows/model_windows.h"
 #include "shell/main_loop/window_objects.h"
+#include "shell/resource_ids.h"
 #include "toolbox/color_picker.h"
 #include "toolbox/menus.h"
 #include "toolbox/resources.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-enum : int16_t { map_channel_menu_id = 96, canvas_menu_id = 174, texture_flag_item = 9 };
 constexpr int16_t colour_prompt_string = 385;  // string list 1
 
 // The current scene and its single selected object; none without them.
@@ -70,7 +70,7 @@ void bring_texture_forward(WindowPtr texture) {
 }
 
 void refresh_3d_view_controls() {
-  if (scene_hooks.update_3d_view_controls) scene_hooks.update_3d_view_controls();
+  scene_hooks.update_3d_view_controls();
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ void choose_map_channel(int16_t channel) {
   scene->scene_modified = 1;
   current_map_channel = channel;
   scene->band_slot = -1;
-  if (MenuHandle menu = GetMenuHandle(map_channel_menu_id))
+  if (MenuHandle menu = GetMenuHandle(map_channel_menu))
     for (int16_t item = 1; item <= map_channels; ++item) CheckItem(menu, item, item == channel + 1);
   if (auto* window = static_cast<WindowPtr>(texture->window)) {
     bring_texture_forward(window);
@@ -178,6 +178,7 @@ void toggle_texture_slot_flag() {
   if (!used) return;
   texture_slot& flagged = scene->texture_slots[slot];
   flagged.wireframe_shown = flagged.wireframe_shown ? 0 : 1;
-  if (MenuHandle menu = GetMenuHandle(canvas_menu_id)) CheckItem(menu, texture_flag_item, flagged.wireframe_shown != 0);
+  if (MenuHandle menu = GetMenuHandle(canvas_menu))
+    CheckItem(menu, texture_wireframe_item, flagged.wireframe_shown != 0);
   invalidate_window(current_document_window);
 }

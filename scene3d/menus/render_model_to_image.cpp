@@ -8,13 +8,13 @@
 #include "shell/main_loop/event_loop.h"
 #include "shell/messages.h"
 #include "shell/new_items.h"
+#include "shell/resource_ids.h"
 #include "shell/units.h"
 #include "toolbox/cursors.h"
 #include "toolbox/files.h"
 
 namespace {
 
-constexpr int16_t watch_cursor = 4;
 constexpr int32_t oversampled_side_limit = 8191;
 constexpr float rendered_resolution = 75.0f;
 

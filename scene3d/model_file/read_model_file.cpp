@@ -15,6 +15,7 @@
 #include "scene3d/triangle_store.h"
 #include "shell/messages.h"
 #include "shell/pstrings.h"
+#include "shell/resource_ids.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr int16_t damaged_message = 11, no_memory_for_header_message = 19;
-constexpr short texture_strings = 600, where_is_texture_item = 45;
+constexpr short where_is_texture_item = 45;
 constexpr short program_folder_volume = -2;
 constexpr int16_t wrap_repeat_both_ways = 1;
 
@@ -40,7 +41,7 @@ scene_record* scene_of_file(const file_spec_record& spec) {
 // an argument.
 void texture_prompt(ConstStr255Param stored_name, Str255 prompt) {
   Str255 format;
-  GetIndString(format, texture_strings, where_is_texture_item);
+  GetIndString(format, model_strings, where_is_texture_item);
   const auto* begin = format + 1;
   const auto* end = begin + format[0];
   const unsigned char marker[] = {'%', 's'};
@@ -58,7 +59,7 @@ void texture_prompt(ConstStr255Param stored_name, Str255 prompt) {
 }
 
 image_record* open_image_at(const file_spec_record& spec, bool as_texture) {
-  if (!scene_hooks.open_image_file || spec.name[0] == 0) return nullptr;
+  if (spec.name[0] == 0) return nullptr;
   return scene_hooks.open_image_file(spec, as_texture, true);
 }
 
@@ -182,7 +183,7 @@ void open_textures(const model_header& header, scene_record* scene, uint8_t* cha
     image_record* image = open_texture_by_name(header.texture_names[slot], changed, search_folder, true);
     if (image) {
       scene->texture_slots[slot].image = image;
-      if (scene_hooks.set_texture_window_title) scene_hooks.set_texture_window_title(image);
+      scene_hooks.set_texture_window_title(image);
       continue;
     }
     for (int16_t i = 1; i <= scene->object_count; ++i) {
@@ -206,7 +207,7 @@ void open_background_images(const model_header& header, scene_record* scene, uin
   scene->reflection_image = nullptr;
   if (header.background_name[0] != 0) {
     scene->background_image = open_texture_by_name(header.background_name, changed, search_folder, false);
-    if (scene->background_image && scene_hooks.rebuild_background_buffer) scene_hooks.rebuild_background_buffer(scene);
+    if (scene->background_image) scene_hooks.rebuild_background_buffer(scene);
   }
   if (header.reflection_name[0] != 0)
     scene->reflection_image = open_texture_by_name(header.reflection_name, changed, search_folder, false);
@@ -280,8 +281,7 @@ image_record* open_texture_by_name(ConstStr255Param stored_name, uint8_t* change
     Str255 prompt;
     texture_prompt(stored_name, prompt);
     file_spec_record chosen{};
-    if (scene_hooks.choose_image_file && scene_hooks.choose_image_file(prompt, &chosen) &&
-        scene_hooks.open_image_file) {
+    if (scene_hooks.choose_image_file(prompt, &chosen)) {
       image = scene_hooks.open_image_file(chosen, as_texture, false);
       if (image) {
         search_folder->volume = chosen.volume;
@@ -302,7 +302,7 @@ image_record* open_texture_by_name(ConstStr255Param stored_name, uint8_t* change
 
 void read_model_file(const file_spec_record& spec) {
   if (scene_record* open = scene_of_file(spec)) {
-    if (scene_hooks.select_model) scene_hooks.select_model(open);
+    scene_hooks.select_model(open);
     return;
   }
   file_spec_record search_folder = spec;
@@ -318,7 +318,7 @@ void read_model_file(const file_spec_record& spec) {
       report_error(damaged_message);
     else
       scene_beep();
-    if (scene_hooks.select_front_window) scene_hooks.select_front_window();
+    scene_hooks.select_front_window();
     return;
   }
   scene_record* scene = current_scene();
@@ -334,8 +334,8 @@ void read_model_file(const file_spec_record& spec) {
   scene->scene_modified = changed;
 
   prepare_view(scene);
-  if (scene_hooks.set_model_window_title) scene_hooks.set_model_window_title(scene);
-  if (scene_hooks.select_model) scene_hooks.select_model(scene);
+  scene_hooks.set_model_window_title(scene);
+  scene_hooks.select_model(scene);
   build_model_edges(scene);
   split_shared_materials(scene);
 }

@@ -11,13 +11,13 @@
 #include "scene3d/painting/screen_to_texture.h"
 #include "scene3d/scene.h"
 #include "scene3d/windows/model_windows.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
 
 namespace {
 
-constexpr int16_t pick_cursor_id = 204;
 
 struct model_pick_state {
   bool active = false;
@@ -64,7 +64,7 @@ bool model_color_pick_click(EventRecord* event) {
     return false;
   }
   pick = {true, scene, (event->modifiers & shiftKey) != 0, event->where};
-  if (CursHandle cursor = GetCursor(pick_cursor_id)) SetCursor(*cursor);
+  if (CursHandle cursor = GetCursor(dropper_cursor)) SetCursor(*cursor);
   pick_at(event->where);
   return true;
 }

@@ -23,6 +23,7 @@
 #include "scene3d/windows/model_windows.h"
 #include "shell/main_loop/event_loop.h"
 #include "shell/messages.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/menus.h"
 #include "toolbox/resources.h"
@@ -30,10 +31,9 @@
 
 namespace {
 
-constexpr int16_t map_channel_menu_id = 96;
 
 void update_3d_view_controls() {
-  if (scene_hooks.update_3d_view_controls) scene_hooks.update_3d_view_controls();
+  scene_hooks.update_3d_view_controls();
 }
 
 int16_t alert(int16_t (*show)(int16_t), int16_t id) {
@@ -94,7 +94,7 @@ bool choose_channel(scene_record* scene, const object_record& object, int16_t k)
   scene->scene_modified = 1;
   current_map_channel = k;
   scene->band_slot = -1;
-  if (MenuHandle menu = GetMenuHandle(map_channel_menu_id))
+  if (MenuHandle menu = GetMenuHandle(map_channel_menu))
     for (int16_t item = 1; item <= map_channels; ++item) CheckItem(menu, item, item == k + 1);
   WindowPtr texture_window = static_cast<WindowPtr>(texture->window);
   if (texture_window && reinterpret_cast<WindowPeek>(current_model_window)->nextWindow !=
@@ -148,7 +148,7 @@ void set_clone_source_on_model(EventRecord* event) {
   const scene_record* scene = current_scene();
   if (!scene || !current_model_window || !scene->view_pixels) return;
   SetPort(current_model_window);
-  if (CursHandle cursor = GetCursor(clone_source_cursor)) SetCursor(*cursor);
+  if (CursHandle cursor = GetCursor(cross_cursor)) SetCursor(*cursor);
   Point texel;
   image_record* image = nullptr;
   int16_t slot = -1;

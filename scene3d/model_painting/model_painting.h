@@ -7,6 +7,8 @@
 #include <cstdint>
 
 #include "brush/stroke_state.h"
+#include "shell/procedure_tables.h"
+#include "shell/resource_ids.h"
 #include "toolbox/events/events.h"
 
 struct image_record;
@@ -16,16 +18,15 @@ enum : int16_t {
   no_texture_alert = 619,
   use_channel_alert = 623,
   select_object_alert = 624,
-  model_strings = 600,
   first_channel_name = 33,
 };
 
 // The brush engine as the 3D stroke drives it (by default the engine's own procedures).
 struct model_stroke_engine {
-  void (*start)(stroke_sample* sample, bool on_model, image_record* texture, int16_t slot);
-  void (*to_point)(stroke_sample* sample);
-  void (*flush_damage)();
-  void (*end)();
+  void (*start)(stroke_sample* sample, bool on_model, image_record* texture, int16_t slot) = does_nothing;
+  void (*to_point)(stroke_sample* sample) = does_nothing;
+  void (*flush_damage)() = does_nothing;
+  void (*end)() = does_nothing;
 };
 extern model_stroke_engine model_stroke_procs;
 

@@ -104,7 +104,7 @@ bool unwrap(int64_t last, int64_t period, int64_t& q) {
 
 bool stroke_3d_begin(EventRecord* event) {
   set_model_port();
-  if (model_window_hooks.set_tool_cursor) model_window_hooks.set_tool_cursor();
+  model_window_hooks.set_tool_cursor();
   pen_queue_start();
   pen_queue_wait();
   stroke_sample first;

@@ -23,17 +23,17 @@ constexpr float white[3] = {1, 1, 1};
 
 float model_units(Fixed size) { return float(size) * (1.0f / 65536.0f); }
 
-float normal_blend() { return scene_hooks.normal_blend ? scene_hooks.normal_blend() : 0.3f; }
+float normal_blend() { return scene_hooks.normal_blend(); }
 
 void select_front_window() {
-  if (scene_hooks.select_front_window) scene_hooks.select_front_window();
+  scene_hooks.select_front_window();
 }
 
 // Takes a model apart whose generation failed: its window, view buffers, place on the list,
 // triangles, packed model, edges, shading tables and record; then the front window's document
 // or model becomes current.
 void discard_model(scene_record* scene) {
-  if (scene->window && scene_hooks.close_model_window) scene_hooks.close_model_window(scene);
+  if (scene->window) scene_hooks.close_model_window(scene);
   free_view_buffers(scene);
   ring_remove(&scene->links);
   if (scene->geometry_block) DisposeHandle(scene->geometry_block);

@@ -50,12 +50,12 @@ void cache_shape(cruiser* shape, bool filled, bool stroked) {
   image_record** stroke_slot = layer_neighbours.paint_of(shape, 1).cached_image;
   if ((!filled || *fill_slot) && (!stroked || *stroke_slot)) return;
   int32_t* setting = layer_neighbours.shape_renderer_setting;
-  const int32_t saved = setting ? *setting : 0;
-  if (setting) *setting = 0;
+  const int32_t saved = *setting;
+  *setting = 0;
   image_record* fill = nullptr;
   image_record* stroke = nullptr;
   layer_neighbours.rasterize_shape(shape, &fill, &stroke);
-  if (setting) *setting = saved;
+  *setting = saved;
   for (image_record** slot : {fill_slot, stroke_slot})
     if (*slot) dispose_image_record(*slot);
   *fill_slot = fill;
@@ -77,7 +77,7 @@ void composite_layer_items(const texel_source& source, int32_t u, int32_t v, tex
                [&](uint32_t* under, uint32_t over) { composite_item_pixel(floater, under, over); });
       continue;
     }
-    if (item->kind != cruiser_shape || !layer_neighbours.paint_of || !layer_neighbours.rasterize_shape) continue;
+    if (item->kind != cruiser_shape) continue;
     const bool filled = item->flags & shape_filled;
     const bool stroked = (item->flags & shape_stroked) && layer_neighbours.paint_of(item, 1).width > 0;
     if (!filled && !stroked) continue;

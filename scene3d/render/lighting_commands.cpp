@@ -12,16 +12,16 @@ namespace {
 // The scene for a lighting command: the current one, unless a palette is being clicked from
 // inside a modal dialog.
 scene_record* command_scene() {
-  if (render_hooks.palette_click_in_modal && render_hooks.palette_click_in_modal()) return nullptr;
+  if (render_hooks.palette_click_in_modal()) return nullptr;
   return current_scene();
 }
 
 // What follows every change of the lights.
 void lighting_changed(scene_record* scene) {
   rebuild_shading();
-  if (render_hooks.invalidate_window) render_hooks.invalidate_window(scene);
+  render_hooks.invalidate_window(scene);
   scene->lighting_changed = 1;
-  if (render_hooks.lighting_controls_changed) render_hooks.lighting_controls_changed(scene);
+  render_hooks.lighting_controls_changed(scene);
   scene->scene_modified = 1;
 }
 
@@ -29,7 +29,7 @@ void lighting_changed(scene_record* scene) {
 
 void lighting_set_command() {
   scene_record* scene = command_scene();
-  if (!scene || !render_hooks.run_lighting_set_dialog) return;
+  if (!scene || still_default(render_hooks, &render_hooks_table::run_lighting_set_dialog)) return;
   render_hooks.run_lighting_set_dialog();
   lighting_changed(scene);
 }
@@ -51,7 +51,7 @@ void delete_current_light() {
 
 void pick_light_color() {
   scene_record* scene = command_scene();
-  if (!scene || !scene->shading_table || scene->light_count < 1 || !render_hooks.pick_color) return;
+  if (!scene || !scene->shading_table || scene->light_count < 1) return;
   if (scene->current_light < 0 || scene->current_light >= scene->light_count) return;
   light_record& light = scene->lights[scene->current_light];
   Str255 prompt;

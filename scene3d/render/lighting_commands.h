@@ -3,7 +3,6 @@
 
 #include "scene3d/scene_record.h"
 
-enum : int16_t { lighting_menu = 22 };
 enum : int16_t {
   lighting_item_sets = 1,
   lighting_item_save_set = 2,

@@ -70,7 +70,7 @@ void read_table(const uint8_t* bytes, Size entries, shading_entry* table) {
 // Runs body with the preferences file as the current resource file; false when it is not open.
 template <typename Body>
 bool with_preferences_file(Body body) {
-  const int16_t file = render_hooks.preferences_file ? render_hooks.preferences_file() : -1;
+  const int16_t file = render_hooks.preferences_file();
   if (file < 0) return false;
   const int16_t previous = CurResFile();
   UseResFile(file);
@@ -173,7 +173,7 @@ bool store_lighting_set(ConstStr255Param name) {
 }
 
 void save_lighting_set() {
-  if (!current_scene() || !render_hooks.ask_lighting_set_name) return;
+  if (!current_scene() || still_default(render_hooks, &render_hooks_table::ask_lighting_set_name)) return;
   Str255 name;
   GetIndString(name, 1, 6);
   if (render_hooks.ask_lighting_set_name(name)) store_lighting_set(name);

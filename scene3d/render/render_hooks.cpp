@@ -12,7 +12,7 @@
 render_hooks_table render_hooks{};
 
 bool texture_texels(image_record* image, texel_source& source) {
-  return image && render_hooks.texel_source_of && render_hooks.texel_source_of(image, source);
+  return image && render_hooks.texel_source_of(image, source);
 }
 
 void install_renderer() {

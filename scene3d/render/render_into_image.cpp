@@ -16,12 +16,13 @@
 #include "scene3d/view_buffers.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
+#include "shell/resource_ids.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 
 namespace {
 
-enum : int16_t { model_strings = 600, render_progress_string = 50, no_memory_message = 11 };
+enum : int16_t { render_progress_string = 50, no_memory_message = 11 };
 constexpr int32_t private_band_rows = 32;  // rows a private band buffer adds at the most
 constexpr int32_t largest_factor = 16;
 
@@ -70,7 +71,7 @@ void rebuild_window_view(scene_record* scene) {
   int16_t object = 0;
   if (current_map_channel != -1 && selected_object(&object)) {
     const int16_t slot = scene->objects[object].channel_slot[current_map_channel];
-    if (slot != -1 && scene_hooks.mark_visible_texture_bands) scene_hooks.mark_visible_texture_bands(slot);
+    if (slot != -1) scene_hooks.mark_visible_texture_bands(slot);
   }
 }
 

@@ -50,7 +50,7 @@ int32_t to_byte(int32_t x) { return std::clamp((x * 255 + 2048) >> 12, 0, 255); 
 void reflect(const scene_record* scene, const object_record& object, const view_pixel_record& pixel, int32_t r,
              int32_t nx, int32_t ny, int32_t colour[3]) {
   image_record* environment = scene->reflection_image;
-  if (!environment && render_hooks.current_pattern_image) environment = render_hooks.current_pattern_image();
+  if (!environment) environment = render_hooks.current_pattern_image();
   texel_source source;
   if (!texture_texels(environment, source)) return;
   const int32_t eu = source.width * (nx + 4096) * 8, ev = source.height * (4096 - ny) * 8;
@@ -59,7 +59,7 @@ void reflect(const scene_record* scene, const object_record& object, const view_
     const int32_t s = bump_height_at(strength.source, pixel.uv[strength.uv_set][0], pixel.uv[strength.uv_set][1]);
     const int32_t weight = (r * s) >> 15;
     int16_t e[3];
-    if (render_hooks.sample_bilinear_rgb16) {
+    if (!still_default(render_hooks, &render_hooks_table::sample_bilinear_rgb16)) {
       uint16_t wide[3];
       render_hooks.sample_bilinear_rgb16(environment, eu, ev, wide);
       for (int c = 0; c < 3; ++c) e[c] = int16_t(wide[c]);

@@ -15,7 +15,7 @@ namespace {
 constexpr int16_t copy_mode = 64;
 
 GrafPtr window_port(scene_record* scene) {
-  return render_hooks.model_window_port ? render_hooks.model_window_port(scene) : nullptr;
+  return render_hooks.model_window_port(scene);
 }
 
 // Shades columns [left, right) of one row into pixels.
@@ -54,7 +54,7 @@ void render_view() {
   fill_projected_uvs();
   SetCursor(&arrow_cursor);
   render_view_rows(scene);
-  if (render_hooks.window_redrawn && window_port(scene)) render_hooks.window_redrawn(scene);
+  if (window_port(scene)) render_hooks.window_redrawn(scene);
 }
 
 void render_view_rows(scene_record* scene) {

@@ -82,7 +82,7 @@ void rerender_texture_rect(int16_t slot, const Rect& texture_rect) {
   Rect view;
   if (current_map_channel < 0 || current_map_channel >= map_channels || !view_rect_of_texture_rect(texture_rect, &view))
     return;
-  GrafPtr port = render_hooks.model_window_port ? render_hooks.model_window_port(scene) : nullptr;
+  GrafPtr port = render_hooks.model_window_port(scene);
   if (!port) return;
   SetPort(port);
 

@@ -9,18 +9,18 @@
 #include "scene3d/scene_hooks.h"
 #include "shell/main_loop/event_loop.h"
 #include "shell/messages.h"
+#include "shell/resource_ids.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 
 namespace {
 
 // String list 600: the open dialog's prompts.
-enum : int16_t { model_strings = 600, reflection_prompt = 56, background_prompt = 57 };
+enum : int16_t { reflection_prompt = 56, background_prompt = 57 };
 
 // The image file the user picks, read as an image record without a window and linked into the
 // documents ring; none when cancelled or unreadable (the reader has said why).
 image_record* choose_image(int16_t prompt_item) {
-  if (!scene_hooks.choose_image_file || !scene_hooks.open_image_file) return nullptr;
   Str255 prompt;
   GetIndString(prompt, model_strings, prompt_item);
   file_spec_record chosen{};
@@ -46,7 +46,7 @@ void fill_background_buffer(scene_record* scene) {
 }
 
 void invalidate_view(scene_record* scene) {
-  if (render_hooks.invalidate_window) render_hooks.invalidate_window(scene);
+  render_hooks.invalidate_window(scene);
 }
 
 }  // namespace

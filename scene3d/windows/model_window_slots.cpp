@@ -8,6 +8,7 @@
 #include "scene3d/render/render_view.h"
 #include "scene3d/windows/model_windows.h"
 #include "shell/main_loop/event_loop.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/quickdraw/regions.h"
@@ -15,30 +16,15 @@
 
 namespace {
 
-// Cursor resources of the model tools.
-enum : int16_t {
-  cross_cursor = 2,
-  rotate_cursor = 140,
-  light_cursor = 155,
-  colour_cursor = 200,
-  dropper_cursor = 204,
-  grabber_cursor = 205,
-  zoom_in_cursor = 208,
-  zoom_out_cursor = 209,
-  adjuster_cursor = 224,
-  arrow = 0,
-};
+// The arrow, which is no cursor resource.
+constexpr int16_t arrow = 0;
 
 scene_record* scene_of(window_object* self) { return static_cast<model_window*>(self)->scene; }
 
 bool command_alone(EventModifiers modifiers) { return (modifiers & cmdKey) && !(modifiers & shiftKey); }
 
-void call(void (*tool)(EventRecord*), EventRecord* event) {
-  if (tool) tool(event);
-}
-
 void pick_color(window_object* self, EventRecord* event) {
-  self->wants_idle = model_window_hooks.pick_color_on_model && model_window_hooks.pick_color_on_model(event);
+  self->wants_idle = model_window_hooks.pick_color_on_model(event);
 }
 
 void mark_modified(scene_record* scene) { scene->scene_modified = 1; }
@@ -48,10 +34,10 @@ void tool_click(window_object* self, EventRecord* event, int16_t tool) {
   const model_window_neighbours& hooks = model_window_hooks;
   const bool command = command_alone(event->modifiers);
   switch (tool) {
-    case magnifier_tool: call(hooks.zoom_view_tool, event); break;
-    case grabber_tool: call(hooks.pan_view_tool, event); break;
+    case magnifier_tool: hooks.zoom_view_tool(event); break;
+    case grabber_tool: hooks.pan_view_tool(event); break;
     case rotation_tool:
-      if (hooks.trackball_rotate) {
+      if (!still_default(hooks, &model_window_neighbours::trackball_rotate)) {
         hooks.trackball_rotate(event);
         mark_modified(scene_of(self));
       }
@@ -60,8 +46,8 @@ void tool_click(window_object* self, EventRecord* event, int16_t tool) {
       if (command) {
         pick_color(self, event);
       } else if ((event->modifiers & shiftKey) && !(event->modifiers & cmdKey)) {
-        call(hooks.set_clone_source_on_model, event);
-      } else if (hooks.paint_on_model) {
+        hooks.set_clone_source_on_model(event);
+      } else if (!still_default(hooks, &model_window_neighbours::paint_on_model)) {
         hooks.paint_on_model(event);
         mark_modified(scene_of(self));
       }
@@ -72,24 +58,24 @@ void tool_click(window_object* self, EventRecord* event, int16_t tool) {
       break;
     case adjuster_tool:
       if (command) pick_color(self, event);
-      else call(hooks.adjust_on_model, event);
+      else hooks.adjust_on_model(event);
       break;
     case bucket_tool:
       if (command) pick_color(self, event);
-      else call(hooks.fill_on_model, event);
+      else hooks.fill_on_model(event);
       break;
     case model_tool_9:
       if (command) {
         pick_color(self, event);
-        call(hooks.select_object_at_point, event);
+        hooks.select_object_at_point(event);
       } else if ((event->modifiers & cmdKey) && (event->modifiers & shiftKey)) {
-        if (hooks.object_info_dialog) hooks.object_info_dialog(event->where);
+        hooks.object_info_dialog(event->where);
       } else {
-        call(hooks.select_object_at_point, event);
+        hooks.select_object_at_point(event);
       }
       break;
-    case text_tool: call(hooks.text_on_model, event); break;
-    case model_tool_12: call(hooks.light_direction_tool, event); break;
+    case text_tool: hooks.text_on_model(event); break;
+    case model_tool_12: hooks.light_direction_tool(event); break;
     default: break;
   }
 }
@@ -103,9 +89,9 @@ void model_window_click(window_object* self, EventRecord* event) {
   SetPort(self->window);
   if (current_tool != text_tool && space_bar_down()) {
     const model_window_neighbours& hooks = model_window_hooks;
-    if (event->modifiers & cmdKey) call(hooks.zoom_view_tool, event);
-    else if (event->modifiers & optionKey) call(hooks.trackball_rotate, event);
-    else call(hooks.pan_view_tool, event);
+    if (event->modifiers & cmdKey) hooks.zoom_view_tool(event);
+    else if (event->modifiers & optionKey) hooks.trackball_rotate(event);
+    else hooks.pan_view_tool(event);
     return;
   }
   tool_click(self, event, current_tool);
@@ -113,17 +99,17 @@ void model_window_click(window_object* self, EventRecord* event) {
 
 int16_t space_bar_cursor(EventModifiers modifiers) {
   const bool command = modifiers & cmdKey, option = modifiers & optionKey;
-  if (command) return option ? zoom_out_cursor : zoom_in_cursor;
-  return option ? rotate_cursor : grabber_cursor;
+  if (command) return option ? magnifier_out_cursor : magnifier_in_cursor;
+  return option ? rotation_cursor : grabber_cursor;
 }
 
 // The cursor of the current model window's tool; -1 leaves the cursor to the tool's own code.
 int16_t tool_cursor(EventModifiers modifiers) {
   const bool command = command_alone(modifiers), option = modifiers & optionKey;
   switch (current_tool) {
-    case magnifier_tool: return option ? zoom_out_cursor : zoom_in_cursor;
+    case magnifier_tool: return option ? magnifier_out_cursor : magnifier_in_cursor;
     case grabber_tool: return grabber_cursor;
-    case rotation_tool: return rotate_cursor;
+    case rotation_tool: return rotation_cursor;
     case painting_tool:
       if (command) return option ? cross_cursor : dropper_cursor;
       if ((modifiers & shiftKey) && !(modifiers & cmdKey)) return cross_cursor;
@@ -131,7 +117,7 @@ int16_t tool_cursor(EventModifiers modifiers) {
     case dropper_tool: return dropper_cursor;
     case selection_tool: return command ? dropper_cursor : cross_cursor;
     case adjuster_tool: return command ? dropper_cursor : adjuster_cursor;
-    case bucket_tool: return command ? dropper_cursor : colour_cursor;
+    case bucket_tool: return command ? dropper_cursor : bucket_colour_cursor;
     case frisket_tool: return cross_cursor;
     case model_tool_12: return light_cursor;
     default: return -1;  // tool 9 keeps its cursor; the text tool sets its own
@@ -176,8 +162,7 @@ void model_window_adjust_cursor(window_object* self, EventRecord* event) {
   const int16_t id = tool_cursor(event->modifiers);
   if (id >= 0) set_cursor(id);
   else if (current_tool != painting_tool) return;
-  else if (model_window_hooks.set_tool_cursor) model_window_hooks.set_tool_cursor();
-  else set_cursor(arrow);
+  else model_window_hooks.set_tool_cursor();
 }
 
 int16_t model_window_mouse_region(window_object* self, Point where, bool inside_test, RgnHandle region) {
@@ -190,14 +175,12 @@ int16_t model_window_mouse_region(window_object* self, Point where, bool inside_
 }
 
 int16_t model_window_idle(window_object*, EventRecord*) {
-  if (model_color_pick_active() && model_window_hooks.track_color_pick_on_model)
-    model_window_hooks.track_color_pick_on_model();
+  if (model_color_pick_active()) model_window_hooks.track_color_pick_on_model();
   return 0;
 }
 
 void model_window_mouse_up(window_object* self, EventRecord*) {
-  if (model_color_pick_active() && model_window_hooks.end_color_pick_on_model)
-    model_window_hooks.end_color_pick_on_model();
+  if (model_color_pick_active()) model_window_hooks.end_color_pick_on_model();
   self->wants_idle = 0;
 }
 

@@ -32,7 +32,7 @@ namespace {
 constexpr int16_t window_font = 4, window_font_size = 9;
 
 void rebuild_window_menu() {
-  if (model_window_hooks.rebuild_window_menu) model_window_hooks.rebuild_window_menu();
+  model_window_hooks.rebuild_window_menu();
 }
 
 model_window* object_of(WindowPtr window) {
@@ -200,9 +200,9 @@ void bring_model_window_to_front(WindowPtr window) {
 
 void select_model(WindowPtr window) {
   bring_model_window_to_front(window);
-  if (scene_hooks.update_lighting_controls) scene_hooks.update_lighting_controls();
-  if (scene_hooks.update_3d_view_controls) scene_hooks.update_3d_view_controls();
-  if (scene_hooks.update_camera_angle_sliders) scene_hooks.update_camera_angle_sliders();
+  scene_hooks.update_lighting_controls();
+  scene_hooks.update_3d_view_controls();
+  scene_hooks.update_camera_angle_sliders();
 }
 
 bool close_model_window() {
@@ -259,7 +259,6 @@ void select_front_window() {
 }
 
 void update_tool_palette_for_window() {
-  if (!model_window_hooks.set_tool_buttons) return;
   WindowPtr front = active_content_window;
   bool enabled[12] = {};
   if (front && front == current_model_window) {
@@ -273,5 +272,5 @@ void update_tool_palette_for_window() {
 }
 
 bool model_color_pick_active() {
-  return model_window_hooks.model_color_pick_active && model_window_hooks.model_color_pick_active();
+  return model_window_hooks.model_color_pick_active();
 }

@@ -35,9 +35,9 @@ bool release_texture_document(image_record* image) {
     if (!empty_slots_of(scene, image)) continue;
     scene->band_slot = -1;
     scene->scene_modified = 1;
-    if (render_hooks.invalidate_window) render_hooks.invalidate_window(scene);
+    render_hooks.invalidate_window(scene);
   }
-  if (scene_hooks.update_3d_view_controls) scene_hooks.update_3d_view_controls();
+  scene_hooks.update_3d_view_controls();
   return true;
 }
 

@@ -14,20 +14,18 @@ namespace {
 WindowPtr event_window(const EventRecord* event) { return reinterpret_cast<WindowPtr>(event->message); }
 bool is_hilited(WindowPtr window) { return reinterpret_cast<WindowPeek>(window)->hilited; }
 
-WindowPtr from_service(WindowPtr (*service)()) { return service ? service() : nullptr; }
-
 // A click in a palette or another floating window runs its click slot; a preview that shows
 // the paper or the current colours is redrawn when the click changed them.
 void floating_window_click(window_object* object, EventRecord* event) {
   const main_loop_services& services = installed_main_loop_services();
-  if (services.note_preview_inputs) services.note_preview_inputs();
+  services.note_preview_inputs();
   SetPort(object->window);
   GlobalToLocal(&event->where);
   mouse_up_object = object;
   main_loop.click_from_dialog = 1;
   object->click(object, event);
   main_loop.click_from_dialog = 0;
-  if (services.preview_inputs_changed && services.preview_inputs_changed()) invalidate_preview();
+  if (services.preview_inputs_changed()) invalidate_preview();
 }
 
 void drag_dialog(DialogPtr dialog, const EventRecord* event) {
@@ -81,7 +79,7 @@ void filter_update(EventRecord* event, DialogPtr dialog, dialog_update_proc upda
   BeginUpdate(window);
   SetPort(window);
   if (object) object->update(object, event);
-  if (update_proc && window == from_service(installed_main_loop_services().current_document_window))
+  if (update_proc && window == installed_main_loop_services().current_document_window())
     update_proc(event);
   EndUpdate(window);
   if (window == dialog) {
@@ -93,12 +91,12 @@ void filter_update(EventRecord* event, DialogPtr dialog, dialog_update_proc upda
 // The dialog took the activation: the document or model window that had it shows it no more.
 void filter_activate(const EventRecord* event) {
   const main_loop_services& services = installed_main_loop_services();
-  WindowPtr document = from_service(services.current_document_window);
+  WindowPtr document = services.current_document_window();
   if (document && document != event_window(event) && is_hilited(document)) {
     HiliteWindow(document, false);
-    if (services.draw_window_mode_buttons) services.draw_window_mode_buttons(document);
+    services.draw_window_mode_buttons(document);
   }
-  WindowPtr model = from_service(services.current_model_window);
+  WindowPtr model = services.current_model_window();
   if (model && model != event_window(event) && is_hilited(model)) HiliteWindow(model, false);
 }
 

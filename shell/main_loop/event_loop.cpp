@@ -52,11 +52,10 @@ void idle_work(EventRecord* event) {
     tile_io_error_pending = false;
   }
   if (!main_loop.in_front || TickCount() > main_loop.last_input_tick + idle_after_ticks) main_loop.idle_flag = 1;
-  const bool write_back_off = services->tile_write_back_off && services->tile_write_back_off();
+  const bool write_back_off = services->tile_write_back_off();
   if (main_loop.idle_flag && !write_back_off && write_oldest_dirty_tile() && main_loop.in_front)
     main_loop.idle_sleep = 0;
-  if (!main_loop.quitting && main_loop.idle_sleep > 0 && current_document && services->text_tool_idle)
-    services->text_tool_idle();
+  if (!main_loop.quitting && main_loop.idle_sleep > 0 && current_document) services->text_tool_idle();
 }
 
 pass_step idle_path(EventRecord* event) {
@@ -82,20 +81,18 @@ void key_path(EventRecord* event) {
   uint8_t character = event->message & charCodeMask;
   uint8_t key_code = (event->message & keyCodeMask) >> 8;
   bool command = event->modifiers & cmdKey;
-  if ((command || (character == paste_function_char && key_code == paste_function_key)) &&
-      services->check_scrap_changed)
+  if (command || (character == paste_function_char && key_code == paste_function_key))
     services->check_scrap_changed();
   if (command && !(event->modifiers & (shiftKey | optionKey))) {
     if (event->what == autoKey) return;
     if (character != backspace_char && character != 'g' && character != 'G') {
-      if (services->set_undo_items) services->set_undo_items();
+      services->set_undo_items();
       int32_t choice = MenuKey(character);
-      if (services->do_menu_command) services->do_menu_command(choice, event->modifiers);
-      else HiliteMenu(0);
+      services->do_menu_command(choice, event->modifiers);
       return;
     }
   }
-  if (services->image_key_shortcuts) services->image_key_shortcuts(event);
+  services->image_key_shortcuts(event);
 }
 
 // A document window's update stays pending while a drag in a document or a colour pick on a
@@ -103,33 +100,28 @@ void key_path(EventRecord* event) {
 bool update_waits(const EventRecord* event) {
   window_object* object = window_record(event_window(event));
   if (!object || !is_kind_of(object, document_window_class)) return false;
-  return (services->any_modal_state && services->any_modal_state()) ||
-         (services->model_color_pick_active && services->model_color_pick_active());
+  return services->any_modal_state() || services->model_color_pick_active();
 }
 
-WindowPtr from_service(WindowPtr (*service)()) { return service ? service() : nullptr; }
 bool is_hilited(WindowPtr window) { return reinterpret_cast<WindowPeek>(window)->hilited; }
 
 // The window that commands address when it is the current document or model window; none
 // otherwise.
 WindowPtr active_content() {
-  WindowPtr active = from_service(services->active_content_window);
+  WindowPtr active = services->active_content_window();
   if (!active) return nullptr;
-  return active == from_service(services->current_document_window) ||
-                 active == from_service(services->current_model_window)
-             ? active
-             : nullptr;
+  return active == services->current_document_window() || active == services->current_model_window() ? active
+                                                                                                   : nullptr;
 }
 
 // Highlighted, and a document's mode buttons redrawn to match.
 void show_as_active(WindowPtr window) {
   if (!is_hilited(window)) HiliteWindow(window, true);
-  if (window == from_service(services->current_document_window) && services->draw_window_mode_buttons)
-    services->draw_window_mode_buttons(window);
+  if (window == services->current_document_window()) services->draw_window_mode_buttons(window);
 }
 
 void update_tool_palette() {
-  if (services->update_tool_palette_for_window) services->update_tool_palette_for_window();
+  services->update_tool_palette_for_window();
 }
 
 void update_path(EventRecord* event) {
@@ -152,7 +144,7 @@ void activate_path(EventRecord* event) {
     show_as_active(active);
     update_tool_palette();
   }
-  if (services->adjust_menus) services->adjust_menus();
+  services->adjust_menus();
 }
 
 void mouse_up_path(EventRecord* event) {
@@ -200,8 +192,8 @@ pass_step dispatch(EventRecord* event) {
 void swap_brush_states(Ptr* save_into, Ptr restore_from) {
   if (!*save_into) *save_into = NewPtrClear(brush_state_size);
   if (!*save_into) return;
-  if (services->save_brush_state) services->save_brush_state(*save_into);
-  if (restore_from && services->restore_brush_state) services->restore_brush_state(restore_from);
+  services->save_brush_state(*save_into);
+  if (restore_from) services->restore_brush_state(restore_from);
 }
 
 }  // namespace
@@ -210,7 +202,7 @@ void set_main_loop_services(const main_loop_services* installed) { services = in
 const main_loop_services& installed_main_loop_services() { return *services; }
 
 void adjust_program_menus() {
-  if (services->adjust_menus) services->adjust_menus();
+  services->adjust_menus();
 }
 
 bool main_loop_start() {
@@ -264,11 +256,10 @@ void do_mouse_down(EventRecord* event, bool change_focus) {
   switch (part) {
     case inMenuBar: {
       SetCursor(&arrow_cursor);
-      if (services->check_scrap_changed) services->check_scrap_changed();
-      if (services->set_undo_items) services->set_undo_items();
+      services->check_scrap_changed();
+      services->set_undo_items();
       int32_t choice = MenuSelect(event->where);
-      if (services->do_menu_command) services->do_menu_command(choice, event->modifiers);
-      else HiliteMenu(0);
+      services->do_menu_command(choice, event->modifiers);
       break;
     }
     case inContent:
@@ -336,7 +327,7 @@ void compute_mouse_region(Point global) {
 
 int16_t idle_adjust_cursor(EventRecord* event) {
   int16_t sleep = 100;
-  if (current_document && services->document_cursor_idle) sleep = services->document_cursor_idle();
+  if (current_document) sleep = services->document_cursor_idle();
   // The next mouse region is made around this point, also over the desktop and the menu bar:
   // a region left around an older point would not hold the mouse, and every wait would end
   // at once with another mouse-moved event.
@@ -360,7 +351,7 @@ int16_t idle_adjust_cursor(EventRecord* event) {
 
 void resume_application(bool import_clipboard) {
   main_loop.in_front = 1;
-  if (import_clipboard && services->check_scrap_changed) services->check_scrap_changed();
+  if (import_clipboard) services->check_scrap_changed();
   hilite_floating_windows(true);
   if (WindowPtr active = active_content()) show_as_active(active);
   update_tool_palette();
@@ -368,20 +359,19 @@ void resume_application(bool import_clipboard) {
 
 void suspend_application() {
   main_loop.in_front = 0;
-  if (services->export_clipboard) services->export_clipboard();
+  services->export_clipboard();
   hilite_floating_windows(false);
   for (WindowPeek peek = reinterpret_cast<WindowPeek>(FrontWindow()); peek; peek = peek->nextWindow) {
     WindowPtr at = reinterpret_cast<WindowPtr>(peek);
     window_object* object = window_record(at);
     if (!object || !is_kind_of(object, document_window_class | model_window_class)) continue;
     if (is_hilited(at)) HiliteWindow(at, false);
-    if (is_kind_of(object, document_window_class) && services->draw_window_mode_buttons)
-      services->draw_window_mode_buttons(at);
+    if (is_kind_of(object, document_window_class)) services->draw_window_mode_buttons(at);
   }
 }
 
 void switch_stylus_end() {
-  bool eraser = services->eraser_end_in_use && services->eraser_end_in_use();
+  bool eraser = services->eraser_end_in_use();
   if (eraser && main_loop.tip_in_use) {
     swap_brush_states(&main_loop.tip_brush_state, main_loop.eraser_brush_state);
     main_loop.tip_in_use = 0;

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+#include "shell/procedure_tables.h"
 #include "toolbox/events/events.h"
+#include "toolbox/menus.h"
 #include "toolbox/windows.h"
 
 struct main_loop_state {
@@ -31,43 +33,47 @@ struct main_loop_state {
 extern main_loop_state main_loop;
 
 // The program's parts that the loop hands work to, installed by the code that builds them;
-// one that is absent is passed over (a key for the document key handler is then ignored).
+// one not installed does nothing and answers no (a key for the document key handler is then
+// ignored, and there is no window, no modal state and no change).
 struct main_loop_services {
-  void (*do_menu_command)(int32_t choice, EventModifiers modifiers);  // ends with HiliteMenu(0)
-  void (*adjust_menus)();
-  void (*set_undo_items)();
-  void (*check_scrap_changed)();  // imports a changed clipboard
-  void (*export_clipboard)();     // when the program owns the clipboard
-  void (*image_key_shortcuts)(EventRecord* event);
+  // Ends with HiliteMenu(0). Not installed: there is no command, only the title unhighlighted.
+  void (*do_menu_command)(int32_t choice, EventModifiers modifiers) = [](int32_t, EventModifiers) {
+    HiliteMenu(0);
+  };
+  void (*adjust_menus)() = does_nothing;
+  void (*set_undo_items)() = does_nothing;
+  void (*check_scrap_changed)() = does_nothing;  // imports a changed clipboard
+  void (*export_clipboard)() = does_nothing;     // when the program owns the clipboard
+  void (*image_key_shortcuts)(EventRecord* event) = does_nothing;
   // The stylus's ends: which end is in use, and the brush settings saved and restored.
-  bool (*eraser_end_in_use)();
-  void (*save_brush_state)(Ptr state);
-  void (*restore_brush_state)(Ptr state);
+  bool (*eraser_end_in_use)() = answers<false>;
+  void (*save_brush_state)(Ptr state) = does_nothing;
+  void (*restore_brush_state)(Ptr state) = does_nothing;
   // A drag started in a document window is running: its updates wait.
-  bool (*any_modal_state)();
+  bool (*any_modal_state)() = answers<false>;
   // The document and model windows: the current ones and the one that commands address (none
   // when there is none).
-  WindowPtr (*current_document_window)();
-  WindowPtr (*current_model_window)();
-  WindowPtr (*active_content_window)();
-  void (*draw_window_mode_buttons)(WindowPtr window);
-  void (*update_tool_palette_for_window)();
+  WindowPtr (*current_document_window)() = answers_none<GrafPort>;
+  WindowPtr (*current_model_window)() = answers_none<GrafPort>;
+  WindowPtr (*active_content_window)() = answers_none<GrafPort>;
+  void (*draw_window_mode_buttons)(WindowPtr window) = does_nothing;
+  void (*update_tool_palette_for_window)() = does_nothing;
   // A colour pick on a model follows the mouse: document updates wait too.
-  bool (*model_color_pick_active)();
+  bool (*model_color_pick_active)() = answers<false>;
   // The current document's idle display: its selection outline animated a step and the cursor
   // position read-out of the measuring tool; answers the sleep it asks (100: nothing animated).
-  int16_t (*document_cursor_idle)();
+  int16_t (*document_cursor_idle)() = answers<int16_t{100}>;
   // The text tool's caret blinks.
-  void (*text_tool_idle)();
+  void (*text_tool_idle)() = does_nothing;
   // The preferences keep dirty tiles from being written back at idle time.
-  bool (*tile_write_back_off)();
+  bool (*tile_write_back_off)() = answers<false>;
   // What an effect preview is made from (the paper, the current colours), noted before a click
   // in a palette while a dialog is up; true when the click changed it.
-  void (*note_preview_inputs)();
-  bool (*preview_inputs_changed)();
+  void (*note_preview_inputs)() = does_nothing;
+  bool (*preview_inputs_changed)() = answers<false>;
 };
 void set_main_loop_services(const main_loop_services* services);
-// The installed services, for code outside the loop that calls them (unset slots are none).
+// The installed services, for code outside the loop that calls them.
 const main_loop_services& installed_main_loop_services();
 // Brings the menus in line with the program's state, once the menus are installed.
 void adjust_program_menus();

@@ -3,6 +3,7 @@
 #include "imagestore/tiles/tile_store.h"
 #include "shell/dialog_popups.h"
 #include "shell/modeless_dialogs.h"
+#include "shell/resource_ids.h"
 #include "shell/rings.h"
 #include "toolbox/cursors.h"
 #include "toolbox/memory.h"
@@ -60,7 +61,7 @@ Rect desktop_drag_bounds() {
 
 void check_window_menu_item(int16_t item, bool checked) {
   if (item <= 0) return;
-  if (MenuHandle menu = GetMenuHandle(window_menu_id)) CheckItem(menu, item, checked);
+  if (MenuHandle menu = GetMenuHandle(window_menu)) CheckItem(menu, item, checked);
 }
 
 // --- Default slots.
@@ -350,7 +351,7 @@ void show_palettes() {
 }
 
 void update_palettes_item_text() {
-  MenuHandle menu = GetMenuHandle(window_menu_id);
+  MenuHandle menu = GetMenuHandle(window_menu);
   if (!menu) return;
   Str255 text;
   GetIndString(text, 1, palettes_hidden ? show_palettes_text : hide_palettes_text);

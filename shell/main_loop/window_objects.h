@@ -96,8 +96,8 @@ void set_model_window_handlers(const window_handlers* handlers);
 // Palette windows take update, click, adjust_cursor, close, drag and zoom from the palette code.
 void set_palette_window_handlers(const window_handlers* handlers);
 
-// The Window menu and the texts of its first item (string list 1).
-enum : int16_t { window_menu_id = 185, hide_palettes_text = 193, show_palettes_text = 194 };
+// The texts of the Window menu's first item (string list 1).
+enum : int16_t { hide_palettes_text = 193, show_palettes_text = 194 };
 
 extern window_object* window_object_ring;  // the sentinel
 extern window_object* mouse_up_object;     // took the last content click

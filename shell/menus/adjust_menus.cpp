@@ -5,8 +5,8 @@
 #include "shell/menus/effect_repeat.h"
 #include "shell/menus/menu_bar.h"
 #include "shell/menus/menu_commands.h"
-#include "shell/menus/menu_ids.h"
 #include "shell/menus/menu_queries.h"
+#include "shell/resource_ids.h"
 #include "toolbox/menus.h"
 #include "toolbox/resources.h"
 
@@ -62,16 +62,12 @@ menu_state read_state() {
   menu_state s = {};
   s.doc = current_document;
   s.doc_window = open_document_window();
-  if (s.doc && menu_neighbours.selection_state_of) s.selection = menu_neighbours.selection_state_of(s.doc);
-  if (s.selection.floating && menu_neighbours.selection_summary)
-    menu_neighbours.selection_summary(s.doc, &s.groups, &s.image_floaters);
+  if (s.doc) s.selection = menu_neighbours.selection_state_of(s.doc);
+  if (s.selection.floating) menu_neighbours.selection_summary(s.doc, &s.groups, &s.image_floaters);
   s.several = s.groups + s.image_floaters > 1;
-  s.clipboard_empty =
-      !menu_neighbours.clipboard_contents || menu_neighbours.clipboard_contents() == clipboard_empty;
-  const int16_t last_category =
-      menu_neighbours.last_filter_category ? menu_neighbours.last_filter_category() : int16_t(first_filter_category_menu);
-  s.filter_items = int16_t(last_category - first_filter_category_menu);
-  s.filters = menu_neighbours.filter_plugin_count && menu_neighbours.filter_plugin_count() > 0;
+  s.clipboard_empty = menu_neighbours.clipboard_contents() == clipboard_empty;
+  s.filter_items = int16_t(menu_neighbours.last_filter_category() - first_filter_category_menu);
+  s.filters = menu_neighbours.filter_plugin_count() > 0;
   return s;
 }
 
@@ -83,9 +79,9 @@ void always(const menu_state&) {
   enable(edit_menu, 17);
   enable(window_menu, window_full_screen_item);  // dimmed below without a document window
   disable(edit_menu, edit_cut);
-  set_enabled(variants_menu, 1, menu_neighbours.brush_variant_count && menu_neighbours.brush_variant_count() > 0);
-  if (menu_neighbours.check_color_mode_menu) menu_neighbours.check_color_mode_menu();
-  const bool twain = menu_neighbours.twain_available && menu_neighbours.twain_available();
+  set_enabled(variants_menu, 1, menu_neighbours.brush_variant_count() > 0);
+  menu_neighbours.check_color_mode_menu();
+  const bool twain = menu_neighbours.twain_available();
   set_enabled(file_menu, 13, twain);
   set_enabled(file_menu, 14, twain);
 }
@@ -117,7 +113,7 @@ void without_document_window(const menu_state& s) {
   disable(grid_menu, 1);
   sync_grid_menu_text();
   disable(grid_menu, 2);
-  check(grid_menu, 2, menu_neighbours.grid_snap && menu_neighbours.grid_snap());
+  check(grid_menu, 2, menu_neighbours.grid_snap());
   enable(grid_menu, 3);
   disable(papers_menu, 1);
   for (int16_t item : {1, 2, 5}) disable(patterns_menu, item);
@@ -200,13 +196,13 @@ void with_document_window(const menu_state& s) {
 
   for (int16_t item : {1, 4, 8, 11}) enable(canvas_menu, item);
   enable_range(grid_menu, 1, 3, true);
-  check(grid_menu, 2, menu_neighbours.grid_snap && menu_neighbours.grid_snap());
+  check(grid_menu, 2, menu_neighbours.grid_snap());
   set_enabled(canvas_menu, 2, !(sel.floating && s.groups > 0));
 
   if (!sel.any) {
     set_text_600(edit_menu, edit_deselect, select_friskets_text);
     set_enabled(edit_menu, edit_deselect,
-                menu_neighbours.friskets_hidden && menu_neighbours.friskets_hidden(s.doc));
+                menu_neighbours.friskets_hidden(s.doc));
     set_text_600(edit_menu, edit_float, float_selection_text);
     disable(edit_menu, edit_float);
   } else {
@@ -248,7 +244,7 @@ void floaters_items(const menu_state& s) {
 }
 
 void zoom_popups(bool on) {
-  if (menu_neighbours.enable_zoom_popups) menu_neighbours.enable_zoom_popups(on);
+  menu_neighbours.enable_zoom_popups(on);
 }
 
 void background_items(const scene_record* scene) {

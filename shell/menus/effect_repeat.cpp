@@ -1,7 +1,7 @@
 #include "shell/menus/effect_repeat.h"
 
 #include "shell/menus/adjust_menus.h"
-#include "shell/menus/menu_ids.h"
+#include "shell/resource_ids.h"
 #include "toolbox/menus.h"
 
 // Before any effect was chosen the repeat items run these.

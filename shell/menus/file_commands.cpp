@@ -12,6 +12,7 @@
 #include "scene3d/dialogs/open_model_dialog.h"
 #include "scene3d/model_file/read_model_file.h"
 #include "shell/messages.h"
+#include "shell/resource_ids.h"
 #include "toolbox/files.h"
 #include "toolbox/resources.h"
 #include "toolbox/standard_file.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int16_t unknown_file_type_message = 44;
-constexpr int16_t model_strings = 600;
 constexpr int16_t model_prompt_item = 55;
 constexpr short save_prompt_item = 558;
 constexpr OSType model_file_type = four_cc("MODL");

@@ -5,9 +5,9 @@
 #include "scene3d/scene_record.h"
 #include "shell/menus/effect_repeat.h"
 #include "shell/menus/menu_commands.h"
-#include "shell/menus/menu_ids.h"
 #include "shell/menus/menu_queries.h"
 #include "shell/menus/undo_items.h"
+#include "shell/resource_ids.h"
 #include "toolbox/menus.h"
 #include "toolbox/resources.h"
 
@@ -115,7 +115,7 @@ int16_t listed_document_count() { return document_count; }
 int16_t listed_model_count() { return model_count; }
 
 void sync_grid_menu_text() {
-  const bool shown = menu_neighbours.grid_shown && menu_neighbours.grid_shown();
+  const bool shown = menu_neighbours.grid_shown();
   set_item_text_from_list(grid_menu, 1, shown ? hide_grid_text : show_grid_text);
 }
 

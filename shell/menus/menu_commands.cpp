@@ -36,8 +36,8 @@
 #include "shell/menus/file_commands.h"
 #include "shell/menus/menu_bar.h"
 #include "shell/menus/menu_queries.h"
-#include "shell/menus/menu_ids.h"
 #include "shell/menus/undo_levels_dialog.h"
+#include "shell/resource_ids.h"
 #include "shell/settings_dialogs/new_image_dialog.h"
 #include "shell/settings_dialogs/preference_dialogs.h"
 #include "shell/window_commands/window_commands.h"
@@ -65,8 +65,12 @@ void toggle_palettes(int16_t, EventModifiers) {
 
 void lighting_command(int16_t item, EventModifiers) { do_lighting_menu_command(item); }
 // The lighting-set dialogs and the colour picker come from their owners.
-bool lighting_sets_ready() { return has_current_scene() && render_hooks.run_lighting_set_dialog; }
-bool save_lighting_set_ready() { return has_current_scene() && render_hooks.ask_lighting_set_name; }
+bool lighting_sets_ready() {
+  return has_current_scene() && !still_default(render_hooks, &render_hooks_table::run_lighting_set_dialog);
+}
+bool save_lighting_set_ready() {
+  return has_current_scene() && !still_default(render_hooks, &render_hooks_table::ask_lighting_set_name);
+}
 // The last light stays: a scene is never without one.
 bool delete_light_ready() {
   const scene_record* scene = current_scene();
@@ -74,7 +78,8 @@ bool delete_light_ready() {
 }
 bool light_colour_ready() {
   const scene_record* scene = current_scene();
-  return scene && render_hooks.pick_color && scene->shading_table && scene->light_count > 0;
+  return scene && !still_default(render_hooks, &render_hooks_table::pick_color) && scene->shading_table &&
+         scene->light_count > 0;
 }
 
 void undo_levels_command(int16_t, EventModifiers) { undo_levels_dialog(); }
@@ -100,19 +105,19 @@ void new_image_command(int16_t, EventModifiers) {
       new_image_document(kept_new_image.width, kept_new_image.height, kept_new_image.resolution,
                          kept_new_image.width_unit, kept_new_image.height_unit, kept_new_image.resolution_unit,
                          kept_new_image.paper_colour)) {
-    if (scene_hooks.update_3d_view_controls) scene_hooks.update_3d_view_controls();
+    scene_hooks.update_3d_view_controls();
   }
   adjust_menus();
 }
 
-bool can_quit() { return menu_neighbours.quit_application != nullptr; }
+bool can_quit() { return !still_default(menu_neighbours, &menu_neighbours_table::quit_application); }
 void quit_command(int16_t, EventModifiers) {
   if (menu_neighbours.quit_application()) ExitToShell();
 }
 
 void float_or_drop(int16_t, EventModifiers modifiers) { float_or_drop_command((modifiers & optionKey) != 0); }
 // A model is seen only in its window: without model windows the command waits.
-bool has_model_windows() { return scene_hooks.open_model_window != nullptr; }
+bool has_model_windows() { return !still_default(scene_hooks, &scene_hooks_table::open_model_window); }
 void new_model(int16_t, EventModifiers) {
   if (new_model_command()) adjust_menus();
 }
@@ -171,7 +176,7 @@ void window_list_command(int16_t item, EventModifiers) {
     return;
   }
   int16_t model = int16_t(item - (documents > 0 ? first + documents + 1 : first));
-  if (model < 0 || !scene_hooks.select_model) return;
+  if (model < 0) return;
   for (ring_node* node = scene_list.next; node != &scene_list; node = node->next)
     if (model-- == 0) scene_hooks.select_model(reinterpret_cast<scene_record*>(node));
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "shell/procedure_tables.h"
+#include "shell/resource_ids.h"
 #include "toolbox/windows.h"
 
 struct image_record;
@@ -31,35 +33,38 @@ struct selection_state {
   bool floating;  // it floats
 };
 
+enum : int16_t { clipboard_empty = 0, clipboard_image = 1, clipboard_group = 2 };
+
 // Answers from parts built after the menus; each owner installs its procedure. Until then the
 // answer is the one noted, which is the state of a program without that part.
 struct menu_neighbours_table {
   // The document's selection. Unset: none.
-  selection_state (*selection_state_of)(image_record* document);
-  // With a floating selection: the selected groups and image floaters. Unset: none.
-  void (*selection_summary)(image_record* document, int16_t* groups, int16_t* image_floaters);
+  selection_state (*selection_state_of)(image_record* document) = answers<selection_state{}>;
+  // With a floating selection: the selected groups and image floaters. Unset: none (the counts
+  // are left as they are).
+  void (*selection_summary)(image_record* document, int16_t* groups, int16_t* image_floaters) = does_nothing;
   // The document has friskets that are hidden. Unset: false.
-  bool (*friskets_hidden)(image_record* document);
+  bool (*friskets_hidden)(image_record* document) = answers<false>;
   // The internal clipboard: empty, an image floater, or a group (a layer group, or a floater
   // that is a group item). Unset: empty.
-  int16_t (*clipboard_contents)();
+  int16_t (*clipboard_contents)() = answers<int16_t{clipboard_empty}>;
   // Acquisition can be used: a scanner source manager and no source open. Unset: false.
-  bool (*twain_available)();
+  bool (*twain_available)() = answers<false>;
   // The variants of the current brush. Unset: 0.
-  int16_t (*brush_variant_count)();
-  // Filter plug-ins found, and the id of their last category menu (60 to 79). Unset: none.
-  int16_t (*filter_plugin_count)();
-  int16_t (*last_filter_category)();
+  int16_t (*brush_variant_count)() = answers<int16_t{0}>;
+  // Filter plug-ins found, and the id of their last category menu (60 to 79). Unset: none, and
+  // the first category is the last.
+  int16_t (*filter_plugin_count)() = answers<int16_t{0}>;
+  int16_t (*last_filter_category)() = answers<int16_t{first_filter_category_menu}>;
   // The display grid's shown and snap switches. Unset: off.
-  bool (*grid_shown)();
-  bool (*grid_snap)();
+  bool (*grid_shown)() = answers<false>;
+  bool (*grid_snap)() = answers<false>;
   // Checks the colour menu's item of the colour display mode. Unset: no check.
-  void (*check_color_mode_menu)();
+  void (*check_color_mode_menu)() = does_nothing;
   // Enables or disables the two zoom pop-ups of the palettes. Unset: there are none.
-  void (*enable_zoom_popups)(bool enable);
+  void (*enable_zoom_popups)(bool enable) = does_nothing;
   // Asks everything that may refuse before the program ends: true when it may end. Unset: Quit
   // cannot be chosen.
-  bool (*quit_application)();
+  bool (*quit_application)() = answers<false>;
 };
-enum : int16_t { clipboard_empty = 0, clipboard_image = 1, clipboard_group = 2 };
 extern menu_neighbours_table menu_neighbours;

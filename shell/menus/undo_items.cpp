@@ -2,9 +2,9 @@
 
 #include "imagestore/undo/undo_store.h"
 #include "shell/menus/menu_commands.h"
-#include "shell/menus/menu_ids.h"
 #include "shell/menus/menu_queries.h"
 #include "shell/pstrings.h"
+#include "shell/resource_ids.h"
 #include "toolbox/menus.h"
 #include "toolbox/resources.h"
 
@@ -51,7 +51,7 @@ void set_undo_items() {
   MenuHandle edit = GetMenuHandle(edit_menu);
   if (!edit) return;
 
-  const int16_t clipboard = menu_neighbours.clipboard_contents ? menu_neighbours.clipboard_contents() : int16_t(clipboard_empty);
+  const int16_t clipboard = menu_neighbours.clipboard_contents();
   if (clipboard == clipboard_empty) {
     DisableItem(edit, edit_paste);
   } else {

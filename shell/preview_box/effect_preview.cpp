@@ -5,6 +5,7 @@
 #include "imagestore/compositing/layer_compositing.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "shell/pixel_maps.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/events/events.h"
 #include "toolbox/memory.h"
@@ -170,7 +171,7 @@ void preview_cursor(const EventRecord* event) {
   set_port_to_dialog();
   Point where = event->where;
   GlobalToLocal(&where);
-  CursHandle hand = PtInRect(where, &preview.preview_rect) ? GetCursor(hand_cursor_id) : nullptr;
+  CursHandle hand = PtInRect(where, &preview.preview_rect) ? GetCursor(grabber_cursor) : nullptr;
   SetCursor(hand ? *hand : &arrow_cursor);
   SetPort(saved);
 }
@@ -181,7 +182,7 @@ void track_preview_scroll(const EventRecord* event) {
   Point last = event->where;
   GlobalToLocal(&last);
   if (!PtInRect(last, &preview.preview_rect)) return;
-  if (CursHandle hand = GetCursor(hand_cursor_id)) SetCursor(*hand);
+  if (CursHandle hand = GetCursor(grabber_cursor)) SetCursor(*hand);
   while (StillDown()) {
     Point mouse;
     GetMouse(&mouse);

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "imagestore/image/image_record.h"
+#include "shell/resource_ids.h"
 #include "toolbox/dialogs.h"
 
 struct effect_preview {
@@ -30,7 +31,6 @@ extern effect_preview preview;
 
 constexpr uint32_t preview_padding = 0x00FFFFFF;
 constexpr uint32_t preview_busy_grey = 0x808080;
-constexpr int16_t hand_cursor_id = 205;
 
 // False when memory is short (the dialog then gives up its command).
 bool begin_preview(DialogPtr dialog, image_record* image, const Rect* source_area, const Rect* preview_rect);

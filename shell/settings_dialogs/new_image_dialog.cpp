@@ -9,6 +9,7 @@
 #include "shell/messages.h"
 #include "shell/numeric_items.h"
 #include "shell/pstrings.h"
+#include "shell/resource_ids.h"
 #include "shell/startup/app_start.h"
 #include "shell/startup/preferences.h"
 #include "shell/units.h"
@@ -43,7 +44,7 @@ enum : int16_t {
   group_box_item = 13,
   size_line_item = 14,
 };
-enum : int16_t { width_units_menu = 105, height_units_menu = 106, resolution_units_menu = 107 };
+enum : int16_t { width_units_menu = 105, height_units_menu = 106 };
 // String list 1.
 enum : int16_t { kilobytes_text = 83, megabytes_text = 84, paper_colour_prompt = 86, image_size_text = 522 };
 // The length units the units menus offer (percent needs a reference a new image has not).

@@ -39,6 +39,7 @@
 #include "scene3d/windows/model_windows.h"
 #include "shell/about_dialog.h"
 #include "shell/menus/adjust_menus.h"
+#include "shell/resource_ids.h"
 #include "shell/units.h"
 #include "shell/startup/program_parts.h"
 #include "shell/main_loop/event_loop.h"
@@ -89,7 +90,6 @@ constexpr cursor_run cursor_runs[] = {
     {200, 200}, {4, 4},     {2, 2},     {204, 212}, {215, 218}, {220, 226}, {116, 123}, {136, 139},
     {99, 99},   {98, 98},   {140, 155}, {213, 213}, {128, 135}, {228, 251},
 };
-constexpr int16_t watch_cursor_id = 4;
 struct loaded_cursor {
   int16_t id;
   CursHandle cursor;
@@ -103,7 +103,7 @@ void load_program_cursors() {
     for (int16_t id = run.first; id <= run.last; ++id) {
       CursHandle cursor = load_cursor(id);
       loaded_cursors[loaded_cursor_count++] = {id, cursor};
-      if (id == watch_cursor_id) SetCursor(*cursor);
+      if (id == watch_cursor) SetCursor(*cursor);
     }
   }
   colour_cursor_200 = GetCCursor(200);
@@ -303,7 +303,7 @@ void init_application() {
   load_model_preferences(preferences_file);
   open_default_libraries();
   InsetRect(&drag_bounds, 4, 4);
-  if (startup_hooks_table.install_menus) startup_hooks_table.install_menus();
+  startup_hooks_table.install_menus();
   DrawMenuBar();
   init_tablet();
   start_pen_input();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "shell/procedure_tables.h"
 #include "shell/startup/saved_folders.h"
 #include "toolbox/cursors.h"
 #include "toolbox/types.h"
@@ -21,13 +22,13 @@ extern Rect drag_bounds;
 extern const Rect wide_open_rect;
 extern uint8_t has_fpu;
 
-// What start-up calls in parts that are being built elsewhere; an empty entry is passed over.
+// What start-up calls in parts that are being built elsewhere; an entry not installed does nothing.
 struct startup_hooks {
   // The menu bar: the menus put in and drawn, the menu command services installed.
-  void (*install_menus)();
+  void (*install_menus)() = does_nothing;
   // The byte-order table of the program's resource types, registered before the first
   // resource that needs it ("DTAB" 1 of the density tables) is loaded.
-  void (*register_resource_byte_order)();
+  void (*register_resource_byte_order)() = does_nothing;
 };
 extern startup_hooks startup_hooks_table;
 

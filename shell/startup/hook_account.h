@@ -1,7 +1,8 @@
 // The account of the tables of procedures through which the program's parts reach each other:
 // every table that start-up fills, and the entries of them that wait for a part of the program
 // not built yet, each with what it waits for. After install_program every other entry is
-// installed; whatever would reach a waiting entry checks it and is dimmed or refused.
+// installed; a waiting entry is still at its default, and whatever would reach it is dimmed or
+// refused.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +11,8 @@
 struct hook_table {
   const char* name;
   const void* address;
-  size_t size;  // a whole number of pointers
+  const void* defaults;  // the same table with every entry at its default
+  size_t size;           // a whole number of pointers
 };
 
 struct waiting_entry {

@@ -5,12 +5,13 @@
 #include <span>
 #include <type_traits>
 
+#include "shell/procedure_tables.h"
 #include "shell/startup/hook_account.h"
 
 template <typename T>
 constexpr hook_table table(const T& procedures, const char* name) {
   static_assert(sizeof(T) % sizeof(void*) == 0, "a table of procedures holds pointers only");
-  return {name, &procedures, sizeof(T)};
+  return {name, &procedures, &default_table<T>, sizeof(T)};
 }
 
 // An entry that waits, by its table's variable and its member's name.

@@ -3,6 +3,7 @@
 #include "imagestore/image/image_record.h"
 #include "imagestore/tiles/tile_store.h"
 #include "shell/messages.h"
+#include "shell/resource_ids.h"
 #include "shell/startup/app_start.h"
 #include "shell/startup/program_tablet.h"
 #include "shell/startup/saved_folders.h"
@@ -13,10 +14,8 @@ main_loop_services program_loop_services;
 quit_hooks quit_hooks_table;
 
 namespace {
-constexpr int16_t file_menu = 186, quit_item = 20;
 
 bool ask_each_to_close(bool (*is_open)(), bool (*close)()) {
-  if (!is_open || !close) return true;
   while (is_open())
     if (!close()) return false;
   return true;
@@ -24,16 +23,14 @@ bool ask_each_to_close(bool (*is_open)(), bool (*close)()) {
 
 bool everything_agrees() {
   const quit_hooks& hooks = quit_hooks_table;
-  if (hooks.confirm_save_color_set && !hooks.confirm_save_color_set()) return false;
+  if (!hooks.confirm_save_color_set()) return false;
   if (!ask_each_to_close(hooks.model_window_open, hooks.close_model_window)) return false;
-  if (hooks.library_quit_check &&
-      (!hooks.library_quit_check(file_menu, 0) || !hooks.library_quit_check(file_menu, quit_item)))
-    return false;
+  if (!hooks.library_quit_check(file_menu, 0) || !hooks.library_quit_check(file_menu, file_quit_item)) return false;
   return ask_each_to_close(hooks.document_window_open, hooks.close_document);
 }
 
 void save_settings() {
-  if (quit_hooks_table.save_palette_locations) quit_hooks_table.save_palette_locations();
+  quit_hooks_table.save_palette_locations();
   if (preferences_file == -1) return;
   write_saved_folders(preferences_file);
   UseResFile(app_resource_file);
@@ -43,12 +40,12 @@ void save_settings() {
 bool quit_application() {
   if (main_loop.quitting) return true;
   if (!everything_agrees()) return false;
-  if (program_loop_services.export_clipboard && quit_hooks_table.owns_clipboard && quit_hooks_table.owns_clipboard())
+  if (quit_hooks_table.owns_clipboard())
     program_loop_services.export_clipboard();
   main_loop_end();
   save_settings();
   close_tile_scratch_file();
-  if (quit_hooks_table.pen_queue_remove_task) quit_hooks_table.pen_queue_remove_task();
+  quit_hooks_table.pen_queue_remove_task();
   close_tablet();
   main_loop.quitting = 1;
   return true;
@@ -67,7 +64,7 @@ bool warn_before_close(image_record* document) {
   }
   switch (show_caution_alert(save_question_id)) {
     case save_question_save:
-      return quit_hooks_table.save_document && quit_hooks_table.save_document(document);
+      return quit_hooks_table.save_document(document);
     case save_question_dont_save:
       return true;
     default:

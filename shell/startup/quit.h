@@ -5,6 +5,7 @@
 #pragma once
 
 #include "shell/main_loop/event_loop.h"
+#include "shell/procedure_tables.h"
 
 struct image_record;
 
@@ -12,19 +13,20 @@ struct image_record;
 // build them fill their entries first.
 extern main_loop_services program_loop_services;
 
-// What quitting and closing ask of parts that are being built elsewhere; an empty entry is
-// passed over (nothing of that kind is open, or there is nothing to save or stop).
+// What quitting and closing ask of parts that are being built elsewhere; an entry not installed
+// agrees (nothing of that kind is open, or there is nothing to save or stop), except that a
+// document is not saved without the save command.
 struct quit_hooks {
-  bool (*confirm_save_color_set)();  // false: the user cancelled
-  bool (*model_window_open)();
-  bool (*close_model_window)();  // the current model window; false: refused
-  bool (*library_quit_check)(int16_t menu, int16_t item);  // false: refused
-  bool (*document_window_open)();
-  bool (*close_document)();  // the current document; false: refused
-  bool (*owns_clipboard)();
-  void (*save_palette_locations)();
-  void (*pen_queue_remove_task)();
-  bool (*save_document)(image_record* document);  // the save command; false: not saved
+  bool (*confirm_save_color_set)() = answers<true>;  // false: the user cancelled
+  bool (*model_window_open)() = answers<false>;
+  bool (*close_model_window)() = answers<false>;  // the current model window; false: refused
+  bool (*library_quit_check)(int16_t menu, int16_t item) = answers<true>;  // false: refused
+  bool (*document_window_open)() = answers<false>;
+  bool (*close_document)() = answers<false>;  // the current document; false: refused
+  bool (*owns_clipboard)() = answers<false>;
+  void (*save_palette_locations)() = does_nothing;
+  void (*pen_queue_remove_task)() = does_nothing;
+  bool (*save_document)(image_record* document) = answers<false>;  // the save command; false: not saved
 };
 extern quit_hooks quit_hooks_table;
 

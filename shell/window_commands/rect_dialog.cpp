@@ -175,7 +175,7 @@ void edit_selection_rect_command() {
   if (!edit_rect_dialog(&rect, &size_mode)) return;
   image->header.bounds = rect;
   image_rect_to_window(image, &image->header.bounds, &image->selection_window_rect);
-  if (floater_hooks.sync_selection_readouts) floater_hooks.sync_selection_readouts(0);
+  floater_hooks.sync_selection_readouts(0);
   invalidate_image_rect(image, &old_rect);
   invalidate_image_rect(image, &rect);
 }

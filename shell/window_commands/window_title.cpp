@@ -4,12 +4,12 @@
 #include "scene3d/painting/texture_queries.h"
 #include "scene3d/scene_record.h"
 #include "shell/pstrings.h"
+#include "shell/resource_ids.h"
 #include "shell/window_commands/window_commands.h"
 #include "toolbox/resources.h"
 
 namespace {
 
-constexpr int16_t texture_names_list = 600;
 
 void append_character(Str255 text, unsigned char c) {
   if (text[0] < 255) text[++text[0]] = c;
@@ -49,7 +49,7 @@ void set_window_title(WindowPtr window, image_record* image) {
   GetIndString(format, 1, window_title_format_text);
   GetIndString(zoom, zoom_levels_list, int16_t(image->zoom_index + 9));
   if (const int16_t at = texture_channel_of_image(image); at >= 0)
-    GetIndString(channel, texture_names_list, int16_t(texture_channel_title_text + at));
+    GetIndString(channel, model_strings, int16_t(texture_channel_title_text + at));
   if (format[0] == 0) {  // no format in the resource file: the name alone
     format[0] = 2;
     format[1] = '%';

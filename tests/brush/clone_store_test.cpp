@@ -108,7 +108,7 @@ TEST_F(CloneStoreTest, WithoutASourceOrItsReaderNothingIsPainted) {
   clone_source_image = nullptr;
   store_dab(dab, {50, 60}, image, nullptr);
   clone_source_image = source;
-  pen_store_neighbours.fetch_clone_row = nullptr;
+  pen_store_neighbours.fetch_clone_row = default_table<pen_store_neighbours_record>.fetch_clone_row;
   store_dab(dab, {50, 60}, image, nullptr);
   EXPECT_TRUE(painted().empty());
   EXPECT_TRUE(messages.empty());

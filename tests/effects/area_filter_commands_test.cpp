@@ -8,7 +8,7 @@
 #include "effects/video_colours.h"
 #include "effects/video_safe_command.h"
 #include "shell/menus/menu_commands.h"
-#include "shell/menus/menu_ids.h"
+#include "shell/resource_ids.h"
 #include "tests/effects/effects_fixture.h"
 #include "tests/scene3d/headless_dialogs.h"
 

@@ -2,7 +2,7 @@
 #include "effects/negative.h"
 #include "shell/menus/effect_repeat.h"
 #include "shell/menus/menu_commands.h"
-#include "shell/menus/menu_ids.h"
+#include "shell/resource_ids.h"
 #include "tests/floaters/floaters_fixture.h"
 #include "tests/toolbox/windows_test_support.h"
 #include "toolbox/menus.h"
@@ -31,9 +31,9 @@ class NegativeMenuTest : public FloatersTest {
 TEST_F(NegativeMenuTest, TheToneMenuRunsNegativeAndTheRepeatItemRunsItAgain) {
   image_record* document = make_flat_document(12, 16);
   const std::vector<uint32_t> before = all_pixels(document);
-  do_menu_command(int32_t(negative_menu_id) << 16 | negative_item, 0);
+  do_menu_command(int32_t(tone_menu) << 16 | negative_item, 0);
   EXPECT_EQ(pixel(document, 3, 4), before[4 * 16 + 3] ^ 0x00FFFFFF);
-  EXPECT_EQ(last_effect.menu, negative_menu_id);
+  EXPECT_EQ(last_effect.menu, tone_menu);
   EXPECT_EQ(last_effect.item, negative_item);
   tick();
   do_menu_command(int32_t(effects_menu) << 16 | repeat_last_item, 0);

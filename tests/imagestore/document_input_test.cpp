@@ -148,7 +148,7 @@ TEST_F(DocumentInputTest, PaintingChecksStopTheStrokeWithTheirAlertOrMessage) {
   EXPECT_TRUE(rebuilt);  // quiet alerts answer 1
   EXPECT_FALSE(object_of(image)->wants_idle);
   // A mask method with no layer item and the friskets not drawn into: message 301.
-  document_hooks.brush_changed = nullptr;
+  document_hooks.brush_changed = default_table<document_window_neighbours>.brush_changed;
   document_hooks.brush_method = [] { return int16_t(30); };
   alerts_quiet = false;  // the message goes to the test's presenter
   document_click(object_of(image), &click);
@@ -263,7 +263,7 @@ TEST_F(DocumentInputTest, ToolLettersWorkWithAModelWindowCurrent) {
 
 TEST_F(DocumentInputTest, BackspaceClearsTheMarqueeToThePaperColour) {
   image_record* image = open_document(40, 40);
-  document_hooks.selection_state_of = nullptr;
+  document_hooks.selection_state_of = default_table<document_window_neighbours>.selection_state_of;
   fill_image_rect(image, Rect{0, 0, 40, 40}, 0xFF000000, true, false);
   image->header.selected = 1;
   image->header.bounds = Rect{10, 10, 20, 20};

@@ -111,7 +111,7 @@ TEST_F(DocumentWindowsTest, DeclinedSaveQuestionKeepsTheDocument) {
   EXPECT_FALSE(close_document());
   EXPECT_EQ(asked, 1);
   EXPECT_EQ(current_document, image);
-  document_hooks.warn_before_close = nullptr;
+  document_hooks.warn_before_close = default_table<document_window_neighbours>.warn_before_close;
 }
 
 TEST_F(DocumentWindowsTest, FullOrderListGivesTheFreedLastPlaceToTheFirstDocumentNotOnIt) {

@@ -197,7 +197,7 @@ TEST_F(LayerGroupingTest, UngroupingPutsTheChildrenInPlaceOfTheGroup) {
 }
 
 TEST_F(LayerGroupingTest, WithoutAnUndoRecordTheEmptiedGroupIsFreed) {
-  layer_neighbours.begin_undo = nullptr;
+  layer_neighbours.begin_undo = default_table<layer_item_neighbours>.begin_undo;
   const Size heap_before = heap_bytes_in_use();
   cruiser* group = add(&document_->header, new_group_cruiser());
   cruiser* b = item(group, {5, 5, 20, 30}, false);

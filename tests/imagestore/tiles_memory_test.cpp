@@ -79,7 +79,7 @@ TEST_F(TileMemoryTest, IdleTimeWritesTheDocumentAndWinsBackTheReserve) {
   tile_neighbours.big_memory = [] { return true; };
   tiles_idle_hook();
   EXPECT_EQ(tile_pool_state().buffer_count, pool_buffers);
-  tile_neighbours.big_memory = nullptr;
+  tile_neighbours.big_memory = default_table<tile_store_neighbours>.big_memory;
   tiles_idle_hook();
   EXPECT_FALSE(write_oldest_dirty_tile());
   EXPECT_GE(FreeMem(), 200'000);

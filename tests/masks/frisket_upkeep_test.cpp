@@ -184,7 +184,7 @@ TEST_F(FrisketUpkeep, ViewModeTwoTracesAnEditedMaskOnce) {
   set_frisket_view_mode(0);
   set_frisket_view_mode(2);
   EXPECT_EQ(traces, 1);
-  frisket_hooks.trace_mask = nullptr;
+  frisket_hooks.trace_mask = default_table<frisket_neighbours>.trace_mask;
 }
 
 TEST_F(FrisketUpkeep, FrisketChunkIsNotRenderedOverTheStoredMask) {

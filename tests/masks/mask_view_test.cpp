@@ -35,7 +35,7 @@ class MaskView : public DocumentWindowsTest {
     frisket_hooks = {};
     undo_neighbours = {};
     image_neighbours = {};
-    view_hooks.mask_overlay_colour = nullptr;
+    view_hooks.mask_overlay_colour = default_table<view_neighbours>.mask_overlay_colour;
   }
   uint32_t screen_pixel_of_image(image_record* image, int16_t x, int16_t y) {
     const Rect content = content_of(current_document_window);

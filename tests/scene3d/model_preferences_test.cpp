@@ -76,7 +76,7 @@ TEST_F(ModelPreferences, SavedBytesKeepTheFlagLowByteFirstAndTheRestBigEndian) {
   EXPECT_EQ(model_preferences.new_scene_background, 0x00102030u);
   EXPECT_EQ(model_preferences.wireframe_colour, 0x00A0B0C0u);
   EXPECT_EQ(model_preferences.normal_blend, -0.5f);
-  ASSERT_NE(scene_hooks.new_scene_background, nullptr);
+  ASSERT_FALSE(still_default(scene_hooks, &scene_hooks_table::new_scene_background));
   EXPECT_EQ(scene_hooks.new_scene_background(), 0x00102030u);
   EXPECT_EQ(scene_hooks.normal_blend(), -0.5f);
 }

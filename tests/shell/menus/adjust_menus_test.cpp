@@ -163,7 +163,7 @@ TEST_F(AdjustMenus, LightingNeedsAModel) {
   adjust_menus();
   EXPECT_FALSE(item_enabled(lighting_menu_id, 1));
   EXPECT_TRUE(item_enabled(lighting_menu_id, 4));
-  EXPECT_EQ(item_enabled(lighting_menu_id, 5), render_hooks.pick_color != nullptr);
+  EXPECT_EQ(item_enabled(lighting_menu_id, 5), !still_default(render_hooks, &render_hooks_table::pick_color));
   scene->shading_table = nullptr;
 }
 

@@ -91,9 +91,9 @@ TEST_F(MenuCommands, LightingCommandsNeedAModel) {
   // Each item needs what its command calls: the lighting-set dialogs, the colour picker and a
   // light, a light besides the one deleted.
   const render_hooks_table saved = render_hooks;
-  render_hooks.run_lighting_set_dialog = nullptr;
-  render_hooks.ask_lighting_set_name = nullptr;
-  render_hooks.pick_color = nullptr;
+  render_hooks.run_lighting_set_dialog = default_table<render_hooks_table>.run_lighting_set_dialog;
+  render_hooks.ask_lighting_set_name = default_table<render_hooks_table>.ask_lighting_set_name;
+  render_hooks.pick_color = default_table<render_hooks_table>.pick_color;
   EXPECT_FALSE(menu_command_ready(lighting_menu_id, 1));
   EXPECT_FALSE(menu_command_ready(lighting_menu_id, 2));
   EXPECT_FALSE(menu_command_ready(lighting_menu_id, 5));

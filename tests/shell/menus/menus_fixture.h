@@ -15,8 +15,8 @@
 #include "shell/menus/adjust_menus.h"
 #include "shell/menus/effect_repeat.h"
 #include "shell/menus/menu_bar.h"
-#include "shell/menus/menu_ids.h"
 #include "shell/menus/menu_queries.h"
+#include "shell/resource_ids.h"
 #include "shell/rings.h"
 #include "tests/shell/window_objects_fixture.h"
 #include "toolbox/menus.h"
@@ -69,7 +69,7 @@ class MenusTest : public ::testing::Test {
     documents_.clear();
     windows_.free_windows();
     menu_neighbours = menu_neighbours_table{};
-    undo_neighbours.set_undo_items = nullptr;
+    undo_neighbours.set_undo_items = default_table<undo_store_neighbours>.set_undo_items;
     menus_frozen = 0;
     palettes_hidden = 0;
     menus_reset();

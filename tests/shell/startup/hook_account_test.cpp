@@ -1,6 +1,6 @@
 // After start-up has put every part's procedures in place, each entry of each table of
 // procedures is installed or named, with what it waits for, in the account of waiting entries;
-// and no entry named there is installed already.
+// no entry named there is installed already, and every entry has a default, so none is empty.
 #include "shell/startup/hook_account.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +15,9 @@
 
 namespace {
 
-const void* entry_at(const hook_table& table, size_t offset) {
+const void* entry_at(const void* table, size_t offset) {
   const void* entry;
-  std::memcpy(&entry, static_cast<const char*>(table.address) + offset, sizeof entry);
+  std::memcpy(&entry, static_cast<const char*>(table) + offset, sizeof entry);
   return entry;
 }
 
@@ -48,9 +48,11 @@ TEST_F(HookAccount, EveryEntryIsInstalledOrWaitsForANamedPart) {
   for (const hook_table& table : hook_tables()) {
     for (size_t offset = 0; offset < table.size; offset += sizeof(void*)) {
       const waiting_entry* waiting = waiting_at(table, offset);
-      if (entry_at(table, offset) != nullptr) {
+      if (entry_at(table.address, offset) != entry_at(table.defaults, offset)) {
         EXPECT_EQ(waiting, nullptr) << table.name << "." << waiting->entry
                                     << " is installed: it no longer waits for " << waiting->waits_for;
+        EXPECT_NE(entry_at(table.address, offset), nullptr) << table.name << " entry " << offset / sizeof(void*)
+                                                            << " was emptied";
       } else {
         EXPECT_NE(waiting, nullptr) << table.name << " entry " << offset / sizeof(void*)
                                     << " is neither installed nor in the account of waiting entries";
@@ -65,6 +67,12 @@ TEST_F(HookAccount, EveryEntryIsInstalledOrWaitsForANamedPart) {
     EXPECT_TRUE(found) << w.table << "." << w.entry;
     EXPECT_GT(std::strlen(w.waits_for), 0u) << w.table << "." << w.entry;
   }
+}
+
+TEST(HookAccountDefaults, NoEntryOfAnyTableStartsEmpty) {
+  for (const hook_table& table : hook_tables())
+    for (size_t offset = 0; offset < table.size; offset += sizeof(void*))
+      EXPECT_NE(entry_at(table.defaults, offset), nullptr) << table.name << " entry " << offset / sizeof(void*);
 }
 
 }  // namespace

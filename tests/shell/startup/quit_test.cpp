@@ -110,7 +110,7 @@ TEST_F(Quit, ColourSetOrALibraryCheckCancelsBeforeAnyDocument) {
   quit_hooks_table.confirm_save_color_set = [] { return false; };
   EXPECT_FALSE(quit_application());
   EXPECT_EQ(models_open, 2);
-  quit_hooks_table.confirm_save_color_set = nullptr;
+  quit_hooks_table.confirm_save_color_set = default_table<quit_hooks>.confirm_save_color_set;
   quit_hooks_table.library_quit_check = [](int16_t, int16_t item) { return item == 0; };
   EXPECT_FALSE(quit_application());
   EXPECT_EQ(documents_open, 3);
@@ -135,7 +135,7 @@ TEST_F(Quit, ChangedDocumentGetsTheSaveQuestion) {
   EXPECT_TRUE(warn_before_close(&document_));
   EXPECT_TRUE(asked.empty());
 
-  quit_hooks_table.save_document = nullptr;
+  quit_hooks_table.save_document = default_table<quit_hooks>.save_document;
   key('\r', 36);
   EXPECT_FALSE(warn_before_close(&document_)) << "without a save command nothing is lost";
 }

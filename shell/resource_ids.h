@@ -1,5 +1,7 @@
-// The program's menus by id, and the items that more than one file names. Item numbers are
-// what the dispatcher and the enabling steps address; the words are in the resource file.
+// The program's resource numbers that its parts share: the menus by id and the items that more
+// than one file names, the cursors, the string lists and the dialogs' pop-up menus. Item
+// numbers are what the dispatcher and the enabling steps address; the words and pictures are
+// in the resource file.
 #pragma once
 
 #include <cstdint>
@@ -76,6 +78,8 @@ enum : int16_t {
   edit_deselect = 11,
   edit_float = 12,
 };
+// Canvas items.
+enum : int16_t { image_size_item = 1, texture_wireframe_item = 9, edit_mask_item = 11 };
 // Window items.
 enum : int16_t {
   window_zoom_in_item = 4,
@@ -87,6 +91,28 @@ enum : int16_t {
 enum : int16_t { repeat_last_item = 1, repeat_previous_item = 2, effects_fill_item = 6, first_filter_item = 14 };
 // The filter plug-ins' category menus.
 enum : int16_t { first_filter_category_menu = 60, last_filter_category_menu = 79 };
+
+// The pop-up menus of dialogs that more than one dialog shows.
+enum : int16_t { resolution_units_menu = 107 };
+
+// The cursors.
+enum : int16_t {
+  cross_cursor = 2,
+  watch_cursor = 4,
+  rotation_cursor = 140,
+  light_cursor = 155,
+  bucket_colour_cursor = 200,
+  dropper_cursor = 204,
+  grabber_cursor = 205,
+  magnifier_in_cursor = 208,
+  magnifier_out_cursor = 209,
+  adjuster_cursor = 224,
+  painting_cursor_first = 1000,  // the 33 painting cursors follow
+  painting_cursor_count = 33,
+};
+
+// String lists: the models' texts.
+enum : int16_t { model_strings = 600 };
 
 // A choice as MenuSelect and MenuKey answer it.
 inline int32_t menu_choice(int16_t menu, int16_t item) {
