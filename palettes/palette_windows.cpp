@@ -231,8 +231,8 @@ int16_t page_height(uint8_t closed, int16_t closed_height, int16_t open_height) 
 void redraw_control_set(palette_record* palette, int16_t s, bool bring_to_front) {
   tiles_idle_hook();
   if (palette->number == colour_palette && s == 1) {
-    if (palette_neighbours.draw_color_wheel) palette_neighbours.draw_color_wheel();
-    const int16_t mode = palette_neighbours.colour_display_mode ? palette_neighbours.colour_display_mode() : 0;
+    palette_neighbours.draw_color_wheel();
+    const int16_t mode = palette_neighbours.colour_display_mode();
     s = mode == 1 ? 6 : mode == 2 ? 7 : 1;
   }
   // The base page's scroll bars stay: it is shown under every page.
@@ -265,7 +265,7 @@ void set_palette_title(palette_record* palette) {
   const unsigned char colon[] = "\001:";
   if (palette->number == 2) {
     Str255 brush = {0};
-    if (palette_neighbours.current_brush_name) palette_neighbours.current_brush_name(brush);
+    palette_neighbours.current_brush_name(brush);
     if (brush[0] > 0) {
       append_pstring(title, colon);
       append_pstring(title, brush);

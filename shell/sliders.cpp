@@ -153,7 +153,7 @@ void track_step_button(dialog_slider* s, const Rect& button, bool* lit, Fixed st
 void erase_under(dialog_slider* s, const Rect& rect) {
   if (!s->in_palette)
     EraseRect(&rect);
-  else if (slider_neighbours.repaint_palette_background)
+  else
     slider_neighbours.repaint_palette_background(s->palette, &rect);
 }
 

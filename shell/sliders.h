@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "shell/procedure_tables.h"
 #include "shell/rings.h"
 #include "toolbox/dialogs.h"
 
@@ -45,7 +46,7 @@ struct dialog_slider {
 // palette paints its background and the first pass of its controls there instead. The palettes
 // install the procedure; until they do, no slider is in a palette.
 struct slider_neighbours_table {
-  void (*repaint_palette_background)(void* palette_object, const Rect* rect);
+  void (*repaint_palette_background)(void* palette_object, const Rect* rect) = does_nothing;
 };
 extern slider_neighbours_table slider_neighbours;
 
