@@ -8,6 +8,7 @@
 #include "palettes/control_tables.h"
 #include "palettes/palette_neighbours.h"
 #include "palettes/palette_repaint.h"
+#include "shell/resource_ids.h"
 #include "imagestore/tiles/tile_store.h"
 #include "shell/main_loop/event_loop.h"
 #include "toolbox/controls.h"
@@ -213,7 +214,7 @@ int16_t palette_menu_item(const palette_record* palette) {
 int16_t check_palette_menu_item(const palette_record* palette, bool mark) {
   const int16_t item = palette_menu_item(palette);
   if (item == 0) return 0;
-  if (MenuHandle menu = GetMenuHandle(window_menu_id)) CheckItem(menu, item, mark);
+  if (MenuHandle menu = GetMenuHandle(window_menu)) CheckItem(menu, item, mark);
   return item;
 }
 

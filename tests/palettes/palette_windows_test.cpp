@@ -3,6 +3,7 @@
 // host's mouse.
 #include "palettes/palette_repaint.h"
 #include "shell/main_loop/event_loop.h"
+#include "shell/resource_ids.h"
 #include "tests/palettes/palette_build_fixture.h"
 #include "toolbox/events/events.h"
 
@@ -96,16 +97,16 @@ TEST_F(PaletteWindows, WhileADialogPassesClicksOnPalettesOneAndSixIgnoreThem) {
 }
 
 TEST_F(PaletteWindows, ClosingHidesThePaletteAndUnchecksItsWindowItem) {
-  MenuHandle window_menu = NewMenu(window_menu_id, reinterpret_cast<const unsigned char*>("\006Window"));
-  for (int i = 0; i < 13; ++i) AppendMenu(window_menu, reinterpret_cast<const unsigned char*>("\004Item"));
-  InsertMenu(window_menu, 0);
+  MenuHandle menu = NewMenu(window_menu, reinterpret_cast<const unsigned char*>("\006Window"));
+  for (int i = 0; i < 13; ++i) AppendMenu(menu, reinterpret_cast<const unsigned char*>("\004Item"));
+  InsertMenu(menu, 0);
   build_with_tracking({fixture_palette(4, "Looks", 100, 100), fixture_palette(5, "Controls", 100, 100)},
                       {{4, 0, 0, 1, 0, {40, 10, 0, 0}}, {5, 0, 0, 1, 0, {40, 200, 0, 0}}});
   ShowHide(palette(4)->window, true);
-  CheckItem(window_menu, 12, true);
+  CheckItem(menu, 12, true);
   auto checked = [&](int16_t item) {
     int16_t mark = 0;
-    GetItemMark(window_menu, item, &mark);
+    GetItemMark(menu, item, &mark);
     return mark != 0;
   };
   EXPECT_TRUE(checked(13));
