@@ -156,6 +156,7 @@ void install_shape_floaters() {
     return int16_t((*fill != nullptr) + (*stroke != nullptr));
   };
   layer_neighbours.convert_shape_to_floaters = convert_shape_to_floaters;
+  floater_hooks.shape_type = [](cruiser* item) { return shape_of(item)->shape_type; };
   floater_hooks.dup_shape_item = [](cruiser* item) -> cruiser* {
     shape_item* copy = dup_shape_item(shape_of(item));
     return copy ? &copy->header : nullptr;

@@ -15,5 +15,6 @@ bool convert_shape_to_floaters(cruiser* shape);
 // shape (through undo when it is in a layer ring).
 bool convert_shape_to_frisket(cruiser* shape, bool in_layer_ring);
 
-// Installs the shape conversions into the layer tree and the shape copy into the floaters.
+// Installs the shape conversions into the layer tree, and the shape copy and type into the
+// floaters.
 void install_shape_floaters();

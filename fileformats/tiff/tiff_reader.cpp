@@ -419,13 +419,15 @@ void show_watch() {
   if (CursHandle watch = GetCursor(watch_cursor)) SetCursor(*watch);
 }
 
-// Reads every row into the document; false when the user cancelled.
+// Reads every row into the document; false when the user cancelled. A new document stops at the
+// first failed row, since it is given up then; the current one is filled white to its end.
 bool read_rows(tiff_reader_state* s, image_record* document, uint32_t* out, bool replace) {
   Str255 message;
   GetIndString(message, 1, message_tiff_progress);
   begin_progress(message);
   for (int32_t y = 0; y < s->height; ++y) {
     tiff_decode_row(s, out);
+    if (s->failed && !replace) break;
     write_pixel_row(&document->image_grid, int16_t(y), 0, int16_t(s->width), out);
     if (replace) progress.no_cancel_check = 1;
     const bool cancelled = update_progress(uint16_t(int64_t(y) * 65'536 / s->height));

@@ -149,21 +149,26 @@ bool create_tile_scratch_file() {
 int32_t scratch_slot_count() { return pool.paging ? scratch.slot_count : 0; }
 
 void close_tile_scratch_file() {
-  if (!pool.paging) return;
-  ParamBlockRec pb = {};
-  pb.ioParam.ioRefNum = scratch.ref_num;
-  PBClose(&pb, false);
-  delete_created_file();
-  pool.paging = false;
-  scratch.slot_count = 0;
-  // The tiles in memory are now the only copies: they lose their slots and count as changed,
-  // so that they are written again should paging start anew.
-  for_each_tile_buffer([](Handle, tile_buffer* tile) {
-    if (tile->flags & tile_free) return true;
-    tile->slot->position = tile_no_copy;
-    tile->flags |= tile_dirty;
-    return true;
-  });
+  if (pool.paging) {
+    ParamBlockRec pb = {};
+    pb.ioParam.ioRefNum = scratch.ref_num;
+    PBClose(&pb, false);
+    delete_created_file();
+    pool.paging = false;
+    scratch.slot_count = 0;
+    // The tiles in memory are now the only copies: they lose their slots and count as changed,
+    // so that they are written again should paging start anew.
+    for_each_tile_buffer([](Handle, tile_buffer* tile) {
+      if (tile->flags & tile_free) return true;
+      tile->slot->position = tile_no_copy;
+      tile->flags |= tile_dirty;
+      return true;
+    });
+  }
+  // The slot map goes with the file; a new file makes a new one.
+  if (scratch.slot_map != nullptr) DisposePtr(scratch.slot_map);
+  scratch.slot_map = nullptr;
+  scratch.map_capacity = 0;
 }
 
 bool grow_tile_scratch_file(int32_t last_slot) {

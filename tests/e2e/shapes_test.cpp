@@ -2,6 +2,7 @@
 // shapes become floaters, Undo turns the last back into a shape drawn as a shape, and the
 // dropper picks a shape's colour in a zoomed view.
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 #include "tests/e2e/program_folder.h"
@@ -50,6 +51,35 @@ TEST_F(Shapes, OpenedShapesBecomeFloatersAndUndoDrawsTheLastAsAShape) {
   EXPECT_EQ(shape.area(30, 120, 31, 121), "\xe0\x90\x90");
   // The grey floater stays over it.
   EXPECT_EQ(shape.area(50, 130, 51, 131), "\x40\x40\x40");
+}
+
+// The dropper at 200%: the click's window point is taken through the zoom to the half-opaque
+// shape (at 100% the same point lies on the grey floater), and the stroke painted next in a new
+// image has the shape's colour as the view shows it.
+TEST_F(Shapes, TheDropperPicksAShapesColourInAZoomedView) {
+  const std::string script = open_shapes() + "menu \"Edit\" \"Undo Shapes to Floaters\"\nidle\n" +
+                             "menu \"Window\" \"Zoom In\"\nidle\nkey d\nclick front 50 90\nidle\n" +
+                             "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n" +
+                             "key b\ndrag front 20 50 200 50 steps 20\nidle\nsave-pixels front " + path("picked.ppm") +
+                             "\nquit\nidle\nclick 192 292\nidle\nclick 192 292\nidle\n";  // Don't Save, twice
+  ASSERT_EQ(run(script), 0) << errors();
+  // The stroke's core: its pixel with the least green.
+  std::istringstream ppm(read_file(home_ / "picked.ppm"));
+  std::string magic;
+  int width = 0, height = 0, maximum = 0;
+  ppm >> magic >> width >> height >> maximum;
+  ppm.get();
+  const std::string rgb(std::istreambuf_iterator<char>(ppm), {});
+  ASSERT_EQ(rgb.size(), size_t(width) * size_t(height) * 3);
+  ASSERT_FALSE(rgb.empty());
+  size_t core = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    if (uint8_t(rgb[i + 1]) < uint8_t(rgb[core + 1])) core = i;
+  ASSERT_LT(uint8_t(rgb[core + 1]), 200) << "nothing was painted";
+  // The pink of the half-opaque red over white, up to the blend's dither.
+  EXPECT_NEAR(uint8_t(rgb[core]), 0xE0, 2);
+  EXPECT_NEAR(uint8_t(rgb[core + 1]), 0x90, 2);
+  EXPECT_NEAR(uint8_t(rgb[core + 2]), 0x90, 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "fileformats/file_messages.h"
+#include "fileformats/file_stream.h"
 #include "fileformats/open_image_command.h"
 #include "fileformats/tiff/tiff_reader.h"
 #include "masks/frisket_state.h"
@@ -421,6 +422,34 @@ TEST_F(TiffReader, OpenedTiffsKeepTheirKindAndTakeThePaperOfNewImages) {
   EXPECT_EQ(reread->paper_colour, 0x00AB'CDEFu);
   EXPECT_TRUE(messages.empty());
   open_image_neighbours = saved;
+}
+
+// A reader that made its document but met a read error other than the end of the file (here one
+// left in the stream after the last row, as a failing disk leaves it) gives message 19 and the
+// document stays open; the end of the file is no error.
+TEST_F(TiffReader, AReadErrorAfterTheImageGivesMessage19AndKeepsTheDocument) {
+  ASSERT_TRUE(libtiff_write(path_of("error.tif"), 4, 3, {}, test_samples(4, 3, 3)));
+  const image_name_info tiff = spec("error.tif");
+  static OSErr left_in_stream;
+  install_image_reader(four_cc("TIFF"), [](const image_name_info* spec, bool replace, bool read_chunks) {
+    image_record* document = read_tiff(spec, replace, read_chunks);
+    global_stream.kept_error = left_in_stream;
+    return document;
+  }, tiff_size_probe);
+  struct stream_case {
+    OSErr left;
+    std::vector<int16_t> messages;
+  };
+  for (const stream_case& c : {stream_case{eofErr, {}}, stream_case{ioErr, {message_unreadable_file}}}) {
+    SCOPED_TRACE(c.left);
+    left_in_stream = c.left;
+    messages.clear();
+    image_record* document = keep(open_image_command(&tiff));
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(messages, c.messages);
+    EXPECT_EQ(opaque(pixels(document)), libtiff_rgb(path_of("error.tif")));
+  }
+  install_tiff_reader();
 }
 
 TEST_F(TiffReader, TheSizeProbeReadsTheChosenDirectory) {

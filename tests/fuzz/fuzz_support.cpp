@@ -9,8 +9,10 @@
 #include <fstream>
 
 #include "fileformats/file_type_table.h"
+#include "fileformats/image_kinds.h"
 #include "fileformats/resource_byte_order.h"
 #include "shell/messages.h"
+#include "toolbox/cursors.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
 #include "toolbox/quickdraw.h"
@@ -19,6 +21,7 @@
 namespace {
 
 std::string folder;
+short system_resources = -1;  // ASIPORT.RSR: the toolbox's cursors, patterns and dialogs
 short program_resources = -1;
 int32_t shown = 0;
 
@@ -29,17 +32,32 @@ int16_t count_message(int16_t) {
 void ignore_diagnostic(const char*) {}
 const message_presenter counting_presenter = {count_message, ignore_diagnostic};
 
-// Loads every resource of the program's file, so a run that finds one purged by an earlier run
-// does not count its reloading against itself.
+// Loads every resource of the program's two files, so a run that finds one purged by an earlier
+// run, or that is the first to use one (a reader's watch cursor), does not count its loading
+// against itself.
 void load_program_resources() {
   const short saved = CurResFile();
-  UseResFile(program_resources);
-  for (short t = 1; t <= Count1Types(); ++t) {
-    ResType type;
-    Get1IndType(&type, t);
-    for (short i = 1; i <= Count1Resources(type); ++i) Get1IndResource(type, i);
+  for (const short file : {system_resources, program_resources}) {
+    UseResFile(file);
+    for (short t = 1; t <= Count1Types(); ++t) {
+      ResType type;
+      Get1IndType(&type, t);
+      for (short i = 1; i <= Count1Resources(type); ++i) Get1IndResource(type, i);
+    }
   }
   UseResFile(saved);
+}
+
+// Makes the cursor of every CURS resource once: the toolbox keeps each cursor it makes for the
+// rest of the program, so a reader's first watch cursor is no block it left behind.
+void make_program_cursors() {
+  for (short i = 1; i <= CountResources(four_cc("CURS")); ++i) {
+    short id = 0;
+    ResType type;
+    Str255 name;
+    GetResInfo(GetIndResource(four_cc("CURS"), i), &id, &type, name);
+    GetCursor(id);
+  }
 }
 
 void remove_folder() { std::filesystem::remove_all(folder); }
@@ -60,16 +78,18 @@ void fuzz_start() {
   set_message_presenter(&counting_presenter);
   set_resource_flip(resource_flip_callback, swap_type_table);
   register_program_file_types();
+  install_image_readers();
   const char* home = std::getenv("TARNWICK_HOME");
   const std::string program_folder = home != nullptr ? home : TARNWICK_BINARY_DIR;
   // Read-only, both: a run must never change the program's own files.
-  if (open_resource_file_at(program_folder + "/ASIPORT.RSR", fsRdPerm) < 0 ||
-      open_resource_file_at(program_folder + "/TARNWICK.RSR", fsRdPerm) < 0) {
+  system_resources = open_resource_file_at(program_folder + "/ASIPORT.RSR", fsRdPerm);
+  if (system_resources < 0 || open_resource_file_at(program_folder + "/TARNWICK.RSR", fsRdPerm) < 0) {
     std::fprintf(stderr, "fuzz: the program's resource files are not in %s\n", program_folder.c_str());
     std::abort();
   }
   program_resources = CurResFile();
   load_program_resources();
+  make_program_cursors();
 }
 
 const std::string& fuzz_folder() { return folder; }

@@ -1,6 +1,7 @@
 // What every fuzz target shares: a folder of its own that the File Manager serves, the program's
-// resource file open with its byte-order table, messages counted instead of shown, a memory
-// budget for the reader, and a check that the reader gave back every block it took.
+// resource file open with its byte-order table, the image readers installed by file type,
+// messages counted instead of shown, a memory budget for the reader, and a check that the reader
+// gave back every block it took.
 //
 // A target defines LLVMFuzzerTestOneInput (and may define LLVMFuzzerInitialize); libFuzzer
 // drives it in the fuzzing build, replay_main.cpp replays seeds and kept crashers through it in
@@ -16,7 +17,8 @@
 // The reader's budget beyond what is in use when a run starts.
 constexpr Size fuzz_reader_budget = 64L * 1024 * 1024;
 
-// Once, before the first input: the folder, the file manager, the program's resource file.
+// Once, before the first input: the folder, the file manager, the program's resource file, the
+// image readers.
 void fuzz_start();
 // The folder the File Manager serves as volume 0, directory 0 (a path ending in '/').
 const std::string& fuzz_folder();

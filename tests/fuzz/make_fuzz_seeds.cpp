@@ -2,7 +2,8 @@
 // the program's own writers: native files with every kind of layer item, friskets, notes,
 // guides and rulers; model files in the three header forms; the program's preferences file, a
 // paper library, an interface file and a preview file; recorded pictures; the clipboard's forms;
-// texts for the tokenizer.
+// texts for the tokenizer. TIFF files, which the program only reads, are written by libtiff and by
+// the reader tests' builder in every coding and sample layout the reader takes.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,8 @@
 #include "shell/messages.h"
 #include "shell/settings_dialogs/preference_dialogs.h"
 #include "tests/fileformats/shape_records_switch.h"
+#include "tests/fileformats/tiff_builder.h"
+#include "tests/fileformats/tiff_files.h"
 #include "tests/fuzz/native_reading.h"
 #include "tests/scene3d/model_file_writer.h"
 #include "toolbox/files.h"
@@ -311,6 +314,74 @@ void write_pictures() {
   put("clipboard", "bitmap.dib", dib);
 }
 
+// --- TIFF files.
+
+void write_tiff_files() {
+  const fs::path folder = seeds / "tiff";
+  fs::create_directories(folder);
+  constexpr uint32_t width = 13, height = 7;
+  struct libtiff_seed {
+    const char* name;
+    libtiff_options options;
+  };
+  const libtiff_seed written[] = {
+      {"rgb.tif", {.rows_per_strip = 3}},
+      {"rgb-lzw-differencing.tif", {.compression = COMPRESSION_LZW, .predictor = PREDICTOR_HORIZONTAL}},
+      {"rgb-packbits-big-endian.tif", {.compression = COMPRESSION_PACKBITS, .rows_per_strip = 2, .big_endian = true}},
+      {"grey-lzw.tif", {.compression = COMPRESSION_LZW, .samples = 1, .photometric = PHOTOMETRIC_MINISBLACK}},
+      {"rgba.tif", {.samples = 4}},
+      {"planar-lzw.tif", {.compression = COMPRESSION_LZW, .planar = PLANARCONFIG_SEPARATE}},
+      {"planar-packbits.tif", {.compression = COMPRESSION_PACKBITS, .planar = PLANARCONFIG_SEPARATE}},
+  };
+  for (const libtiff_seed& seed : written)
+    libtiff_write((folder / seed.name).string(), width, height, seed.options, test_samples(width, height, seed.options.samples));
+
+  const auto put_built = [](const std::string& name, const tiff_test_file& file) { put("tiff", name, file.bytes()); };
+  tiff_test_file palette;
+  palette.directories = {tiff_image(4, 2, 8, 1, 3, {0, 1, 2, 3, 255, 4, 5, 6})};
+  std::vector<uint32_t> colour_map(3 * 256);
+  for (uint32_t i = 0; i < colour_map.size(); ++i) colour_map[i] = i * 85;
+  set_tag(&palette.directories[0], {320, tiff_short, colour_map});
+  put_built("palette.tif", palette);
+
+  // Grey in 4 and 6 bits, white is zero, in strips of one row with SHORT offsets.
+  for (const uint32_t bits : {4u, 6u}) {
+    tiff_test_file grey;
+    tiff_test_directory d = tiff_image(5, 3, bits, 1, 0, {0x12, 0x34, 0x56, 0x78}, 1);
+    d.strips = {{0x12, 0x34, 0x56, 0x78}, {0x9A, 0xBC, 0xDE, 0xF0}, {0x0F, 0x1E, 0x2D, 0x3C}};
+    d.strip_offset_type = tiff_short;
+    set_tag(&d, {278, tiff_long, {1}});
+    grey.directories = {d};
+    put_built("grey" + std::to_string(bits) + ".tif", grey);
+  }
+
+  ccitt_writer fax;
+  fax.row({20, 10, 70});
+  fax.row({0, 64, 36});
+  fax.row({100});
+  tiff_test_file bilevel;
+  bilevel.directories = {tiff_image(100, 3, 1, 1, 0, fax.bytes, 2)};
+  put_built("ccitt.tif", bilevel);
+
+  tiff_test_file thunderscan;
+  thunderscan.directories = {tiff_image(6, 2, 4, 1, 1, {0xC0 | 9, 0x40 | (1 << 4) | (3 << 2) | 2, 0x80 | (3 << 3) | 5, 0x03,
+                                                        0xC0 | 1, 0x40 | (1 << 4) | (1 << 2) | 1, 0x02},
+                                        32809)};
+  put_built("thunderscan.tif", thunderscan);
+
+  // A reduced-resolution image before the full one, with a resolution per centimetre.
+  tiff_test_file two;
+  two.big_endian = true;
+  tiff_test_directory reduced = tiff_image(2, 1, 8, 1, 1, {10, 20});
+  reduced.entries.push_back({254, tiff_long, {1}});
+  tiff_test_directory full = tiff_image(3, 2, 8, 1, 1, {1, 2, 3, 4, 5, 6});
+  full.entries.push_back({282, tiff_rational, {118, 1}});
+  full.entries.push_back({283, tiff_rational, {118, 1}});
+  full.entries.push_back({296, tiff_short, {3}});
+  two.directories = {reduced, full};
+  put_built("two-directories.tif", two);
+}
+
 // --- Texts.
 
 void write_texts() {
@@ -358,6 +429,7 @@ int main(int argc, char** argv) {
   write_resource_files(program_resources);
   UseResFile(program_resources);
   write_pictures();
+  write_tiff_files();
   write_texts();
   fs::remove_all(work);
   return 0;
