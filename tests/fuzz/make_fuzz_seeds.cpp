@@ -2,7 +2,7 @@
 // the program's own writers: native files with every kind of layer item, friskets, notes,
 // guides and rulers; model files in the three header forms; the program's preferences file, a
 // paper library, an interface file and a preview file; recorded pictures; the clipboard's forms;
-// texts for the tokenizer.
+// texts for the tokenizer; BMP, PCX, Targa and Photoshop files of every form their readers read.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +29,7 @@
 #include "shell/messages.h"
 #include "shell/settings_dialogs/preference_dialogs.h"
 #include "tests/fileformats/shape_records_switch.h"
+#include "tests/fuzz/image_file_seeds.h"
 #include "tests/fuzz/native_reading.h"
 #include "tests/scene3d/model_file_writer.h"
 #include "toolbox/files.h"
@@ -359,6 +360,7 @@ int main(int argc, char** argv) {
   UseResFile(program_resources);
   write_pictures();
   write_texts();
+  for (const image_file_seed& seed : image_file_seeds()) put(seed.target, seed.name, seed.bytes);
   fs::remove_all(work);
   return 0;
 }
