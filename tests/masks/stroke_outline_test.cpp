@@ -7,11 +7,10 @@
 #include "masks/shape_frisket.h"
 #include "masks/shape_geometry/shape_bounds.h"
 #include "masks/shape_install.h"
+#include "tests/masks/frisket_fixtures.h"
 #include "tests/masks/shape_fixtures.h"
 
 namespace {
-
-constexpr Fixed px(double v) { return Fixed(v * 65536); }
 
 class StrokeOutline : public ::testing::Test {
  protected:
