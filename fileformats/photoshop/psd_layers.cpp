@@ -171,11 +171,12 @@ uint32_t mask_product(uint32_t a, uint32_t m) {
   return (a * 257) * (m * 257) >> 24;
 }
 
-void apply_channel(int16_t id, uint8_t mask_flags, const uint8_t* values, uint32_t* p, int32_t count) {
+// A grey document's layers keep their grey in channel 0, which then gives all three colours.
+void apply_channel(int16_t id, bool grey, uint8_t mask_flags, const uint8_t* values, uint32_t* p, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t v = values[i];
     switch (id) {
-      case red_channel: p[i] |= v << 16; break;
+      case red_channel: p[i] |= grey ? v * 0x01'0101u : v << 16; break;
       case 1: p[i] |= v << 8; break;
       case blue_channel: p[i] |= v; break;
       case transparency_channel: p[i] |= (255 - v) << 24; break;
@@ -230,7 +231,7 @@ bool read_channel(const psd_document& d, const psd_layer& layer, const psd_chann
       const int32_t to = std::min(past, rect.right - layer.bounds.left);
       if (from >= to) return;
       read_pixel_row(t.grid, int16_t(row), int16_t(t.origin_left + from), int16_t(to - from), pixels + from);
-      apply_channel(channel.id, layer.mask_flags, values + (from - (rect.left - layer.bounds.left)), pixels + from, to - from);
+      apply_channel(channel.id, d.header.mode != psd_rgb, layer.mask_flags, values + (from - (rect.left - layer.bounds.left)), pixels + from, to - from);
       write_pixel_row(t.grid, int16_t(row), int16_t(t.origin_left + from), int16_t(to - from), pixels + from);
     });
     psd_progress(d);

@@ -2,6 +2,7 @@
 #include "fileformats/photoshop/psd_paths.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "fileformats/file_messages.h"
@@ -107,8 +108,11 @@ int16_t read_psd_path(const uint8_t* data, int32_t size, ConstStr255Param name, 
     if (record.selector > open_unlinked_knot) continue;
     if (path.frisket == nullptr) {
       if (record.selector != closed_subpath_length && record.selector != open_subpath_length) return message_psd_damaged;
-      // A subpath without knots draws nothing.
+      // A subpath without knots draws nothing; one with more knots than the records left, or
+      // than a frisket holds, ends inside itself.
       if (record.knot_count == 0) continue;
+      const int32_t records_left = (size - at) / psd_path_record_bytes - 1;
+      if (record.knot_count > records_left || record.knot_count > INT16_MAX) return message_psd_damaged;
       path.closed = record.selector == closed_subpath_length;
       path.knots_taken = 0;
       path.frisket = start_subpath(record.knot_count, path.closed);

@@ -37,9 +37,10 @@ void swap_path_record(const uint8_t bytes[psd_path_record_bytes], psd_path_recor
 
 frisket_point path_point_to_cpt(const psd_path_point& point, int32_t height, int32_t width) {
   constexpr double fraction = 1.0 / 16'777'216.0;
-  auto pixels = [](double value) {
-    return Fixed(std::clamp(std::trunc(value * 65'536.0 + 0.5), double(INT32_MIN), double(INT32_MAX)));
-  };
+  // A point far off the image is held within 16,383 pixels of its corner, so that the
+  // differences of two points stay within 16.16 pixels for the frisket geometry.
+  constexpr double farthest = 16'383.0 * 65'536.0;
+  auto pixels = [&](double value) { return Fixed(std::clamp(std::trunc(value * 65'536.0 + 0.5), -farthest, farthest)); };
   return {pixels(point.horizontal * fraction * width), pixels(point.vertical * fraction * height)};
 }
 

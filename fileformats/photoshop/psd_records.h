@@ -70,7 +70,7 @@ struct psd_path_record {
 };
 void swap_path_point(const uint8_t bytes[8], psd_path_point* point);
 void swap_path_record(const uint8_t bytes[psd_path_record_bytes], psd_path_record* record);
-// One path point as a frisket point of 16.16 pixels.
+// One path point as a frisket point of 16.16 pixels, within 16,383 pixels either way.
 frisket_point path_point_to_cpt(const psd_path_point& point, int32_t height, int32_t width);
 
 // The floater's composite method of a layer's blend key; 0 for a key without one.

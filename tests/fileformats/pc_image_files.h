@@ -5,14 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-namespace pc_files {
-
-inline void put16(std::vector<uint8_t>& out, uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-inline void put32(std::vector<uint8_t>& out, uint32_t v) {
+inline void pc_le_put16(std::vector<uint8_t>& out, uint32_t v) { out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8)}); }
+inline void pc_le_put32(std::vector<uint8_t>& out, uint32_t v) {
   out.insert(out.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)});
 }
-
-}  // namespace pc_files
 
 struct bmp_fields {
   int32_t width = 5;
@@ -26,23 +22,22 @@ struct bmp_fields {
 };
 
 inline std::vector<uint8_t> bmp_bytes(const bmp_fields& f) {
-  using namespace pc_files;
   std::vector<uint8_t> out = {'B', 'M'};
   const uint32_t offset = uint32_t(54 + f.table.size());
-  put32(out, uint32_t(offset + f.rows.size()));
-  put32(out, 0);
-  put32(out, offset);
-  put32(out, 40);
-  put32(out, uint32_t(f.width));
-  put32(out, uint32_t(f.height));
-  put16(out, f.planes);
-  put16(out, f.bits);
-  put32(out, f.compression);
-  put32(out, uint32_t(f.rows.size()));
-  put32(out, f.per_metre);
-  put32(out, f.per_metre);
-  put32(out, uint32_t(f.table.size() / 4));
-  put32(out, 0);
+  pc_le_put32(out, uint32_t(offset + f.rows.size()));
+  pc_le_put32(out, 0);
+  pc_le_put32(out, offset);
+  pc_le_put32(out, 40);
+  pc_le_put32(out, uint32_t(f.width));
+  pc_le_put32(out, uint32_t(f.height));
+  pc_le_put16(out, f.planes);
+  pc_le_put16(out, f.bits);
+  pc_le_put32(out, f.compression);
+  pc_le_put32(out, uint32_t(f.rows.size()));
+  pc_le_put32(out, f.per_metre);
+  pc_le_put32(out, f.per_metre);
+  pc_le_put32(out, uint32_t(f.table.size() / 4));
+  pc_le_put32(out, 0);
   out.insert(out.end(), f.table.begin(), f.table.end());
   out.insert(out.end(), f.rows.begin(), f.rows.end());
   return out;
@@ -75,16 +70,15 @@ inline std::vector<uint8_t> pcx_encode(const std::vector<uint8_t>& line) {
 }
 
 inline std::vector<uint8_t> pcx_bytes(const pcx_fields& f) {
-  using namespace pc_files;
   std::vector<uint8_t> out = {f.manufacturer, f.version, 1, f.bits};
-  for (uint16_t v : {f.x_min, f.y_min, f.x_max, f.y_max, f.dpi, f.dpi}) put16(out, v);
+  for (uint16_t v : {f.x_min, f.y_min, f.x_max, f.y_max, f.dpi, f.dpi}) pc_le_put16(out, v);
   std::vector<uint8_t> palette = f.palette16;
   palette.resize(48, 0);
   out.insert(out.end(), palette.begin(), palette.end());
   out.push_back(0);
   out.push_back(f.planes);
-  put16(out, f.bytes_per_line);
-  put16(out, 1);
+  pc_le_put16(out, f.bytes_per_line);
+  pc_le_put16(out, 1);
   out.resize(128, 0);
   out.insert(out.end(), f.data.begin(), f.data.end());
   out.insert(out.end(), f.trailer.begin(), f.trailer.end());
@@ -107,15 +101,14 @@ struct tga_fields {
 };
 
 inline std::vector<uint8_t> tga_bytes(const tga_fields& f) {
-  using namespace pc_files;
   std::vector<uint8_t> out = {uint8_t(f.id.size()), f.map_type, f.type};
-  put16(out, f.first_entry);
-  put16(out, f.map_length);
+  pc_le_put16(out, f.first_entry);
+  pc_le_put16(out, f.map_length);
   out.push_back(f.entry_bits);
-  put16(out, 0);
-  put16(out, 0);
-  put16(out, f.width);
-  put16(out, f.height);
+  pc_le_put16(out, 0);
+  pc_le_put16(out, 0);
+  pc_le_put16(out, f.width);
+  pc_le_put16(out, f.height);
   out.push_back(f.depth);
   out.push_back(f.descriptor);
   out.insert(out.end(), f.id.begin(), f.id.end());

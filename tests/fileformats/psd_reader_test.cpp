@@ -88,6 +88,22 @@ TEST_F(PsdReader, GreyFilesTakeTheSecondChannelAsTheMaskAndPassOverTheThird) {
   const std::vector<uint32_t> pixels = all_pixels(document);
   EXPECT_EQ(pixels[0], 0x4D00'0000u);
   EXPECT_EQ(pixels[8 * 2 + 3], 0x4D00'0000u | 0x1A1A1Au);  // x 3, y 2: grey 26
+
+  // Layers keep their grey in channel 0.
+  f.channels = 1;
+  f.layer_section = true;
+  psd_test_layer background, layer;
+  background.bottom = background.right = 8;
+  background.channels = {{0, flat(8, 8, 50)}};
+  layer.top = layer.left = 2;
+  layer.bottom = layer.right = 4;
+  layer.channels = {{-1, flat(2, 2, 255)}, {0, flat(2, 2, 9)}};
+  f.layers = {background, layer};
+  document = read_psd_file("grey-layers.psd", f);
+  ASSERT_NE(document, nullptr);
+  EXPECT_EQ(all_pixels(document), std::vector<uint32_t>(64, 0xFF32'3232u));
+  ASSERT_EQ(floaters_of(document).size(), 1u);
+  EXPECT_EQ(all_pixels(floaters_of(document)[0]), std::vector<uint32_t>(4, 0x0009'0909u));
 }
 
 TEST_F(PsdReader, LayersBecomeFloatersInFileOrderOverTheBottomLayer) {
@@ -128,6 +144,40 @@ TEST_F(PsdReader, LayersBecomeFloatersInFileOrderOverTheBottomLayer) {
   EXPECT_EQ(floaters[1]->floating_flags[2], 0);
   EXPECT_EQ(all_pixels(floaters[1]), std::vector<uint32_t>(24, 0xFF46'505Au));  // no mask channel: mask 255
   EXPECT_EQ(floaters[2]->composite_method, 0);
+}
+
+// Saved as a native file and opened again, the document keeps its layers as they were read.
+TEST_F(PsdReader, ANativeCopyKeepsTheLayersNamesOpacitiesAndMethods) {
+  psd_test_file f;
+  f.layer_section = true;
+  psd_test_layer over = colour_layer(1, 1, 5, 6, 40, 50, 60);
+  over.channels.push_back({-1, plane(4, 5, [](int x, int y) { return x * 40 + y; })});
+  over.blend_key = "diff";
+  over.opacity = 77;
+  over.name = "Over";
+  psd_test_layer dark = colour_layer(3, 0, 8, 2, 7, 8, 9);
+  dark.blend_key = "dark";
+  dark.name = "Dark";
+  f.layers = {colour_layer(0, 0, 8, 8, 10, 20, 30), over, dark};
+  image_record* document = read_psd_file("round.psd", f);
+  ASSERT_NE(document, nullptr);
+  const image_name_info native = spec("round.RIF");
+  ASSERT_TRUE(save_document_as_native(document, &native));
+  image_record* again = read_back("round.RIF");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(all_pixels(again), all_pixels(document));
+  const std::vector<image_record*> before = floaters_of(document), after = floaters_of(again);
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(after[i]->header.name + 1), after[i]->header.name[0]),
+              std::string(reinterpret_cast<char*>(before[i]->header.name + 1), before[i]->header.name[0]));
+    EXPECT_EQ(after[i]->header.bounds, before[i]->header.bounds);
+    EXPECT_EQ(after[i]->opacity, before[i]->opacity);
+    EXPECT_EQ(after[i]->composite_method, before[i]->composite_method);
+    EXPECT_EQ(all_pixels(after[i]), all_pixels(before[i]));
+  }
+  EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(PsdReader, ANegativeLayerCountPutsEveryLayerOverThePaper) {
@@ -193,7 +243,7 @@ TEST_F(PsdReader, SavedPathsBecomeFriskets) {
       {true, {{50, 30}, {150, 30}, {150, 70}, {50, 70}}, false},
   };
   f.resources = {{2000, std::string(70, 'n'), psd_path_data(rings, 100, 200)},
-                 {2001, "Open", psd_path_data({{false, {{5, 5}, {20, 40}, {60, 10}}}}, 100, 200)},
+                 {2001, "Open", psd_path_data({{false, {{5, 5}, {24'000, 40}, {60, 10}}}}, 100, 200)},
                  {2999, "Not a path", psd_path_data(rings, 100, 200)}};
   image_record* document = read_psd_file("paths.psd", f);
   ASSERT_NE(document, nullptr);
@@ -213,6 +263,8 @@ TEST_F(PsdReader, SavedPathsBecomeFriskets) {
   EXPECT_TRUE(frisket_has_polygon(hole));
   EXPECT_EQ(hole->bounds.min.first, 50 << 16);
   frisket_shape* open = frisket_of(document->frisket_ring.prev);
+  // A point far off the image (x 120 times the width) is held within 16,383 pixels.
+  EXPECT_EQ(frisket_controls(open)[1].anchor.x, 16'383 << 16);
   EXPECT_EQ(open->name[0], 4);
   EXPECT_EQ(open->flags & frisket_curve_outline, 0);
   EXPECT_EQ(frisket_controls(open)[2].flags, 0x10000);

@@ -23,9 +23,9 @@ void image_file_reading_start() {
   alloc_path_buffers();
 }
 
-void read_image_file_bytes(const char* name, const uint8_t* data, size_t size) {
-  fuzz_put_file(name, data, size);
-  fuzz_run run;
+namespace {
+
+void read_once(const char* name) {
   init_tile_pool();
   image_name_info spec{0, 0, {}};
   fuzz_pname(name, spec.name);
@@ -34,4 +34,20 @@ void read_image_file_bytes(const char* name, const uint8_t* data, size_t size) {
   if (read_image_by_type(&spec, false, true, &document, &kind)) dispose_image_record(document);
   current_document = nullptr;
   discard_tile_pool();
+}
+
+}  // namespace
+
+void read_image_file_bytes(const char* name, const uint8_t* data, size_t size) {
+  fuzz_put_file(name, data, size);
+  {
+    // These readers make the image before its rows, so a few header bytes can make one larger
+    // than memory: the tile store then pages to its scratch file and keeps that file's slot map,
+    // grown, for later documents. A first read lets it grow; the second is held to its blocks.
+    fuzz_run first;
+    first.allow(fuzz_reader_budget);
+    read_once(name);
+  }
+  fuzz_run run;
+  read_once(name);
 }
