@@ -88,7 +88,7 @@ image_record* read_bmp(const image_name_info* spec, bool replace, bool) {
 
 void bmp_size_probe(short ref_num, int32_t* height, int32_t* width) {
   uint8_t header[file_header_bytes + info_header_bytes];
-  if (!pc_read_header(ref_num, header, sizeof header)) return;
+  if (!read_file_start(ref_num, header, sizeof header)) return;
   *height = int32_t(pc_u32(header + file_header_bytes + 8));
   *width = int32_t(pc_u32(header + file_header_bytes + 4));
 }

@@ -7,18 +7,7 @@
 #include "imagestore/pixels/pixel_rows.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
-#include "toolbox/files.h"
 #include "toolbox/resources.h"
-
-bool pc_read_header(short ref_num, void* bytes, int32_t count) {
-  ParamBlockRec pb{};
-  pb.ioParam.ioRefNum = ref_num;
-  pb.ioParam.ioBuffer = static_cast<Ptr>(bytes);
-  pb.ioParam.ioReqCount = count;
-  pb.ioParam.ioPosMode = fsFromStart;
-  pb.ioParam.ioPosOffset = 0;
-  return PBRead(&pb, false) == noErr && pb.ioParam.ioActCount == count;
-}
 
 bool pc_byte_source::open(int32_t size) {
   capacity = std::clamp(size, 1024, 65'536);

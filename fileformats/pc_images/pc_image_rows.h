@@ -16,10 +16,6 @@ constexpr uint32_t pc_opaque = 0xFF00'0000;
 inline uint16_t pc_u16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 inline uint32_t pc_u32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
-// Reads the header's bytes through the open file's reference from offset 0 (for the size
-// probes); false when the file is shorter.
-bool pc_read_header(short ref_num, void* bytes, int32_t count);
-
 // Bytes pulled one at a time from global_stream through a read buffer, for the run-length
 // codings. Past the end of the data it gives zeros and remembers that it ran dry.
 struct pc_byte_source {

@@ -160,7 +160,7 @@ image_record* read_pcx(const image_name_info* spec, bool replace, bool) {
 
 void pcx_size_probe(short ref_num, int32_t* height, int32_t* width) {
   uint8_t header[header_bytes];
-  if (!pc_read_header(ref_num, header, header_bytes)) return;
+  if (!read_file_start(ref_num, header, header_bytes)) return;
   *height = int32_t(pc_u16(header + 10)) - pc_u16(header + 6) + 1;
   *width = int32_t(pc_u16(header + 8)) - pc_u16(header + 4) + 1;
 }

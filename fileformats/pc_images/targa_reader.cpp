@@ -150,7 +150,7 @@ image_record* read_tga(const image_name_info* spec, bool replace, bool) {
 
 void tga_size_probe(short ref_num, int32_t* height, int32_t* width) {
   uint8_t header[header_bytes];
-  if (!pc_read_header(ref_num, header, header_bytes)) return;
+  if (!read_file_start(ref_num, header, header_bytes)) return;
   *height = pc_u16(header + 14);
   *width = pc_u16(header + 12);
 }

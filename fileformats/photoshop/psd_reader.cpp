@@ -10,7 +10,6 @@
 #include "fileformats/heap_block.h"
 #include "fileformats/image_kinds.h"
 #include "fileformats/open_image_command.h"
-#include "fileformats/pc_images/pc_image_rows.h"
 #include "fileformats/photoshop/psd_document.h"
 #include "fileformats/photoshop/psd_paths.h"
 #include "imagestore/pixels/pixel_rows.h"
@@ -303,7 +302,7 @@ image_record* read_psd(const image_name_info* spec, bool replace, bool whole_doc
 
 void psd_size_probe(short ref_num, int32_t* height, int32_t* width) {
   uint8_t bytes[psd_header_bytes];
-  if (!pc_read_header(ref_num, bytes, psd_header_bytes)) return;
+  if (!read_file_start(ref_num, bytes, psd_header_bytes)) return;
   psd_header header;
   swap_psd_header(bytes, &header);
   if (header.signature != four_cc("8BPS") || header.version != 1) return;
