@@ -30,6 +30,8 @@ struct psd_document {
 
 // Reads count bytes at the stream's position; false when the data ended first.
 bool psd_read(void* bytes, int32_t count);
+// Every row of the document in the paper colour of new images, mask 255; false without memory.
+bool psd_fill_with_paper(const psd_document& d);
 // The progress after a step: the stream position in the file, cancel checks off.
 void psd_progress(const psd_document& d);
 

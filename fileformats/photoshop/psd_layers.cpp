@@ -271,6 +271,12 @@ int16_t read_psd_layers(psd_document* d) {
   if (!buffers.counts.allocate(int64_t(tallest) * 2) || !buffers.values.allocate(widest + 16) ||
       !buffers.coded.allocate(65'536) || !buffers.pixels.allocate(int64_t(widest) * 4 + 16))
     return message_no_memory;
+  // A bottom layer that leaves part of the document bare lies on the paper.
+  if (d->background) {
+    const psd_rect& bottom = layers[0].bounds;
+    const bool bare = bottom.top > 0 || bottom.left > 0 || bottom.bottom < d->height || bottom.right < d->width;
+    if (bare && !psd_fill_with_paper(*d)) return message_no_memory;
+  }
   uint32_t data_at = stream_position(&global_stream);
   for (size_t i = 0; i < layers.size(); ++i) {
     const psd_layer& layer = layers[i];

@@ -145,17 +145,6 @@ void set_resolution(const psd_document& d, image_record* document) {
   document->resolution_unit = per_cm ? 2 : 1;
 }
 
-void fill_with_paper(const psd_document& d, uint32_t* row) {
-  const uint32_t paper = open_image_neighbours.new_image_paper_colour() | 0xFF00'0000u;
-  std::fill(row, row + d.width, paper);
-  for (int32_t y = 0; y < d.height; ++y) {
-    write_pixel_row(&d.document->image_grid, int16_t(y), 0, int16_t(d.width), row);
-    progress.no_cancel_check = 1;
-    update_progress(uint16_t(std::min<int64_t>(int64_t(y) * 65'536 / d.height, progress_complete)));
-    progress.no_cancel_check = 0;
-  }
-}
-
 // The merged image, a stream a channel over slices of the I/O buffer. With a background layer
 // only its alpha channel is read, into the mask byte.
 int16_t read_merged_image(const psd_document& d, uint16_t compression, uint32_t* row) {
@@ -249,7 +238,7 @@ int16_t read_image(psd_document* d, const image_name_info* spec, bool replace, b
     if (const int16_t message = read_psd_layers(d)) return message;
   }
   if (d->paper) {
-    fill_with_paper(*d, row.longs());
+    if (!psd_fill_with_paper(*d)) return message_no_memory;
   } else if (!d->background || d->alpha) {
     stream_seek(&global_stream, d->merged_start + 2);
     if (const int16_t message = read_merged_image(*d, compression, row.longs())) return message;
@@ -262,6 +251,20 @@ int16_t read_image(psd_document* d, const image_name_info* spec, bool replace, b
 }  // namespace
 
 bool psd_read(void* bytes, int32_t count) { return stream_read(&global_stream, bytes, count) == 0; }
+
+bool psd_fill_with_paper(const psd_document& d) {
+  heap_block row;
+  if (!row.allocate(int64_t(d.width) * 4)) return false;
+  const uint32_t paper = open_image_neighbours.new_image_paper_colour() | 0xFF00'0000u;
+  std::fill(row.longs(), row.longs() + d.width, paper);
+  for (int32_t y = 0; y < d.height; ++y) {
+    write_pixel_row(&d.document->image_grid, int16_t(y), 0, int16_t(d.width), row.longs());
+    progress.no_cancel_check = 1;
+    update_progress(uint16_t(std::min<int64_t>(int64_t(y) * 65'536 / d.height, progress_complete)));
+    progress.no_cancel_check = 0;
+  }
+  return true;
+}
 
 void psd_progress(const psd_document& d) {
   progress.no_cancel_check = 1;

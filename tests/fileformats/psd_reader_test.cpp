@@ -196,6 +196,15 @@ TEST_F(PsdReader, ANegativeLayerCountPutsEveryLayerOverThePaper) {
   ASSERT_EQ(floaters.size(), 2u);
   EXPECT_EQ(all_pixels(floaters[0]), std::vector<uint32_t>(64, 0xFF0A'141Eu));
   EXPECT_EQ(all_pixels(floaters[1]), std::vector<uint32_t>{0xFF01'0203u});
+
+  // A bottom layer smaller than the document lies on the paper too.
+  f.negative_count = false;
+  f.layers = {colour_layer(2, 0, 8, 8, 10, 20, 30)};
+  document = read_psd_file("bare.psd", f);
+  ASSERT_NE(document, nullptr);
+  const std::vector<uint32_t> pixels = all_pixels(document);
+  EXPECT_EQ(pixels[0], 0xFF12'3456u);
+  EXPECT_EQ(pixels[2 * 8], 0xFF0A'141Eu);
   open_image_neighbours = saved;
 }
 
