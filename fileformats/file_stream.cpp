@@ -308,3 +308,13 @@ void stream_flush_pending(file_stream* stream) {
 uint32_t stream_write_position(const file_stream* stream) {
   return uint32_t(stream->pb.ioParam.ioPosOffset) + uint32_t(stream->cursor - stream->buffer_start);
 }
+
+bool read_file_start(short ref_num, void* bytes, int32_t count) {
+  ParamBlockRec pb{};
+  pb.ioParam.ioRefNum = ref_num;
+  pb.ioParam.ioBuffer = static_cast<Ptr>(bytes);
+  pb.ioParam.ioReqCount = count;
+  pb.ioParam.ioPosMode = fsFromStart;
+  pb.ioParam.ioPosOffset = 0;
+  return PBRead(&pb, false) == noErr && pb.ioParam.ioActCount == count;
+}

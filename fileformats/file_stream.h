@@ -63,6 +63,10 @@ void stream_flush(file_stream* stream, int32_t count);
 void stream_flush_pending(file_stream* stream);
 uint32_t stream_write_position(const file_stream* stream);
 
+// Reads the first count bytes of the open file through its reference, without a stream (the
+// size probes of the open dialog); false when the file is shorter.
+bool read_file_start(short ref_num, void* bytes, int32_t count);
+
 // The stream the image readers and the writer use: the caller copies the open file's
 // reference into its parameter block.
 extern file_stream global_stream;

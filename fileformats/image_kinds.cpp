@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "fileformats/native_reader.h"
+#include "fileformats/pc_images/pc_image_readers.h"
+#include "fileformats/photoshop/psd_reader.h"
 #include "fileformats/tiff/tiff_reader.h"
 
 namespace {
@@ -50,4 +52,6 @@ void install_image_reader(OSType type, image_reader reader, image_size_probe pro
 void install_image_readers() {
   install_image_reader(four_cc("RIFF"), read_native_image, native_size_probe);
   install_tiff_reader();
+  install_pc_image_readers();
+  install_psd_reader();
 }

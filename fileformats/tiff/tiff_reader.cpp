@@ -8,6 +8,7 @@
 
 #include "fileformats/file_messages.h"
 #include "fileformats/file_stream.h"
+#include "fileformats/heap_block.h"
 #include "fileformats/image_kinds.h"
 #include "fileformats/tiff/tiff_decoders.h"
 #include "fileformats/tiff/tiff_directory.h"
@@ -42,26 +43,6 @@ constexpr int32_t row_buffer_keep_per_pixel = 14;
 constexpr int16_t watch_cursor = 4;
 constexpr int32_t most_planes = 4;
 constexpr uint32_t white_pixel = 0x00FF'FFFF;  // the rows after a failure: white, mask 0
-
-// A block of the heap, released when it goes out of scope.
-struct heap_block {
-  Ptr pointer = nullptr;
-  heap_block() = default;
-  heap_block(const heap_block&) = delete;
-  heap_block& operator=(const heap_block&) = delete;
-  ~heap_block() { release(); }
-  bool allocate(int64_t size) {
-    release();
-    if (size < 0 || size > INT32_MAX) return false;
-    pointer = NewPtrClear(Size(std::max<int64_t>(size, 1)));
-    return pointer != nullptr;
-  }
-  void release() {
-    if (pointer != nullptr) DisposePtr(pointer);
-    pointer = nullptr;
-  }
-  uint8_t* bytes() const { return reinterpret_cast<uint8_t*>(pointer); }
-};
 
 struct tiff_plane {
   heap_block offsets;  // the plane's strip offsets, 32 bits each
@@ -450,10 +431,6 @@ void set_resolution(const tiff_reader_state& s, image_record* document) {
   document->resolution = resolution == 0.0 ? 72.0f : float(resolution);
   document->resolution_unit = s.has_resolution && per_cm ? 2 : 1;
 }
-
-struct io_buffer_release {
-  ~io_buffer_release() { io_buffer_free(); }
-};
 
 }  // namespace
 

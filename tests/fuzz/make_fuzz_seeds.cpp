@@ -2,8 +2,9 @@
 // the program's own writers: native files with every kind of layer item, friskets, notes,
 // guides and rulers; model files in the three header forms; the program's preferences file, a
 // paper library, an interface file and a preview file; recorded pictures; the clipboard's forms;
-// texts for the tokenizer. TIFF files, which the program only reads, are written by libtiff and by
-// the reader tests' builder in every coding and sample layout the reader takes.
+// texts for the tokenizer; BMP, PCX, Targa and Photoshop files of every form their readers read.
+// TIFF files, which the program only reads, are written by libtiff and by the reader tests'
+// builder in every coding and sample layout the reader takes.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -32,6 +33,7 @@
 #include "tests/fileformats/shape_records_switch.h"
 #include "tests/fileformats/tiff_builder.h"
 #include "tests/fileformats/tiff_files.h"
+#include "tests/fuzz/image_file_seeds.h"
 #include "tests/fuzz/native_reading.h"
 #include "tests/scene3d/model_file_writer.h"
 #include "toolbox/files.h"
@@ -431,6 +433,7 @@ int main(int argc, char** argv) {
   write_pictures();
   write_tiff_files();
   write_texts();
+  for (const image_file_seed& seed : image_file_seeds()) put(seed.target, seed.name, seed.bytes);
   fs::remove_all(work);
   return 0;
 }
