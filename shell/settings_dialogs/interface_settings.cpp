@@ -4,7 +4,7 @@
 
 #include "shell/library_files.h"
 #include "shell/settings_dialogs/preference_dialogs.h"
-#include "shell/startup/preferences.h"
+#include "shell/preferences.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"

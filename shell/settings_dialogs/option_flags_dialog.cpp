@@ -2,8 +2,8 @@
 #include "imagestore/tiles/tile_store.h"
 #include "shell/dialog_helpers.h"
 #include "shell/settings_dialogs/preference_dialogs.h"
-#include "shell/startup/app_start.h"
-#include "shell/startup/preferences.h"
+#include "shell/program_state.h"
+#include "shell/preferences.h"
 #include "toolbox/controls.h"
 #include "toolbox/dialogs.h"
 

@@ -1,4 +1,5 @@
 #include "shell/startup/app_start.h"
+#include "shell/program_state.h"
 
 #include <algorithm>
 #include <cstring>
@@ -42,7 +43,7 @@
 #include "shell/main_loop/window_objects.h"
 #include "shell/messages.h"
 #include "shell/settings_dialogs/preference_dialogs.h"
-#include "shell/startup/preferences.h"
+#include "shell/preferences.h"
 #include "shell/startup/program_tablet.h"
 #include "shell/startup/quit.h"
 #include "shell/startup/window_services.h"
@@ -57,17 +58,6 @@
 #include "toolbox/system.h"
 #include "toolbox/windows.h"
 
-uint8_t big_memory;
-int16_t app_resource_file;
-folder_ref program_folder_ref;
-int16_t program_folder_wd;
-int16_t preferences_file = -1;
-Rect main_screen_rect, second_screen_rect;
-uint8_t has_second_screen;
-int16_t screen_key;
-Rect drag_bounds;
-const Rect wide_open_rect = {-16000, -16000, 16000, 16000};
-uint8_t has_fpu;
 startup_hooks startup_hooks_table;
 CCrsrHandle colour_cursor_200;
 

@@ -32,12 +32,14 @@
 #include "palettes/palette_places.h"
 #include "platform/win32/frame_command.h"
 #include "platform/win32/win_help.h"
+#include "scene3d/menus/install_model_menus.h"
 #include "scene3d/mesh_orientation.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
 #include "shell/info_readout/info_readout.h"
 #include "shell/menus/adjust_menus.h"
 #include "shell/menus/file_commands.h"
+#include "shell/menus/install_menus.h"
 #include "shell/menus/menu_bar.h"
 #include "shell/menus/menu_commands.h"
 #include "shell/menus/menu_ids.h"
@@ -46,10 +48,11 @@
 #include "shell/menus/undo_items.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
+#include "shell/settings_dialogs/install_settings_dialogs.h"
 #include "shell/settings_dialogs/new_image_dialog.h"
 #include "shell/startup/app_start.h"
 #include "shell/startup/layer_services.h"
-#include "shell/startup/preferences.h"
+#include "shell/preferences.h"
 #include "shell/startup/program_clipboard.h"
 #include "shell/startup/quit.h"
 #include "shell/window_commands/window_commands.h"
@@ -81,7 +84,7 @@ void register_byte_order() {
   register_program_file_types();
 }
 
-void install_menus() {
+void install_menu_bar() {
   if (!install_program_menus()) {
     report_error(out_of_memory_message);
     ExitToShell();
@@ -186,8 +189,11 @@ void install_frame_help() {
 }  // namespace
 
 void install_program_parts() {
-  startup_hooks_table.install_menus = install_menus;
+  startup_hooks_table.install_menus = install_menu_bar;
   startup_hooks_table.register_resource_byte_order = register_byte_order;
+  install_menus();
+  install_settings_dialogs();
+  install_model_menus();
   install_document_windows();
   install_floaters();
   install_window_commands();

@@ -19,6 +19,7 @@ class MenuUndo : public UndoTest {
     InitMenus();
     resources_ = open_resource_file_at(std::string(TARNWICK_BINARY_DIR) + "/TARNWICK.RSR", fsRdPerm);
     ASSERT_NE(resources_, -1);
+    install_menus();
     ASSERT_TRUE(install_program_menus());
   }
   void TearDown() override {

@@ -1,0 +1,6 @@
+// The model commands of the menus (File > New Model and Render Model to Image, the lighting,
+// map channel, texture, projection, object and import menus, the model's Window and
+// Preferences items) registered with the dispatcher; once at start-up.
+#pragma once
+
+void install_model_menus();
