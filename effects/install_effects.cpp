@@ -1,6 +1,10 @@
 #include "effects/install_effects.h"
 
+#include "brush/clone_source.h"
+#include "brush/pen_store.h"
 #include "effects/area_filter_commands.h"
+#include "effects/box_blur.h"
+#include "effects/clone_source_rows.h"
 #include "effects/effect_neighbours.h"
 #include "effects/image_size/image_size_dialog.h"
 #include "effects/image_size/resample_document.h"
@@ -12,10 +16,14 @@
 #include "imagestore/undo/undo_neighbours.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
+#include "masks/frisk_ren/frisk_ren.h"
 #include "masks/shape_geometry/shape_bounds.h"
 #include "masks/shape_items.h"
 #include "masks/shape_undo.h"
 #include "materials/paper.h"
+#include "scene3d/scene_hooks.h"
+#include "shell/menus/menu_bar.h"
+#include "shell/preferences.h"
 #include "shell/menu_command_registry.h"
 #include "shell/menus/menu_ids.h"
 
@@ -55,4 +63,14 @@ void install_effects() {
     scale_shape_points(shape_of(item), factor);
     return true;
   };
+  effect_hooks.disable_menu_bar = disable_menu_bar;
+  effect_hooks.preferred_unit = [] { return int16_t(pref_u16_le(pref_default_units)); };
+  pen_store_neighbours.fetch_clone_row = fetch_clone_row;
+  frisk_ren_effects.box_blur = box_blur;
+  // A model's pattern texture repeats the clone source.
+  scene_hooks.pattern_size = [](int16_t* height, int16_t* width) {
+    *height = clone_source_image ? clone_source_image->height : 0;
+    *width = clone_source_image ? clone_source_image->width : 0;
+  };
+  scene_hooks.pattern_row = fetch_tiled_row;
 }

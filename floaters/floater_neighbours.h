@@ -77,7 +77,8 @@ constexpr int16_t selection_tool = 6;
 constexpr int16_t floater_adjuster_tool = 7;
 
 // Puts the selection services into the seams of the image store (clearing the selection, the
-// selected items' window rectangle, the floater controls).
+// selected items' window rectangle, the floater controls), and the progress of the floaters'
+// long operations into their own table.
 void install_floaters();
 
 // Calls that the floaters make through the table, each doing without its owner as noted above.

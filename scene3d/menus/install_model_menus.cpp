@@ -1,14 +1,17 @@
 #include "scene3d/menus/install_model_menus.h"
 
 #include "imagestore/windows/document_windows.h"
+#include "imagestore/windows/document_window_neighbours.h"
 #include "scene3d/dialogs/map_channel_dialog.h"
 #include "scene3d/dialogs/model_preferences_dialog.h"
 #include "scene3d/dialogs/new_model_command.h"
 #include "scene3d/dialogs/projection_settings_dialog.h"
 #include "scene3d/menus/model_menu_commands.h"
 #include "scene3d/menus/render_model_to_image.h"
+#include "scene3d/mesh_orientation.h"
 #include "scene3d/render/lighting_commands.h"
 #include "scene3d/render/render_hooks.h"
+#include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/scene_record.h"
 #include "scene3d/windows/model_backgrounds.h"
@@ -16,6 +19,7 @@
 #include "shell/menus/adjust_menus.h"
 #include "shell/menus/menu_bar.h"
 #include "shell/menus/menu_ids.h"
+#include "toolbox/events/events.h"
 
 namespace {
 
@@ -85,6 +89,12 @@ void projection_settings_choice(int16_t item, EventModifiers) {
 void texture_slot_flag_choice(int16_t, EventModifiers) { toggle_texture_slot_flag(); }
 void model_preferences_choice(int16_t, EventModifiers) { model_preferences_dialog(); }
 
+// Command-Shift-K: the current model's selected object made consistent in orientation.
+void orient_selected_object() {
+  int16_t object;
+  if (scene_record* scene = current_scene(); scene && selected_object(&object)) orient_mesh(scene, object);
+}
+
 constexpr menu_command_entry commands[] = {
     {file_menu, file_new_model_item, file_new_model_item, has_model_windows, new_model},
     {lighting_menu_id, lighting_item_sets, lighting_item_sets, lighting_sets_ready, lighting_command},
@@ -107,4 +117,8 @@ constexpr menu_command_entry commands[] = {
 
 }  // namespace
 
-void install_model_menus() { register_menu_commands(commands); }
+void install_model_menus() {
+  register_menu_commands(commands);
+  set_command_shift_action('K', orient_selected_object);
+  scene_hooks.beep = [] { SysBeep(1); };
+}

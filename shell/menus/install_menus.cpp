@@ -1,11 +1,15 @@
 #include "shell/menus/install_menus.h"
 
 #include "floaters/float_command.h"
+#include "floaters/floater_neighbours.h"
 #include "imagestore/image/image_record.h"
+#include "imagestore/layers/layer_neighbours.h"
+#include "imagestore/undo/undo_neighbours.h"
 #include "imagestore/undo/undo_store.h"
 #include "imagestore/windows/document_windows.h"
 #include "materials/paper_commands.h"
 #include "platform/win32/frame_command.h"
+#include "platform/win32/win_help.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/scene_record.h"
 #include "shell/about_dialog.h"
@@ -14,14 +18,20 @@
 #include "shell/menus/adjust_menus.h"
 #include "shell/menus/file_commands.h"
 #include "shell/menus/menu_bar.h"
+#include "shell/menus/menu_commands.h"
 #include "shell/menus/menu_ids.h"
 #include "shell/menus/menu_queries.h"
+#include "shell/menus/undo_items.h"
 #include "shell/menus/undo_levels_dialog.h"
+#include "shell/messages.h"
 #include "toolbox/dialogs.h"
+#include "toolbox/events/events.h"
 #include "toolbox/memory.h"
 #include "toolbox/system.h"
 
 namespace {
+
+constexpr int16_t help_missing_message = 530;
 
 bool has_current_document() { return current_document != nullptr; }
 
@@ -112,4 +122,15 @@ constexpr menu_command_entry commands[] = {
 
 }  // namespace
 
-void install_menus() { register_menu_commands(commands); }
+void install_menus() {
+  register_menu_commands(commands);
+  // The frame's Help menu: its About item runs the application menu's About command, and a help
+  // page that is not in the program's folder is reported.
+  init_help_file_path();
+  set_frame_about_command([] { do_menu_command(menu_choice(application_menu, 1), 0); });
+  set_missing_help_reporter([] { report_error(help_missing_message); });
+  set_dropped_files_proc(open_dropped_files);
+  floater_hooks.adjust_menus = adjust_menus;
+  layer_neighbours.adjust_menus = adjust_menus;
+  undo_neighbours.set_undo_items = set_undo_items;
+}

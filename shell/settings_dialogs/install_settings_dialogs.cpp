@@ -1,5 +1,6 @@
 #include "shell/settings_dialogs/install_settings_dialogs.h"
 
+#include "fileformats/open_image_command.h"
 #include "imagestore/windows/document_windows.h"
 #include "scene3d/scene_hooks.h"
 #include "shell/menu_command_registry.h"
@@ -39,4 +40,7 @@ constexpr menu_command_entry commands[] = {
 
 }  // namespace
 
-void install_settings_dialogs() { register_menu_commands(commands); }
+void install_settings_dialogs() {
+  register_menu_commands(commands);
+  open_image_neighbours.new_image_paper_colour = paper_colour_of_new_images;
+}

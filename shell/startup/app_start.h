@@ -23,7 +23,8 @@ void app_main();
 // False when the program cannot go on (the reason was shown).
 bool init_toolbox();
 void init_application();
-// Every part's procedures put into the tables of the others, as init_application does it.
+// Every part's install step in start-up's order: each fills the tables it serves and registers
+// its commands.
 void install_program();
 
 // The screen key: the main screen's width, except a 640-wide screen whose height is not 480,
