@@ -14,6 +14,7 @@
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
+#include "shell/dialog_helpers.h"
 #include "shell/menu_command_registry.h"
 #include "shell/menus/adjust_menus.h"
 #include "shell/menus/menu_ids.h"
@@ -25,7 +26,6 @@
 #include "toolbox/memory.h"
 #include "toolbox/standard_file.h"
 #include "toolbox/text_utils.h"
-#include "shell/dialog_helpers.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include "masks/shape_undo.h"
 #include "materials/paper.h"
 #include "scene3d/scene_hooks.h"
-#include "shell/menus/menu_bar.h"
-#include "shell/preferences.h"
 #include "shell/menu_command_registry.h"
+#include "shell/menus/menu_bar.h"
 #include "shell/menus/menu_ids.h"
+#include "shell/preferences.h"
 
 namespace {
 

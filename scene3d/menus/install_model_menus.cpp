@@ -1,7 +1,7 @@
 #include "scene3d/menus/install_model_menus.h"
 
-#include "imagestore/windows/document_windows.h"
 #include "imagestore/windows/document_window_neighbours.h"
+#include "imagestore/windows/document_windows.h"
 #include "scene3d/dialogs/map_channel_dialog.h"
 #include "scene3d/dialogs/model_preferences_dialog.h"
 #include "scene3d/dialogs/new_model_command.h"

@@ -7,8 +7,8 @@
 
 #include "effects/install_effects.h"
 #include "effects/video_colours.h"
-#include "imagestore/undo/undo_neighbours.h"
 #include "effects/video_safe_command.h"
+#include "imagestore/undo/undo_neighbours.h"
 #include "shell/menus/menu_commands.h"
 #include "shell/menus/menu_ids.h"
 #include "tests/effects/effects_fixture.h"

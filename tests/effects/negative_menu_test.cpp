@@ -1,6 +1,6 @@
 // Negative chosen from the tone menu, then again through the effects menu's repeat item.
-#include "effects/negative.h"
 #include "effects/install_effects.h"
+#include "effects/negative.h"
 #include "imagestore/undo/undo_neighbours.h"
 #include "shell/menus/effect_repeat.h"
 #include "shell/menus/menu_commands.h"

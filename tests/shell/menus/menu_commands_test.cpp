@@ -1,8 +1,8 @@
 // The dispatcher: the repeat items and the effects they remember, the commands that are built,
 // and the choices that do nothing.
-#include "shell/menus/menu_commands.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "scene3d/render/render_hooks.h"
+#include "shell/menus/menu_commands.h"
 #include "shell/window_commands/window_commands.h"
 #include "tests/shell/menus/menus_fixture.h"
 #include "toolbox/menus/menu_list.h"

@@ -4,9 +4,9 @@
 #include "shell/menus/menu_commands.h"
 #include "shell/menus/menu_services.h"
 #include "shell/menus/undo_items.h"
-#include "toolbox/host/host.h"
 #include "tests/imagestore/undo_fixture.h"
 #include "tests/shell/menus/menus_fixture.h"
+#include "toolbox/host/host.h"
 
 namespace {
 

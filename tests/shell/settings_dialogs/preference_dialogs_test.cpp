@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/program_state.h"
 #include "shell/preferences.h"
+#include "shell/program_state.h"
 #include "tests/shell/startup/preferences_fixture.h"
 #include "toolbox/files.h"
 
