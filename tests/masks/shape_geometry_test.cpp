@@ -4,11 +4,10 @@
 
 #include "masks/shape_geometry/shape_visitor.h"
 #include "masks/shape_install.h"
+#include "tests/masks/frisket_fixtures.h"
 #include "tests/masks/shape_fixtures.h"
 
 namespace {
-
-constexpr Fixed px(double v) { return Fixed(v * 65536); }
 
 class ShapeGeometry : public ::testing::Test {
  protected:

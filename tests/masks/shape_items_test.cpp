@@ -7,13 +7,12 @@
 
 #include "imagestore/layers/layer_items.h"
 #include "masks/shape_install.h"
+#include "tests/masks/frisket_fixtures.h"
 #include "tests/masks/shape_fixtures.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 
 namespace {
-
-constexpr Fixed px(int v) { return Fixed(v) << 16; }
 
 class ShapeItems : public ::testing::Test {
  protected:
