@@ -1,13 +1,16 @@
 // After start-up has put every part's procedures in place, each entry of each table of
 // procedures is installed or named, with what it waits for, in the account of waiting entries;
-// and no entry named there is installed already.
+// and no entry named there is installed already. No menu item has two registered commands.
 #include "shell/startup/hook_account.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "shell/menu_command_registry.h"
 #include "shell/startup/app_start.h"
 #include "tests/toolbox/dialogs_fixture.h"
 #include "toolbox/menus.h"
@@ -64,6 +67,24 @@ TEST_F(HookAccount, EveryEntryIsInstalledOrWaitsForANamedPart) {
       found |= std::strcmp(w.table, table.name) == 0 && w.offset < table.size;
     EXPECT_TRUE(found) << w.table << "." << w.entry;
     EXPECT_GT(std::strlen(w.waits_for), 0u) << w.table << "." << w.entry;
+  }
+}
+
+TEST_F(HookAccount, EveryMenuItemHasAtMostOneRegisteredCommand) {
+  std::vector<const menu_command_entry*> entries;
+  for (std::span<const menu_command_entry> table : registered_command_tables())
+    for (const menu_command_entry& entry : table) entries.push_back(&entry);
+  EXPECT_GT(entries.size(), 40u);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const menu_command_entry& a = *entries[i];
+    EXPECT_NE(a.run, nullptr) << a.menu << "/" << a.first_item;
+    EXPECT_LE(a.first_item, a.last_item) << a.menu << "/" << a.first_item;
+    for (size_t j = i + 1; j < entries.size(); ++j) {
+      const menu_command_entry& b = *entries[j];
+      EXPECT_FALSE(a.menu == b.menu && a.first_item <= b.last_item && b.first_item <= a.last_item)
+          << "menu " << a.menu << ": items " << a.first_item << "-" << a.last_item << " and " << b.first_item << "-"
+          << b.last_item << " are registered twice";
+    }
   }
 }
 
