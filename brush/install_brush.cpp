@@ -10,7 +10,9 @@
 #include "brush/stroke_state.h"
 #include "brush/stroke_tracking.h"
 #include "brush/wet_diffusion.h"
+#include "imagestore/windows/current_tool.h"
 #include "imagestore/windows/document_window_neighbours.h"
+#include "imagestore/windows/tool_registry.h"
 #include "masks/frisket_state.h"
 #include "shell/menus/adjust_menus.h"
 #include "shell/menus/menu_bar.h"
@@ -40,6 +42,8 @@ void stroke_end() {
 }
 bool stroke_down(EventRecord* event) { return track_stroke_down(event); }
 
+constexpr tool_entry painting[] = {{painting_tool, 'b', tool_window::document_or_model}};
+
 }  // namespace
 
 void install_brush() {
@@ -50,6 +54,7 @@ void install_brush() {
   install_image_hose();
   install_wet_layer();
   init_dither_noise();
+  register_tools(painting);
   document_hooks.track_stroke_down = stroke_down;
   document_hooks.stroke = {stroke_active, stroke_step, stroke_end};
   document_hooks.cancel_straight_line = cancel_straight_line;
