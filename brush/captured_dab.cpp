@@ -9,6 +9,8 @@
 #include "imagestore/image/image_record.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/tiles/tile_store.h"
+#include "shell/menu_command_registry.h"
+#include "shell/resource_ids.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 
@@ -132,7 +134,14 @@ uint8_t sample_captured_dab(Fixed x, Fixed y) {
   return uint8_t(left + ((right - left) * fx >> 15));
 }
 
+namespace {
+bool has_current_document() { return current_document != nullptr; }
+void capture_dab_command(int16_t, EventModifiers) { capture_dab(); }
+constexpr menu_command_entry commands[] = {{brushes_menu, 2, 2, has_current_document, capture_dab_command}};
+}  // namespace
+
 void install_captured_dab() {
+  register_menu_commands(commands);
   brush_services.captured_dab_exists = captured_dab_present;
   brush_services.captured_dab_size = captured_dab_dimensions;
   brush_services.sample_captured_dab = sample_captured_dab;

@@ -14,6 +14,10 @@
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
+#include "shell/dialog_helpers.h"
+#include "shell/menu_command_registry.h"
+#include "shell/menus/adjust_menus.h"
+#include "shell/resource_ids.h"
 #include "shell/messages.h"
 #include "shell/new_items.h"
 #include "toolbox/cursors.h"
@@ -22,7 +26,6 @@
 #include "toolbox/memory.h"
 #include "toolbox/standard_file.h"
 #include "toolbox/text_utils.h"
-#include "shell/dialog_helpers.h"
 
 namespace {
 
@@ -260,7 +263,20 @@ bool make_image_hose(cruiser* item) {
   return true;
 }
 
+namespace {
+void load_hose_command(int16_t, EventModifiers) { load_image_hose(); }
+bool has_current_item() { return current_document != nullptr && current_document->current_item != nullptr; }
+void make_hose_command(int16_t, EventModifiers) {
+  if (make_image_hose(current_document->current_item)) adjust_menus();
+}
+constexpr menu_command_entry commands[] = {
+    {image_hose_menu, 3, 3, nullptr, load_hose_command},
+    {image_hose_menu, 4, 4, has_current_item, make_hose_command},
+};
+}  // namespace
+
 void install_image_hose() {
+  register_menu_commands(commands);
   stroke_neighbours.paint_hose_item = [](image_record* image, const Fixed position[2], Fixed s1, Fixed s2, Fixed s3,
                                          Rect* rect) { return paint_hose_item(image, position, s1, s2, s3, rect, true); };
   document_hooks.needs_image_hose = hose_needed_and_missing;

@@ -1,18 +1,59 @@
 #include "effects/install_effects.h"
 
-#include "effects/image_size/image_size_dialog.h"
+#include "brush/clone_source.h"
+#include "brush/pen_store.h"
+#include "effects/area_filter_commands.h"
+#include "effects/box_blur.h"
+#include "effects/clone_source_rows.h"
 #include "effects/effect_neighbours.h"
+#include "effects/image_size/image_size_dialog.h"
 #include "effects/image_size/resample_document.h"
+#include "effects/negative.h"
 #include "effects/resampling/cubic_weights.h"
 #include "effects/resampling/texture_map_scaling.h"
+#include "effects/video_colours.h"
+#include "effects/video_safe_command.h"
 #include "imagestore/undo/undo_neighbours.h"
 #include "imagestore/windows/document_window_neighbours.h"
+#include "imagestore/windows/document_windows.h"
+#include "masks/frisk_ren/frisk_ren.h"
 #include "masks/shape_geometry/shape_bounds.h"
 #include "masks/shape_items.h"
 #include "masks/shape_undo.h"
 #include "materials/paper.h"
+#include "scene3d/scene_hooks.h"
+#include "shell/menu_command_registry.h"
+#include "shell/menus/menu_bar.h"
+#include "shell/resource_ids.h"
+#include "shell/preferences.h"
+
+namespace {
+
+bool has_current_document() { return current_document != nullptr; }
+void negative_menu_command(int16_t, EventModifiers) { negative_command(); }
+void image_size_menu_command(int16_t, EventModifiers) { image_size_command(); }
+void blur_sharpen_command(int16_t item, EventModifiers) {
+  if (item == elliptic_blur_item) elliptic_blur_command();
+  else if (item == sharpen_item) sharpen_command();
+  else area_average_command();
+}
+void high_pass_menu_command(int16_t, EventModifiers) { high_pass_command(); }
+void video_safe_menu_command(int16_t item, EventModifiers) {
+  video_safe_command(item == video_ntsc_item ? video_ntsc : video_pal);
+}
+
+constexpr menu_command_entry commands[] = {
+    {tone_menu, negative_item, negative_item, has_current_document, negative_menu_command},
+    {canvas_menu, image_size_item, image_size_item, has_current_document, image_size_menu_command},
+    {focus_menu, elliptic_blur_item, average_areas_item, has_current_document, blur_sharpen_command},
+    {special_menu, high_pass_item, high_pass_item, has_current_document, high_pass_menu_command},
+    {special_menu, video_ntsc_item, video_pal_item, video_safe_ready, video_safe_menu_command},
+};
+
+}  // namespace
 
 void install_effects() {
+  register_menu_commands(commands);
   build_cubic_weights();
   set_texture_scaler(scale_texture_map);
   undo_neighbours.refresh_view = refresh_resized_document;
@@ -22,4 +63,14 @@ void install_effects() {
     scale_shape_points(shape_of(item), factor);
     return true;
   };
+  effect_hooks.disable_menu_bar = disable_menu_bar;
+  effect_hooks.preferred_unit = [] { return int16_t(pref_u16_le(pref_default_units)); };
+  pen_store_neighbours.fetch_clone_row = fetch_clone_row;
+  frisk_ren_effects.box_blur = box_blur;
+  // A model's pattern texture repeats the clone source.
+  scene_hooks.pattern_size = [](int16_t* height, int16_t* width) {
+    *height = clone_source_image ? clone_source_image->height : 0;
+    *width = clone_source_image ? clone_source_image->width : 0;
+  };
+  scene_hooks.pattern_row = fetch_tiled_row;
 }

@@ -8,6 +8,8 @@
 #include "floaters/shape_floaters.h"
 #include "imagestore/image/image_neighbours.h"
 #include "imagestore/layers/layer_neighbours.h"
+#include "shell/progress.h"
+#include "shell/progress_messages.h"
 
 floater_neighbours floater_hooks = {};
 
@@ -17,6 +19,10 @@ void install_floaters() {
   layer_neighbours.release_image_item = release_image_record;
   layer_neighbours.update_floater_controls = [] { update_floater_controls(1); };
   install_shape_floaters();
+  floater_hooks.begin_progress = begin_progress_message;
+  floater_hooks.update_progress = update_progress_fraction;
+  floater_hooks.end_progress = end_progress;
+  floater_hooks.block_cancel = block_progress_cancel;
 }
 
 void deactivate_record_friskets(image_record* record) { deactivate_frisket_ring(&record->frisket_ring); }

@@ -82,7 +82,8 @@ struct floater_neighbours {
 extern floater_neighbours floater_hooks;
 
 // Puts the selection services into the seams of the image store (clearing the selection, the
-// selected items' window rectangle, the floater controls).
+// selected items' window rectangle, the floater controls), and the progress of the floaters'
+// long operations into their own table.
 void install_floaters();
 
 // Calls that the floaters make through the table, each doing without its owner as noted above.

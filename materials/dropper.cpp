@@ -3,7 +3,9 @@
 #include "imagestore/compositing/layer_compositing.h"
 #include "imagestore/view/view_services.h"
 #include "imagestore/view/view_transform.h"
+#include "imagestore/windows/current_tool.h"
 #include "imagestore/windows/document_window_neighbours.h"
+#include "imagestore/windows/tool_registry.h"
 #include "materials/current_colours.h"
 #include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
@@ -29,6 +31,8 @@ void pick_at(Point local) {
                                        : composite_pixel_at(dropper.image, at.h, at.v) & 0xFFFFFF;
   dropper_pick(pixel, dropper.shift);
 }
+
+constexpr tool_entry dropper_tools[] = {{dropper_tool, 'd', tool_window::document_or_model}};
 
 }  // namespace
 
@@ -57,6 +61,7 @@ void dropper_mouse_drag() {
 void dropper_mouse_up() { dropper.dragging = false; }
 
 void install_dropper() {
+  register_tools(dropper_tools);
   document_hooks.dropper_mouse_down = dropper_mouse_down;
   document_hooks.dropper = {dropper_dragging, dropper_mouse_drag, dropper_mouse_up};
 }

@@ -4,6 +4,7 @@
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
 #include "masks/frisket_state.h"
+#include "materials/colour_palette_math.h"
 #include "materials/current_colours.h"
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
@@ -13,6 +14,7 @@
 #include "scene3d/render/render_hooks.h"
 #include "shell/dialog_popups.h"
 #include "shell/menus/menu_queries.h"
+#include "shell/preferences.h"
 #include "shell/sliders.h"
 #include "toolbox/quickdraw.h"
 
@@ -63,4 +65,5 @@ void install_palettes() {
   document_hooks.sync_zoom_popups = sync_zoom_popups;
   menu_neighbours.enable_zoom_popups = enable_zoom_popups;
   render_hooks.palette_click_in_modal = palette_click_in_modal;
+  palette_neighbours.colour_display_mode = [] { return colour_display_mode(preferences[pref_flags]); };
 }

@@ -6,6 +6,7 @@
 #include "imagestore/windows/document_input.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
+#include "imagestore/windows/tool_registry.h"
 #include "shell/main_loop/event_loop.h"
 #include "toolbox/menus.h"
 #include "toolbox/quickdraw.h"
@@ -112,37 +113,20 @@ void choose_tool(int16_t tool) {
   if (select_tool(tool)) document_hooks.sync_tool_group();
 }
 
-// The tool letters: b c d f m t v with a document or model window current; r and l only with
-// the document window in front; o and i only with the model window in front. A tool not built
-// yet is refused without a word.
+// The letters of the registered tools, each offered where its window is current or in front.
+// A tool not built yet is refused without a word.
 bool tool_letter(uint8_t character) {
-  enum class needs : uint8_t { document_or_model, document_in_front, model_in_front };
-  struct letter_tool {
-    uint8_t letter;
-    int16_t tool;
-    needs window;
-  };
-  static constexpr letter_tool letters[] = {
-      {'b', painting_tool, needs::document_or_model}, {'c', bucket_tool, needs::document_or_model},
-      {'d', dropper_tool, needs::document_or_model},  {'f', adjuster_tool, needs::document_or_model},
-      {'m', magnifier_tool, needs::document_or_model}, {'t', text_tool, needs::document_or_model},
-      {'v', rotation_tool, needs::document_or_model}, {'r', selection_tool, needs::document_in_front},
-      {'l', frisket_tool, needs::document_in_front},  {'o', model_tool_9, needs::model_in_front},
-      {'i', model_tool_12, needs::model_in_front},
-  };
-  for (const letter_tool& entry : letters) {
-    if (entry.letter != character) continue;
-    const WindowPtr model = model_window();
-    const bool offered = entry.window == needs::document_or_model   ? document() != nullptr || model != nullptr
-                         : entry.window == needs::document_in_front ? document_in_front()
-                                                                    : model && model == active_content_window;
-    if (offered) {
-      if (entry.tool == painting_tool) document_hooks.cancel_straight_line();
-      choose_tool(entry.tool);
-    }
-    return true;
+  const tool_entry* entry = tool_of_letter(character);
+  if (!entry) return false;
+  const WindowPtr model = model_window();
+  const bool offered = entry->window == tool_window::document_or_model   ? document() != nullptr || model != nullptr
+                       : entry->window == tool_window::document_in_front ? document_in_front()
+                                                                         : model && model == active_content_window;
+  if (offered) {
+    if (entry->tool == painting_tool) document_hooks.cancel_straight_line();
+    choose_tool(entry->tool);
   }
-  return false;
+  return true;
 }
 
 void plain_key(EventRecord* event, uint8_t character) {

@@ -7,6 +7,7 @@
 #include "scene3d/render/texture_images.h"
 #include "scene3d/render/view_rasterizer.h"
 #include "scene3d/scene_hooks.h"
+#include "shell/program_state.h"
 #include "toolbox/color_picker.h"
 
 render_hooks_table render_hooks{};
@@ -24,4 +25,5 @@ void install_renderer() {
   render_hooks.pick_color = [](ConstStr255Param prompt, const RGBColor& preset, RGBColor& chosen) {
     return GetColor(Point{0, 0}, prompt, &preset, &chosen) != 0;
   };
+  render_hooks.preferences_file = [] { return preferences_file; };
 }

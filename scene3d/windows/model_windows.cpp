@@ -11,8 +11,8 @@
 #include "scene3d/render/shading_tables.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/triangle_store.h"
-#include "scene3d/windows/model_backgrounds.h"
 #include "scene3d/view_buffers.h"
+#include "scene3d/windows/model_backgrounds.h"
 #include "shell/main_loop/event_loop.h"
 #include "shell/messages.h"
 #include "shell/rings.h"
@@ -122,6 +122,7 @@ void install_model_windows() {
   render_hooks.model_window_port = [](scene_record* scene) { return scene->window ? window_port(scene) : nullptr; };
   render_hooks.window_redrawn = window_redrawn;
   render_hooks.invalidate_window = invalidate_window;
+  scene_hooks.document_with_window = [](int16_t n) { return n < window_order_capacity ? window_order_list[n] : nullptr; };
   install_texture_documents();
 }
 

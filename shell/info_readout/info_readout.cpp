@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "imagestore/image/image_record.h"
+#include "imagestore/windows/document_window_neighbours.h"
 #include "shell/ui_font.h"
 #include "shell/units.h"
 #include "toolbox/events/events.h"
@@ -128,3 +129,5 @@ void draw_info_readout() {
   }
   SetPort(document_window);
 }
+
+void install_info_readout() { document_hooks.draw_info_readout = draw_info_readout; }

@@ -31,3 +31,6 @@ Rect place_info_readout(const Rect& content);
 
 // Shows the read-out of the current document while the mouse button is down.
 void draw_info_readout();
+
+// The document windows show the read-out through their table of procedures; once at start-up.
+void install_info_readout();

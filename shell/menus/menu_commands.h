@@ -1,19 +1,12 @@
-// The menu dispatcher: a table from (menu id, item) to the command of the subsystem that owns
-// it, with the condition under which the command can run. A command is in the table once its
-// code exists; an item without an entry does nothing and adjust_menus dims it.
+// The menu dispatcher: from (menu id, item) to the command that the subsystem owning it
+// registered (shell/menu_command_registry.h), with the condition under which it can run. An
+// item without a command does nothing and adjust_menus dims it.
 #pragma once
 
 #include <cstdint>
 
+#include "shell/menu_command_registry.h"
 #include "toolbox/events/events.h"
-
-struct menu_command_entry {
-  int16_t menu;
-  int16_t first_item;
-  int16_t last_item;
-  bool (*runnable)();  // none: whenever its menu item is enabled
-  void (*run)(int16_t item, EventModifiers modifiers);
-};
 
 // The entry of the item (the File menu's copy, Exit and the zoom menu's item are looked up as
 // the items they stand for); none when the item has no command yet.

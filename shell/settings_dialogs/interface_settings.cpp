@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "shell/library_files.h"
+#include "shell/preferences.h"
 #include "shell/settings_dialogs/preference_dialogs.h"
-#include "shell/startup/preferences.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"

@@ -1,9 +1,9 @@
 // The option flags (dialog 53): the memory options of the preferences record.
 #include "imagestore/tiles/tile_store.h"
 #include "shell/dialog_helpers.h"
+#include "shell/preferences.h"
+#include "shell/program_state.h"
 #include "shell/settings_dialogs/preference_dialogs.h"
-#include "shell/startup/app_start.h"
-#include "shell/startup/preferences.h"
 #include "toolbox/controls.h"
 #include "toolbox/dialogs.h"
 

@@ -1,55 +1,49 @@
 #include "shell/startup/app_start.h"
 
-#include <algorithm>
-#include <cstring>
 #include <filesystem>
-#include <iterator>
 
-#include "brush/bristle_strokes.h"
-#include "brush/brush_methods.h"
-#include "brush/captured_dab.h"
-#include "brush/image_hose_commands.h"
-#include "brush/point_pattern.h"
+#include "brush/install_brush.h"
 #include "brush/start_brush.h"
-#include "brush/wet_diffusion.h"
+#include "effects/install_effects.h"
 #include "fileformats/document_files.h"
+#include "fileformats/install_fileformats.h"
+#include "floaters/floater_neighbours.h"
 #include "imagestore/density_tables.h"
-#include "imagestore/image/image_neighbours.h"
-#include "imagestore/tiles/tile_neighbours.h"
+#include "imagestore/install_image_store.h"
 #include "imagestore/tiles/tile_store.h"
 #include "imagestore/undo/undo_store.h"
-#include "imagestore/view/display_buffers.h"
+#include "imagestore/windows/document_windows.h"
 #include "masks/frisket_install.h"
-#include "masks/frisket_records.h"
-#include "masks/frisket_state.h"
 #include "masks/shape_install.h"
 #include "masks/shape_items.h"
-#include "materials/colour_palette_math.h"
 #include "materials/current_colours.h"
-#include "materials/dropper.h"
+#include "materials/install_materials.h"
 #include "materials/paper_library.h"
 #include "palettes/button_pieces.h"
 #include "palettes/palette_backgrounds.h"
 #include "palettes/palette_install.h"
-#include "palettes/palette_neighbours.h"
 #include "palettes/palette_places.h"
 #include "scene3d/dialogs/model_preferences.h"
-#include "scene3d/render/render_hooks.h"
+#include "scene3d/menus/install_model_menus.h"
 #include "scene3d/model_painting/model_painting.h"
+#include "scene3d/render/render_hooks.h"
 #include "scene3d/windows/model_windows.h"
 #include "shell/about_dialog.h"
-#include "shell/menus/adjust_menus.h"
-#include "shell/resource_ids.h"
-#include "shell/units.h"
-#include "shell/startup/program_parts.h"
+#include "shell/info_readout/info_readout.h"
 #include "shell/main_loop/event_loop.h"
 #include "shell/main_loop/window_objects.h"
+#include "shell/menus/adjust_menus.h"
+#include "shell/menus/install_menus.h"
 #include "shell/messages.h"
+#include "shell/preferences.h"
+#include "shell/program_state.h"
+#include "shell/settings_dialogs/install_settings_dialogs.h"
 #include "shell/settings_dialogs/preference_dialogs.h"
-#include "shell/startup/preferences.h"
+#include "shell/startup/program_parts.h"
 #include "shell/startup/program_tablet.h"
 #include "shell/startup/quit.h"
-#include "shell/startup/window_services.h"
+#include "shell/units.h"
+#include "shell/window_commands/window_commands.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/files.h"
 #include "toolbox/host/program_folder.h"
@@ -61,17 +55,6 @@
 #include "toolbox/system.h"
 #include "toolbox/windows.h"
 
-uint8_t big_memory;
-int16_t app_resource_file;
-folder_ref program_folder_ref;
-int16_t program_folder_wd;
-int16_t preferences_file = -1;
-Rect main_screen_rect, second_screen_rect;
-uint8_t has_second_screen;
-int16_t screen_key;
-Rect drag_bounds;
-const Rect wide_open_rect = {-16000, -16000, 16000, 16000};
-uint8_t has_fpu;
 startup_hooks startup_hooks_table;
 CCrsrHandle colour_cursor_200;
 
@@ -194,38 +177,6 @@ DialogPtr show_splash() {
   return splash;
 }
 
-void install_subsystems() {
-  install_palettes();
-  palette_neighbours.colour_display_mode = [] { return colour_display_mode(preferences[pref_flags]); };
-  init_tile_display_buffers();
-  install_undo_store();
-  install_renderer();
-  install_model_windows();
-  install_model_painting();
-  install_brush_methods();
-  install_bristle_strokes();
-  install_point_pattern();
-  install_captured_dab();
-  install_image_hose();
-  install_wet_layer();
-  init_dither_noise();
-  install_dropper();
-  install_model_preferences();
-  image_neighbours.free_frisket_ring = free_frisket_ring;
-  install_friskets();
-  install_shapes();
-  frisket_hooks.select_span_procs = select_span_procs;
-  image_neighbours.preferred_unit = [] { return int16_t(pref_u16_le(pref_default_units)); };
-  render_hooks.preferences_file = [] { return preferences_file; };
-  tile_neighbours.scratch_volume_name = [](StringPtr name) {
-    const uint8_t length = std::min<uint8_t>(preferences[pref_scratch_volume], 31);
-    std::memcpy(name, preferences + pref_scratch_volume, size_t(length) + 1);
-    name[0] = length;
-  };
-  tile_neighbours.half_pool_target = [] { return (pref_u16_le(pref_memory_flags) & 1) != 0; };
-  tile_neighbours.big_memory = [] { return big_memory != 0; };
-}
-
 // The default libraries in their order (brushes, papers, portfolio, patterns, image hoses, each
 // as it is built): one that cannot be opened is reported by its opener and the next is tried;
 // when any failed, the program ends once all were tried.
@@ -323,11 +274,30 @@ void init_application() {
   adjust_menus();
 }
 
+// Each part fills the tables it serves from its own install step, in the order of start-up:
+// start-up's own tables first, then from the image store up to the menus and dialogs.
 void install_program() {
   set_main_loop_services(&program_loop_services);
-  install_program_parts();
-  install_window_services(&program_loop_services);
-  install_subsystems();
+  install_palettes();
+  install_startup();
+  install_image_store();
+  install_document_windows();
+  install_friskets();
+  install_shapes();
+  install_floaters();
+  install_materials();
+  install_brush();
+  install_fileformats();
+  install_effects();
+  install_renderer();
+  install_model_windows();
+  install_model_painting();
+  install_model_preferences();
+  install_model_menus();
+  install_info_readout();
+  install_menus();
+  install_settings_dialogs();
+  install_window_commands();
 }
 
 void app_main() {

@@ -1,26 +1,13 @@
 // The program's start: the toolbox, the program's folder and resources, the system check,
-// then the application's own start-up in its fixed order, and the main event loop.
+// then the application's own start-up in its fixed order, and the main event loop. Start-up
+// fills the program's global state (shell/program_state.h).
 #pragma once
 
 #include <cstdint>
 
 #include "shell/procedure_tables.h"
-#include "shell/startup/saved_folders.h"
 #include "toolbox/cursors.h"
 #include "toolbox/types.h"
-
-// Start-up fills these; many parts read them later.
-extern uint8_t big_memory;  // more than 7,000,000 bytes could be had at start
-extern int16_t app_resource_file;
-extern folder_ref program_folder_ref;
-extern int16_t program_folder_wd;
-extern int16_t preferences_file;  // -1 until it is open
-extern Rect main_screen_rect, second_screen_rect;
-extern uint8_t has_second_screen;
-extern int16_t screen_key;  // selects the stored palette layout
-extern Rect drag_bounds;
-extern const Rect wide_open_rect;
-extern uint8_t has_fpu;
 
 // What start-up calls in parts that are being built elsewhere; an entry not installed does nothing.
 struct startup_hooks {
@@ -37,7 +24,8 @@ void app_main();
 // False when the program cannot go on (the reason was shown).
 bool init_toolbox();
 void init_application();
-// Every part's procedures put into the tables of the others, as init_application does it.
+// Every part's install step in start-up's order: each fills the tables it serves and registers
+// its commands.
 void install_program();
 
 // The screen key: the main screen's width, except a 640-wide screen whose height is not 480,

@@ -1,10 +1,10 @@
-// Connects the parts of the program that were built apart: the menus and their services, the
-// resource byte order, document windows with the painting tool and the save question, the
-// floaters, the File commands, the model files and the pen input.
+// Start-up's own part of the connections: its table (the menu bar, the resource byte order),
+// quitting and closing, the main loop's services and the clipboard; then the pen input and the
+// launch document, which start-up runs later in its order.
 #pragma once
 
-// Installs every connection that start-up makes before the subsystems start.
-void install_program_parts();
+// Installs start-up's own procedures and the others' procedures into start-up's own tables.
+void install_startup();
 // After the tablet driver is open: the pen sample queue and the stroke buffer (their failure
 // ends the program after message 11).
 void start_pen_input();

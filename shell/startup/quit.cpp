@@ -3,10 +3,11 @@
 #include "imagestore/image/image_record.h"
 #include "imagestore/tiles/tile_store.h"
 #include "shell/messages.h"
+#include "shell/program_state.h"
 #include "shell/resource_ids.h"
+#include "shell/saved_folders.h"
 #include "shell/startup/app_start.h"
 #include "shell/startup/program_tablet.h"
-#include "shell/startup/saved_folders.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/resources.h"
 

@@ -4,7 +4,7 @@
 #include "materials/current_colours.h"
 #include "materials/paper.h"
 #include "scene3d/windows/model_windows.h"
-#include "shell/startup/preferences.h"
+#include "shell/preferences.h"
 #include "shell/startup/quit.h"
 
 namespace {

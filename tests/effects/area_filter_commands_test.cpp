@@ -5,8 +5,10 @@
 
 #include <vector>
 
+#include "effects/install_effects.h"
 #include "effects/video_colours.h"
 #include "effects/video_safe_command.h"
+#include "imagestore/undo/undo_neighbours.h"
 #include "shell/menus/menu_commands.h"
 #include "shell/resource_ids.h"
 #include "tests/effects/effects_fixture.h"
@@ -21,8 +23,11 @@ class AreaFilterCommandsTest : public EffectsTest {
     screen.open();
     document = make_flat_document(24, 32);
     saved_settings = area_settings;
+    saved_undo_neighbours = undo_neighbours;
+    install_effects();
   }
   void TearDown() override {
+    undo_neighbours = saved_undo_neighbours;
     area_settings = saved_settings;
     free_video_colour_tables();
     screen.close();
@@ -36,6 +41,7 @@ class AreaFilterCommandsTest : public EffectsTest {
   headless_dialogs screen;
   image_record* document = nullptr;
   area_filter_settings saved_settings{};
+  undo_store_neighbours saved_undo_neighbours{};
 };
 
 TEST_F(AreaFilterCommandsTest, EachFilterChangesOnlyTheMarqueeAndUndoes) {

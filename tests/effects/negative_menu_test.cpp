@@ -1,5 +1,7 @@
 // Negative chosen from the tone menu, then again through the effects menu's repeat item.
+#include "effects/install_effects.h"
 #include "effects/negative.h"
+#include "imagestore/undo/undo_neighbours.h"
 #include "shell/menus/effect_repeat.h"
 #include "shell/menus/menu_commands.h"
 #include "shell/resource_ids.h"
@@ -20,12 +22,16 @@ class NegativeMenuTest : public FloatersTest {
     InitGraf();
     InitWindows();
     InitMenus();
+    saved_undo_neighbours = undo_neighbours;
+    install_effects();
   }
   void TearDown() override {
+    undo_neighbours = saved_undo_neighbours;
     events_reset();
     screen_close();
     FloatersTest::TearDown();
   }
+  undo_store_neighbours saved_undo_neighbours{};
 };
 
 TEST_F(NegativeMenuTest, TheToneMenuRunsNegativeAndTheRepeatItemRunsItAgain) {

@@ -8,6 +8,7 @@
 #include "imagestore/view/view_transform.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/windows/document_input.h"
+#include "imagestore/windows/tool_registry.h"
 #include "tests/imagestore/document_windows_fixture.h"
 
 namespace {
@@ -24,8 +25,15 @@ struct seen_calls {
 };
 seen_calls seen;
 
+// The letters of the tools that this file installs stand-ins for.
+constexpr tool_entry stand_in_tools[] = {
+    {painting_tool, 'b', tool_window::document_or_model},
+    {dropper_tool, 'd', tool_window::document_or_model},
+};
+
 void install_tools() {
   seen = seen_calls{};
+  register_tools(stand_in_tools);
   document_hooks.dropper_mouse_down = [](EventRecord*, image_record* image) {
     seen.calls.push_back("dropper");
     seen.dropper_image = image;

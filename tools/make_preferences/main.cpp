@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/startup/preferences.h"
-#include "shell/startup/saved_folders.h"
+#include "shell/preferences.h"
+#include "shell/saved_folders.h"
 #include "toolbox/files.h"
 #include "toolbox/resources.h"
 

@@ -1,7 +1,9 @@
 // The dispatcher: the repeat items and the effects they remember, the commands that are built,
 // and the choices that do nothing.
-#include "shell/menus/menu_commands.h"
+#include "imagestore/windows/document_window_neighbours.h"
 #include "scene3d/render/render_hooks.h"
+#include "shell/menus/menu_commands.h"
+#include "shell/window_commands/window_commands.h"
 #include "tests/shell/menus/menus_fixture.h"
 #include "toolbox/menus/menu_list.h"
 
@@ -61,12 +63,16 @@ TEST_F(MenuCommands, TheWindowMenusFirstItemHidesAndShowsThePalettes) {
 }
 
 TEST_F(MenuCommands, ExitAndTheFileMenusCopyAreLookedUpAsTheirItems) {
+  const document_window_neighbours saved = document_hooks;
+  install_window_commands();
+  EXPECT_NE(find_menu_command(window_menu, 4), nullptr);
   EXPECT_EQ(find_menu_command(file_menu, file_exit_item), find_menu_command(file_menu, file_quit_item));
   EXPECT_EQ(find_menu_command(file_menu_copy, 3), find_menu_command(file_menu, 3));
   EXPECT_EQ(find_menu_command(zoom_menu, 2), find_menu_command(window_menu, 4));
   EXPECT_EQ(find_menu_command(zoom_menu, 1), nullptr);
   EXPECT_NE(find_menu_command(edit_menu, edit_undo), nullptr);
   EXPECT_EQ(find_menu_command(file_menu, file_print_setup_item), nullptr);
+  document_hooks = saved;
 }
 
 TEST_F(MenuCommands, ChoicesWithoutACommandChangeNothingAndUnhighlightTheMenu) {

@@ -4,9 +4,9 @@
 #include "shell/menus/menu_commands.h"
 #include "shell/menus/menu_services.h"
 #include "shell/menus/undo_items.h"
-#include "toolbox/host/host.h"
 #include "tests/imagestore/undo_fixture.h"
 #include "tests/shell/menus/menus_fixture.h"
+#include "toolbox/host/host.h"
 
 namespace {
 
@@ -19,6 +19,7 @@ class MenuUndo : public UndoTest {
     InitMenus();
     resources_ = open_resource_file_at(std::string(TARNWICK_BINARY_DIR) + "/TARNWICK.RSR", fsRdPerm);
     ASSERT_NE(resources_, -1);
+    install_menus();
     ASSERT_TRUE(install_program_menus());
   }
   void TearDown() override {

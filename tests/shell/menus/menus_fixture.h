@@ -8,16 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "effects/install_effects.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/undo/undo_neighbours.h"
+#include "scene3d/menus/install_model_menus.h"
 #include "scene3d/scene_record.h"
 #include "shell/main_loop/window_objects.h"
 #include "shell/menus/adjust_menus.h"
 #include "shell/menus/effect_repeat.h"
+#include "shell/menus/install_menus.h"
 #include "shell/menus/menu_bar.h"
 #include "shell/menus/menu_queries.h"
 #include "shell/resource_ids.h"
 #include "shell/rings.h"
+#include "shell/settings_dialogs/install_settings_dialogs.h"
 #include "tests/shell/window_objects_fixture.h"
 #include "toolbox/menus.h"
 #include "toolbox/resources.h"
@@ -57,6 +61,10 @@ class MenusTest : public ::testing::Test {
     ASSERT_NE(resources_, -1);
     last_effect = {surface_menu, 3};
     previous_effect = {focus_menu, 1};
+    install_menus();
+    install_settings_dialogs();
+    install_model_menus();
+    install_effects();
     ASSERT_TRUE(install_program_menus());
   }
 

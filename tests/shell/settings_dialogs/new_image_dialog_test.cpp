@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "shell/startup/preferences.h"
+#include "shell/preferences.h"
 #include "shell/units.h"
 #include "tests/shell/startup/preferences_fixture.h"
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "shell/startup/app_start.h"
-#include "shell/startup/preferences.h"
+#include "shell/preferences.h"
+#include "shell/program_state.h"
 #include "tests/shell/startup/preferences_fixture.h"
 #include "toolbox/files.h"
 

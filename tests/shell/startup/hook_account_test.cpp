@@ -1,13 +1,17 @@
 // After start-up has put every part's procedures in place, each entry of each table of
 // procedures is installed or named, with what it waits for, in the account of waiting entries;
 // no entry named there is installed already, and every entry has a default, so none is empty.
+// No menu item has two registered commands.
 #include "shell/startup/hook_account.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "shell/menu_command_registry.h"
 #include "shell/startup/app_start.h"
 #include "tests/toolbox/dialogs_fixture.h"
 #include "toolbox/menus.h"
@@ -73,6 +77,24 @@ TEST(HookAccountDefaults, NoEntryOfAnyTableStartsEmpty) {
   for (const hook_table& table : hook_tables())
     for (size_t offset = 0; offset < table.size; offset += sizeof(void*))
       EXPECT_NE(entry_at(table.defaults, offset), nullptr) << table.name << " entry " << offset / sizeof(void*);
+}
+
+TEST_F(HookAccount, EveryMenuItemHasAtMostOneRegisteredCommand) {
+  std::vector<const menu_command_entry*> entries;
+  for (std::span<const menu_command_entry> table : registered_command_tables())
+    for (const menu_command_entry& entry : table) entries.push_back(&entry);
+  EXPECT_GT(entries.size(), 40u);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const menu_command_entry& a = *entries[i];
+    EXPECT_NE(a.run, nullptr) << a.menu << "/" << a.first_item;
+    EXPECT_LE(a.first_item, a.last_item) << a.menu << "/" << a.first_item;
+    for (size_t j = i + 1; j < entries.size(); ++j) {
+      const menu_command_entry& b = *entries[j];
+      EXPECT_FALSE(a.menu == b.menu && a.first_item <= b.last_item && b.first_item <= a.last_item)
+          << "menu " << a.menu << ": items " << a.first_item << "-" << a.last_item << " and " << b.first_item << "-"
+          << b.last_item << " are registered twice";
+    }
+  }
 }
 
 }  // namespace

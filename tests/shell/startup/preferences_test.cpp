@@ -2,7 +2,7 @@
 #include <ostream>
 
 #include "preferences_fixture.h"
-#include "shell/startup/preferences.h"
+#include "shell/preferences.h"
 
 namespace {
 constexpr ResType ptrp = four_cc("PTRP");

@@ -2,7 +2,7 @@
 #include <filesystem>
 
 #include "preferences_fixture.h"
-#include "shell/startup/saved_folders.h"
+#include "shell/saved_folders.h"
 
 namespace {
 constexpr ResType svsf = four_cc("SVSF");

@@ -1,4 +1,4 @@
-#include "shell/startup/preferences.h"
+#include "shell/preferences.h"
 
 #include <cstring>
 

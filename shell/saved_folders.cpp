@@ -1,4 +1,4 @@
-#include "shell/startup/saved_folders.h"
+#include "shell/saved_folders.h"
 
 #include <cstring>
 #include <string>

@@ -1,0 +1,68 @@
+#include "brush/install_brush.h"
+
+#include "brush/bristle_strokes.h"
+#include "brush/brush_methods.h"
+#include "brush/captured_dab.h"
+#include "brush/clone_source.h"
+#include "brush/image_hose_commands.h"
+#include "brush/pen_store.h"
+#include "brush/point_pattern.h"
+#include "brush/stroke_state.h"
+#include "brush/stroke_tracking.h"
+#include "brush/wet_diffusion.h"
+#include "imagestore/windows/current_tool.h"
+#include "imagestore/windows/document_window_neighbours.h"
+#include "imagestore/windows/tool_registry.h"
+#include "masks/frisket_state.h"
+#include "shell/menus/adjust_menus.h"
+#include "shell/menus/menu_bar.h"
+#include "toolbox/events/events.h"
+#include "toolbox/quickdraw.h"
+
+namespace {
+
+// The painting tool's drag runs from the document window's idle and mouse-up slots, which hand
+// it no event: the mouse is read where the step happens.
+EventRecord mouse_event(EventKind what) {
+  EventRecord event{};
+  event.what = what;
+  event.when = TickCount();
+  GetMouse(&event.where);
+  LocalToGlobal(&event.where);
+  return event;
+}
+bool stroke_active() { return stroke_tracking.busy != 0; }
+void stroke_step() {
+  const EventRecord event = mouse_event(nullEvent);
+  track_stroke_drag(&event);
+}
+void stroke_end() {
+  const EventRecord event = mouse_event(mouseUp);
+  track_stroke_up(&event);
+}
+bool stroke_down(EventRecord* event) { return track_stroke_down(event); }
+
+constexpr tool_entry painting[] = {{painting_tool, 'b', tool_window::document_or_model}};
+
+}  // namespace
+
+void install_brush() {
+  install_brush_methods();
+  install_bristle_strokes();
+  install_point_pattern();
+  install_captured_dab();
+  install_image_hose();
+  install_wet_layer();
+  init_dither_noise();
+  register_tools(painting);
+  document_hooks.track_stroke_down = stroke_down;
+  document_hooks.stroke = {stroke_active, stroke_step, stroke_end};
+  document_hooks.cancel_straight_line = cancel_straight_line;
+  document_hooks.set_clone_source_point = set_clone_source_point;
+  document_hooks.forget_clone_source = forget_clone_source;
+  document_hooks.paints_from_clone_source = brush_paints_from_clone_source;
+  document_hooks.clone_source_missing = [] { return clone_source_image == nullptr; };
+  pen_store_neighbours.rebuild_window_menu = rebuild_window_menu;
+  stroke_neighbours.adjust_menus = adjust_menus;
+  frisket_hooks.select_span_procs = select_span_procs;
+}
