@@ -65,6 +65,11 @@ Handle paper_to_color_pic(uint32_t colour0, uint32_t colour1);
 // Null when there is no clone source.
 Handle clone_source_to_pic();
 
+// The pic resampled to rows x cols (bilinear when enlarging, the area average when reducing): the
+// same handle when it has that size already, else a new pic that the caller owns (the source
+// stays the caller's); null when memory cannot be had.
+Handle resize_pic(Handle pic, int16_t rows, int16_t cols);
+
 // Whether a block (a pic read from a resource) holds the header (0, 0, rows, cols) and all the
 // pixels it names, at 4 or 1 bytes a pixel.
 bool pic_block_fits(Handle block, int bytes_per_pixel);

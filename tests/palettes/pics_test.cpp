@@ -178,3 +178,34 @@ TEST_F(Pics, TintMovesTowardsTheColourInsideThePicOnly) {
 }
 
 }  // namespace
+
+// Resizing: the same handle at its own size; reductions average each covered area, so four
+// quadrants of one colour each become four pixels of those colours; a flat pic stays flat when
+// enlarged; without memory there is no pic.
+TEST_F(Pics, ResizeKeepsItsOwnSizeAveragesReductionsAndFailsWithoutMemory) {
+  Handle flat = pic(3, 5, 0x00336699);
+  EXPECT_EQ(resize_pic(flat, 3, 5), flat);
+
+  Handle quadrants = pic(4, 4, 0);
+  const uint32_t colours[2][2] = {{0x00FF0000, 0x0000FF00}, {0x000000FF, 0x80FFFFFF}};
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 4; ++k) pic_pixels(quadrants)[r * 4 + k] = colours[r / 2][k / 2];
+  Handle reduced = keep(resize_pic(quadrants, 2, 2));
+  ASSERT_NE(reduced, nullptr);
+  Rect frame;
+  get_pic_rect(reduced, &frame);
+  EXPECT_EQ(frame.bottom, 2);
+  EXPECT_EQ(frame.right, 2);
+  for (int r = 0; r < 2; ++r)
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(at(reduced, r, k), colours[r][k]) << r << "," << k;
+
+  Handle enlarged = keep(resize_pic(flat, 7, 11));
+  ASSERT_NE(enlarged, nullptr);
+  for (int r = 0; r < 7; ++r)
+    for (int k = 0; k < 11; ++k) EXPECT_EQ(at(enlarged, r, k), 0x00336699u) << r << "," << k;
+
+  const Size budget = heap_budget();
+  heap_budget_set(heap_bytes_in_use() + (Size(1) << 20));
+  EXPECT_EQ(resize_pic(flat, 4000, 4000), nullptr);
+  heap_budget_set(budget);
+}
