@@ -309,9 +309,12 @@ bool prepare_object(palette_object* object, palette_record* palette, record_ring
       return true;
     case kind_rect_program:
       return load_rect_program_picture(object);
-    case kind_two_state_button:
+    case kind_two_state_button: {
+      auto& k = object->two_state_button;
+      for (picture_ref* picture : {&k.off, &k.on, &k.off_overlay, &k.on_overlay}) fetch_picture(*picture, picture_type);
       if (object->id == drawer_button_id && drawer != nullptr) drawer->open_button = object;
       return true;
+    }
     case kind_slider:
       return make_palette_slider(object, palette);
     case kind_popup:

@@ -81,7 +81,9 @@ inline palette_object* fixture_object(record_ring& objects, int16_t kind, int16_
     case kind_rect_picture: o->rect_picture.picture.id = -1; break;
     case kind_scroll_bar: o->scroll_bar.control = control; break;
     case kind_check_box: o->check_box.control = control; break;
-    case kind_two_state_button: o->two_state_button.control = control; break;
+    case kind_two_state_button:
+      o->two_state_button = {{nullptr, -1}, {nullptr, -1}, {nullptr, -1}, {nullptr, -1}, 0, 1, 0, 0, 0, 0, control};
+      break;
     default: break;
   }
   fixture_append(objects, &o->links);
