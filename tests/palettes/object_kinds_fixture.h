@@ -63,7 +63,7 @@ class ObjectKinds : public PaletteBuild {
     repaint_whole(built);
     return built;
   }
-  palette_record* build_shown(palette_record* p, Point at) {
+  palette_record* build_shown(palette_record* p, Point at = {60, 40}) {
     return build_shown(p, at, [] {});
   }
   static void repaint_whole(palette_record* p) {
