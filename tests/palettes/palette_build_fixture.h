@@ -97,6 +97,7 @@ inline constexpr Rect place_a = {100, 200, 160, 300};
 struct fixture_place {
   int16_t palette, state, closed, shown, current_state;
   Rect place;
+  int16_t own_window = 0;  // the page is shown torn off
 };
 
 class PaletteBuild : public PaletteTest {
@@ -178,7 +179,7 @@ class PaletteBuild : public PaletteTest {
     for (size_t i = 0; i < places.size(); ++i) {
       int16_t* e = w + palette_layout_header_size / 2 + palette_layout_entry_size / 2 * Size(i);
       const fixture_place& p = places[i];
-      const int16_t fields[] = {p.palette, p.state, 0, p.closed, p.shown, 0, p.current_state,
+      const int16_t fields[] = {p.palette, p.state, p.own_window, p.closed, p.shown, 0, p.current_state,
                                 p.place.top, p.place.left, p.place.bottom, p.place.right};
       std::memcpy(e, fields, sizeof fields);
     }
