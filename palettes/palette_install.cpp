@@ -5,6 +5,7 @@
 #include "imagestore/windows/document_windows.h"
 #include "masks/frisket_state.h"
 #include "materials/current_colours.h"
+#include "palettes/arrange_palettes.h"
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
 #include "palettes/palette_neighbours.h"
@@ -62,5 +63,6 @@ void install_palettes() {
   document_hooks.redraw_rotation_readout = [] { sync_text_readout(rotation_readout, true); };
   document_hooks.sync_zoom_popups = sync_zoom_popups;
   menu_neighbours.enable_zoom_popups = enable_zoom_popups;
+  menu_neighbours.arrange_palettes = arrange_palettes;
   render_hooks.palette_click_in_modal = palette_click_in_modal;
 }

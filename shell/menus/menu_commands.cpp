@@ -63,6 +63,25 @@ void toggle_palettes(int16_t, EventModifiers) {
   update_palettes_item_text();
 }
 
+bool can_arrange_palettes() { return menu_neighbours.arrange_palettes != nullptr; }
+void arrange_palettes_command(int16_t, EventModifiers) { menu_neighbours.arrange_palettes(); }
+
+// Window items 10 to 13 show or hide the floating window that has the item.
+floating_window_object* window_of_item(int16_t item) {
+  for (window_object* at = window_object_ring ? window_object_ring->next : nullptr; at && at != window_object_ring;
+       at = at->next)
+    if (is_kind_of(at, floating_window_class) && static_cast<floating_window_object*>(at)->menu_item == item)
+      return static_cast<floating_window_object*>(at);
+  return nullptr;
+}
+template <int16_t item>
+bool has_window_of_item() {
+  return window_of_item(item) != nullptr;
+}
+void toggle_window_of_item(int16_t item, EventModifiers) {
+  if (floating_window_object* object = window_of_item(item)) object->toggle(object);
+}
+
 void lighting_command(int16_t item, EventModifiers) { do_lighting_menu_command(item); }
 // The lighting-set dialogs and the colour picker come from their owners.
 bool lighting_sets_ready() { return has_current_scene() && render_hooks.run_lighting_set_dialog; }
@@ -239,6 +258,11 @@ constexpr menu_command_entry commands[] = {
     {edit_menu, edit_undo, edit_undo, has_current_document, undo_command},
     {edit_menu, edit_redo, edit_redo, has_current_document, redo_command},
     {window_menu, 1, 1, nullptr, toggle_palettes},
+    {window_menu, 2, 2, can_arrange_palettes, arrange_palettes_command},
+    {window_menu, 10, 10, has_window_of_item<10>, toggle_window_of_item},
+    {window_menu, 11, 11, has_window_of_item<11>, toggle_window_of_item},
+    {window_menu, 12, 12, has_window_of_item<12>, toggle_window_of_item},
+    {window_menu, 13, 13, has_window_of_item<13>, toggle_window_of_item},
     {window_menu, window_zoom_in_item, window_zoom_to_fit_item, has_document_window, zoom_command},
     {window_menu, window_full_screen_item, window_full_screen_item, has_document_window, full_screen_command},
     {window_menu, window_full_screen_item + 1, 255, nullptr, window_list_command},

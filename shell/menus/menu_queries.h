@@ -57,6 +57,8 @@ struct menu_neighbours_table {
   void (*check_color_mode_menu)();
   // Enables or disables the two zoom pop-ups of the palettes. Unset: there are none.
   void (*enable_zoom_popups)(bool enable);
+  // Arrange Palettes (Window item 2). Unset: the item is dimmed.
+  void (*arrange_palettes)();
   // Asks everything that may refuse before the program ends: true when it may end. Unset: Quit
   // cannot be chosen.
   bool (*quit_application)();
