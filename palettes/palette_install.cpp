@@ -6,6 +6,7 @@
 #include "masks/frisket_state.h"
 #include "materials/current_colours.h"
 #include "palettes/arrange_palettes.h"
+#include "palettes/background_commands.h"
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
 #include "palettes/palette_neighbours.h"
@@ -14,6 +15,7 @@
 #include "scene3d/render/render_hooks.h"
 #include "shell/dialog_popups.h"
 #include "shell/menus/menu_queries.h"
+#include "shell/settings_dialogs/preference_dialogs.h"
 #include "shell/sliders.h"
 #include "toolbox/quickdraw.h"
 
@@ -64,5 +66,13 @@ void install_palettes() {
   document_hooks.sync_zoom_popups = sync_zoom_popups;
   menu_neighbours.enable_zoom_popups = enable_zoom_popups;
   menu_neighbours.arrange_palettes = arrange_palettes;
+  interface_dialog_hooks = {
+      .make_palette_background = [](int16_t source) { return make_palette_background(background_source(source)); },
+      .make_rect_program_background = make_rect_program_background,
+      .restore_default_backgrounds = restore_default_backgrounds,
+      .reload_backgrounds = reload_backgrounds,
+      .repaint_palettes = repaint_palette_windows,
+      .clone_source_wraps = clone_source_wraps,
+  };
   render_hooks.palette_click_in_modal = palette_click_in_modal;
 }
