@@ -155,4 +155,21 @@ TEST_F(TornOffPages, PagesTheLayoutShowsOnTheirOwnOpenTornOffAtStartUp) {
   EXPECT_EQ(diagnostics, std::vector<std::string>{});
 }
 
+TEST_F(TornOffPages, AWindowThatCannotBeMadeLeavesThePageInItsPalette) {
+  palette_record* parent = build_shown(brushes(), {100, 40});
+  const Size budget = heap_budget();
+  // Room for the torn-off record, none for its window.
+  heap_budget_set(heap_bytes_in_use() + Size(sizeof(palette_record)) + 64);
+  const Rect place = {200, 300, 0, 0};
+  new_palette_window(parent, 2, &place);
+  heap_budget_set(budget);
+  EXPECT_EQ(torn_off_palette(2, 2), nullptr);
+  ASSERT_NE(find_palette_state(parent, 2), nullptr);
+  EXPECT_EQ(object(parent, 10, find_palette_state(parent, 2))->hit_rect.top, 60);
+  EXPECT_EQ(diagnostics, std::vector<std::string>{"no memory for palette window"});
+  // With memory again it tears off.
+  new_palette_window(parent, 2, &place);
+  EXPECT_NE(torn_off_palette(2, 2), nullptr);
+}
+
 }  // namespace
