@@ -176,3 +176,60 @@ TEST_F(ObjectDrawing, TextBaselinesAndNarrowSliderSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lowest row (from the palette's top) with ink between the columns and above the row.
+int lowest_ink_row(const palette_record* p, int top, int bottom, int left, int right) {
+  int lowest = -1;
+  for (int v = top; v < bottom; ++v)
+    for (int h = left; h < right; ++h)
+      if ((ObjectKinds::pixel(p, v, h) & 0xFF) < 0x40) lowest = v;
+  return lowest;
+}
+
+class PopupAndMenuBarText : public ObjectKinds {};
+
+TEST_F(PopupAndMenuBarText, ABoxUnderEighteenPixelsDrawsItsItemTwoLowerInTheInterfaceFont) {
+  MenuHandle menu = NewMenu(310, reinterpret_cast<const unsigned char*>("\004Size"));
+  AppendMenu(menu, reinterpret_cast<const unsigned char*>("\004None"));
+  palette_record* p = fixture_palette(2, "Looks", 200, 100);
+  auto tall = fixture_object(p->objects, kind_popup, 1, {10, 10, 30, 110}, 8);
+  tall->popup.popup.popup_rect = {10, 10, 30, 110};
+  auto low = fixture_object(p->objects, kind_popup, 2, {50, 10, 67, 110}, 9);
+  low->popup.popup.popup_rect = {50, 10, 67, 110};
+  p = build_shown(p);
+  static int16_t chosen = 1;
+  for (int16_t id : {1, 2}) {
+    dialog_popup& popup = object(p, id)->popup.popup;
+    popup.menu = menu;
+    popup.value = &chosen;
+    popup.enabled = 1;
+  }
+  repaint_whole(p);
+  // Above the frame and the shadow: the text's lowest row from the box's bottom.
+  const int tall_gap = 30 - lowest_ink_row(p, 12, 27, 14, 106);
+  const int low_gap = 67 - lowest_ink_row(p, 52, 64, 14, 106);
+  EXPECT_EQ(tall_gap - low_gap, 2);
+  DisposeMenu(menu);
+}
+
+TEST_F(PopupAndMenuBarText, AHeadingWiderThanItsPitchEndsInAnEllipsisUnlessItIsTheLast) {
+  for (auto [id, title] : {std::pair{320, "\005Paint"}, {321, "\022Brushwork Brushes"}}) {
+    MenuHandle menu = NewMenu(int16_t(id), reinterpret_cast<const unsigned char*>(title));
+    InsertMenu(menu, -1);
+  }
+  palette_record* p = fixture_palette(2, "Looks", 250, 60);
+  auto shortened = fixture_object(p->objects, kind_menu_bar, 1, {0, 0, 18, 250});
+  shortened->menu_bar = {4, 50, 3, {321, 320, 320, -1, -1}, 0, 0};
+  auto last = fixture_object(p->objects, kind_menu_bar, 2, {30, 0, 48, 250});
+  last->menu_bar = {4, 50, 1, {321, -1, -1, -1, -1}, 0, 0};
+  p = build_shown(p);
+  // The shortened heading keeps clear of the next one's first two columns; the last is cut
+  // only by its pitch.
+  EXPECT_LT(lowest_ink_row(p, 2, 16, 4 + 48, 4 + 50), 0);
+  EXPECT_GE(lowest_ink_row(p, 32, 46, 4 + 44, 4 + 50), 0);
+  EXPECT_LT(lowest_ink_row(p, 32, 46, 4 + 50, 4 + 60), 0);
+}
+
+}  // namespace
