@@ -84,6 +84,7 @@ constexpr edge_strip inline_strips[] = {
 
 void draw_masked_24_bit(palette_object* o, Handle pic, const Rect* clip, int16_t pass) {
   auto& k = o->masked_24_bit;
+  if (!meets(o->draw_rect, clip)) return;
   if (pass == 3) {
     if (o->flags & object_third_pass)
       if (object_proc draw = table_entry(palette_tables.masked_draw_procs, k.control)) draw(o);

@@ -79,6 +79,11 @@ class ObjectDrawing : public ObjectKinds {
     std::memcpy(button->name, "\005Apply", 6);
     fixture_object(p->objects, kind_top_shadow, 21, {104, 200, 112, 280});
     fixture_object(p->objects, kind_left_shadow, 22, {20, 270, 60, 278});
+    auto masked = fixture_object(p->objects, kind_masked_24_bit, 23, {160, 110, 180, 140});
+    masked->masked_24_bit.first.id = green_overlay;
+    masked->masked_24_bit.third.id = yellow_picture;
+    masked->masked_24_bit.third_place = {160, 145, 180, 175};
+    masked->draw_rect = {160, 110, 180, 175};
     return build_shown(p, {60, 40}, [] {
       add_picture(red_picture, 20, 30, 0xE02020);
       add_picture(hidden_picture, 20, 30, 0x20E020);
@@ -135,6 +140,12 @@ TEST_F(ObjectDrawing, EachKindDrawsItsLookInItsPasses) {
   EXPECT_EQ(pixel(p, 201, 180), 0xFFFFFFu);
   EXPECT_EQ(pixel(p, 217, 100), 0x000000u);
   EXPECT_GT(dark_pixels(p, {201, 14, 216, 60}), 10);
+  // A masked picture keeps its shape; its third picture shows the background through it.
+  EXPECT_EQ(pixel(p, 170, 125), 0x20E020u);
+  EXPECT_EQ(pixel(p, 161, 111), grey);
+  const uint32_t third = pixel(p, 170, 160) >> 16;
+  EXPECT_GT(third, 0x80u);
+  EXPECT_LT(third, 0xE0u);
   // The push button's face and its name in white.
   EXPECT_EQ(pixel(p, 172, 202), 0x505060u);
   write_screen_ppm((std::string(TARNWICK_BINARY_DIR) + "/palette_kinds.ppm").c_str());
