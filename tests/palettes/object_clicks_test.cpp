@@ -193,7 +193,7 @@ class MenuBarObject : public ObjectClicks {
     services_ = *saved_services_;
     services_.do_menu_command = [](int32_t choice, EventModifiers) { commands.push_back(choice); };
     set_main_loop_services(&services_);
-    for (auto [id, title] : {std::pair{300, "\005Paint"}, {301, "\012Brushwork"}, {302, "\006Canvas"}}) {
+    for (auto [id, title] : {std::pair{300, "\005Paint"}, {301, "\011Brushwork"}, {302, "\006Canvas"}}) {
       MenuHandle menu = NewMenu(int16_t(id), reinterpret_cast<const unsigned char*>(title));
       AppendMenu(menu, reinterpret_cast<const unsigned char*>("\007One;Two"));
       InsertMenu(menu, -1);

@@ -32,7 +32,7 @@ class ObjectDrawing : public ObjectKinds {
     button_pieces.button_height = 20;
     button_pieces.left_width = button_pieces.right_width = 4;
     button_pieces.shadow_left_width = button_pieces.shadow_right_width = 8;
-    for (auto [id, title] : {std::pair{300, "\005Paint"}, {301, "\012Brushwork"}, {302, "\006Canvas"}}) {
+    for (auto [id, title] : {std::pair{300, "\005Paint"}, {301, "\011Brushwork"}, {302, "\006Canvas"}}) {
       MenuHandle menu = NewMenu(int16_t(id), reinterpret_cast<const unsigned char*>(title));
       AppendMenu(menu, reinterpret_cast<const unsigned char*>("\003One;Two"));
       InsertMenu(menu, -1);
@@ -226,7 +226,7 @@ TEST_F(PopupAndMenuBarText, ABoxUnderEighteenPixelsDrawsItsItemTwoLowerInTheInte
 }
 
 TEST_F(PopupAndMenuBarText, AHeadingWiderThanItsPitchEndsInAnEllipsisUnlessItIsTheLast) {
-  for (auto [id, title] : {std::pair{320, "\005Paint"}, {321, "\022Brushwork Brushes"}}) {
+  for (auto [id, title] : {std::pair{320, "\005Paint"}, {321, "\021Brushwork Brushes"}}) {
     MenuHandle menu = NewMenu(int16_t(id), reinterpret_cast<const unsigned char*>(title));
     InsertMenu(menu, -1);
   }
