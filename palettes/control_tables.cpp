@@ -7,12 +7,14 @@
 #include "materials/current_colours.h"
 #include "palettes/control_owners.h"
 #include "palettes/controls_by_number.h"
+#include "palettes/object_kinds.h"
 
 control_tables palette_tables;
 
 void register_control_handlers() {
   palette_tables = {};
   ring_init(&palette_ring);
+  register_object_kinds();
   register_frisket_controls();
   register_image_store_controls();
 }

@@ -15,6 +15,7 @@
 #include "palettes/palette_places.h"
 #include "palettes/palette_windows.h"
 #include "palettes/pics.h"
+#include "palettes/torn_off_pages.h"
 #include "shell/dialog_popups.h"
 #include "shell/messages.h"
 #include "shell/sliders.h"
@@ -309,9 +310,12 @@ bool prepare_object(palette_object* object, palette_record* palette, record_ring
       return true;
     case kind_rect_program:
       return load_rect_program_picture(object);
-    case kind_two_state_button:
+    case kind_two_state_button: {
+      auto& k = object->two_state_button;
+      for (picture_ref* picture : {&k.off, &k.on, &k.off_overlay, &k.on_overlay}) fetch_picture(*picture, picture_type);
       if (object->id == drawer_button_id && drawer != nullptr) drawer->open_button = object;
       return true;
+    }
     case kind_slider:
       return make_palette_slider(object, palette);
     case kind_popup:
@@ -401,11 +405,8 @@ bool make_palette_window(palette_record* palette, const palette_layout_entry& en
 }
 
 bool attach_window_object(palette_record* palette, const palette_layout_entry& entry) {
-  auto* object = reinterpret_cast<palette_window_object*>(NewPtrClear(sizeof(palette_window_object)));
+  palette_window_object* object = attach_palette_window_object(palette);
   if (object == nullptr) return false;
-  init_class(object, palette_window_class);
-  object->attach(object, palette->window);
-  object->palette = palette;
   object->menu_item = palette_menu_item(palette);
   const bool hidden = palette->number == 4 || palette->number == 6 || palette->number == 7 || !entry.shown;
   if (!hidden) {
@@ -482,8 +483,8 @@ bool build_palettes(short program_file) {
     built = build_palette(reinterpret_cast<const uint8_t*>(*resource), GetHandleSize(resource));
     HUnlock(resource);
   }
-  // Pages that the layout marks torn off stay in their palettes until torn-off pages exist.
   SetResLoad(true);
   UseResFile(saved);
+  if (built) open_torn_off_pages();
   return built;
 }

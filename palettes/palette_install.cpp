@@ -6,8 +6,11 @@
 #include "masks/frisket_state.h"
 #include "materials/colour_palette_math.h"
 #include "materials/current_colours.h"
+#include "palettes/arrange_palettes.h"
+#include "palettes/background_commands.h"
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
+#include "palettes/palette_menu_commands.h"
 #include "palettes/palette_neighbours.h"
 #include "palettes/palette_repaint.h"
 #include "palettes/palette_windows.h"
@@ -15,6 +18,7 @@
 #include "shell/dialog_popups.h"
 #include "shell/menus/menu_queries.h"
 #include "shell/preferences.h"
+#include "shell/settings_dialogs/preference_dialogs.h"
 #include "shell/sliders.h"
 #include "toolbox/quickdraw.h"
 
@@ -64,6 +68,15 @@ void install_palettes() {
   document_hooks.redraw_rotation_readout = [] { sync_text_readout(rotation_readout, true); };
   document_hooks.sync_zoom_popups = sync_zoom_popups;
   menu_neighbours.enable_zoom_popups = enable_zoom_popups;
+  register_palette_menu_commands();
+  interface_dialog_hooks = {
+      .make_palette_background = [](int16_t source) { return make_palette_background(background_source(source)); },
+      .make_rect_program_background = make_rect_program_background,
+      .restore_default_backgrounds = restore_default_backgrounds,
+      .reload_backgrounds = reload_backgrounds,
+      .repaint_palettes = repaint_palette_windows,
+      .clone_source_wraps = clone_source_wraps,
+  };
   render_hooks.palette_click_in_modal = palette_click_in_modal;
   palette_neighbours.colour_display_mode = [] { return colour_display_mode(preferences[pref_flags]); };
 }

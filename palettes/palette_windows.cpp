@@ -8,11 +8,13 @@
 #include "palettes/control_tables.h"
 #include "palettes/palette_neighbours.h"
 #include "palettes/palette_repaint.h"
+#include "palettes/torn_off_pages.h"
 #include "shell/resource_ids.h"
 #include "imagestore/tiles/tile_store.h"
 #include "shell/main_loop/event_loop.h"
 #include "toolbox/controls.h"
 #include "toolbox/cursors.h"
+#include "toolbox/memory.h"
 #include "toolbox/menus.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
@@ -157,6 +159,15 @@ constexpr window_handlers palette_handlers = {
 
 void install_palette_window_class() { set_palette_window_handlers(&palette_handlers); }
 
+palette_window_object* attach_palette_window_object(palette_record* palette) {
+  auto* object = reinterpret_cast<palette_window_object*>(NewPtrClear(sizeof(palette_window_object)));
+  if (object == nullptr) return nullptr;
+  init_class(object, palette_window_class);
+  object->attach(object, palette->window);
+  object->palette = palette;
+  return object;
+}
+
 bool palette_click_in_modal() { return main_loop.click_from_dialog != 0; }
 
 void palette_update(window_object* self, EventRecord*) {
@@ -178,8 +189,10 @@ void palette_adjust_cursor(window_object*, EventRecord*) { SetCursor(&arrow_curs
 void palette_close(window_object* self) {
   SetCursor(&arrow_cursor);
   palette_record* palette = palette_of(self);
-  // Only a torn-off page has a negative number; putting it back comes with torn-off pages.
-  if (palette->number < 0) return;
+  if (palette->number < 0) {
+    reattach_palette_state(palette);
+    return;
+  }
   ShowHide(self->window, false);
   self->shown = 0;
   static_cast<floating_window_object*>(self)->keep_shown = 0;

@@ -18,6 +18,9 @@ struct palette_window_object : modeless_dialog_object {
 
 // The palette class's handlers, which every object of the class takes (installed once).
 void install_palette_window_class();
+// A window object of the palette class attached to the palette's window and showing the
+// palette, with no Window-menu item and not shown yet; none when memory is short.
+palette_window_object* attach_palette_window_object(palette_record* palette);
 
 // Palettes 1 and 6 ignore clicks that a modal dialog passes on.
 bool palette_click_in_modal();
@@ -25,6 +28,7 @@ bool palette_click_in_modal();
 void palette_update(window_object* self, EventRecord* event);
 void palette_click(window_object* self, EventRecord* event);
 void palette_adjust_cursor(window_object* self, EventRecord* event);
+// A palette is hidden; a torn-off page goes back into its palette.
 void palette_close(window_object* self);
 void palette_drag(window_object* self, EventRecord* event);
 void palette_zoom(window_object* self, bool zoom_out);

@@ -361,6 +361,12 @@ void update_palettes_item_text() {
 // A single floating window shown while all are hidden: the others hidden with the palettes
 // stay hidden and lose their check marks.
 void end_palettes_hidden() {
+  // The palettes' controls may have changed while hidden: each draws its page again.
+  for_each_floating(true, [](floating_window_object* object) {
+    if (!is_kind_of(object, palette_window_class)) return;
+    SetPort(object->window);
+    InvalRect(&object->window->portRect);
+  });
   palettes_hidden = 0;
   update_palettes_item_text();
   for_each_floating(true, [](floating_window_object* object) {

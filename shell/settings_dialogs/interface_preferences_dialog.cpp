@@ -82,10 +82,40 @@ void repaint_documents() {
   invalidate_all_documents();
 }
 
+void repaint_palettes() {
+  interface_dialog_hooks.repaint_palettes();
+}
+
 void apply_settings(const interface_settings& settings) {
   palette_interface = settings;
   window_background_colour = settings.window_background;
   repaint_documents();
+  repaint_palettes();
+}
+
+// The picture operations write into the program's resource file.
+template <class Operation>
+void in_program_file(Operation operation) {
+  if (app_resource_file < 0) return;
+  const short saved = CurResFile();
+  UseResFile(app_resource_file);
+  operation();
+  UseResFile(saved);
+}
+
+bool radio_on(DialogPtr dialog, int16_t item) { return GetControlValue(control(dialog, item)) != 0; }
+
+// The picture buttons that the palettes can serve; the clone source only when it wraps around.
+void enable_picture_items(DialogPtr dialog) {
+  const interface_dialog_hooks_table& h = interface_dialog_hooks;
+  const bool palettes =
+      !still_default(h, &interface_dialog_hooks_table::make_palette_background) && app_resource_file >= 0;
+  HiliteControl(control(dialog, paper_background_item), palettes ? 0 : 255);
+  const bool wraps = palettes && h.clone_source_wraps();
+  HiliteControl(control(dialog, clone_background_item), wraps ? 0 : 255);
+  const bool programs =
+      !still_default(h, &interface_dialog_hooks_table::make_rect_program_background) && app_resource_file >= 0;
+  HiliteControl(control(dialog, rect_program_background_item), programs ? 0 : 255);
 }
 
 // Return, Enter and Escape all end the dialog as OK does: it has no Cancel.
@@ -108,6 +138,7 @@ void load_file(DialogPtr dialog, interface_settings* settings) {
   if (!reply.good) return;
   if (load_interface_file(reply.fName, reply.vRefNum, app_resource_file, settings)) {
     show_values(dialog, *settings);
+    in_program_file(interface_dialog_hooks.reload_backgrounds);
     apply_settings(*settings);
   }
   tiles_idle();
@@ -151,10 +182,7 @@ void interface_preferences_dialog() {
   }
   show_values(dialog, settings);
   for (const auto& pair : radio_pairs) SetControlValue(control(dialog, pair[0]), 1);
-  // The background pictures are made from papers and the clone source, which the program
-  // cannot turn into palette pictures yet.
-  for (int16_t item : {paper_background_item, clone_background_item, rect_program_background_item})
-    HiliteControl(control(dialog, item), 255);
+  enable_picture_items(dialog);
   SelectDialogItemText(dialog, first_value_item, 0, 32767);
   SetCursor(&arrow_cursor);
   ShowWindow(dialog);
@@ -177,7 +205,20 @@ void interface_preferences_dialog() {
         SetControlValue(control(dialog, pair[0]), hit == pair[0]);
         SetControlValue(control(dialog, pair[1]), hit == pair[1]);
       }
+    const interface_dialog_hooks_table& h = interface_dialog_hooks;
     switch (hit) {
+      case paper_background_item:
+        in_program_file([&] {
+          h.make_palette_background(radio_on(dialog, radio_pairs[0][0]) ? grey_paper_background
+                                                                         : coloured_paper_background);
+        });
+        break;
+      case clone_background_item:
+        in_program_file([&] { h.make_palette_background(clone_source_background); });
+        break;
+      case rect_program_background_item:
+        in_program_file([&] { h.make_rect_program_background(radio_on(dialog, radio_pairs[1][0])); });
+        break;
       case highlight_item:
         settings.highlight_colour = current_colors.primary & 0xFFFFFF;
         apply_settings(settings);
@@ -195,6 +236,7 @@ void interface_preferences_dialog() {
       case defaults_item:
         settings = default_interface_settings;
         show_values(dialog, settings);
+        in_program_file(h.restore_default_backgrounds);
         apply_settings(settings);
         tiles_idle();
         break;

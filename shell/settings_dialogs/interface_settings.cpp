@@ -10,6 +10,7 @@
 #include "toolbox/resources.h"
 
 interface_settings palette_interface = default_interface_settings;
+interface_dialog_hooks_table interface_dialog_hooks;
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "shell/procedure_tables.h"
 #include "toolbox/types.h"
 
 void general_preferences_dialog();
@@ -48,6 +49,24 @@ struct interface_settings {
 constexpr int32_t interface_settings_size = 20;
 constexpr interface_settings default_interface_settings = {{{3, 3, 6}, {2, 2, 4}}, 0xFF0000, 0x606060};
 extern interface_settings palette_interface;
+
+// What the interface preferences ask of the palettes, which are built above the dialogs; each
+// picture operation works on the current resource file. Unset: the buttons that would reach
+// an entry still at its default are dimmed, and the palettes are not repainted.
+enum : int16_t { grey_paper_background = 0, coloured_paper_background = 1, clone_source_background = 2 };
+struct interface_dialog_hooks_table {
+  // A new palette background from the source; false after the program's message when none
+  // could be made.
+  bool (*make_palette_background)(int16_t source) = answers<false>;
+  void (*make_rect_program_background)(bool grey) = does_nothing;
+  // The factory backgrounds copied back, then both loaded again.
+  void (*restore_default_backgrounds)() = does_nothing;
+  // Both loaded again after an interface file replaced them.
+  void (*reload_backgrounds)() = does_nothing;
+  void (*repaint_palettes)() = does_nothing;
+  bool (*clone_source_wraps)() = answers<false>;
+};
+extern interface_dialog_hooks_table interface_dialog_hooks;
 // Shadow offsets from -20 to 20, softness from 0 to 10 (0 is stored as 1).
 constexpr int16_t largest_shadow_offset = 20;
 constexpr int16_t largest_shadow_softness = 10;

@@ -25,6 +25,7 @@
 #include "scene3d/windows/model_windows.h"
 #include "shell/startup/app_start.h"
 #include "shell/startup/hook_account_tables.h"
+#include "shell/settings_dialogs/preference_dialogs.h"
 #include "shell/sliders.h"
 #include "shell/startup/quit.h"
 
@@ -55,6 +56,7 @@ const hook_table tables[] = {
     table(model_stroke_procs, "model_stroke_procs"),
     table(slider_neighbours, "slider_neighbours"),
     table(palette_neighbours, "palette_neighbours"),
+    table(interface_dialog_hooks, "interface_dialog_hooks"),
 };
 
 const waiting_entry waiting[] = {

@@ -81,7 +81,9 @@ inline palette_object* fixture_object(record_ring& objects, int16_t kind, int16_
     case kind_rect_picture: o->rect_picture.picture.id = -1; break;
     case kind_scroll_bar: o->scroll_bar.control = control; break;
     case kind_check_box: o->check_box.control = control; break;
-    case kind_two_state_button: o->two_state_button.control = control; break;
+    case kind_two_state_button:
+      o->two_state_button = {{nullptr, -1}, {nullptr, -1}, {nullptr, -1}, {nullptr, -1}, 0, 1, 0, 0, 0, 0, control};
+      break;
     default: break;
   }
   fixture_append(objects, &o->links);
@@ -95,6 +97,7 @@ inline constexpr Rect place_a = {100, 200, 160, 300};
 struct fixture_place {
   int16_t palette, state, closed, shown, current_state;
   Rect place;
+  int16_t own_window = 0;  // the page is shown torn off
 };
 
 class PaletteBuild : public PaletteTest {
@@ -176,7 +179,7 @@ class PaletteBuild : public PaletteTest {
     for (size_t i = 0; i < places.size(); ++i) {
       int16_t* e = w + palette_layout_header_size / 2 + palette_layout_entry_size / 2 * Size(i);
       const fixture_place& p = places[i];
-      const int16_t fields[] = {p.palette, p.state, 0, p.closed, p.shown, 0, p.current_state,
+      const int16_t fields[] = {p.palette, p.state, p.own_window, p.closed, p.shown, 0, p.current_state,
                                 p.place.top, p.place.left, p.place.bottom, p.place.right};
       std::memcpy(e, fields, sizeof fields);
     }
