@@ -14,6 +14,7 @@
 #include "imagestore/windows/document_windows.h"
 #include "scene3d/painting/texture_queries.h"
 #include "shell/messages.h"
+#include "shell/resource_ids.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/files.h"
 #include "toolbox/resources.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int16_t open_prompt_item = 8;
-constexpr int16_t model_strings = 600;
 constexpr int16_t image_of_model_item = 44;
 constexpr int16_t stop_alert_id = 6;
 constexpr int16_t message_no_memory = 11;

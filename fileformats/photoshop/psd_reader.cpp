@@ -18,6 +18,7 @@
 #include "masks/frisket_state.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
+#include "shell/resource_ids.h"
 #include "shell/units.h"
 #include "toolbox/cursors.h"
 #include "toolbox/memory.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr int32_t largest_side = 32767;
-constexpr int16_t watch_cursor = 4;
 constexpr int64_t memory_margin = 128'000;
 constexpr int64_t tile_store_margin = 64'000;
 constexpr int32_t most_merged_channels = 4;

@@ -16,6 +16,7 @@
 #include "masks/frisket_state.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
+#include "shell/resource_ids.h"
 #include "shell/units.h"
 #include "toolbox/cursors.h"
 #include "toolbox/memory.h"
@@ -40,7 +41,6 @@ constexpr int64_t lzw_strip_limit = 262'144;
 constexpr int64_t strip_slack = 2'000;
 constexpr int32_t header_buffer_keep = 32'768;
 constexpr int32_t row_buffer_keep_per_pixel = 14;
-constexpr int16_t watch_cursor = 4;
 constexpr int32_t most_planes = 4;
 constexpr uint32_t white_pixel = 0x00FF'FFFF;  // the rows after a failure: white, mask 0
 

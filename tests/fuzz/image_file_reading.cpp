@@ -7,10 +7,9 @@
 #include "imagestore/tiles/tile_pool.h"
 #include "masks/frisket_records.h"
 #include "masks/shape_geometry/cubic_flattening.h"
+#include "shell/resource_ids.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "toolbox/cursors.h"
-
-constexpr short watch_cursor = 4;
 
 void image_file_reading_start() {
   fuzz_start();
