@@ -10,7 +10,8 @@ for tool in Xvfb xwininfo import convert compare; do
 done
 
 work="$(mktemp -d)"
-trap 'kill "$pid" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+# The server is waited for, so that the next test's server never meets this one on its way out.
+trap 'kill "$pid" "$xvfb" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 # A program folder of its own, so that nothing is written beside the build's shipped files.
 built="$(dirname "$1")"
 for file in TARNWICK.RSR ASIPORT.RSR "Tarnwick Papers.PAP" "Tarnwick Preferences"; do

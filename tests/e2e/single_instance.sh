@@ -13,7 +13,8 @@ XDG_RUNTIME_DIR="$work/runtime"
 export XDG_RUNTIME_DIR
 Xvfb -displayfd 3 -screen 0 400x300x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
-trap 'kill "$first" "$xvfb" 2>/dev/null; rm -rf "$work"' EXIT
+# The server is waited for, so that the next test's server never meets this one on its way out.
+trap 'kill "$first" "$xvfb" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 for attempt in $(seq 1 200); do
   [ -s "$work/display" ] && break
   sleep 0.1
