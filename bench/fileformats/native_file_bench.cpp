@@ -8,14 +8,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/fileformats/bench_files.h"
 #include "fileformats/document_files.h"
 #include "fileformats/file_stream.h"
-#include "fileformats/file_type_table.h"
-#include "fileformats/image_kinds.h"
-#include "fileformats/resource_byte_order.h"
 #include "imagestore/layers/layer_items.h"
 #include "imagestore/pixels/pixel_rows.h"
-#include "imagestore/tiles/tile_pool.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 
@@ -41,18 +38,8 @@ void fill(image_record* image, int32_t seed) {
   }
 }
 
-struct document_setup {
-  document_setup() {
-    folder = std::filesystem::temp_directory_path() / "tarnwick-native-bench";
-    std::filesystem::create_directories(folder);
-    init_file_manager(folder.string(), folder.string());
-    discard_tile_pool();
-    heap_budget_set(heap_bytes_in_use() + 1'400'000'000);
-    init_tile_pool();
-    set_resource_flip(resource_flip_callback, swap_type_table);
-    register_program_file_types();
-    install_image_readers();
-    resources = open_resource_file_at(std::string(TARNWICK_BINARY_DIR) + "/TARNWICK.RSR", fsRdPerm);
+struct document_setup : bench_files {
+  document_setup() : bench_files("native") {
     document = new_image(side, side, nullptr);
     fill(document, 0);
     for (int32_t i = 0; i < 3; ++i) {
@@ -64,27 +51,13 @@ struct document_setup {
       ring_insert_after(document->header.children.prev, &layer->header.links);
     }
   }
-  ~document_setup() {
-    dispose_image_record(document);
-    CloseResFile(resources);
-    discard_tile_pool();
-    std::filesystem::remove_all(folder);
-  }
-  std::filesystem::path folder;
-  short resources = 0;
+  ~document_setup() { dispose_image_record(document); }
   image_record* document = nullptr;
 };
 
 document_setup& setup() {
   static document_setup shared;
   return shared;
-}
-
-image_name_info name_info(const char* name) {
-  image_name_info info{0, 0, {}};
-  info.name[0] = uint8_t(std::strlen(name));
-  std::memcpy(info.name + 1, name, info.name[0]);
-  return info;
 }
 
 // The reference: every raster's rows as plain bytes, through the same buffered stream.
@@ -151,7 +124,7 @@ void read_plain(image_record* into) {
 }
 
 void write_native(benchmark::State& state) {
-  const image_name_info info = name_info("native.rif");
+  const image_name_info info = bench_file_spec("native.rif");
   for (auto _ : state) {
     if (!save_document_as_native(setup().document, &info)) state.SkipWithError("save failed");
   }
@@ -166,7 +139,7 @@ void write_reference(benchmark::State& state) {
 BENCHMARK(write_reference)->Name("write/reference")->Unit(benchmark::kMillisecond);
 
 void read_native(benchmark::State& state) {
-  const image_name_info info = name_info("native.rif");
+  const image_name_info info = bench_file_spec("native.rif");
   save_document_as_native(setup().document, &info);
   for (auto _ : state) {
     image_record* read = nullptr;

@@ -8,19 +8,12 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "fileformats/document_files.h"
-#include "fileformats/file_type_table.h"
-#include "fileformats/image_kinds.h"
-#include "fileformats/resource_byte_order.h"
-#include "imagestore/tiles/tile_pool.h"
+#include "bench/fileformats/bench_files.h"
 #include "tests/fileformats/pc_image_files.h"
 #include "tests/fileformats/psd_files.h"
-#include "toolbox/memory.h"
-#include "toolbox/resources.h"
 
 namespace {
 
@@ -102,25 +95,10 @@ std::vector<uint8_t> photoshop_file() {
   return psd_bytes(f);
 }
 
-image_name_info spec_of(const std::string& name) {
-  image_name_info spec{0, 0, {}};
-  spec.name[0] = uint8_t(name.size());
-  std::copy(name.begin(), name.end(), spec.name + 1);
-  return spec;
-}
-
-struct pc_image_setup {
-  pc_image_setup() {
-    folder = std::filesystem::temp_directory_path() / "tarnwick-pc-image-bench";
-    std::filesystem::create_directories(folder);
-    init_file_manager(folder.string(), folder.string());
-    discard_tile_pool();
-    heap_budget_set(heap_bytes_in_use() + 1'400'000'000);
-    init_tile_pool();
-    set_resource_flip(resource_flip_callback, swap_type_table);
-    register_program_file_types();
-    install_image_readers();
-    resources = open_resource_file_at(std::string(TARNWICK_BINARY_DIR) + "/TARNWICK.RSR", fsRdPerm);
+// The files written once; the tile pool grows to hold the first document, which is paid once,
+// outside the timings.
+struct pc_image_files : bench_files {
+  pc_image_files() : bench_files("pc-image") {
     put("image.bmp", bmp_file());
     put("image.pcx", pcx_file());
     put("image.tga", targa_file());
@@ -128,22 +106,12 @@ struct pc_image_setup {
     MagickCoreGenesis(nullptr, MagickFalse);
     // The readers run on one thread: so does their reference.
     SetMagickResourceLimit(ThreadResource, 1);
-    // The tile pool grows to hold the first document: that is paid once, outside the timings.
-    image_record* document = nullptr;
-    int16_t kind = 0;
-    const image_name_info spec = spec_of("image.bmp");
-    if (read_image_by_type(&spec, false, false, &document, &kind)) dispose_image_record(document);
+    read_bench_file(bench_file_spec("image.bmp"));
   }
-  void put(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-  }
-  std::string path(const std::string& name) const { return (folder / name).string(); }
-  std::filesystem::path folder;
-  short resources = 0;
 };
 
-pc_image_setup& setup() {
-  static pc_image_setup files;
+pc_image_files& setup() {
+  static pc_image_files files;
   return files;
 }
 
@@ -151,17 +119,7 @@ constexpr int64_t image_bytes = int64_t(image_side) * image_side * 4;
 
 void read_with_reader(benchmark::State& state, const char* name) {
   setup();
-  const image_name_info spec = spec_of(name);
-  for (auto _ : state) {
-    image_record* document = nullptr;
-    int16_t kind = 0;
-    if (!read_image_by_type(&spec, false, false, &document, &kind)) {
-      state.SkipWithError("the file was not read");
-      break;
-    }
-    dispose_image_record(document);
-  }
-  state.SetBytesProcessed(state.iterations() * image_bytes);
+  time_reading(state, name, image_bytes);
 }
 
 void read_with_magick(benchmark::State& state, const char* name) {
@@ -185,23 +143,11 @@ void read_with_magick(benchmark::State& state, const char* name) {
   state.SetBytesProcessed(state.iterations() * image_bytes);
 }
 
-struct pc_image_case {
-  const char* family;
-  const char* file;
-};
-constexpr pc_image_case pc_image_cases[] = {{"bmp_24_bits", "image.bmp"},
-                                            {"pcx_8_bits_3_planes", "image.pcx"},
-                                            {"targa_run_length_32_bits", "image.tga"},
-                                            {"photoshop_rgb_packbits_layer", "image.psd"}};
+constexpr bench_file_case pc_image_cases[] = {{"bmp_24_bits", "image.bmp"},
+                                              {"pcx_8_bits_3_planes", "image.pcx"},
+                                              {"targa_run_length_32_bits", "image.tga"},
+                                              {"photoshop_rgb_packbits_layer", "image.psd"}};
 
-const bool registered = [] {
-  for (const pc_image_case& c : pc_image_cases) {
-    benchmark::RegisterBenchmark((std::string(c.family) + "/read").c_str(), read_with_reader, c.file)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string(c.family) + "/reference").c_str(), read_with_magick, c.file)
-        ->Unit(benchmark::kMillisecond);
-  }
-  return true;
-}();
+const bool registered = register_beside_reference(pc_image_cases, "read", read_with_reader, read_with_magick);
 
 }  // namespace

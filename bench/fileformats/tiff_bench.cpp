@@ -8,14 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "fileformats/document_files.h"
-#include "fileformats/file_type_table.h"
-#include "fileformats/image_kinds.h"
-#include "fileformats/resource_byte_order.h"
-#include "imagestore/tiles/tile_pool.h"
+#include "bench/fileformats/bench_files.h"
 #include "tests/fileformats/tiff_files.h"
-#include "toolbox/memory.h"
-#include "toolbox/resources.h"
 
 namespace {
 
@@ -49,25 +43,10 @@ std::vector<std::vector<uint8_t>> ccitt_page(uint32_t rows_per_strip) {
   return strips;
 }
 
-image_name_info spec_of(const char* name) {
-  image_name_info spec{0, 0, {}};
-  spec.name[0] = uint8_t(std::string(name).size());
-  std::copy(name, name + spec.name[0], spec.name + 1);
-  return spec;
-}
-
-struct tiff_setup {
-  tiff_setup() {
-    folder = std::filesystem::temp_directory_path() / "tarnwick-tiff-bench";
-    std::filesystem::create_directories(folder);
-    init_file_manager(folder.string(), folder.string());
-    discard_tile_pool();
-    heap_budget_set(heap_bytes_in_use() + 1'400'000'000);
-    init_tile_pool();
-    set_resource_flip(resource_flip_callback, swap_type_table);
-    register_program_file_types();
-    install_image_readers();
-    resources = open_resource_file_at(std::string(TARNWICK_BINARY_DIR) + "/TARNWICK.RSR", fsRdPerm);
+// The files written once; the tile pool grows to hold the first document, which is paid once,
+// outside the timings.
+struct tiff_files : bench_files {
+  tiff_files() : bench_files("tiff") {
     const std::vector<uint8_t> samples = test_samples(side, side, 3);
     libtiff_write(path("plain.tif"), side, side, {.rows_per_strip = 16}, samples);
     libtiff_write(path("packbits.tif"), side, side, {.compression = COMPRESSION_PACKBITS, .rows_per_strip = 16}, samples);
@@ -75,22 +54,12 @@ struct tiff_setup {
                   {.compression = COMPRESSION_LZW, .predictor = PREDICTOR_HORIZONTAL, .rows_per_strip = lzw_rows_per_strip},
                   samples);
     libtiff_write_ccitt(path("ccitt.tif"), side, side, 64, ccitt_page(64));
-    // The tile pool grows to hold the first document: that is paid once, outside the timings.
-    warm_up("plain.tif");
+    read_bench_file(bench_file_spec("plain.tif"));
   }
-  static void warm_up(const char* name) {
-    image_record* document = nullptr;
-    int16_t kind = 0;
-    const image_name_info spec = spec_of(name);
-    if (read_image_by_type(&spec, false, false, &document, &kind)) dispose_image_record(document);
-  }
-  std::string path(const std::string& name) const { return (folder / name).string(); }
-  std::filesystem::path folder;
-  short resources = 0;
 };
 
-tiff_setup& setup() {
-  static tiff_setup files;
+tiff_files& setup() {
+  static tiff_files files;
   return files;
 }
 
@@ -100,17 +69,7 @@ int64_t decoded_bytes(const char* name) {
 
 void read_tiff_file(benchmark::State& state, const char* name) {
   setup();
-  const image_name_info spec = spec_of(name);
-  for (auto _ : state) {
-    image_record* document = nullptr;
-    int16_t kind = 0;
-    if (!read_image_by_type(&spec, false, false, &document, &kind)) {
-      state.SkipWithError("the file was not read");
-      break;
-    }
-    dispose_image_record(document);
-  }
-  state.SetBytesProcessed(state.iterations() * decoded_bytes(name));
+  time_reading(state, name, decoded_bytes(name));
 }
 
 void libtiff_strips(benchmark::State& state, const char* name) {
@@ -126,24 +85,12 @@ void libtiff_strips(benchmark::State& state, const char* name) {
   state.SetBytesProcessed(state.iterations() * decoded_bytes(name));
 }
 
-struct tiff_case {
-  const char* family;
-  const char* file;
-};
-constexpr tiff_case tiff_cases[] = {{"tiff_rgb_plain", "plain.tif"},
-                                    {"tiff_rgb_packbits", "packbits.tif"},
-                                    {"tiff_rgb_lzw_differencing", "lzw.tif"},
-                                    {"tiff_ccitt_page", "ccitt.tif"}};
+constexpr bench_file_case tiff_cases[] = {{"tiff_rgb_plain", "plain.tif"},
+                                          {"tiff_rgb_packbits", "packbits.tif"},
+                                          {"tiff_rgb_lzw_differencing", "lzw.tif"},
+                                          {"tiff_ccitt_page", "ccitt.tif"}};
 
-const bool registered = [] {
-  for (const tiff_case& c : tiff_cases) {
-    benchmark::RegisterBenchmark((std::string(c.family) + "/read_tiff").c_str(), read_tiff_file, c.file)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((std::string(c.family) + "/reference").c_str(), libtiff_strips, c.file)
-        ->Unit(benchmark::kMillisecond);
-  }
-  return true;
-}();
+const bool registered = register_beside_reference(tiff_cases, "read_tiff", read_tiff_file, libtiff_strips);
 
 }  // namespace
 
