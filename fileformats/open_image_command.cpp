@@ -31,8 +31,6 @@ constexpr OSType listed_kinds[] = {four_cc("RIFF"), four_cc("TIFF"), four_cc("PI
                                    four_cc("8BPS"), four_cc("BMP "), four_cc("PCX "), four_cc("TPIC"),
                                    four_cc("GIFf"), four_cc("JPEG"), four_cc("PYRA")};
 
-uint32_t white_paper() { return 0x00FF'FFFF; }
-
 // The folder the dialog was last used in.
 sf_remembered_folder image_folder;
 
@@ -66,7 +64,7 @@ void convert_opened_shapes(image_record* document) {
 
 }  // namespace
 
-open_image_neighbours_table open_image_neighbours = {white_paper};
+open_image_neighbours_table open_image_neighbours;
 
 image_record* document_of_file(const image_name_info& spec) {
   std::string wanted;

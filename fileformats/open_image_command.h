@@ -3,13 +3,14 @@
 #pragma once
 
 #include "imagestore/image/image_record.h"
+#include "shell/procedure_tables.h"
 #include "toolbox/types.h"
 
 // What opening an image asks of the settings, filled in at start-up.
 struct open_image_neighbours_table {
   // The paper colour of new images, which documents read from files that keep none take
   // (0x00RRGGBB); white until start-up fills it in.
-  uint32_t (*new_image_paper_colour)();
+  uint32_t (*new_image_paper_colour)() = answers<uint32_t{0x00FF'FFFF}>;
 };
 extern open_image_neighbours_table open_image_neighbours;
 

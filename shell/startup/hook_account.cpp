@@ -8,6 +8,7 @@
 #include "brush/stroke_state.h"
 #include "brush/stroke_tracking.h"
 #include "effects/effect_neighbours.h"
+#include "fileformats/open_image_command.h"
 #include "floaters/floater_neighbours.h"
 #include "imagestore/image/image_neighbours.h"
 #include "imagestore/pixels/pixel_rows.h"
@@ -57,6 +58,7 @@ const hook_table tables[] = {
     table(slider_neighbours, "slider_neighbours"),
     table(palette_neighbours, "palette_neighbours"),
     table(interface_dialog_hooks, "interface_dialog_hooks"),
+    table(open_image_neighbours, "open_image_neighbours"),
 };
 
 const waiting_entry waiting[] = {
