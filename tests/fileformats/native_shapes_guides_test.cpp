@@ -209,8 +209,8 @@ TEST_F(NativeShapesAndGuides, GuidesReadBackInTheirRingsAndOrder) {
   add_guide(document, 0, 3 << 16, 0, 0);
   add_guide(document, 1, 18 << 16, 0x0000FF, 1);
   add_guide(document, 1, 1 << 16, 0x123456, 0);
-  document->guides->flags[0] = 1;
-  document->guides->flags[1] = 1;
+  document->guides->shown = 1;
+  document->guides->snap = 1;
   const image_name_info info = spec("guides.rif");
   ASSERT_TRUE(save_document_as_native(document, &info));
   const std::vector<uint8_t> bytes = file_bytes("guides.rif");
@@ -227,8 +227,8 @@ TEST_F(NativeShapesAndGuides, GuidesReadBackInTheirRingsAndOrder) {
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(guides_of(read, 0), guides_of(document, 0));
   EXPECT_EQ(guides_of(read, 1), guides_of(document, 1));
-  EXPECT_EQ(read->guides->flags[0], 1);
-  EXPECT_EQ(read->guides->flags[1], 1);
+  EXPECT_EQ(read->guides->shown, 1);
+  EXPECT_EQ(read->guides->snap, 1);
 
   image_record* plain = make_document(2, 2);
   const image_name_info plain_info = spec("plain.rif");

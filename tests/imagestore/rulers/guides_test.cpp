@@ -1,0 +1,145 @@
+// Guides in a document window: their order, snapping points and dragged rectangles onto them,
+// the rulers drawn with them, and Render Grid on a document.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "imagestore/image/guide_nodes.h"
+#include "imagestore/pixels/pixel_rows.h"
+#include "imagestore/rulers/grid.h"
+#include "imagestore/rulers/guides.h"
+#include "imagestore/rulers/rulers.h"
+#include "imagestore/undo/undo_store.h"
+#include "imagestore/view/view_transform.h"
+#include "tests/imagestore/document_windows_fixture.h"
+#include "shell/units.h"
+#include "toolbox/memory.h"
+
+class GuidesTest : public DocumentWindowsTest {
+ protected:
+  guide_node* add(image_record* image, int ring, double position) {
+    auto* guide = reinterpret_cast<guide_node*>(NewPtrClear(sizeof(guide_node)));
+    guide->position = Fixed(position * 65536);
+    insert_guide_in_order(&image->guides->rings[ring], guide);
+    return guide;
+  }
+  static std::vector<double> positions(image_record* image, int ring) {
+    std::vector<double> all;
+    ring_node* head = &image->guides->rings[ring];
+    for (ring_node* node = head->next; node != head; node = node->next) all.push_back(guide_of(node)->position / 65536.0);
+    return all;
+  }
+  static Point window_of(image_record* image, double x, double y) {
+    const Fixed at[2] = {Fixed(x * 65536), Fixed(y * 65536)};
+    Point p;
+    image_to_window_point(image, at, &p);
+    return p;
+  }
+};
+
+TEST_F(GuidesTest, RingsDescendWhateverTheOrderOfLoading) {
+  image_record* image = open_document(200, 150);
+  // Entries in file order 3, 25, 12 (vertical) and 1, 18 (horizontal).
+  const struct { uint8_t ring; int32_t position; } entries[] = {{1, 3 << 16}, {1, 25 << 16}, {0, 1 << 16}, {1, 12 << 16}, {0, 18 << 16}};
+  Handle chunk = NewHandleClear(Size(sizeof entries / sizeof entries[0]) * guide_entry_bytes);
+  auto* bytes = reinterpret_cast<uint8_t*>(*chunk);
+  for (const auto& e : entries) {
+    bytes[0] = e.ring;
+    std::memcpy(bytes + 1, &e.position, 4);
+    bytes += guide_entry_bytes;
+  }
+  load_guides(image, chunk);
+  DisposeHandle(chunk);
+  EXPECT_EQ(positions(image, vertical_guides), (std::vector<double>{25, 12, 3}));
+  EXPECT_EQ(positions(image, horizontal_guides), (std::vector<double>{18, 1}));
+  Handle saved = save_guides(image);
+  EXPECT_EQ(GetHandleSize(saved), 50);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ((*saved)[i * guide_entry_bytes], i < 3 ? 1 : 0) << i;
+  DisposeHandle(saved);
+}
+
+TEST_F(GuidesTest, PointsSnapStrictlyWithinSixWindowPixels) {
+  image_record* image = open_document(300, 200);
+  add(image, vertical_guides, 100);
+  const Point guide = window_of(image, 100, 50);
+  struct row { int16_t dh; bool snaps; };
+  for (const row& r : {row{-5, true}, row{5, true}, row{-6, false}, row{6, false}, row{0, true}}) {
+    Point p = {guide.v, int16_t(guide.h + r.dh)};
+    snap_to_guides(&p);
+    EXPECT_EQ(p.h, r.snaps ? guide.h : guide.h + r.dh) << r.dh;
+    EXPECT_EQ(p.v, guide.v) << r.dh;
+  }
+  // Of the guides at 100 and 104 the one at 100 wins for a point at 102.
+  add(image, vertical_guides, 104);
+  Point p = window_of(image, 102, 50);
+  snap_to_guides(&p);
+  EXPECT_EQ(p.h, guide.h);
+}
+
+TEST_F(GuidesTest, DraggedRectanglesSnapTheirEdgesOrThePointer) {
+  image_record* image = open_document(300, 200);
+  add(image, vertical_guides, 150);
+  const Rect r = {0, 0, 20, 50};
+  // The right edge 3 pixels short of the guide: the pointer 10 in from the left edge moves by 3.
+  Point p = window_of(image, 97 + 10, 40);
+  snap_rect_to_guides(&p, r, 10, 5);
+  EXPECT_EQ(p.h, window_of(image, 110, 40).h);
+  // The left edge near the guide comes onto it.
+  p = window_of(image, 152 + 10, 40);
+  snap_rect_to_guides(&p, r, 10, 5);
+  EXPECT_EQ(p.h, window_of(image, 160, 40).h);
+  // Nothing near: unchanged.
+  p = window_of(image, 30, 40);
+  snap_rect_to_guides(&p, r, 10, 5);
+  EXPECT_EQ(p.h, window_of(image, 30, 40).h);
+}
+
+TEST_F(GuidesTest, OutsideTheImageResortAndRemoveAll) {
+  image_record* image = open_document(120, 80);
+  guide_node* a = add(image, vertical_guides, 10);
+  add(image, vertical_guides, 60);
+  EXPECT_FALSE(guide_outside_image(image, a, true));
+  a->position = 121 << 16;
+  EXPECT_TRUE(guide_outside_image(image, a, true));
+  a->position = 90 << 16;
+  resort_guide(a, true);
+  EXPECT_EQ(positions(image, vertical_guides), (std::vector<double>{90, 60}));
+  add(image, horizontal_guides, 5);
+  image->changed = 0;
+  remove_all_guides();
+  EXPECT_TRUE(ring_is_empty(&image->guides->rings[vertical_guides]));
+  EXPECT_TRUE(ring_is_empty(&image->guides->rings[horizontal_guides]));
+  EXPECT_EQ(image->changed, 1);
+}
+
+TEST_F(GuidesTest, RulersDrawTheirStripsAndRememberTheirSteps) {
+  image_record* image = open_document(300, 200);
+  image->ruler->shown = 1;
+  image->ruler->unit = unit_inches;
+  image->resolution = 72;
+  ruler_memory = {0, 0, 0};
+  draw_rulers(image);
+  EXPECT_DOUBLE_EQ(ruler_memory.major_pixels, 72);
+  EXPECT_EQ(ruler_memory.subdivisions, 16);
+  EXPECT_DOUBLE_EQ(ruler_memory.minor_pixels, 4.5);
+}
+
+TEST_F(GuidesTest, RenderGridPaintsTheSelectionWithUndo) {
+  image_record* image = open_document(40, 30);
+  const grid_record kept = render_grid;
+  render_grid = default_grid;
+  // The dialog takes Return at once.
+  push(host_input_kind::key_down, {0, 0}, 0, '\r', 0x24);
+  push(host_input_kind::key_up, {0, 0}, 0, '\r', 0x24);
+  render_grid_into_image();
+  std::vector<uint32_t> row(40);
+  read_pixel_row(&image->image_grid, 5, 0, 40, row.data());
+  EXPECT_EQ(row[11] & 0xFFFFFF, 0x8080FFu);
+  EXPECT_EQ(row[23] & 0xFFFFFF, 0x8080FFu);
+  EXPECT_EQ(row[12] & 0xFFFFFF, 0xFFFFFFu);
+  read_pixel_row(&image->image_grid, 11, 0, 40, row.data());
+  EXPECT_EQ(row[0] & 0xFFFFFF, 0x8080FFu);
+  EXPECT_EQ(image->changed, 1);
+  EXPECT_FALSE(ring_is_empty(&image->undo_ring));
+  render_grid = kept;
+}
