@@ -143,3 +143,50 @@ TEST_F(GuidesTest, RenderGridPaintsTheSelectionWithUndo) {
   EXPECT_FALSE(ring_is_empty(&image->undo_ring));
   render_grid = kept;
 }
+
+TEST_F(GuidesTest, RenderGridWithoutRowBuffersLeavesNoUndoStep) {
+  image_record* image = open_document(32000, 2);
+  const grid_record kept = render_grid;
+  render_grid = default_grid;
+  push(host_input_kind::key_down, {0, 0}, 0, '\r', 0x24);
+  push(host_input_kind::key_up, {0, 0}, 0, '\r', 0x24);
+  // Room for the dialog and one row of 32000 pixels, not for two.
+  alerts_quiet = false;  // the message goes to the test's presenter
+  const Size budget = heap_budget();
+  heap_budget_set(budget - FreeMem() + 250000);
+  render_grid_into_image();
+  heap_budget_set(budget);
+  EXPECT_EQ(messages, (std::vector<int16_t>{11}));
+  EXPECT_TRUE(ring_is_empty(&image->undo_ring));
+  EXPECT_EQ(image->changed, 0);
+  render_grid = kept;
+}
+
+TEST_F(GuidesTest, ARulerClickDragsOutAGuideAndTheCornerResetsTheOrigin) {
+  image_record* image = open_document(300, 200);
+  WindowPtr window = current_document_window;
+  image->ruler->shown = 1;
+  ruler_memory = {0, 0, 0};
+  // From the top ruler down into the image at window x 100: a vertical guide there, shown.
+  EventRecord event = take_click(window, {5, 100});
+  push(host_input_kind::mouse_up, global_of(window, {80, 100}));
+  ruler_click(&event);
+  ASSERT_EQ(positions(image, vertical_guides).size(), 1u);
+  Fixed at[2];
+  const Point where = {80, 100};
+  window_to_image_point(image, &where, at);
+  EXPECT_EQ(guide_of(image->guides->rings[vertical_guides].next)->position, at[0]);
+  EXPECT_EQ(image->guides->shown, 1);
+  EXPECT_EQ(image->changed, 1);
+
+  // A corner click let go at once leaves the origin; a double click there resets it.
+  image->ruler->origin[0] = 5 << 16;
+  event = take_click(window, {5, 5});
+  push(host_input_kind::mouse_up, global_of(window, {5, 5}));
+  ruler_click(&event);
+  EXPECT_EQ(image->ruler->origin[0], 5 << 16);
+  event = take_click(window, {6, 6});
+  push(host_input_kind::mouse_up, global_of(window, {6, 6}));
+  ruler_click(&event);
+  EXPECT_EQ(image->ruler->origin[0], 0);
+}
