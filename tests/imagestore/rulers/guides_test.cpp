@@ -190,3 +190,27 @@ TEST_F(GuidesTest, ARulerClickDragsOutAGuideAndTheCornerResetsTheOrigin) {
   ruler_click(&event);
   EXPECT_EQ(image->ruler->origin[0], 0);
 }
+
+// Typing into the grid options dialog: each case types into one field (after tabs), then Return
+// and Escape; a refused value leaves the dialog open until the Escape and the grid unchanged.
+TEST_F(GuidesTest, GridDialogTakesSpacingsFromAPixelAndThicknessesToATenthOfTheLargest) {
+  open_document(100, 100);
+  alerts_quiet = false;  // the range message goes to the test's presenter
+  struct row { int tabs; const char* text; bool accepted; float grid_record::*field; float value; };
+  for (const row& r : {row{0, "0.8", false, &grid_record::horizontal_spacing, 12},
+                       row{0, "1", true, &grid_record::horizontal_spacing, 1},
+                       row{1, "16384", false, &grid_record::vertical_spacing, 12},
+                       row{1, "16383", true, &grid_record::vertical_spacing, 16383},
+                       row{2, "2000", false, &grid_record::thickness, 1}}) {
+    messages.clear();
+    grid_record grid = default_grid;
+    for (int i = 0; i < r.tabs; ++i) push(host_input_kind::key_down, {0, 0}, 0, '\t', 0x30);
+    for (const char* c = r.text; *c; ++c) push(host_input_kind::key_down, {0, 0}, 0, uint8_t(*c), 0);
+    push(host_input_kind::key_down, {0, 0}, 0, '\r', 0x24);
+    push(host_input_kind::key_down, {0, 0}, 0, 0x1B, 0x35);
+    EXPECT_EQ(grid_options_dialog(&grid, true), r.accepted) << r.text;
+    EXPECT_FLOAT_EQ(grid.*r.field, r.value) << r.text;
+    EXPECT_EQ(messages.empty(), r.accepted) << r.text;
+    settle();
+  }
+}
