@@ -52,3 +52,6 @@ constexpr double grid_smallest_value = 0.9, grid_largest_value = 16383.0, grid_l
 // The Render Grid command: the render grid painted into the selection of the current document
 // or into its current floater, with undo.
 void render_grid_into_image();
+// Whether Render Grid can run: a current document, and a floating reference floater only once
+// reference floaters can be committed.
+bool render_grid_available();

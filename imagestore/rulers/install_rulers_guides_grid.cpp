@@ -22,6 +22,7 @@ bool has_document() { return current_document != nullptr; }
 bool has_rulers() { return current_document != nullptr && current_document->ruler != nullptr; }
 bool has_guides() { return current_document != nullptr && current_document->guides != nullptr; }
 
+
 void invalidate_current_port() {
   WindowPtr window = current_document_window;
   if (window == nullptr) return;
@@ -67,11 +68,11 @@ void guides_command(int16_t item, EventModifiers) {
 }
 
 void rulers_command(int16_t item, EventModifiers) {
-  ruler_record* ruler = current_document->ruler;
   if (item == 3) {
     ruler_units_dialog();
     return;
   }
+  ruler_record* ruler = current_document->ruler;
   if (item == 1) {
     flip(&ruler->shown);
     invalidate_current_port();
@@ -89,8 +90,10 @@ constexpr menu_command_entry commands[] = {
     {grid_menu, 1, 1, has_document, grid_command},
     {grid_menu, 2, 3, nullptr, grid_command},
     {guides_menu, 1, 2, has_guides, guides_command},
-    {rulers_menu, 1, 3, has_rulers, rulers_command},
-    {special_menu, render_grid_item, render_grid_item, has_document, render_grid_command},
+    {rulers_menu, 1, 2, has_rulers, rulers_command},
+    // The menu's enabling never comes back to the units item: its submenu is dimmed instead.
+    {rulers_menu, 3, 3, nullptr, rulers_command},
+    {special_menu, render_grid_item, render_grid_item, render_grid_available, render_grid_command},
 };
 
 bool grid_shown(bool* transparent) {

@@ -151,6 +151,16 @@ void combine_grid_row(uint32_t* image_row, const uint32_t* grid_row, int16_t cou
   }
 }
 
+bool render_grid_available() {
+  image_record* document = current_document;
+  if (document == nullptr) return false;
+  uint8_t marquee = 0, floating = 0;
+  const cruiser* item = document->current_item;
+  const bool reference = selection_state_of(document, &marquee, &floating) && floating && item != nullptr &&
+                         item->kind == cruiser_image && reinterpret_cast<const image_record*>(item)->reference_kind > 0;
+  return !reference || !still_default(document_hooks, &document_window_neighbours::commit_reference_floater);
+}
+
 void render_grid_into_image() {
   image_record* document = current_document;
   if (document == nullptr || !grid_options_dialog(&render_grid, false)) return;
