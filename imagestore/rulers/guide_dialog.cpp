@@ -49,11 +49,6 @@ void flip_box(DialogPtr dialog, int16_t item) {
   SetControlValue(control(dialog, item), GetControlValue(control(dialog, item)) ? 0 : 1);
 }
 
-// The resolution the ruler units are taken at: per inch, or per centimetre when the document
-// shows its resolution so.
-double guide_resolution(const image_record* image) {
-  return image->resolution_unit == resolution_per_inch ? image->resolution : per_inch_to_per_cm(image->resolution);
-}
 
 }  // namespace
 
@@ -64,7 +59,9 @@ void guide_dialog(guide_node* guide, bool vertical) {
   if (dialog == nullptr) return;
   disable_menu_bar();
   const int16_t unit = image->ruler->unit;
-  const double resolution = guide_resolution(image);
+  // The rulers' own resolution (pixels an inch), so that the dialog and the rulers agree
+  // whichever unit the document shows its resolution in.
+  const double resolution = image->resolution;
   Str255 text;
   GetIndString(text, 1, vertical ? vertical_guide_text : horizontal_guide_text);
   SetDialogItemText(dialog_item_handle(dialog, title_item), text);

@@ -12,6 +12,7 @@
 #include "imagestore/undo/undo_store.h"
 #include "imagestore/view/view_transform.h"
 #include "tests/imagestore/document_windows_fixture.h"
+#include "shell/dialog_helpers.h"
 #include "shell/units.h"
 #include "toolbox/memory.h"
 
@@ -213,4 +214,34 @@ TEST_F(GuidesTest, GridDialogTakesSpacingsFromAPixelAndThicknessesToATenthOfTheL
     EXPECT_EQ(messages.empty(), r.accepted) << r.text;
     settle();
   }
+}
+
+// Remove All in the dialog of a double-clicked marker frees every guide, the clicked one too:
+// the click ends there and the document is changed.
+TEST_F(GuidesTest, RemovingAllGuidesFromTheDialogEndsTheClick) {
+  image_record* image = open_document(300, 200);
+  WindowPtr window = current_document_window;
+  image->ruler->shown = 1;
+  image->guides->shown = 1;
+  add(image, vertical_guides, 100);
+  add(image, vertical_guides, 40);
+  image->changed = 0;
+  // Where the dialog's Remove All button will be on the screen.
+  DialogPtr probe = new_dialog_centred_half(142, nullptr, in_front_of_all);
+  ASSERT_NE(probe, nullptr);
+  Rect button;
+  dialog_item_handle(probe, 9, &button);
+  const Point remove_all = global_of(probe, {int16_t(button.top + 5), int16_t(button.left + 5)});
+  DisposeDialog(probe);
+
+  const ruler_places places = ruler_places_of(window->portRect);
+  const Point marker = {int16_t(places.top.bottom - 5), window_of(image, 100, 0).h};
+  EventRecord event = take_click(window, marker);
+  push(host_input_kind::mouse_up, global_of(window, marker));
+  push(host_input_kind::mouse_down, remove_all);
+  push(host_input_kind::mouse_up, remove_all);
+  push(host_input_kind::key_down, {0, 0}, 0, '\r', 0x24);  // the caution: Remove
+  guide_ruler_click(&event, true, places.top, true);
+  EXPECT_TRUE(ring_is_empty(&image->guides->rings[vertical_guides]));
+  EXPECT_EQ(image->changed, 1);
 }
