@@ -93,7 +93,8 @@ constexpr menu_command_entry commands[] = {
     {rulers_menu, 1, 2, has_rulers, rulers_command},
     // The menu's enabling never comes back to the units item: its submenu is dimmed instead.
     {rulers_menu, 3, 3, nullptr, rulers_command},
-    {special_menu, render_grid_item, render_grid_item, render_grid_available, render_grid_command},
+    {special_menu, render_grid_item, render_grid_item, render_grid_available, render_grid_command,
+     command_kind::effect},
 };
 
 bool grid_shown(bool* transparent) {
