@@ -11,6 +11,7 @@
 #include "fileformats/file_messages.h"
 #include "fileformats/native_format.h"
 #include "imagestore/image/guide_nodes.h"
+#include "imagestore/image/ruler_settings.h"
 #include "imagestore/layers/layer_items.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/tiles/tile_store.h"
@@ -274,18 +275,7 @@ void read_document_chunks(native_reader* reader, image_record* document) {
     }
   }
   if (Handle rulers = chunk(reader, "RULR")) {
-    if (GetHandleSize(rulers) >= 14 && document->ruler != nullptr) {
-      const auto* bytes = reinterpret_cast<const uint8_t*>(*rulers);
-      ruler_record* ruler = document->ruler;
-      ruler->shown = bytes[0];
-      std::memcpy(&ruler->unit, bytes + 2, 2);
-      std::memcpy(ruler->values, bytes + 4, 8);
-      ruler->last = bytes[12];
-      if (document->guides != nullptr) {
-        document->guides->flags[0] = bytes[12];
-        document->guides->flags[1] = bytes[13];
-      }
-    }
+    load_ruler_settings(document, rulers);
     DisposeHandle(rulers);
   }
 }

@@ -7,6 +7,7 @@
 
 #include "fileformats/native_format.h"
 #include "imagestore/image/guide_nodes.h"
+#include "imagestore/image/ruler_settings.h"
 #include "imagestore/layers/layer_items.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "masks/frisket_block.h"
@@ -123,17 +124,7 @@ void write_document_chunks(header_writer& writer, image_record* document) {
   const uint16_t wrap[6] = {document->wrap_on, uint16_t(document->wrap_kind), uint16_t(document->wrap_offset),
                             uint16_t(document->wrap_extra[0]), uint16_t(document->wrap_extra[1]), 0};
   write_handle_chunk(writer, bytes_handle(wrap, sizeof wrap), "WRAP", nullptr);
-  if (document->ruler != nullptr) {
-    uint8_t rulers[14] = {};
-    rulers[0] = document->ruler->shown;
-    std::memcpy(rulers + 2, &document->ruler->unit, 2);
-    std::memcpy(rulers + 4, document->ruler->values, 8);
-    if (document->guides != nullptr) {
-      rulers[12] = document->guides->flags[0];
-      rulers[13] = document->guides->flags[1];
-    }
-    write_handle_chunk(writer, bytes_handle(rulers, sizeof rulers), "RULR", nullptr);
-  }
+  write_handle_chunk(writer, save_ruler_settings(document), "RULR", nullptr);
   write_handle_chunk(writer, save_guides(document), "GUID", nullptr);
 }
 

@@ -5,24 +5,29 @@
 
 #include "toolbox/memory.h"
 
-namespace {
+void insert_guide_in_order(ring_node* ring, guide_node* guide) {
+  ring_node* after = ring->prev;
+  while (after != ring && guide_of(after)->position <= guide->position) after = after->prev;
+  ring_insert_after(after, &guide->links);
+}
 
-enum : int { vertical_ring = 0, horizontal_ring = 1 };
-
-}  // namespace
+void remove_guide(guide_node* guide) {
+  ring_remove(&guide->links);
+  DisposePtr(reinterpret_cast<Ptr>(guide));
+}
 
 Handle save_guides(const image_record* image) {
   const guide_record* guides = image->guides;
   if (guides == nullptr) return nullptr;
-  const int32_t count = ring_count(&guides->rings[vertical_ring]) + ring_count(&guides->rings[horizontal_ring]);
+  const int32_t count = ring_count(&guides->rings[vertical_guides]) + ring_count(&guides->rings[horizontal_guides]);
   Handle entries = NewHandle(Size(count) * guide_entry_bytes);
   if (entries == nullptr) return nullptr;
   auto* out = reinterpret_cast<uint8_t*>(*entries);
-  for (int ring : {vertical_ring, horizontal_ring}) {
+  for (int ring : {vertical_guides, horizontal_guides}) {
     const ring_node* head = &guides->rings[ring];
     for (const ring_node* node = head->next; node != head; node = node->next) {
       const auto* guide = reinterpret_cast<const guide_node*>(node);
-      out[0] = ring == vertical_ring ? 1 : 0;
+      out[0] = ring == vertical_guides ? 1 : 0;
       std::memcpy(out + 1, &guide->position, 4);
       std::memcpy(out + 5, &guide->colour, 4);
       out[9] = guide->locked;
@@ -42,17 +47,14 @@ void load_guides(image_record* image, Handle guides) {
     std::memcpy(&guide->position, entry + 1, 4);
     std::memcpy(&guide->colour, entry + 5, 4);
     guide->locked = entry[9];
-    ring_node* head = &image->guides->rings[entry[0] != 0 ? vertical_ring : horizontal_ring];
-    ring_insert_after(head->prev, &guide->links);
+    insert_guide_in_order(&image->guides->rings[entry[0] != 0 ? vertical_guides : horizontal_guides], guide);
   }
 }
 
 void remove_guide_nodes(guide_record* guides) {
   for (ring_node& head : guides->rings) {
     while (!ring_is_empty(&head)) {
-      ring_node* node = head.next;
-      ring_remove(node);
-      DisposePtr(reinterpret_cast<Ptr>(node));
+      remove_guide(guide_of(head.next));
     }
   }
 }

@@ -30,12 +30,15 @@ struct cruiser {
 // A document's rulers and guides, separate blocks that only documents have.
 struct ruler_record {
   uint8_t shown;
-  int16_t unit;
-  int32_t values[2];
-  uint8_t last;
+  int16_t unit;      // unit_pixels .. unit_picas
+  Fixed origin[2];   // x, y in image pixels
+  uint8_t snap_to_ticks;
 };
+// Vertical guides in rings[0], horizontal in rings[1], each in descending order of position.
+enum : int { vertical_guides = 0, horizontal_guides = 1 };
 struct guide_record {
-  uint8_t flags[2];
+  uint8_t shown;
+  uint8_t snap;
   ring_node rings[2];
 };
 

@@ -35,6 +35,8 @@ struct view_neighbours {
   void (*render_grid)(const Rect& image_rect, int16_t step, uint32_t* pixels, int16_t row_length) = does_nothing;
   // Draws the document's guides when they are shown.
   void (*draw_guides)(image_record* image) = does_nothing;
+  // Draws the rulers of the document's window when they are shown. Unset: no rulers.
+  void (*draw_rulers)(image_record* image) = does_nothing;
 };
 
 extern view_neighbours view_hooks;

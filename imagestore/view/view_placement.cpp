@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "imagestore/view/view_neighbours.h"
 #include "imagestore/view/view_transform.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/quickdraw/geometry.h"
@@ -143,4 +144,6 @@ void scroll_view_by(WindowPtr window, image_record* image, int32_t dh, int32_t d
   } else {
     InvalRect(&image->view_rect);
   }
+  // The rulers' graduation moved with the view.
+  view_hooks.draw_rulers(image);
 }

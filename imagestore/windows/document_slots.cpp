@@ -6,6 +6,7 @@
 #include "imagestore/compositing/layer_compositing.h"
 #include "imagestore/display/document_drawing.h"
 #include "imagestore/layers/layer_neighbours.h"
+#include "imagestore/view/view_neighbours.h"
 #include "imagestore/view/view_placement.h"
 #include "imagestore/view/view_transform.h"
 #include "imagestore/windows/current_tool.h"
@@ -77,6 +78,8 @@ void document_update(window_object* self, EventRecord*) {
     draw_document_view(image, nullptr, nullptr);
   }
   if (stopped) return;
+  view_hooks.draw_rulers(image);
+  view_hooks.draw_guides(image);
   document_hooks.draw_texture_wireframe(image);
   if (image == current_document && image->header.selected)
     image_rect_to_window(image, &image->header.bounds, &image->selection_window_rect);

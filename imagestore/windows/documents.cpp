@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "imagestore/compositing/layer_compositing.h"
+#include "imagestore/view/view_neighbours.h"
 #include "imagestore/view/view_placement.h"
 #include "imagestore/view/view_services.h"
 #include "imagestore/view/view_transform.h"
@@ -264,7 +265,11 @@ void set_current_document(image_record* image, WindowPtr window) {
   current_document_window = window;
   current_document = image;
   zoom_popup_value = int16_t(image ? image->zoom_index + 9 : 9);
-  if (image && window) draw_window_mode_buttons(window);
+  if (image && window) {
+    view_hooks.draw_rulers(image);
+    view_hooks.draw_guides(image);
+    draw_window_mode_buttons(window);
+  }
   document_hooks.sync_zoom_popups();
   document_hooks.redraw_rotation_readout();
   adjust_program_menus();

@@ -177,20 +177,20 @@ void with_document_window(const menu_state& s) {
     enable(canvas_menu, 6);
     enable(rulers_menu, 1);
     enable(rulers_menu, 2);
-    check(rulers_menu, 2, doc->ruler->last);
+    check(rulers_menu, 2, doc->ruler->snap_to_ticks);
   }
   sync_rulers_menu_text();
 
   const guide_record* guides = doc->guides;
   const auto empty = [](const ring_node& ring) { return !ring.next || ring.next == &ring; };
-  if (!guides || (empty(guides->rings[0]) && empty(guides->rings[1]))) {
+  if (!guides || (empty(guides->rings[vertical_guides]) && empty(guides->rings[horizontal_guides]))) {
     check(guides_menu, 2, false);
     disable(canvas_menu, 7);
   } else {
     enable(canvas_menu, 7);
     enable(guides_menu, 1);
     enable(guides_menu, 2);
-    check(guides_menu, 2, guides->flags[1]);
+    check(guides_menu, 2, guides->snap);
   }
   sync_guides_menu_text();
 

@@ -125,6 +125,6 @@ void sync_rulers_menu_text() {
 }
 
 void sync_guides_menu_text() {
-  const bool shown = current_document && current_document->guides && current_document->guides->flags[0];
+  const bool shown = current_document && current_document->guides && current_document->guides->shown;
   set_item_text_from_list(guides_menu, 1, shown ? hide_guides_text : show_guides_text);
 }

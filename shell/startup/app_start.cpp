@@ -10,6 +10,7 @@
 #include "floaters/floater_neighbours.h"
 #include "imagestore/density_tables.h"
 #include "imagestore/install_image_store.h"
+#include "imagestore/rulers/install_rulers_guides_grid.h"
 #include "imagestore/tiles/tile_store.h"
 #include "imagestore/undo/undo_store.h"
 #include "imagestore/windows/document_windows.h"
@@ -282,6 +283,7 @@ void install_program() {
   install_startup();
   install_image_store();
   install_document_windows();
+  install_rulers_guides_grid();
   install_friskets();
   install_shapes();
   install_floaters();

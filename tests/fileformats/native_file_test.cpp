@@ -67,8 +67,8 @@ TEST_F(NativeRoundTrip, DocumentWithLayersFriskets_NotesAndSettingsReadsBackEqua
   document->wrap_extra[0] = -4;
   document->ruler->shown = 1;
   document->ruler->unit = 4;
-  document->ruler->values[0] = 0x12345;
-  document->ruler->values[1] = -7;
+  document->ruler->origin[0] = 0x12345;
+  document->ruler->origin[1] = -7;
   document->resolution = 150.0f;
   set_note(&document->header, "the whole picture");
   Handle block = square_frisket_block();
@@ -114,8 +114,8 @@ TEST_F(NativeRoundTrip, DocumentWithLayersFriskets_NotesAndSettingsReadsBackEqua
   EXPECT_EQ(read->wrap_offset, 17);
   EXPECT_EQ(read->wrap_extra[0], -4);
   EXPECT_EQ(read->ruler->unit, 4);
-  EXPECT_EQ(read->ruler->values[0], 0x12345);
-  EXPECT_EQ(read->ruler->values[1], -7);
+  EXPECT_EQ(read->ruler->origin[0], 0x12345);
+  EXPECT_EQ(read->ruler->origin[1], -7);
   EXPECT_FLOAT_EQ(read->resolution, 150.0f);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(read->header.note_text + 1), read->header.note_text[0]), "the whole picture");
   EXPECT_FALSE(ring_is_empty(&read->frisket_ring));

@@ -209,8 +209,8 @@ TEST_F(NativeShapesAndGuides, GuidesReadBackInTheirRingsAndOrder) {
   add_guide(document, 0, 3 << 16, 0, 0);
   add_guide(document, 1, 18 << 16, 0x0000FF, 1);
   add_guide(document, 1, 1 << 16, 0x123456, 0);
-  document->guides->flags[0] = 1;
-  document->guides->flags[1] = 1;
+  document->guides->shown = 1;
+  document->guides->snap = 1;
   const image_name_info info = spec("guides.rif");
   ASSERT_TRUE(save_document_as_native(document, &info));
   const std::vector<uint8_t> bytes = file_bytes("guides.rif");
@@ -227,8 +227,8 @@ TEST_F(NativeShapesAndGuides, GuidesReadBackInTheirRingsAndOrder) {
   ASSERT_NE(read, nullptr);
   EXPECT_EQ(guides_of(read, 0), guides_of(document, 0));
   EXPECT_EQ(guides_of(read, 1), guides_of(document, 1));
-  EXPECT_EQ(read->guides->flags[0], 1);
-  EXPECT_EQ(read->guides->flags[1], 1);
+  EXPECT_EQ(read->guides->shown, 1);
+  EXPECT_EQ(read->guides->snap, 1);
 
   image_record* plain = make_document(2, 2);
   const image_name_info plain_info = spec("plain.rif");
@@ -240,3 +240,37 @@ TEST_F(NativeShapesAndGuides, GuidesReadBackInTheirRingsAndOrder) {
 }
 
 }  // namespace
+
+// The RULR chunk: each of the four switches set alone lands in its own byte of the file and
+// comes back alone; the unit and origin are big-endian.
+TEST_F(NativeShapesAndGuides, EachRulerAndGuideSwitchTravelsAlone) {
+  struct row { int byte; uint8_t ruler_record::*ruler_flag; uint8_t guide_record::*guide_flag; };
+  for (const row& r : {row{0, &ruler_record::shown, nullptr}, row{1, &ruler_record::snap_to_ticks, nullptr},
+                       row{12, nullptr, &guide_record::shown}, row{13, nullptr, &guide_record::snap}}) {
+    image_record* document = make_document(4, 4);
+    document->ruler->unit = 3;
+    document->ruler->origin[0] = 10 << 16 | 0x8000;
+    if (r.ruler_flag) document->ruler->*r.ruler_flag = 1;
+    if (r.guide_flag) document->guides->*r.guide_flag = 1;
+    const image_name_info info = spec("switches.rif");
+    ASSERT_TRUE(save_document_as_native(document, &info));
+    const std::vector<uint8_t> bytes = file_bytes("switches.rif");
+    const std::string text(bytes.begin(), bytes.end());
+    const size_t entry = text.find("RULR") - 4;
+    ASSERT_NE(entry, std::string::npos - 4);
+    EXPECT_EQ(read_be32(bytes.data() + entry + 12), 14u);
+    const uint8_t* data = bytes.data() + entry + read_be16(bytes.data() + entry + 10);
+    for (int i : {0, 1, 12, 13}) EXPECT_EQ(data[i], i == r.byte ? 1 : 0) << r.byte << " at " << i;
+    EXPECT_EQ(read_be16(data + 2), 3u);
+    EXPECT_EQ(read_be32(data + 4), uint32_t(10 << 16 | 0x8000));
+
+    image_record* read = read_back("switches.rif");
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->ruler->shown, document->ruler->shown) << r.byte;
+    EXPECT_EQ(read->ruler->snap_to_ticks, document->ruler->snap_to_ticks) << r.byte;
+    EXPECT_EQ(read->guides->shown, document->guides->shown) << r.byte;
+    EXPECT_EQ(read->guides->snap, document->guides->snap) << r.byte;
+    EXPECT_EQ(read->ruler->unit, 3);
+    EXPECT_EQ(read->ruler->origin[0], 10 << 16 | 0x8000);
+  }
+}

@@ -105,7 +105,7 @@ TEST_F(MenuBar, ShowAndHideTextsFollowTheRulersGuidesAndGrid) {
   EXPECT_EQ(item_text(grid_menu, 1), "Show Grid");
 
   rulers.shown = 1;
-  guides.flags[0] = 1;
+  guides.shown = 1;
   grid = true;
   sync_rulers_menu_text();
   sync_guides_menu_text();
