@@ -53,7 +53,7 @@ struct scene_hooks_table {
   uint32_t (*new_scene_background)() = answers<uint32_t{0}>;
   // 3D preferences: how far the generated meshes blend the normals at edges and rims (-1..1).
   // Empty: the preference's default, 0.3.
-  float (*normal_blend)() = answers<0.3f>;
+  float (*normal_blend)() = [] { return 0.3f; };  // clang 14 takes no float template argument
 
   // Background image: rebuilds the scene's view-sized background buffer from its background
   // image; drops the image (no message) when the buffer cannot be had. Empty: no image store,

@@ -157,7 +157,7 @@ TEST_F(AreaFilterTest, AMaskEditingTargetAveragesItsMaskAndKeepsItsColours) {
 }
 
 TEST_F(AreaFilterTest, ShortOfMemoryAfterTheUndoSaveDropsTheRecord) {
-  start_pool(5);  // so few tile buffers that the tile store cannot make room
+  start_pool(minimum_tile_buffers);  // so few tile buffers that the tile store cannot make room
   image_record* document = make_flat_document(16, 16);
   const std::vector<uint32_t> before = all_pixels(document);
   save_rect_for_undo(document, {0, 0, 16, 16}, 21);

@@ -140,12 +140,12 @@ TEST_F(ShapeRenderer, AnEdgeTableThatCannotGrowDrawsNothing) {
   }
   for (int16_t i = 0; i < n; ++i) p[i].arriving = p[(i + 1) % n].anchor;
   p[n] = p[0];
-  tile_store_session tiles(2);
+  tile_store_session tiles(minimum_tile_buffers);
   static const message_presenter recorder = {nullptr, [](const char* text) { diagnostics.emplace_back(text); }};
   diagnostics.clear();
   set_message_presenter(&recorder);
   const Size saved = heap_budget();
-  heap_budget_set(heap_bytes_in_use() + 50'000);
+  heap_budget_set(heap_bytes_in_use() + 20'000);
   rendered starved = render(s, 0, 0, 100, 100, 0);
   heap_budget_set(saved);
   set_message_presenter(nullptr);
