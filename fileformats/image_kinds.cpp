@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "fileformats/jpeg/jpeg_reader.h"
 #include "fileformats/native_reader.h"
 #include "fileformats/pc_images/pc_image_readers.h"
 #include "fileformats/photoshop/psd_reader.h"
@@ -54,4 +55,5 @@ void install_image_readers() {
   install_tiff_reader();
   install_pc_image_readers();
   install_psd_reader();
+  install_jpeg_reader();
 }
