@@ -3,6 +3,7 @@
 
 #include <iterator>
 
+#include "fileformats/gif/gif_reader.h"
 #include "fileformats/jpeg/jpeg_reader.h"
 #include "fileformats/native_reader.h"
 #include "fileformats/pc_images/pc_image_readers.h"
@@ -56,4 +57,5 @@ void install_image_readers() {
   install_pc_image_readers();
   install_psd_reader();
   install_jpeg_reader();
+  install_gif_reader();
 }
