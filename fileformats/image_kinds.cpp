@@ -8,6 +8,7 @@
 #include "fileformats/native_reader.h"
 #include "fileformats/pc_images/pc_image_readers.h"
 #include "fileformats/photoshop/psd_reader.h"
+#include "fileformats/pict/pict_reader.h"
 #include "fileformats/tiff/tiff_reader.h"
 
 namespace {
@@ -58,4 +59,5 @@ void install_image_readers() {
   install_psd_reader();
   install_jpeg_reader();
   install_gif_reader();
+  install_pict_reader();
 }
