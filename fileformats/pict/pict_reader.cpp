@@ -128,6 +128,7 @@ struct pict_band {
   int32_t rows = 0;
   PixMapHandle pixel_map = nullptr;
   GrafPtr port = nullptr;
+  PixMapHandle port_pixel_map = nullptr;  // the port's own, given back before it is closed
   CQDProcs procs{};
   GrafPtr saved_port = nullptr;
   GDHandle device = nullptr;
@@ -140,6 +141,7 @@ struct pict_band {
   ~pict_band() {
     if (port != nullptr) {
       SetPort(port);
+      SetPortPix(port_pixel_map);
       CloseCPort(port);
     }
     SetPort(saved_port);
@@ -180,6 +182,8 @@ bool open_band_port(pict_band* band, int32_t height, int32_t width) {
   band->port = reinterpret_cast<GrafPtr>(NewPtrClear(sizeof(CGrafPort)));
   if (band->port == nullptr) return false;
   OpenCPort(band->port);
+  band->port_pixel_map = band->port->portPixMap;
+  if (QDError() != noErr) return false;
   SetPortPix(band->pixel_map);
   PortSize(int16_t(width), int16_t(height));
   MovePortTo(0, 0);
