@@ -1,6 +1,8 @@
 // The table of image kinds, and the install step that fills in the readers there are.
 #include "fileformats/image_kinds.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "fileformats/gif/gif_reader.h"
@@ -10,6 +12,7 @@
 #include "fileformats/photoshop/psd_reader.h"
 #include "fileformats/pict/pict_reader.h"
 #include "fileformats/tiff/tiff_reader.h"
+#include "toolbox/files.h"
 
 namespace {
 
@@ -50,6 +53,23 @@ void install_image_reader(OSType type, image_reader reader, image_size_probe pro
     kind->reader = reader;
     kind->probe = probe;
   }
+}
+
+void probe_image_file(const image_kind& kind, int16_t volume, ConstStr255Param name, int32_t* height, int32_t* width) {
+  *height = *width = 0;
+  if (kind.probe == nullptr) return;
+  Str63 file_name;
+  std::memcpy(file_name, name, size_t(std::min<int>(name[0], 63)) + 1);
+  file_name[0] = uint8_t(std::min<int>(name[0], 63));
+  HParamBlockRec pb{};
+  pb.ioParam.ioNamePtr = file_name;
+  pb.ioParam.ioVRefNum = volume;
+  pb.ioParam.ioPermssn = fsRdPerm;
+  if (PBHOpen(&pb, false) != noErr) return;
+  kind.probe(pb.ioParam.ioRefNum, height, width);
+  ParamBlockRec close{};
+  close.ioParam.ioRefNum = pb.ioParam.ioRefNum;
+  PBClose(&close, false);
 }
 
 void install_image_readers() {
