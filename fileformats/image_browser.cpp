@@ -208,8 +208,9 @@ Boolean browser_event_filter(DialogPtr dialog, EventRecord* event, int16_t* item
       switch (event->message & charCodeMask) {
         case '\r':
         case 3:
-          *item = ok_item;
-          return browser.selected != no_selection;
+          // Without a selection there is nothing to open: the key is passed over.
+          *item = browser.selected != no_selection ? ok_item : frame_item;
+          return true;
         case 27:
           *item = cancel_item;
           return true;
