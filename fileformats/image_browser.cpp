@@ -157,10 +157,16 @@ void browser_cell_proc(int16_t message, Boolean selected, Rect* cell_rect, Cell,
   }
 }
 
-void draw_browser_frame(DialogPtr dialog, int16_t) {
+// The list with its scroll bar, and the line around both.
+Rect list_frame() {
   Rect frame = browser.list_rect;
   InsetRect(&frame, -1, -1);
   frame.right = int16_t(frame.right + scroll_bar_width);
+  return frame;
+}
+
+void draw_browser_frame(DialogPtr dialog, int16_t) {
+  const Rect frame = list_frame();
   FrameRect(&frame);
   if (!browser.first_time) LUpdate(dialog->visRgn, browser.list);
 }
@@ -177,7 +183,12 @@ Boolean browser_event_filter(DialogPtr dialog, EventRecord* event, int16_t* item
       if (browser.first_time) {
         browser.first_time = false;
         LDoDraw(true, browser.list);
-        InvalRect(&browser.list_rect);
+        const Rect frame = list_frame();
+        GrafPtr saved;
+        GetPort(&saved);
+        SetPort(dialog);
+        InvalRect(&frame);
+        SetPort(saved);
       }
       return false;
     case activateEvt:
@@ -190,9 +201,8 @@ Boolean browser_event_filter(DialogPtr dialog, EventRecord* event, int16_t* item
       SetPort(dialog);
       GlobalToLocal(&where);
       SetPort(saved);
-      const Rect& view = browser.list_rect;
-      const Rect with_bar = {view.top, view.left, view.bottom, int16_t(view.right + scroll_bar_width)};
-      if (!PtInRect(where, &with_bar)) return false;
+      const Rect frame = list_frame();
+      if (!PtInRect(where, &frame)) return false;
       SetPort(dialog);
       const bool double_click = LClick(where, event->modifiers, browser.list);
       SetPort(saved);
@@ -275,9 +285,7 @@ void lay_out_items(DialogPtr dialog, int16_t width, int16_t height) {
   Handle handle = nullptr;
   Rect box;
   GetDialogItem(dialog, frame_item, &kind, &handle, &box);
-  Rect frame = browser.list_rect;
-  InsetRect(&frame, -1, -1);
-  frame.right = int16_t(frame.right + scroll_bar_width);
+  const Rect frame = list_frame();
   SetDialogItem(dialog, frame_item, kind, reinterpret_cast<Handle>(draw_browser_frame), &frame);
 }
 
