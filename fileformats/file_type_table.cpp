@@ -23,9 +23,10 @@ const FileTypeRow program_file_types[file_type_count] = {
 };
 
 void register_program_file_types() {
-  // The table's extensions have three letters; TIFF files are also named *.tiff.
-  FileTypeRow rows[file_type_count + 1];
+  // The table's extensions have three letters; TIFF and JPEG files are also named *.tiff, *.jpeg.
+  FileTypeRow rows[file_type_count + 2];
   std::copy(program_file_types, program_file_types + file_type_count, rows);
   rows[file_type_count] = {four_cc("TIFF"), "TIFF", 0};
-  register_file_types(rows, file_type_count + 1);
+  rows[file_type_count + 1] = {four_cc("JPEG"), "JPEG", 0};
+  register_file_types(rows, file_type_count + 2);
 }

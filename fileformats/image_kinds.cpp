@@ -1,12 +1,18 @@
 // The table of image kinds, and the install step that fills in the readers there are.
 #include "fileformats/image_kinds.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 
+#include "fileformats/gif/gif_reader.h"
+#include "fileformats/jpeg/jpeg_reader.h"
 #include "fileformats/native_reader.h"
 #include "fileformats/pc_images/pc_image_readers.h"
 #include "fileformats/photoshop/psd_reader.h"
+#include "fileformats/pict/pict_reader.h"
 #include "fileformats/tiff/tiff_reader.h"
+#include "toolbox/files.h"
 
 namespace {
 
@@ -49,9 +55,29 @@ void install_image_reader(OSType type, image_reader reader, image_size_probe pro
   }
 }
 
+void probe_image_file(const image_kind& kind, int16_t volume, ConstStr255Param name, int32_t* height, int32_t* width) {
+  *height = *width = 0;
+  if (kind.probe == nullptr) return;
+  Str63 file_name;
+  std::memcpy(file_name, name, size_t(std::min<int>(name[0], 63)) + 1);
+  file_name[0] = uint8_t(std::min<int>(name[0], 63));
+  HParamBlockRec pb{};
+  pb.ioParam.ioNamePtr = file_name;
+  pb.ioParam.ioVRefNum = volume;
+  pb.ioParam.ioPermssn = fsRdPerm;
+  if (PBHOpen(&pb, false) != noErr) return;
+  kind.probe(pb.ioParam.ioRefNum, height, width);
+  ParamBlockRec close{};
+  close.ioParam.ioRefNum = pb.ioParam.ioRefNum;
+  PBClose(&close, false);
+}
+
 void install_image_readers() {
   install_image_reader(four_cc("RIFF"), read_native_image, native_size_probe);
   install_tiff_reader();
   install_pc_image_readers();
   install_psd_reader();
+  install_jpeg_reader();
+  install_gif_reader();
+  install_pict_reader();
 }

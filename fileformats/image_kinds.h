@@ -42,5 +42,8 @@ struct image_kind {
 const image_kind* find_image_kind(OSType type);
 // Fills in the reader and probe of a kind; its reader's install step calls it.
 void install_image_reader(OSType type, image_reader reader, image_size_probe probe);
+// The size that the headers of the named file of the volume's folder give, through its kind's
+// probe; 0 x 0 when the kind has none or the file cannot be opened.
+void probe_image_file(const image_kind& kind, int16_t volume, ConstStr255Param name, int32_t* height, int32_t* width);
 // The install step of every image reader there is.
 void install_image_readers();

@@ -3,12 +3,14 @@
 #include <cstring>
 #include <string>
 
+#include "fileformats/image_browser.h"
 #include "fileformats/image_kinds.h"
 #include "fileformats/preview_pictures.h"
 #include "shell/number_texts.h"
 #include "shell/pstrings.h"
 #include "toolbox/controls.h"
 #include "toolbox/dialogs.h"
+#include "toolbox/events/events.h"
 #include "toolbox/files.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/resources.h"
@@ -27,11 +29,13 @@ enum : int16_t {
 enum : int16_t { size_format_item = 102, memory_format_item = 103, no_preview_item = 104 };
 constexpr int16_t message_list = 1;
 
-// The file the pane last heard of as selected, and the one it last drew.
+// The file the pane last heard of as selected, and the one it last drew; whether Browse ended
+// the dialog.
 struct preview_state {
   SFReply seen;
   SFReply drawn;
   bool drawn_valid;
+  bool browse_requested;
 };
 
 bool same_file(const SFReply& a, const SFReply& b) {
@@ -66,23 +70,6 @@ void set_control_text(DialogPtr dialog, int16_t control_id, const std::string& t
 
 void clear_info(DialogPtr dialog) {
   for (int16_t id : {size_text_id, memory_text_id, third_text_id}) set_control_text(dialog, id, "");
-}
-
-// The size that the file's headers give; 0 x 0 for kinds whose probe is not there.
-void probe_size(const SFReply& file, const image_kind& kind, int32_t* height, int32_t* width) {
-  *height = *width = 0;
-  if (kind.probe == nullptr) return;
-  Str63 name;
-  std::memcpy(name, file.fName, size_t(file.fName[0]) + 1);
-  HParamBlockRec pb{};
-  pb.ioParam.ioNamePtr = name;
-  pb.ioParam.ioVRefNum = file.vRefNum;
-  pb.ioParam.ioPermssn = fsRdPerm;
-  if (PBHOpen(&pb, false) != noErr) return;
-  kind.probe(pb.ioParam.ioRefNum, height, width);
-  ParamBlockRec close{};
-  close.ioParam.ioRefNum = pb.ioParam.ioRefNum;
-  PBClose(&close, false);
 }
 
 void draw_picture_or_placeholder(const SFReply& file, const Rect& area) {
@@ -120,7 +107,7 @@ void draw_preview(DialogPtr dialog, preview_state* state) {
     return;
   }
   int32_t height, width;
-  probe_size(file, *kind, &height, &width);
+  probe_image_file(*kind, file.vRefNum, file.fName, &height, &width);
   const Rect area = {int16_t(pane.top + 1), int16_t(pane.left + 1), int16_t(pane.bottom - 1), int16_t(pane.right - 1)};
   draw_picture_or_placeholder(file, area);
   if (height > 0 && width > 0) {
@@ -139,10 +126,6 @@ uintptr_t open_dialog_hook(DialogPtr dialog, uint32_t message, uintptr_t w_param
   auto* state = static_cast<preview_state*>(data);
   switch (message) {
     case sf_msg_init: {
-      // The image browser is not there yet: its button stays dimmed.
-      Rect box;
-      if (Handle browse = item_of_control(dialog, browse_button_id, &box))
-        HiliteControl(reinterpret_cast<ControlHandle>(browse), 255);
       clear_info(dialog);
       sf_selected_reply(dialog, &state->seen);
       state->drawn_valid = false;
@@ -155,6 +138,19 @@ uintptr_t open_dialog_hook(DialogPtr dialog, uint32_t message, uintptr_t w_param
         if (!same_file(selected, state->seen)) {
           state->seen = selected;
           draw_preview(dialog, state);
+        }
+      }
+      break;
+    case sf_msg_command:
+      // Browse shows the folder of the selected file; with none selected there is no folder yet.
+      if (w_param == uintptr_t(browse_button_id)) {
+        SFReply selected{};
+        sf_selected_reply(dialog, &selected);
+        if (!selected.good) {
+          SysBeep(1);
+        } else {
+          state->browse_requested = true;
+          sf_end_dialog(dialog, true);
         }
       }
       break;
@@ -177,11 +173,23 @@ int32_t image_memory_kb(int32_t height, int32_t width) {
 }
 
 bool image_open_dialog(ConstStr255Param prompt, const OSType* types, int16_t type_count, image_name_info* chosen) {
-  preview_state state{};
+  const bool native_only = type_count == 1 && types[0] == four_cc("RIFF");
   SFReply reply{};
-  SFPGetFile(Point{-1, -1}, prompt, nullptr, type_count, types, open_dialog_hook, &reply, image_open_dialog_id,
-             nullptr, &state);
-  if (!reply.good) return false;
+  for (;;) {
+    preview_state state{};
+    reply = SFReply{};
+    SFPGetFile(Point{-1, -1}, prompt, nullptr, type_count, types, open_dialog_hook, &reply, image_open_dialog_id,
+               nullptr, &state);
+    if (!reply.good) return false;
+    if (!state.browse_requested) break;
+    // The browser's file is opened; cancelled, the open dialog comes back.
+    Str255 browsed;
+    if (image_browser_dialog(reply.vRefNum, browsed, native_only) && browsed[0] != 0) {
+      std::memcpy(reply.fName, browsed, size_t(std::min<int>(browsed[0], 63)) + 1);
+      reply.fName[0] = uint8_t(std::min<int>(browsed[0], 63));
+      break;
+    }
+  }
   chosen->volume = reply.vRefNum;
   chosen->directory = 0;
   chosen->name[0] = uint8_t(std::min<int>(reply.fName[0], sizeof chosen->name - 1));

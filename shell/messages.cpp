@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
+#include "shell/number_texts.h"
 #include "toolbox/cursors.h"
 #include "toolbox/events/events.h"
 #include "toolbox/memory.h"
@@ -31,13 +34,19 @@ int16_t quiet_answer() {
   return 1;
 }
 
-// Item n of string list 1 into ^0 with ^1 to ^3 empty, then the alert; without a screen the
-// text goes to standard error and the answer is 1.
-int16_t show_message(int16_t n, int16_t (*show)(int16_t alert_id), int16_t alert_id = message_alert) {
+// Item n of string list 1 (through fill, when given) into ^0 with ^1 to ^3 empty, then the
+// alert; without a screen the text goes to standard error and the answer is 1.
+int16_t show_message(int16_t n, int16_t (*show)(int16_t alert_id), int16_t alert_id = message_alert,
+                     std::string (*fill)(std::string_view format, double value) = nullptr, double value = 0) {
   if (alerts_quiet) return quiet_answer();
   if (presenter) return presenter->show_message(n);
   Str255 text;
   GetIndString(text, message_list, n);
+  if (fill != nullptr) {
+    const std::string filled = fill(std::string_view(reinterpret_cast<const char*>(text + 1), text[0]), value);
+    text[0] = uint8_t(std::min<size_t>(filled.size(), 255));
+    std::memcpy(text + 1, filled.data(), text[0]);
+  }
   if (!alerts_can_show()) {
     if (text[0])
       std::fprintf(stderr, "tarnwick: %.*s\n", int(text[0]), reinterpret_cast<const char*>(text + 1));
@@ -94,6 +103,10 @@ int16_t show_caution_alert(int16_t alert_id) { return show_alert(alert_id, Cauti
 int16_t show_plain_alert(int16_t alert_id) { return show_alert(alert_id, Alert, report_missing); }
 
 int16_t report_error(int16_t n) { return show_message(n, show_stop_alert); }
+int16_t report_error_with_number(int16_t n, double number) {
+  return show_message(n, show_stop_alert, message_alert,
+                      [](std::string_view format, double value) { return fill_numbers(format, {value}); }, number);
+}
 int16_t report_caution(int16_t n) { return show_message(n, show_caution_alert); }
 int16_t report_error_plain(int16_t n) { return show_message(n, show_plain_alert); }
 int16_t report_error_146(int16_t n) { return show_message(n, show_stop_alert, second_message_alert); }

@@ -16,6 +16,8 @@ extern bool alerts_quiet;
 
 // Shows message n in alert 6 with ^1 to ^3 empty; the item hit (1 the first button, 2 the second).
 int16_t report_error(int16_t n);
+// The same, item n's "%d" filled with number (a status or count the message names).
+int16_t report_error_with_number(int16_t n, double number);
 // Message n in alert 6 shown as a caution alert, or as a plain alert.
 int16_t report_caution(int16_t n);
 int16_t report_error_plain(int16_t n);

@@ -72,15 +72,20 @@ int32_t count_free_buffers() {
   return free_buffers;
 }
 
+int32_t tile_pool_half_target() {
+  const int32_t half = pool.tiles_possible / 2;
+  return half < minimum_tile_buffers ? std::min(minimum_tile_buffers, pool.tiles_possible) : half;
+}
+
+int32_t tile_pool_count() { return pool.buffer_count; }
+
 void init_tile_pool() {
   discard_tile_pool();
   pool = tile_pool{};
   pool.stamp_counter = 1;
   pool.tiles_possible = int32_t(std::min<Size>(FreeMem() / tile_buffer_bytes, INT32_MAX));
-  int32_t half = pool.tiles_possible / 2;
-  if (half < minimum_tile_buffers) half = std::min(minimum_tile_buffers, pool.tiles_possible);
   const bool halved = tile_neighbours.half_pool_target();
-  pool.target = halved ? half : pool.tiles_possible;
+  pool.target = halved ? tile_pool_half_target() : pool.tiles_possible;
   pool.reserve = pool.tiles_possible >= buffers_for_large_reserve ? large_reserve : small_reserve;
 
   pool.ring = NewHandle(sizeof(hring_node));
@@ -102,11 +107,9 @@ void init_tile_pool() {
 }
 
 void set_tile_pool_halved(bool halved) {
-  int32_t half = pool.tiles_possible / 2;
-  if (half < minimum_tile_buffers) half = std::min(minimum_tile_buffers, pool.tiles_possible);
   if (halved) {
-    pool.target = half;
-    purge_tiles(Size(pool.tiles_possible - half) * tile_buffer_bytes);
+    pool.target = tile_pool_half_target();
+    purge_tiles(Size(pool.tiles_possible - pool.target) * tile_buffer_bytes);
   } else {
     pool.target = pool.tiles_possible;
     tiles_idle();

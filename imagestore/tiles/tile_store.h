@@ -119,6 +119,10 @@ void tiles_idle_hook();
 bool ensure_memory(Size bytes);
 Size tile_free_bytes();
 Size tile_free_bytes_for(const image_record* record);
+// The buffers now in the pool, and half those that free memory allowed at start (at least the
+// smaller of that number and 8).
+int32_t tile_pool_count();
+int32_t tile_pool_half_target();
 // Release buffers; the bytes freed (a negative request is returned unchanged).
 Size purge_tiles(Size bytes);
 Size purge_tiles_for(const image_record* record, Size bytes);

@@ -7,14 +7,18 @@
 #include "imagestore/tiles/tile_pool.h"
 #include "masks/frisket_records.h"
 #include "masks/shape_geometry/cubic_flattening.h"
+#include "shell/progress.h"
 #include "shell/resource_ids.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "toolbox/cursors.h"
+#include "toolbox/files.h"
 
 void image_file_reading_start() {
   fuzz_start();
   image_neighbours.free_frisket_ring = free_frisket_ring;
   install_image_readers();
+  // The PICT reader shows its progress dialog at once; the harness has no screen for it.
+  progress.silent = 1;
   // What stays once used, made before the first run counts its blocks: the watch cursor that the
   // readers show (a resource of the porting library's file) and the path buffers that flatten
   // the friskets of Photoshop paths.
@@ -24,6 +28,26 @@ void image_file_reading_start() {
 
 namespace {
 
+// The open dialog's size probe of the file's kind.
+void probe_size(const image_name_info& spec) {
+  Str63 name;
+  std::copy(spec.name, spec.name + spec.name[0] + 1, name);
+  HParamBlockRec pb{};
+  pb.ioParam.ioNamePtr = name;
+  if (PBHGetFInfo(&pb, false) != noErr) return;
+  const image_kind* kind = find_image_kind(pb.fileParam.ioFlFndrInfo.fdType);
+  if (kind == nullptr || kind->probe == nullptr) return;
+  pb = HParamBlockRec{};
+  pb.ioParam.ioNamePtr = name;
+  pb.ioParam.ioPermssn = fsRdPerm;
+  if (PBHOpen(&pb, false) != noErr) return;
+  int32_t height = 0, width = 0;
+  kind->probe(pb.ioParam.ioRefNum, &height, &width);
+  ParamBlockRec close{};
+  close.ioParam.ioRefNum = pb.ioParam.ioRefNum;
+  PBClose(&close, false);
+}
+
 void read_once(const char* name) {
   init_tile_pool();
   image_name_info spec{0, 0, {}};
@@ -32,6 +56,7 @@ void read_once(const char* name) {
   int16_t kind = 0;
   if (read_image_by_type(&spec, false, true, &document, &kind)) dispose_image_record(document);
   current_document = nullptr;
+  probe_size(spec);
   discard_tile_pool();
 }
 

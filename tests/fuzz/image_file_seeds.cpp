@@ -1,5 +1,6 @@
 #include "tests/fuzz/image_file_seeds.h"
 
+#include "tests/fileformats/gif_files.h"
 #include "tests/fileformats/pc_image_files.h"
 #include "tests/fileformats/psd_files.h"
 
@@ -138,6 +139,30 @@ void add_photoshop_seeds(std::vector<image_file_seed>* seeds) {
   seeds->push_back({"photoshop_image", "layers-over-paper.psd", psd_bytes(layered)});
 }
 
+void add_gif_seeds(std::vector<image_file_seed>* seeds) {
+  auto add = [&](const std::string& name, gif_fields f) { seeds->push_back({"gif_image", name, gif_bytes(f)}); };
+  gif_fields f;
+  f.width = 9, f.height = 10, f.table_size = 2, f.code_size = 3;
+  f.colours = varied(24, 3);
+  f.pixels = varied(90, 1);
+  for (uint8_t& p : f.pixels) p &= 7;
+  add("plain.gif", f);
+  f.interlaced = true, f.transparent = 5, f.local_table = true;
+  add("interlaced.gif", f);
+  f.interlaced = false, f.transparent = -1, f.local_table = false, f.signature = "GIF87a", f.lzw.end_code = false;
+  add("no-end.gif", f);
+  gif_fields two;
+  two.table_size = 0, two.colours = {0, 0, 0, 255, 255, 255};
+  two.pixels = {0, 1, 1, 0, 1, 0, 0, 1, 1, 1, 0, 0};
+  add("two.gif", two);
+  gif_fields full;
+  full.width = 70, full.height = 60, full.table_size = 7, full.code_size = 8, full.second_image = true;
+  full.colours = varied(768, 9);
+  full.pixels = varied(70 * 60, 4);
+  full.lzw.clear_when_full = false;
+  add("full-table.gif", full);
+}
+
 }  // namespace
 
 std::vector<image_file_seed> image_file_seeds() {
@@ -146,5 +171,6 @@ std::vector<image_file_seed> image_file_seeds() {
   add_pcx_seeds(&seeds);
   add_targa_seeds(&seeds);
   add_photoshop_seeds(&seeds);
+  add_gif_seeds(&seeds);
   return seeds;
 }

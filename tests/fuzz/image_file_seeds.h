@@ -1,4 +1,4 @@
-// Seeds of the BMP, PCX, Targa and Photoshop targets: small files of every form each reader
+// Seeds of the BMP, PCX, Targa, Photoshop and GIF targets: small files of every form each reader
 // converts, laid out by the readers' test builders (the program writes none of these formats).
 #pragma once
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <jpeglib.h>
+
 #include "fileformats/document_files.h"
 #include "fileformats/file_type_table.h"
 #include "fileformats/preview_pictures.h"
@@ -254,8 +256,15 @@ void write_resource_files(short program_resources) {
 
 // --- Pictures and the clipboard.
 
+// A picture as the player reads it, and as a PICT file: 512 bytes of header, then the picture
+// with its 10 leading bytes big-endian.
 void put_picture(const std::string& name, PicHandle picture) {
-  put("picture", name, *picture, size_t(GetHandleSize(reinterpret_cast<Handle>(picture))));
+  const size_t size = size_t(GetHandleSize(reinterpret_cast<Handle>(picture)));
+  put("picture", name, *picture, size);
+  std::vector<uint8_t> file(512, 0);
+  file.insert(file.end(), reinterpret_cast<const uint8_t*>(*picture), reinterpret_cast<const uint8_t*>(*picture) + size);
+  flip_picture_header(file.data() + 512, long(size));
+  put("pict_image", name.substr(0, name.rfind('.')) + ".pct", file);
 }
 
 void write_pictures() {
@@ -317,6 +326,49 @@ void write_pictures() {
 }
 
 // --- TIFF files.
+
+// JPEG files in the forms the codec decodes: grey, colour subsampled or not, progressive, and
+// with each kind of density.
+void write_jpeg_files() {
+  struct jpeg_seed {
+    const char* name;
+    bool grey;
+    bool progressive;
+    int sampling;  // horizontal and vertical sampling of the first component
+    uint8_t density_unit;
+  };
+  for (const jpeg_seed& seed : {jpeg_seed{"grey.jpg", true, false, 1, 1}, jpeg_seed{"colour.jpg", false, false, 2, 0},
+                                jpeg_seed{"full.jpg", false, false, 1, 2}, jpeg_seed{"progressive.jpg", false, true, 2, 1}}) {
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &bytes, &size);
+    info.image_width = 21;
+    info.image_height = 19;
+    info.input_components = seed.grey ? 1 : 3;
+    info.in_color_space = seed.grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 75, TRUE);
+    info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = seed.sampling;
+    info.density_unit = seed.density_unit;
+    info.X_density = info.Y_density = 120;
+    if (seed.progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<uint8_t> row(size_t(21 * info.input_components));
+    for (int y = 0; y < 19; ++y) {
+      for (size_t i = 0; i < row.size(); ++i) row[i] = uint8_t(i * 11 + size_t(y) * 7);
+      JSAMPROW rows[1] = {row.data()};
+      jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    put("jpeg_image", seed.name, bytes, size);
+    std::free(bytes);
+  }
+}
 
 void write_tiff_files() {
   const fs::path folder = seeds / "tiff";
@@ -432,6 +484,7 @@ int main(int argc, char** argv) {
   UseResFile(program_resources);
   write_pictures();
   write_tiff_files();
+  write_jpeg_files();
   write_texts();
   for (const image_file_seed& seed : image_file_seeds()) put(seed.target, seed.name, seed.bytes);
   fs::remove_all(work);

@@ -1,0 +1,14 @@
+// The GIF reader over whole files: blocks before the image, the LZW data, interlaced rows.
+#include <cstdint>
+
+#include "tests/fuzz/image_file_reading.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  image_file_reading_start();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  read_image_file_bytes("fuzz.gif", data, size);
+  return 0;
+}

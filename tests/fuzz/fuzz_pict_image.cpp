@@ -1,0 +1,14 @@
+// The PICT reader over whole files: the header, and the picture played band by band from the file.
+#include <cstdint>
+
+#include "tests/fuzz/image_file_reading.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  image_file_reading_start();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  read_image_file_bytes("fuzz.pct", data, size);
+  return 0;
+}
