@@ -164,7 +164,6 @@ const waiting_entry waiting[] = {
     WAITING(undo_neighbours, rerender_texture, "the model re-shading after Undo"),
     WAITING(image_neighbours, set_zoom, "the zoom after a change of size"),
     WAITING(image_neighbours, space_is_text, "the text tool"),
-    WAITING(view_hooks, display_channel_tables, "the tonal dialogs' live preview"),
     WAITING(view_hooks, scale_reduced_views, "the display preferences"),
     WAITING(view_hooks, clone_source_overlay, "the clone-source overlay"),
     WAITING(view_hooks, grid_shown, "the rulers, guides and grid"),
