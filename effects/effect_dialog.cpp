@@ -55,6 +55,7 @@ void rest_cursor(DialogPtr dialog, const EventRecord* event) {
 void pass_to_program(DialogPtr dialog, EventRecord* event) {
   dialog_event_filter(event, dialog, true, nullptr);
   event->what = nullEvent;
+  SetPort(dialog);  // the filter leaves the port at the window it drew
 }
 
 // A click: the dialog's own content goes on to its items (the preview box first lets the

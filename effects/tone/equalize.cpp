@@ -6,6 +6,7 @@
 #include "effects/tone/channel_tables.h"
 #include "effects/tone/equalize.h"
 #include "effects/tone/equalize_curve.h"
+#include "materials/paper_dialog_items.h"
 #include "shell/dialog_helpers.h"
 #include "shell/resource_ids.h"
 #include "shell/sliders.h"
@@ -23,6 +24,7 @@ constexpr int16_t histogram_item = 3, midtone_item = 4, black_label_item = 5, wh
 constexpr int16_t equalize_undo_name = 50;  // item of string list 17
 constexpr int16_t equalizing_message = 166;  // item of string list 1
 constexpr int16_t slider_titles = 2, midtone_title = 34;
+constexpr int16_t title_font = 3, title_size = 9;
 constexpr int16_t strip_height = 8;  // the markers' strip under the histogram's frame
 constexpr int16_t marker_cursor = cross_cursor;
 
@@ -92,42 +94,31 @@ void draw_level_markers(const Rect& item) {
 void equalize_item_proc(DialogPtr dialog, int16_t item) {
   Rect box;
   dialog_item_handle(dialog, item, &box);
-  if (item == histogram_item) {
-    draw_histogram(box);
-    draw_level_markers(box);
-  } else if (midtone_slider != nullptr) {
-    sync_slider_thumb(midtone_slider);
-  }
+  draw_histogram(box);
+  draw_level_markers(box);
 }
 
 bool install_equalize_items(DialogPtr dialog) {
   open_dialog = dialog;
   shown_black_label = shown_white_label = -1;
   PenNormal();
-  for (int16_t item : {histogram_item, midtone_item}) {
-    int16_t kind = 0;
-    Handle handle = nullptr;
-    Rect box;
-    GetDialogItem(dialog, item, &kind, &handle, &box);
-    SetDialogItem(dialog, item, kind, reinterpret_cast<Handle>(equalize_item_proc), &box);
-  }
-  Rect track;
-  dialog_item_handle(dialog, midtone_item, &track);
-  Str255 title;
-  GetIndString(title, slider_titles, midtone_title);
-  char title_text[max_slider_title + 1] = {};
-  std::memcpy(title_text, title + 1, std::min<size_t>(title[0], max_slider_title));
+  int16_t kind = 0;
+  Handle handle = nullptr;
+  Rect box;
+  GetDialogItem(dialog, histogram_item, &kind, &handle, &box);
+  SetDialogItem(dialog, histogram_item, kind, reinterpret_cast<Handle>(equalize_item_proc), &box);
+  widest_slider_title = 0;
+  measure_slider_title(slider_titles, midtone_title, title_font, title_size);
   if (counted_now) equalize.midtone_value = 0x8000;
-  midtone_slider = new_slider(&track, 0, 0x10000, &equalize.midtone_value, dialog, nullptr, title_text,
-                              format_slider_tenths_percent, FixRatio(1, 256));
+  midtone_slider = install_item_slider(dialog, midtone_item, midtone_title, 0, 0x10000, &equalize.midtone_value,
+                                       FixRatio(1, 256), format_slider_tenths_percent, nullptr);
   if (midtone_slider == nullptr) return false;
   equalize.midtone_track_length = midtone_slider->travel_length;
   update_equalize_preview();
-  auto box = reinterpret_cast<ControlHandle>(dialog_item_handle(dialog, whole_image_item));
-  if (box != nullptr) {
-    SetControlValue(box, whole_image);
-    if (whole_image || target_floating)
-      HiliteControl(box, 255);
+  auto check_box = reinterpret_cast<ControlHandle>(dialog_item_handle(dialog, whole_image_item));
+  if (check_box != nullptr) {
+    SetControlValue(check_box, whole_image);
+    if (whole_image || target_floating) HiliteControl(check_box, 255);
   }
   return true;
 }
@@ -161,9 +152,7 @@ bool equalize_item_hit(DialogPtr dialog, int16_t item) {
   if (item == histogram_item) {
     drag_marker(dialog);
   } else if (item == midtone_item && midtone_slider != nullptr) {
-    Point where;
-    GetMouse(&where);
-    if (slider_hit(where, midtone_slider)) track_slider(midtone_slider, where);
+    track_item_slider(midtone_slider);
     update_equalize_preview();
   } else if (item == whole_image_item) {
     whole_image = !whole_image;
@@ -184,11 +173,9 @@ bool equalize_rest_cursor(DialogPtr dialog, Point where) {
   return true;
 }
 
-void dispose_equalize_items(DialogPtr) {
-  if (midtone_slider != nullptr) {
-    equalize.midtone_thumb = midtone_slider->thumb_position;
-    dispose_slider(midtone_slider);
-  }
+void dispose_equalize_items(DialogPtr dialog) {
+  if (midtone_slider != nullptr) equalize.midtone_thumb = midtone_slider->thumb_position;
+  dispose_item_sliders(dialog);
   midtone_slider = nullptr;
   open_dialog = nullptr;
 }
