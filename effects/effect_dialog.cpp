@@ -119,6 +119,10 @@ void close_effect_dialog(const effect_dialog& effect, DialogPtr dialog) {
 
 }  // namespace
 
+void preview_effect_now() {
+  if (running != nullptr && running->preview_item != 0) draw_effect_preview(nullptr, 0);
+}
+
 bool run_effect_dialog(const effect_dialog& effect, const effect_target& target) {
   SetCursor(&arrow_cursor);
   Ptr kept = NewPtr(Size(effect.settings_size));

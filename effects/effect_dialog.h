@@ -38,6 +38,9 @@ struct effect_dialog {
   bool (*rest_cursor)(DialogPtr dialog, Point where) = nullptr;
 };
 
+// Recomputes the running dialog's preview box and draws it at once: a slider's live change.
+void preview_effect_now();
+
 // Runs the dialog over the target; true when the user chose OK, with the settings stored.
 // False when it was cancelled or could not be opened.
 bool run_effect_dialog(const effect_dialog& dialog, const effect_target& target);

@@ -1,13 +1,12 @@
 #include "effects/colour/adjust_colours.h"
 
+#include <iterator>
+
 #include "effects/colour/colour_adjustment.h"
 #include "effects/colour/colour_dialog_items.h"
 #include "effects/effect_dialog.h"
 #include "effects/run_memory.h"
 #include "shell/messages.h"
-#include "shell/preview_box/effect_preview.h"
-#include "toolbox/cursors.h"
-#include "shell/resource_ids.h"
 
 colour_settings adjust_colours_settings;
 
@@ -35,7 +34,6 @@ component_tables tables;
 colour_adjustment adjustment;
 Fixed slider_values[3];  // hue, saturation, lightness
 dialog_popup source_popup;
-bool through_mask = false;
 
 effect_kernel colours_kernel() {
   adjustment.hue_turn = hue_turn_of(adjust_colours_settings.hue_shift);
@@ -53,10 +51,7 @@ void store_sliders() {
 
 void adjust_colors_slider_changed() {
   store_sliders();
-  if (CursHandle watch = GetCursor(watch_cursor)) SetCursor(*watch);
-  preview_effect_rows(through_mask, colours_kernel());
-  SetCursor(&arrow_cursor);
-  draw_preview();
+  preview_effect_now();
 }
 
 bool install_colour_items(DialogPtr dialog) {
@@ -100,7 +95,6 @@ void adjust_colors_dialog() {
     report_error(message_no_memory);
     return;
   }
-  through_mask = target.through_mask;
   effect_dialog dialog{colours_dialog_id,    preview_item, install_colour_items,
                        colour_item_hit,      colours_kernel, dispose_colour_dialog_items,
                        &adjust_colours_settings, sizeof adjust_colours_settings};

@@ -1,4 +1,7 @@
 #include "effects/colour/adjust_colours.h"
+
+#include <iterator>
+
 #include "effects/colour/colour_adjustment.h"
 #include "effects/colour/colour_dialog_items.h"
 #include "effects/colour/colour_membership.h"

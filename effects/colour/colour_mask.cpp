@@ -1,6 +1,7 @@
 #include "effects/colour/colour_mask.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "effects/colour/colour_dialog_items.h"
 #include "effects/effect_dialog.h"

@@ -1,6 +1,7 @@
 #include "effects/colour/density_adjust.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "brush/clone_source.h"
 #include "effects/colour/colour_dialog_items.h"
@@ -10,9 +11,6 @@
 #include "imagestore/layers/layer_neighbours.h"
 #include "imagestore/pixel_math.h"
 #include "shell/messages.h"
-#include "shell/preview_box/effect_preview.h"
-#include "shell/resource_ids.h"
-#include "toolbox/cursors.h"
 
 density_settings density;
 
@@ -38,7 +36,6 @@ constexpr int16_t density_titles[] = {60, 61};
 Fixed slider_values[2];
 dialog_popup source_popup;
 density_pass pass;
-bool through_mask = false;
 
 effect_kernel density_kernel() {
   pass.high = density_factor(density.amount);
@@ -50,10 +47,7 @@ effect_kernel density_kernel() {
 void density_slider_changed() {
   density.amount = setting_of(slider_values[0]);
   density.low_amount = setting_of(slider_values[1]);
-  if (CursHandle watch = GetCursor(watch_cursor)) SetCursor(*watch);
-  preview_effect_rows(through_mask, density_kernel());
-  SetCursor(&arrow_cursor);
-  draw_preview();
+  preview_effect_now();
 }
 
 bool install_density_items(DialogPtr dialog) {
@@ -113,7 +107,6 @@ void density_adjust_command() {
     report_error(message_no_memory);
     return;
   }
-  through_mask = target.through_mask;
   effect_dialog dialog{density_dialog_id, preview_item,   install_density_items, density_item_hit,
                        density_kernel,    dispose_colour_dialog_items, &density, sizeof density};
   if (!run_effect_dialog(dialog, target)) return;

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "effects/effect_dialog.h"
 #include "effects/tone/channel_tables.h"
@@ -14,7 +13,6 @@
 #include "toolbox/cursors.h"
 #include "toolbox/fixmath.h"
 #include "toolbox/quickdraw.h"
-#include "toolbox/resources.h"
 
 namespace {
 
