@@ -1,11 +1,15 @@
 #include "effects/tone/brightness_contrast.h"
 
+#include "brush/clone_source.h"
 #include "effects/effect_dialog.h"
+#include "effects/effect_neighbours.h"
 #include "effects/tone/channel_tables.h"
 #include "shell/fixed_math.h"
+#include "shell/messages.h"
 #include "shell/sliders.h"
 #include "toolbox/fixmath.h"
 #include "toolbox/quickdraw.h"
+#include "toolbox/windows.h"
 
 Fixed contrast_amount = 0;
 Fixed brightness_amount = 0;
@@ -15,6 +19,8 @@ namespace {
 constexpr int16_t tone_dialog_id = 2;
 constexpr int16_t contrast_item = 3, brightness_item = 4, reset_item = 5;
 constexpr int16_t tone_undo_name = 67;  // item of string list 17
+// The clone source shown over the image would be drawn through the tables too: it goes first.
+constexpr int16_t clone_overlay_alert = 81;
 constexpr Fixed one = 0x10000;
 constexpr Fixed small_power = 2000;  // below this pow(x, g) loses its precision
 
@@ -113,6 +119,15 @@ void reset_brightness_contrast() {
 }
 
 void brightness_contrast_command() {
+  if (current_document == nullptr) return;
+  if (clone_source_image != nullptr && effect_hooks.clone_overlay_shown()) {
+    if (show_stop_alert(clone_overlay_alert) != 1) return;
+    effect_hooks.hide_clone_overlay();
+    if (auto window = static_cast<WindowPtr>(current_document->window)) {
+      SetPort(window);
+      InvalRect(&window->portRect);
+    }
+  }
   effect_target target;
   if (channel_tables == nullptr || !choose_effect_target(&target)) return;
   // The amounts start at 0 and end at 0 whatever the user chooses: nothing to put back.

@@ -173,6 +173,8 @@ const waiting_entry waiting[] = {
     WAITING(effect_hooks, commit_reference_floater, "reference floaters"),
     WAITING(effect_hooks, mask_changed, "the mask bookkeeping of the effects"),
     WAITING(effect_hooks, blur_interrupted, "the live feather slider"),
+    WAITING(effect_hooks, clone_overlay_shown, "the clone-source overlay"),
+    WAITING(effect_hooks, hide_clone_overlay, "the clone-source overlay"),
     WAITING(paper_command_hooks, show_new_paper, "the paper drawer"),
     WAITING(brush_services, set_build_button_enabled, "the brush palette"),
     WAITING(brush_services, set_wet_curve_exponent, "the wet layer"),
