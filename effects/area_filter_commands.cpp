@@ -51,9 +51,6 @@ void format_radius(Fixed value, unsigned char* text) {
   use_locale_decimal(digits);
   std::memcpy(text + 1, digits, text[0]);
 }
-void format_slider_percent(Fixed value, unsigned char* text) {
-  format_percent(int16_t(std::lround(value * 100.0 / 65536.0)), text);
-}
 void format_degrees(Fixed value, unsigned char* text) {
   Str255 format;
   GetIndString(format, degrees_format_list, degrees_format_item);

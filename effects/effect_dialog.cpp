@@ -5,6 +5,7 @@
 #include "effects/effect_neighbours.h"
 #include "floaters/floater_neighbours.h"
 #include "shell/dialog_helpers.h"
+#include "shell/main_loop/dialog_event_filter.h"
 #include "shell/messages.h"
 #include "shell/preview_box/effect_preview.h"
 #include "shell/resource_ids.h"
@@ -33,14 +34,94 @@ void draw_effect_preview(DialogPtr, int16_t) {
   draw_preview();
 }
 
+// The cursor while the mouse rests: the effect's own, or the hand over the preview box.
+void rest_cursor(DialogPtr dialog, const EventRecord* event) {
+  if (running->rest_cursor != nullptr) {
+    GrafPtr saved;
+    GetPort(&saved);
+    SetPort(dialog);
+    Point where = event->where;
+    GlobalToLocal(&where);
+    const bool set = running->rest_cursor(dialog, where);
+    SetPort(saved);
+    if (set) return;
+  }
+  if (running->preview_item != 0) preview_cursor(event);
+  else SetCursor(&arrow_cursor);
+}
+
+// An event that is not the dialog's goes to the program's filter (which redraws the other
+// windows and runs the palettes); the toolbox's loop sees a null event in its place.
+void pass_to_program(DialogPtr dialog, EventRecord* event) {
+  dialog_event_filter(event, dialog, true, nullptr);
+  event->what = nullEvent;
+  SetPort(dialog);  // the filter leaves the port at the window it drew
+}
+
+// A click: the dialog's own content goes on to its items (the preview box first lets the
+// user drag its picture); anything else is offered to the effect and then to the program.
+void effect_dialog_click(DialogPtr dialog, EventRecord* event) {
+  WindowPtr window = nullptr;
+  const int16_t part = FindWindow(event->where, &window);
+  if (window == dialog && part == inContent) {
+    if (running->preview_item != 0) track_preview_scroll(event);
+    return;
+  }
+  if (window != dialog && running->outside_click != nullptr && running->outside_click(dialog, event) &&
+      running->preview_item != 0)
+    invalidate_preview();
+  pass_to_program(dialog, event);
+}
+
+Boolean effect_dialog_filter(DialogPtr dialog, EventRecord* event, int16_t* item_hit) {
+  switch (event->what) {
+    case nullEvent:
+      rest_cursor(dialog, event);
+      return false;
+    case keyDown:
+      switch (event->message & charCodeMask) {
+        case '\r':
+        case 3:
+          *item_hit = ok_item;
+          return true;
+        case 27:
+          *item_hit = cancel_item;
+          return true;
+        default:
+          return false;
+      }
+    case mouseDown:
+      effect_dialog_click(dialog, event);
+      return false;
+    case updateEvt:
+    case activateEvt:
+      if (reinterpret_cast<WindowPtr>(event->message) == dialog) {
+        rest_cursor(dialog, event);
+        return false;
+      }
+      pass_to_program(dialog, event);
+      return false;
+    case mouseUp:
+    case osEvt:
+      pass_to_program(dialog, event);
+      return false;
+    default:
+      return false;
+  }
+}
+
 void close_effect_dialog(const effect_dialog& effect, DialogPtr dialog) {
-  dispose_preview();
+  if (effect.preview_item != 0) dispose_preview();
   if (effect.dispose != nullptr) effect.dispose(dialog);
   DisposeDialog(dialog);
   running = nullptr;
 }
 
 }  // namespace
+
+void preview_effect_now() {
+  if (running != nullptr && running->preview_item != 0) draw_effect_preview(nullptr, 0);
+}
 
 bool run_effect_dialog(const effect_dialog& effect, const effect_target& target) {
   SetCursor(&arrow_cursor);
@@ -60,11 +141,13 @@ bool run_effect_dialog(const effect_dialog& effect, const effect_target& target)
   running_through_mask = target.through_mask;
   int16_t kind = 0;
   Handle handle = nullptr;
-  Rect box;
-  GetDialogItem(dialog, effect.preview_item, &kind, &handle, &box);
-  SetDialogItem(dialog, effect.preview_item, kind, reinterpret_cast<Handle>(draw_effect_preview), &box);
+  Rect box = {};
+  if (effect.preview_item != 0) {
+    GetDialogItem(dialog, effect.preview_item, &kind, &handle, &box);
+    SetDialogItem(dialog, effect.preview_item, kind, reinterpret_cast<Handle>(draw_effect_preview), &box);
+  }
   const bool installed = effect.install == nullptr || effect.install(dialog);
-  if (!installed || !begin_preview(dialog, target.image, &target.rect, &box)) {
+  if (!installed || (effect.preview_item != 0 && !begin_preview(dialog, target.image, &target.rect, &box))) {
     if (!installed) report_error(message_no_memory);
     close_effect_dialog(effect, dialog);
     DisposePtr(kept);
@@ -75,10 +158,12 @@ bool run_effect_dialog(const effect_dialog& effect, const effect_target& target)
   effect_hooks.disable_menu_bar();
   int16_t hit = 0;
   for (;;) {
-    ModalDialog(preview_dialog_filter, &hit);
-    if (hit == cancel_item || (hit == ok_item && !preview.busy)) break;
+    ModalDialog(effect_dialog_filter, &hit);
+    const bool busy = effect.preview_item != 0 && preview.busy;
+    if (hit == cancel_item || (hit == ok_item && !busy)) break;
     if (hit == ok_item) continue;
-    if (hit != effect.preview_item && effect.item_hit != nullptr && effect.item_hit(dialog, hit))
+    if (hit != effect.preview_item && effect.item_hit != nullptr && effect.item_hit(dialog, hit) &&
+        effect.preview_item != 0)
       invalidate_preview();
   }
   if (hit == cancel_item) std::memcpy(effect.settings, kept, effect.settings_size);

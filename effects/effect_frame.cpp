@@ -85,8 +85,8 @@ bool choose_effect_target(effect_target* target) {
   return true;
 }
 
-bool save_effect_for_undo(const effect_target& target, int16_t menu_name_id) {
-  const bool mask_only = target.image->mask_editing != 0;
+bool save_effect_for_undo(const effect_target& target, int16_t menu_name_id, effect_changes changes) {
+  const bool mask_only = changes == effect_changes::as_target && target.image->mask_editing != 0;
   if (target.floating)
     save_floater_for_undo_mode(target.document, mask_only, menu_name_id);
   else

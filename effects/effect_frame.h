@@ -22,9 +22,14 @@ struct effect_target {
 // active-frisket bounds.
 bool choose_effect_target(effect_target* target);
 
+// What an effect changes: the colour bytes, or the mask bytes of a target that edits its mask
+// (most effects), or the colour bytes whatever the target edits (the colour adjustments).
+enum class effect_changes : uint8_t { as_target, colours };
+
 // Saves the target for undo as a tiles record named by item menu_name_id of string list 17.
 // False when the user cancelled the save: no record is left and the cancel is cleared.
-bool save_effect_for_undo(const effect_target& target, int16_t menu_name_id);
+bool save_effect_for_undo(const effect_target& target, int16_t menu_name_id,
+                          effect_changes changes = effect_changes::as_target);
 
 // An effect's work on one row: count pixels of row y from column left, changed in place (the
 // colour bytes, or the mask byte of a mask-editing image).

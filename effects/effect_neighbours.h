@@ -28,6 +28,10 @@ struct effect_neighbours {
   // not be saved. Unset: a document holding shape items is not resampled (its resolution alone
   // may still change).
   bool (*scale_shape_for_image_size)(cruiser* shape, Fixed factor) = answers<false>;
+  // The clone source is shown over the documents (the clone-source overlay), and its switch
+  // turned off. Unset: it is never shown.
+  bool (*clone_overlay_shown)() = answers<false>;
+  void (*hide_clone_overlay)() = does_nothing;
   // The length unit the user prefers (the preferences' default units). Unset: pixels.
   int16_t (*preferred_unit)() = answers<int16_t{unit_pixels}>;
 };

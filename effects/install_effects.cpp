@@ -5,15 +5,22 @@
 #include "effects/area_filter_commands.h"
 #include "effects/box_blur.h"
 #include "effects/clone_source_rows.h"
+#include "effects/colour/adjust_colours.h"
+#include "effects/colour/colour_mask.h"
+#include "effects/colour/density_adjust.h"
 #include "effects/effect_neighbours.h"
 #include "effects/image_size/image_size_dialog.h"
 #include "effects/image_size/resample_document.h"
 #include "effects/negative.h"
 #include "effects/resampling/cubic_weights.h"
 #include "effects/resampling/texture_map_scaling.h"
+#include "effects/tone/brightness_contrast.h"
+#include "effects/tone/channel_tables.h"
+#include "effects/tone/equalize.h"
 #include "effects/video_colours.h"
 #include "effects/video_safe_command.h"
 #include "imagestore/undo/undo_neighbours.h"
+#include "imagestore/view/view_neighbours.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
 #include "masks/frisk_ren/frisk_ren.h"
@@ -36,13 +43,29 @@ void blur_sharpen_command(int16_t item, EventModifiers) {
   else if (item == sharpen_item) sharpen_command();
   else area_average_command();
 }
+bool has_channel_tables() { return current_document != nullptr && channel_tables != nullptr; }
+void tone_command(int16_t item, EventModifiers modifiers) {
+  switch (item) {
+    case adjust_colours_item: return adjust_colors_dialog();
+    case adjust_selected_colours_item: return adjust_selected_colors_dialog();
+    case brightness_contrast_item: return brightness_contrast_command();
+    default: return equalize_dialog(modifiers);
+  }
+}
+void colour_mask_menu_command(int16_t, EventModifiers) { color_mask_dialog(); }
+void density_menu_command(int16_t, EventModifiers) { density_adjust_command(); }
 void high_pass_menu_command(int16_t, EventModifiers) { high_pass_command(); }
 void video_safe_menu_command(int16_t item, EventModifiers) {
   video_safe_command(item == video_ntsc_item ? video_ntsc : video_pal);
 }
 
 constexpr menu_command_entry commands[] = {
+    {tone_menu, adjust_colours_item, adjust_selected_colours_item, has_current_document, tone_command,
+     command_kind::effect},
+    {tone_menu, brightness_contrast_item, equalize_item, has_channel_tables, tone_command, command_kind::effect},
     {tone_menu, negative_item, negative_item, has_current_document, negative_menu_command, command_kind::effect},
+    {mask_menu, colour_mask_item, colour_mask_item, has_current_document, colour_mask_menu_command},
+    {surface_menu, density_item, density_item, has_current_document, density_menu_command, command_kind::effect},
     {canvas_menu, image_size_item, image_size_item, has_current_document, image_size_menu_command},
     {focus_menu, elliptic_blur_item, average_areas_item, has_current_document, blur_sharpen_command,
      command_kind::effect},
@@ -55,6 +78,9 @@ constexpr menu_command_entry commands[] = {
 
 void install_effects() {
   register_menu_commands(commands);
+  if (alloc_channel_tables()) reset_channel_tables();
+  view_hooks.display_channel_tables = display_channel_tables;
+  set_command_shift_action('A', adjust_colors_dialog);
   build_cubic_weights();
   set_texture_scaler(scale_texture_map);
   undo_neighbours.refresh_view = refresh_resized_document;

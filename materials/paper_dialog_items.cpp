@@ -25,7 +25,7 @@ struct item_slider {
   int16_t item;
   dialog_slider* slider;
 };
-constexpr int most_item_sliders = 4;
+constexpr int most_item_sliders = 12;  // Adjust Selected Colours shows nine
 item_slider item_sliders[most_item_sliders];
 
 bool name_is_empty(DialogPtr dialog) {

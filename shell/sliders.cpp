@@ -1,6 +1,7 @@
 #include "shell/sliders.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "shell/ui_font.h"
@@ -385,6 +386,10 @@ void format_percent(int16_t value, unsigned char* text) {
   while (count) text[1 + length++] = uint8_t(digits[--count]);
   text[1 + length++] = '%';
   text[0] = uint8_t(length);
+}
+
+void format_slider_percent(Fixed value, unsigned char* text) {
+  format_percent(int16_t(std::lround(value * 100.0 / 65536.0)), text);
 }
 
 void mark_monochrome_sliders() {

@@ -75,6 +75,8 @@ void measure_slider_title(int16_t list_id, int16_t item, int16_t font, int16_t s
 int16_t string_width_in_font(ConstStr255Param text, int16_t font, int16_t size);
 // "  5%", " -5%", "999%", "-99%": 4 characters from -99 to 999, 5 beyond.
 void format_percent(int16_t value, unsigned char* text);
+// A 16.16 value as a percent, rounded: 1.0 reads "100%".
+void format_slider_percent(Fixed value, unsigned char* text);
 void mark_monochrome_sliders();
 
 // The steps of tracking and drawing.

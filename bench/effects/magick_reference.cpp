@@ -35,3 +35,7 @@ void magick_mean(_Image* image, int32_t radius) {
   if (Image* filtered = StatisticImage(image, MeanStatistic, side, side, exception)) DestroyImage(filtered);
   DestroyExceptionInfo(exception);
 }
+
+void magick_equalize(_Image* image) { EqualizeImage(image); }
+
+void magick_modulate(_Image* image, const char* percentages) { ModulateImage(image, percentages); }

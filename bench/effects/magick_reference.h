@@ -1,5 +1,6 @@
-// MagickCore, the reference the resampling and the area filters are measured beside: an
-// image of packed pixels handed to it once, outside the timed loop.
+// MagickCore, the reference the resampling, the area filters and the tone and colour
+// adjustments are measured beside: an image of packed pixels handed to it once, outside the
+// timed loop.
 #pragma once
 
 #include <cstdint>
@@ -16,3 +17,7 @@ void free_magick_image(_Image* image);
 void magick_resize(_Image* image, int32_t height, int32_t width);
 // The mean over a square of side 2 radius + 1 around every pixel.
 void magick_mean(_Image* image, int32_t radius);
+// The tones stretched over the whole range by the histogram.
+void magick_equalize(_Image* image);
+// Brightness, saturation and hue as percentages of their values now (100 keeps them).
+void magick_modulate(_Image* image, const char* percentages);

@@ -132,6 +132,7 @@ void effects_for_one(const menu_state& s) {
   const bool image_floater = item && item->kind == cruiser_image;
   const uint8_t reference = image_floater ? reinterpret_cast<const image_record*>(item)->reference_kind : 0;
   enable(edit_menu, 14);
+  enable(mask_menu, 2);  // Colour Mask
   enable_range(tone_menu, 1, 2, !masking);
   enable_range(tone_menu, 3, 6, true);
   enable_range(transform_menu, 1, 5, !masking);

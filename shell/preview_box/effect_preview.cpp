@@ -207,29 +207,3 @@ void dispose_preview() {
   free_map(&preview.result_map);
   preview.image = nullptr;
 }
-
-Boolean preview_dialog_filter(DialogPtr, EventRecord* event, int16_t* item_hit) {
-  switch (event->what) {
-    case nullEvent:
-    case updateEvt:
-      preview_cursor(event);
-      return false;
-    case mouseDown:
-      track_preview_scroll(event);
-      return false;
-    case keyDown:
-      switch (event->message & charCodeMask) {
-        case '\r':
-        case 3:
-          *item_hit = 1;
-          return true;
-        case 27:
-          *item_hit = 2;
-          return true;
-        default:
-          return false;
-      }
-    default:
-      return false;
-  }
-}

@@ -49,5 +49,3 @@ void invalidate_preview();
 void preview_cursor(const EventRecord* event);
 void track_preview_scroll(const EventRecord* event);
 void dispose_preview();
-// For dialogs that show a preview without the program's shared filter.
-Boolean preview_dialog_filter(DialogPtr dialog, EventRecord* event, int16_t* item_hit);

@@ -149,6 +149,50 @@ TEST_F(EffectDialogTest, CancelPutsTheStoredSettingsBackAndChangesNothing) {
   EXPECT_EQ(FrontWindow(), nullptr);
 }
 
+// A click outside the dialog: where it was, for the effect's hook.
+Point outside_click_at = {-1, -1};
+int outside_clicks = 0;
+bool note_outside_click(DialogPtr, const EventRecord* event) {
+  ++outside_clicks;
+  outside_click_at = event->where;
+  ++stored.amount;
+  return true;
+}
+
+TEST_F(EffectDialogTest, AClickOutsideTheDialogGoesToTheEffectAndTheDialogStays) {
+  outside_clicks = 0;
+  effect_dialog picking = amount_dialog;
+  picking.outside_click = note_outside_click;
+  settle();
+  host_input input = {};
+  input.kind = host_input_kind::mouse_down;
+  input.where = {470, 8};  // v, h: below the centred dialog
+  headless_push_input(input);
+  input.kind = host_input_kind::mouse_up;
+  headless_push_input(input);
+  settle();
+  key('\r');
+  EXPECT_TRUE(run_effect_dialog(picking, target()));
+  EXPECT_EQ(outside_clicks, 1);
+  EXPECT_EQ(outside_click_at.v, 470);
+  EXPECT_EQ(outside_click_at.h, 8);
+  EXPECT_EQ(stored.amount, 6);
+  EXPECT_EQ(previewed_amount, 6) << "the preview was computed again after the hook's change";
+}
+
+TEST_F(EffectDialogTest, ADialogWithoutAPreviewBoxRunsItsItemsOverTheView) {
+  effect_dialog on_the_view = amount_dialog;
+  on_the_view.preview_item = 0;
+  settle();
+  key('x');
+  key('y');
+  key(3);  // Enter
+  EXPECT_TRUE(run_effect_dialog(on_the_view, target()));
+  EXPECT_EQ(stored.amount, 7);
+  EXPECT_EQ(preview_rows, 0) << "no box, no kernel run for it";
+  EXPECT_EQ(FrontWindow(), nullptr);
+}
+
 TEST_F(EffectDialogTest, ADialogThatIsNotThereEndsTheEffect) {
   effect_dialog missing = amount_dialog;
   missing.dialog_id = 301;
