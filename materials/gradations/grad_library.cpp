@@ -157,6 +157,8 @@ bool reload_gradation_by_name(ConstStr255Param name) {
   if (current_gradation.record != nullptr) DisposeHandle(current_gradation.record);
   current_gradation.record = found;
   copy_pstring(current_gradation.name, name);
+  // The stops are the ramp's source: left as the editor had them, they would show its edit.
+  if (gradation_of(found)->form == grad_stops) load_stops_from_gradation();
   mark_grad_ramp_stale();
   return true;
 }

@@ -26,8 +26,8 @@ bool open_grad_library(ConstStr255Param name, short volume);
 // A usable copy of the library's gradation of that name (detached, the caller's); none when
 // the library has none or it is damaged.
 Handle find_library_gradation(ConstStr255Param name);
-// The library's gradation of that name becomes current (its kind, angle and spiral copies and
-// the editor's stops are left as they are). False when the library has none.
+// The library's gradation of that name becomes current, with its stops for the stop form (the
+// kind, angle and spiral copies are left as they are). False when the library has none.
 bool reload_gradation_by_name(ConstStr255Param name);
 // The library's gradation of that name becomes current with its geometry copies and, for the
 // stop form, the editor's stops; the gradation's controls are redrawn. False, nothing changed,

@@ -156,6 +156,21 @@ TEST_F(GradLibrary, SelectingTakesTheGeometryAndStops) {
   EXPECT_TRUE(equal_pstring(current_gradation.name, pname("S")));
 }
 
+TEST_F(GradLibrary, ReloadingAStopGradationBringsBackItsStops) {
+  grad_stop_list.stops[0] = {0, 0, 0, 0x111111, 0};
+  grad_stop_list.stops[1] = {0, 0, 0x10000, 0x222222, 0};
+  grad_stop_list.midpoints[0] = {midpoint_linear, blend_rgb, 0x8000};
+  grad_stop_list.count = 2;
+  ASSERT_TRUE(store_stops_in_gradation());
+  ASSERT_EQ(store_library_gradation(current_gradation.record, pname("Stops"), never_replace),
+            grad_store_result::stored);
+  grad_stop_list.stops[1].color = 0x999999;  // an edit that Cancel throws away
+  ASSERT_TRUE(reload_gradation_by_name(pname("Stops")));
+  EXPECT_EQ(grad_stop_list.stops[1].color, 0x222222u);
+  EXPECT_FALSE(reload_gradation_by_name(pname("Not There")));
+  grad_stop_list.count = 0;
+}
+
 TEST_F(GradLibrary, IconsAreMadeForGradationsAndOrphansRemoved) {
   gradation_neighbours.resize_pic = [](Handle pic, int16_t rows, int16_t cols) {
     Handle icon = NewHandleClear(8 + 4 * Size(rows) * cols);
