@@ -1,6 +1,7 @@
 #include "materials/current_colours.h"
 
 #include "imagestore/colour_forms.h"
+#include "materials/gradations/gradation.h"
 
 current_colors_record current_colors = {
     .primary = 0,
@@ -102,6 +103,7 @@ void set_current_color(uint32_t rgb, bool now) {
   sync_rgb_sliders();
   notify(&colour_redraw_ops::draw_color_wheel);
   redraw_color_controls(now);
+  grad_follow_current_colors();
 }
 
 bool set_chosen_hue(uint8_t hue) {

@@ -7,6 +7,7 @@
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/tool_registry.h"
 #include "materials/current_colours.h"
+#include "materials/gradations/gradation.h"
 #include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/quickdraw.h"
@@ -63,7 +64,10 @@ void dropper_mouse_drag() {
   pick_at(mouse);
 }
 
-void dropper_mouse_up() { dropper.dragging = false; }
+void dropper_mouse_up() {
+  dropper.dragging = false;
+  grad_follow_current_colors();
+}
 
 void install_dropper() {
   register_tools(dropper_letter);

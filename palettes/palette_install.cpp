@@ -6,6 +6,7 @@
 #include "masks/frisket_state.h"
 #include "materials/colour_palette_math.h"
 #include "materials/current_colours.h"
+#include "materials/gradations/gradation_neighbours.h"
 #include "palettes/arrange_palettes.h"
 #include "palettes/background_commands.h"
 #include "palettes/control_tables.h"
@@ -14,6 +15,7 @@
 #include "palettes/palette_neighbours.h"
 #include "palettes/palette_repaint.h"
 #include "palettes/palette_windows.h"
+#include "palettes/pics.h"
 #include "scene3d/render/render_hooks.h"
 #include "shell/dialog_popups.h"
 #include "shell/menus/menu_queries.h"
@@ -65,6 +67,11 @@ void install_palettes() {
   set_colour_redraw_ops(&colour_ops);
   frisket_hooks.sync_slider = sync_slider;
   frisket_hooks.sync_rect_program = sync_rect_program;
+  gradation_neighbours.sync_rect_program = sync_rect_program;
+  gradation_neighbours.sync_text_readout = sync_text_readout;
+  gradation_neighbours.sync_radio_group = sync_radio_group;
+  gradation_neighbours.sync_masked_object = sync_masked_object;
+  gradation_neighbours.resize_pic = resize_pic;
   document_hooks.redraw_rotation_readout = [] { sync_text_readout(rotation_readout, true); };
   document_hooks.sync_zoom_popups = sync_zoom_popups;
   menu_neighbours.enable_zoom_popups = enable_zoom_popups;

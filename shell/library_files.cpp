@@ -22,11 +22,18 @@ uintptr_t library_dialog_hook(DialogPtr dialog, uint32_t message, uintptr_t comm
 
 bool choose_library_file(ConstStr255Param prompt, Str255 name, short* volume, OSType first_type,
                          OSType second_type, OSType creator) {
+  const OSType types[2] = {first_type, second_type};
+  return choose_library_file(prompt, name, volume, std::span<const OSType>(types, second_type ? 2 : first_type ? 1 : 0),
+                             creator);
+}
+
+bool choose_library_file(ConstStr255Param prompt, Str255 name, short* volume, std::span<const OSType> types,
+                         OSType creator) {
   new_library_asked = false;
-  const OSType types[2] = {second_type ? second_type : first_type, first_type};
-  const int16_t type_count = second_type ? 2 : first_type ? 1 : 0;
+  const int16_t type_count = int16_t(std::min<size_t>(types.size(), 3));
+  const OSType first_type = type_count ? types[0] : 0;
   SFReply reply = {};
-  SFPGetFile(centred, prompt, nullptr, type_count, type_count ? types : nullptr, library_dialog_hook, &reply,
+  SFPGetFile(centred, prompt, nullptr, type_count, type_count ? types.data() : nullptr, library_dialog_hook, &reply,
              library_open_dialog, nullptr);
   if (!reply.good && !new_library_asked) return false;
   if (new_library_asked) {

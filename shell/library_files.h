@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "toolbox/files.h"
 #include "toolbox/standard_file.h"
@@ -16,6 +17,9 @@ enum : int16_t { library_open_dialog = 1603, library_new_button = 1027 };
 // volume (a working directory); false when cancelled.
 bool choose_library_file(ConstStr255Param prompt, Str255 name, short* volume, OSType first_type,
                          OSType second_type, OSType creator);
+// The same with up to three types, the first the type of a new library (empty: every file).
+bool choose_library_file(ConstStr255Param prompt, Str255 name, short* volume, std::span<const OSType> types,
+                         OSType creator);
 // The open dialog's hook: New marks a new library and ends the dialog as cancelled.
 uintptr_t library_dialog_hook(DialogPtr dialog, uint32_t message, uintptr_t command, intptr_t parameter,
                               void* data);

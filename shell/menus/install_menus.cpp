@@ -6,6 +6,7 @@
 #include "imagestore/undo/undo_neighbours.h"
 #include "imagestore/undo/undo_store.h"
 #include "imagestore/windows/document_windows.h"
+#include "materials/gradations/gradation_neighbours.h"
 #include "materials/paper_commands.h"
 #include "platform/win32/frame_command.h"
 #include "platform/win32/win_help.h"
@@ -127,4 +128,5 @@ void install_menus() {
   floater_hooks.adjust_menus = adjust_menus;
   layer_neighbours.adjust_menus = adjust_menus;
   undo_neighbours.set_undo_items = set_undo_items;
+  gradation_neighbours.disable_menu_bar = disable_menu_bar;
 }

@@ -18,6 +18,8 @@
 #include "masks/shape_install.h"
 #include "masks/shape_items.h"
 #include "materials/current_colours.h"
+#include "materials/gradations/grad_library.h"
+#include "materials/gradations/install_gradations.h"
 #include "materials/install_materials.h"
 #include "materials/paper_library.h"
 #include "palettes/button_pieces.h"
@@ -164,6 +166,8 @@ void open_preferences_file() {
     report_error_with_name(message_cannot_open, name);
     ExitToShell();
   }
+  // The preferences file is the gradation library too, under the same reference number.
+  open_grad_library(name, program_folder_wd);
 }
 
 // The picture dialog stays on the screen while start-up works.
@@ -288,6 +292,7 @@ void install_program() {
   install_shapes();
   install_floaters();
   install_materials();
+  install_gradations();
   install_brush();
   install_fileformats();
   install_effects();

@@ -18,6 +18,7 @@
 #include "imagestore/windows/document_window_neighbours.h"
 #include "masks/frisk_ren/frisk_ren.h"
 #include "masks/frisket_state.h"
+#include "materials/gradations/gradation_neighbours.h"
 #include "materials/paper_commands.h"
 #include "palettes/palette_neighbours.h"
 #include "scene3d/model_painting/model_painting.h"
@@ -48,6 +49,7 @@ const hook_table tables[] = {
     table(tile_neighbours, "tile_neighbours"),
     table(effect_hooks, "effect_hooks"),
     table(paper_command_hooks, "paper_command_hooks"),
+    table(gradation_neighbours, "gradation_neighbours"),
     table(brush_services, "brush_services"),
     table(stroke_tracking_neighbours, "stroke_tracking_neighbours"),
     table(stroke_neighbours, "stroke_neighbours"),
@@ -150,6 +152,9 @@ const waiting_entry waiting[] = {
     WAITING(effect_hooks, clone_overlay_shown, "the clone-source overlay"),
     WAITING(effect_hooks, hide_clone_overlay, "the clone-source overlay"),
     WAITING(paper_command_hooks, show_new_paper, "the paper drawer"),
+    WAITING(gradation_neighbours, use_gradation_as_fill_source, "the fill command"),
+    WAITING(gradation_neighbours, open_gradation_drawer, "the gradation drawer"),
+    WAITING(gradation_neighbours, show_gradation_in_drawer, "the gradation drawer"),
     WAITING(brush_services, set_build_button_enabled, "the brush palette"),
     WAITING(brush_services, set_wet_curve_exponent, "the wet layer"),
     WAITING(stroke_tracking_neighbours, set_tool_cursor, "the brush cursor"),

@@ -1,9 +1,13 @@
 // Resource files: the map and every resource in it through the program's byte-order table, then
 // each reader of the program's own resource files over the same bytes: the preferences file, a
-// paper library, an interface file and a folder's preview file.
+// paper library, a gradation library, an interface file and a folder's preview file.
 #include <cstdint>
 
 #include "fileformats/preview_pictures.h"
+#include "materials/gradations/grad_fill.h"
+#include "materials/gradations/grad_library.h"
+#include "materials/gradations/grad_ramp.h"
+#include "materials/gradations/gradation.h"
 #include "materials/paper.h"
 #include "materials/paper_library.h"
 #include "shell/preferences.h"
@@ -81,6 +85,47 @@ void read_as_paper_library(const std::string& name) {
   current_paper.grain = nullptr;
 }
 
+// Every gradation made current by its name, its ramp built and a row filled in each kind.
+void read_as_gradation_library(const std::string& name) {
+  Str255 pname;
+  fuzz_pname(name, pname);
+  if (!open_grad_library(pname, 0)) return;
+  const short saved = CurResFile();
+  UseResFile(grad_library.ref);
+  const short count = Count1Resources(gradation_type);
+  Str255 names[4];
+  short found = 0;
+  for (short i = 1; i <= count && found < 4; ++i) {
+    SetResLoad(false);
+    Handle h = Get1IndResource(gradation_type, i);
+    SetResLoad(true);
+    if (h == nullptr) continue;
+    short id;
+    ResType its_type;
+    GetResInfo(h, &id, &its_type, names[found++]);
+  }
+  UseResFile(saved);
+  uint32_t row[48];
+  for (short i = 0; i < found; ++i) {
+    if (!select_gradation_named(names[i]) || !build_grad_ramp()) continue;
+    grad_fill_area area;
+    area.bounds = {0, 0, 9, 48};
+    area.seed = {20, 4};
+    for (int16_t kind = 0; kind < 4; ++kind) {
+      current_gradation.kind = kind;
+      grad_fill_rect(area);
+      fill_grad_row(row, 0, 3, 48);
+    }
+  }
+  CloseResFile(grad_library.ref);
+  grad_library.ref = -1;
+  if (current_gradation.record) DisposeHandle(current_gradation.record);
+  current_gradation = {};
+  // The ramp is kept for the run once made; the harness gives it back after each input.
+  if (grad_ramp.entries) DisposePtr(reinterpret_cast<Ptr>(grad_ramp.entries));
+  grad_ramp = {};
+}
+
 void read_as_interface_file(const std::string& name) {
   Str255 pname;
   fuzz_pname(name, pname);
@@ -131,12 +176,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   GetIndString(preview_name, file_names_list, preview_file_item);
   const std::string preview(reinterpret_cast<const char*>(preview_name + 1), preview_name[0]);
   for (const std::string& name : {std::string("fuzz.rsr"), std::string("fuzz.prf"), std::string("fuzz.pap"),
-                                  std::string("fuzz.ifc"), preview})
+                                  std::string("fuzz.grd"), std::string("fuzz.ifc"), preview})
     fuzz_put_file(name, data, size);
   fuzz_run run;
   walk_every_resource("fuzz.rsr");
   read_as_preferences("fuzz.prf");
   read_as_paper_library("fuzz.pap");
+  read_as_gradation_library("fuzz.grd");
   read_as_interface_file("fuzz.ifc");
   read_as_preview_file(preview);
   UseResFile(fuzz_program_resources());

@@ -1,0 +1,55 @@
+// Gradation libraries: resource files (type 'QJGZ') holding each gradation as a 'QJRA' resource
+// and its 30 x 30 icon as a 'QJRI' of the same id and name. One is current; at start-up it is
+// the preferences file, which this code never closes.
+#pragma once
+
+#include <cstdint>
+
+#include "toolbox/types.h"
+
+struct image_record;
+
+constexpr OSType grad_library_file_type = 0x514A475A;  // 'QJGZ'
+
+struct gradation_library_state {
+  short ref = -1;  // the open library file, -1 when none
+  Str255 file_name{};
+  short volume = 0;
+};
+extern gradation_library_state grad_library;
+
+// Opens the file read/write, else read-only, and makes it the current library, closing the
+// previous one (unless it is the preferences file or the same file). False, with message 314,
+// when it cannot be opened: the previous library stays. The current resource file is unchanged.
+bool open_grad_library(ConstStr255Param name, short volume);
+
+// A usable copy of the library's gradation of that name (detached, the caller's); none when
+// the library has none or it is damaged.
+Handle find_library_gradation(ConstStr255Param name);
+// The library's gradation of that name becomes current, with its stops for the stop form (the
+// kind, angle and spiral copies are left as they are). False when the library has none.
+bool reload_gradation_by_name(ConstStr255Param name);
+// The library's gradation of that name becomes current with its geometry copies and, for the
+// stop form, the editor's stops; the gradation's controls are redrawn. False, nothing changed,
+// when the library has no usable one of that name.
+bool select_gradation_named(ConstStr255Param name);
+
+// The replace question about a gradation of that name: true replaces it.
+using grad_replace_question = bool (*)(ConstStr255Param name);
+enum class grad_store_result { stored, declined, not_written };
+// Stores a copy of the gradation in the library under the name with a new id; a gradation of
+// that name already there is replaced when `replace` agrees. Declined or not written (no
+// library, a read-only one, a full disk), the library stays as it was.
+grad_store_result store_library_gradation(Handle record, ConstStr255Param name, grad_replace_question replace);
+// Whether the library has a gradation of that name.
+bool library_has_gradation(ConstStr255Param name);
+
+// A captured gradation from the document's rectangle: its left column going down when it is
+// at least as high as wide, else its top row going right. The kind, order, angle and spiral
+// come from the current gradation. None when memory is short or the rectangle empty.
+Handle capture_gradation(image_record* document, const Rect& rect);
+
+// Icons for the library's gradations that have none (each drawn by its preview and resized to
+// 30 x 30), and icons whose gradation is gone removed. The current gradation is the library's
+// last one afterwards, as each is made current to draw it.
+void make_grad_icons();
