@@ -283,7 +283,11 @@ void document_adjust_cursor(window_object* self, EventRecord* event) {
         if (bucket) SetCCursor(bucket);
       }
       return;
+    case text_tool:
+    case frisket_tool:
+      document_hooks.adjust_layer_tool_cursor(event);
+      return;
     default:
-      return;  // the rotation tool keeps its cursor; text and friskets set their own
+      return;  // the rotation tool and the model tools keep their cursor
   }
 }

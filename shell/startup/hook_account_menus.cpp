@@ -21,7 +21,6 @@ const waiting_entry waiting[] = {
     WAITING(menu_neighbours, last_filter_category, "filter plug-ins"),
     WAITING(menu_neighbours, grid_shown, "the rulers, guides and grid"),
     WAITING(menu_neighbours, grid_snap, "the rulers, guides and grid"),
-    WAITING(menu_neighbours, check_color_mode_menu, "the colour display modes"),
     WAITING(layer_neighbours, frisket_flags, "the frisket tools and the frisket list"),
     WAITING(layer_neighbours, frisket_shape_bounds, "the frisket tools and the frisket list"),
     WAITING(layer_neighbours, frisket_has_control_points, "the frisket tools and the frisket list"),
