@@ -8,6 +8,7 @@
 #include "palettes/controls_by_number.h"
 #include "palettes/palette_backgrounds.h"
 #include "palettes/palette_install.h"
+#include "palettes/palette_repaint.h"
 #include "scene3d/render/render_hooks.h"
 #include "shell/menus/menu_queries.h"
 #include "tests/palettes/palette_build_fixture.h"
