@@ -152,7 +152,13 @@ void choose_icon(palette_object* o, const click_context& c, bool chosen, bool do
     }
     group->chosen = o;
     group->value = k.value;
-    if (set != nullptr) set(k.value);
+    if (set != nullptr) {
+      set(k.value);
+    } else if (group->flags & radio_group_follows_zoom) {
+      // A page group that no owner follows shows the tab's page.
+      close_shown_drawer(palette);
+      redraw_control_set(palette, int16_t(k.value + 1), true);
+    }
     if (c.front)
       if (thing_record* thing = thing_shown_by(c.drawer, o, false)) {
         if (drawer_choose_proc choose = table_entry(palette_tables.drawer_choose_procs, c.drawer->number))

@@ -356,3 +356,69 @@ TEST_F(Drawers, ChoosingFromThePopUpChoosesTheThing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A palette's own drawer takes every object of the palette into the drawer state; those that
+// are not part of the outline move down under the open drawer and come back up on closing.
+TEST_F(Drawers, APalettesOwnDrawerTakesEveryObjectAlong) {
+  palette_record* p = fixture_palette(2, "Brushes", 200, 110);
+  p->drawer_flag = 1;
+  auto* d = fixture_record<drawer_record>();
+  ring_init(&d->things.head);
+  d->number = 2;
+  d->front_slots = 3;
+  d->rows_shown = d->max_rows = 1;
+  d->icon_pitch = pitch;
+  d->outline_rects[0] = {62, 6, 80, 194};
+  d->outline_rects[1] = under_outline;
+  d->state_number = 100;
+  d->library_id = d->title_id = -1;
+  for (int16_t n = 1; n <= 4; ++n) {
+    auto* t = fixture_record<thing_record>();
+    t->number = n;
+    t->front = n <= 3;
+    t->front_slot = t->front ? int16_t(n - 1) : int16_t(-1);
+    t->picture.id = int16_t(500 + n);
+    fixture_append(d->things, &t->links);
+  }
+  d->things.count = 4;
+  p->drawer = d;
+  fixture_object(p->objects, kind_drawer_outline, 1, outline);
+  fixture_object(p->objects, kind_two_state_button, 2, {66, 160, 90, 190}, 11);
+  fixture_group(p->radio_groups, 3, 3, front_group_control);
+  for (int16_t i = 0; i < 3; ++i) {
+    palette_object* icon = fixture_object(p->objects, kind_radio_button_icon, int16_t(3 + i),
+                                          {66, int16_t(10 + 36 * i), 98, int16_t(42 + 36 * i)});
+    icon->radio_button_icon.value = i;
+    icon->radio_button_icon.selected = i == 0;
+  }
+  fixture_object(p->objects, kind_rect_flat_color, 6, {20, 150, 50, 190});
+  palette_record* built = build_shown(p, {60, 40}, [] {
+    for (int16_t n = 1; n <= 4; ++n) add_picture(int16_t(500 + n), 32, 32, thing_colour(n));
+  });
+  palette_object* flat = object(built, 6);
+  ASSERT_NE(flat, nullptr);
+  palette_object* button = palette_tables.two_state_objects[11];
+  ASSERT_NE(button, nullptr);
+  set_two_state_button(11, 1, false);
+  drawer_toggle_changed(11, 1);
+  drawer_record* own = palette_tables.drawer_by_number[2];
+  ASSERT_EQ(own->open, 1);
+  EXPECT_EQ(built->current_state, 100);
+  EXPECT_TRUE(objects_of(built->objects).empty());
+  // Four things in rows of three need two rows: one shows, with a scroll bar.
+  EXPECT_EQ(own->height, pitch + 40);
+  EXPECT_EQ(built->current->open_height, own->height + 110);
+  EXPECT_EQ(flat->hit_rect.top, 20 + own->height);
+  EXPECT_EQ(flat->state_number, 100);
+  EXPECT_EQ(object_with_id(built->current->objects, 3)->hit_rect.top, 66);
+  drawer_toggle_changed(11, 0);
+  EXPECT_EQ(built->current_state, 0);
+  EXPECT_EQ(objects_of(built->objects).size(), 6u);
+  EXPECT_EQ(flat->hit_rect.top, 20);
+  EXPECT_EQ(flat->state_number, 0);
+  EXPECT_EQ(flat->state, nullptr);
+}
+
+}  // namespace

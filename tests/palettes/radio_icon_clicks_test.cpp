@@ -112,6 +112,18 @@ TEST_F(RadioIcons, AnInsideIconDroppedOnAFrontButtonReplacesItsThingUnlessPinned
   tear_down_drawer(p, false);
 }
 
+// A tab whose group no owner follows shows its page, closing the open drawer first.
+TEST_F(RadioIcons, AnotherTabShowsItsPage) {
+  palette_record* p = build_media();
+  build_drawer(p, false);
+  palette_object* tab = object(p, 2);
+  EXPECT_TRUE(press(tab, centre_of(tab), {centre_of(tab)}));
+  EXPECT_EQ(p->current_state, 2);
+  EXPECT_EQ(papers_drawer()->open, 0);
+  EXPECT_EQ(tab->radio_button_icon.selected, 1);
+  EXPECT_EQ(object(p, 1)->radio_button_icon.selected, 0);
+}
+
 int tab_sets;
 
 // The tab of the page shown: on the base page the group's set procedure runs again; with the
