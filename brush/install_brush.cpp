@@ -11,9 +11,11 @@
 #include "brush/stroke_tracking.h"
 #include "brush/wet_diffusion.h"
 #include "imagestore/windows/current_tool.h"
+#include "imagestore/windows/document_input.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/tool_registry.h"
 #include "masks/frisket_state.h"
+#include "shell/resource_ids.h"
 #include "shell/menus/adjust_menus.h"
 #include "shell/menus/menu_bar.h"
 #include "toolbox/events/events.h"
@@ -40,9 +42,31 @@ void stroke_end() {
   const EventRecord event = mouse_event(mouseUp);
   track_stroke_up(&event);
 }
-bool stroke_down(EventRecord* event) { return track_stroke_down(event); }
+constexpr tool_entry painting_letter[] = {{painting_tool, 'b', tool_window::document_or_model}};
 
-constexpr tool_entry painting[] = {{painting_tool, 'b', tool_window::document_or_model}};
+// Command picks a colour (with Option it is the brush-size drag of the brush controls, which
+// leaves the image alone); Shift sets the clone source; a plain click paints once the checks
+// against the document pass.
+bool painting_click(EventRecord* event, image_record* image) {
+  const bool command = event->modifiers & cmdKey;
+  if (command && (event->modifiers & optionKey)) return false;
+  if (command) {
+    document_hooks.dropper_mouse_down(event, image);
+    return true;
+  }
+  if (event->modifiers & shiftKey) {
+    set_clone_source_point(event);
+    return true;
+  }
+  return painting_allowed(image) && track_stroke_down(event);
+}
+
+int16_t painting_cursor(EventModifiers modifiers) {
+  if (modifiers & cmdKey) return (modifiers & optionKey) ? cross_cursor : dropper_cursor;
+  if (modifiers & shiftKey) return cross_cursor;
+  set_tool_cursor();
+  return tool_sets_own_cursor;
+}
 
 }  // namespace
 
@@ -54,11 +78,11 @@ void install_brush() {
   install_image_hose();
   install_wet_layer();
   init_dither_noise();
-  register_tools(painting);
-  document_hooks.track_stroke_down = stroke_down;
+  register_tools(painting_letter);
+  register_document_tool(painting_tool,
+                         {.click = painting_click, .cursor = painting_cursor, .picks = picks_behind::with_command});
   document_hooks.stroke = {stroke_active, stroke_step, stroke_end};
   document_hooks.cancel_straight_line = cancel_straight_line;
-  document_hooks.set_clone_source_point = set_clone_source_point;
   document_hooks.forget_clone_source = forget_clone_source;
   document_hooks.paints_from_clone_source = brush_paints_from_clone_source;
   document_hooks.clone_source_missing = [] { return clone_source_image == nullptr; };

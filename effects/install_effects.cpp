@@ -43,11 +43,13 @@ void video_safe_menu_command(int16_t item, EventModifiers) {
 }
 
 constexpr menu_command_entry commands[] = {
-    {tone_menu, negative_item, negative_item, has_current_document, negative_menu_command},
+    {tone_menu, negative_item, negative_item, has_current_document, negative_menu_command, command_kind::effect},
     {canvas_menu, image_size_item, image_size_item, has_current_document, image_size_menu_command},
-    {focus_menu, elliptic_blur_item, average_areas_item, has_current_document, blur_sharpen_command},
-    {special_menu, high_pass_item, high_pass_item, has_current_document, high_pass_menu_command},
-    {special_menu, video_ntsc_item, video_pal_item, video_safe_ready, video_safe_menu_command},
+    {focus_menu, elliptic_blur_item, average_areas_item, has_current_document, blur_sharpen_command,
+     command_kind::effect},
+    {special_menu, high_pass_item, high_pass_item, has_current_document, high_pass_menu_command,
+     command_kind::effect},
+    {special_menu, video_ntsc_item, video_pal_item, video_safe_ready, video_safe_menu_command, command_kind::effect},
 };
 
 }  // namespace

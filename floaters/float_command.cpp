@@ -8,6 +8,8 @@
 #include "floaters/item_window_rects.h"
 #include "floaters/selection_state.h"
 #include "imagestore/view/view_transform.h"
+#include "shell/menu_command_registry.h"
+#include "shell/resource_ids.h"
 
 void float_or_drop_command(bool copy) {
   image_record* document = current_document;
@@ -24,3 +26,14 @@ void float_or_drop_command(bool copy) {
   invalidate_doc_rect(document, document->current_item);
   adjust_menus_now();
 }
+
+namespace {
+
+bool document_open() { return current_document != nullptr; }
+void float_menu_command(int16_t, EventModifiers modifiers) { float_or_drop_command((modifiers & optionKey) != 0); }
+
+constexpr menu_command_entry float_item[] = {{edit_menu, edit_float, edit_float, document_open, float_menu_command}};
+
+}  // namespace
+
+void install_float_command() { register_menu_commands(float_item); }

@@ -3,3 +3,5 @@
 #pragma once
 
 void float_or_drop_command(bool copy);
+// Registers the Edit menu's Float item.
+void install_float_command();

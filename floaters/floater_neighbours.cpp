@@ -1,6 +1,7 @@
 // The floaters' seams, and the installation of their services in the image store's.
 #include "floaters/floater_neighbours.h"
 
+#include "floaters/float_command.h"
 #include "floaters/floater_records.h"
 #include "floaters/frisket_gathering.h"
 #include "floaters/layer_tree_walks.h"
@@ -19,6 +20,7 @@ void install_floaters() {
   layer_neighbours.release_image_item = release_image_record;
   layer_neighbours.update_floater_controls = [] { update_floater_controls(1); };
   install_shape_floaters();
+  install_float_command();
   floater_hooks.begin_progress = begin_progress_message;
   floater_hooks.update_progress = update_progress_fraction;
   floater_hooks.end_progress = end_progress;

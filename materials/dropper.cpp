@@ -32,7 +32,12 @@ void pick_at(Point local) {
   dropper_pick(pixel, dropper.shift);
 }
 
-constexpr tool_entry dropper_tools[] = {{dropper_tool, 'd', tool_window::document_or_model}};
+constexpr tool_entry dropper_letter[] = {{dropper_tool, 'd', tool_window::document_or_model}};
+
+bool dropper_click(EventRecord* event, image_record* image) {
+  dropper_mouse_down(event, image);
+  return true;
+}
 
 }  // namespace
 
@@ -61,7 +66,10 @@ void dropper_mouse_drag() {
 void dropper_mouse_up() { dropper.dragging = false; }
 
 void install_dropper() {
-  register_tools(dropper_tools);
+  register_tools(dropper_letter);
+  register_document_tool(dropper_tool, {.click = dropper_click,
+                                        .cursor = answers<int16_t{dropper_cursor}>,
+                                        .picks = picks_behind::always});
   document_hooks.dropper_mouse_down = dropper_mouse_down;
   document_hooks.dropper = {dropper_dragging, dropper_mouse_drag, dropper_mouse_up};
 }

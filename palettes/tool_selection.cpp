@@ -82,7 +82,6 @@ void set_tool_buttons(const bool enabled[12]) {
 void install_tool_selection() {
   document_hooks.sync_tool_group = [] { sync_radio_group(tool_group_number, true); };
   document_hooks.show_tool_options = show_tool_options;
-  document_hooks.tool6_submode = get_tool6_submode;
   document_hooks.adjust_layer_tool_cursor = adjust_layer_tool_cursor;
   model_window_hooks.set_tool_buttons = set_tool_buttons;
 }
@@ -174,8 +173,8 @@ palette_object* find_group_button(radio_group_record* group, int16_t v) {
   });
 }
 
-void adjust_layer_tool_cursor(const EventRecord* event) {
-  const bool command = (event->modifiers & cmdKey) && !(event->modifiers & shiftKey);
+void adjust_layer_tool_cursor(EventModifiers modifiers) {
+  const bool command = (modifiers & cmdKey) && !(modifiers & shiftKey);
   palette_record* options = palette_numbered(tool_options_palette_number);
   if (command) {
     if (page_before_command >= 0 || options == nullptr) return;

@@ -50,4 +50,4 @@ palette_object* find_group_button(radio_group_record* group, int16_t v);
 
 // The command key over a document with the text or frisket tool: the tool options palette shows
 // its page 7 while Command is held, and goes back when it is released.
-void adjust_layer_tool_cursor(const EventRecord* event);
+void adjust_layer_tool_cursor(EventModifiers modifiers);

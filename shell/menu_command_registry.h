@@ -8,12 +8,16 @@
 
 #include "toolbox/events/events.h"
 
+// An effect is remembered when chosen, for the effects menu's Repeat items.
+enum class command_kind : uint8_t { plain, effect };
+
 struct menu_command_entry {
   int16_t menu;
   int16_t first_item;
   int16_t last_item;
   bool (*runnable)();  // none: whenever its menu item is enabled
   void (*run)(int16_t item, EventModifiers modifiers);
+  command_kind kind = command_kind::plain;
 };
 
 // Adds a subsystem's commands, a table that lives as long as the program; registering the same

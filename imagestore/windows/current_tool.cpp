@@ -1,32 +1,27 @@
-// The current tool: choosing one (a tool whose work is not built yet is refused), and what
-// leaving one tool for another asks of the parts that serve them.
+// The current tool: choosing one (a tool whose work no part has registered is refused), and
+// what leaving one tool for another asks of the parts that serve them.
 #include "imagestore/windows/current_tool.h"
 
 #include "imagestore/image/image_neighbours.h"
 #include "imagestore/layers/layer_neighbours.h"
+#include "imagestore/windows/document_input.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
+#include "imagestore/windows/tool_registry.h"
 #include "shell/main_loop/event_loop.h"
 
 int16_t current_tool = painting_tool;
 
 bool tool_is_built(int16_t tool) {
-  const document_window_neighbours& hooks = document_hooks;
-  switch (tool) {
-    case magnifier_tool:
-    case grabber_tool:
-    case rotation_tool: return true;
-    case painting_tool: return !still_default(hooks, &document_window_neighbours::track_stroke_down);
-    case dropper_tool: return !still_default(hooks, &document_window_neighbours::dropper_mouse_down);
-    case selection_tool:
-      return !still_default(hooks, &document_window_neighbours::rect_marquee_click) &&
-             !still_default(hooks, &document_window_neighbours::oval_marquee_click);
-    case adjuster_tool: return !still_default(hooks, &document_window_neighbours::floater_adjuster_click);
-    case bucket_tool: return !still_default(hooks, &document_window_neighbours::bucket_fill);
-    case text_tool: return !still_default(hooks, &document_window_neighbours::text_tool_click);
-    case frisket_tool: return !still_default(hooks, &document_window_neighbours::draw_frisket_tool_click);
-    default: return false;  // the model windows' tools come with the model windows
-  }
+  static const document_tool no_document_work{};
+  static const model_tool no_model_work{};
+  return document_tool_of(tool).click != no_document_work.click || model_tool_of(tool).click != no_model_work.click;
+}
+
+int16_t acting_tool(EventModifiers modifiers) {
+  if (current_tool == text_tool || !space_bar_down()) return current_tool;
+  if (modifiers & cmdKey) return magnifier_tool;
+  return (modifiers & optionKey) ? rotation_tool : grabber_tool;
 }
 
 bool select_tool(int16_t tool) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "toolbox/events/events.h"
+
 enum : int16_t {
   magnifier_tool = 1,
   grabber_tool = 2,
@@ -24,6 +26,10 @@ extern int16_t current_tool;  // 4 at start
 
 // Whether the tool's work is built: its click (or its whole tool) is installed.
 bool tool_is_built(int16_t tool);
+// The tool that a click in the current document or model window works with: the space bar turns
+// any tool but the text tool into a view tool (Command the magnifier, Option the rotation tool,
+// else the grabber).
+int16_t acting_tool(EventModifiers modifiers);
 // Makes the tool current; a tool not built yet is refused (false).
 bool select_tool(int16_t tool);
 // Leaves the current tool and enters tool, stores it and adjusts the menus.

@@ -1,11 +1,11 @@
 // Clicks and cursors in document windows: the background dropper in windows behind the current
-// one, the rulers and frame, the space-bar modifiers, and the current tool's table.
+// one, the rulers and frame, the space-bar modifiers, and the current tool's registered work.
 #include "imagestore/windows/current_tool.h"
 #include "imagestore/windows/document_input.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
 #include "imagestore/windows/scroll_bars.h"
-#include "imagestore/windows/view_tools.h"
+#include "imagestore/windows/tool_registry.h"
 #include "shell/main_loop/event_loop.h"
 #include "shell/messages.h"
 #include "toolbox/cursors.h"
@@ -20,20 +20,18 @@ constexpr int16_t space_key_code = 49;
 constexpr int16_t ruler_band = 15;
 enum : int16_t { first_wet_method = 22, last_wet_method = 24, first_mask_method = 28, last_mask_method = 33 };
 
-bool command_down(const EventRecord* event) { return (event->modifiers & (cmdKey | shiftKey)) == cmdKey; }
-bool option_down(const EventRecord* event) { return event->modifiers & optionKey; }
-bool shift_down(const EventRecord* event) { return event->modifiers & shiftKey; }
-
 void set_cursor_resource(int16_t id) {
   if (CursHandle cursor = GetCursor(id)) SetCursor(*cursor);
 }
 
-// Tools that pick a colour from a window behind the current one: the dropper, and the painting,
-// selection and bucket tools with Command.
-bool picks_behind(const EventRecord* event) {
-  if (current_tool == dropper_tool) return true;
-  const bool command = event->modifiers & cmdKey;
-  return command && (current_tool == painting_tool || current_tool == selection_tool || current_tool == bucket_tool);
+// Whether a click with the current tool picks a colour from a window behind the current one.
+bool picks_from_behind(const EventRecord* event) {
+  switch (document_tool_of(current_tool).picks) {
+    case picks_behind::always: return true;
+    case picks_behind::with_command: return event->modifiers & cmdKey;
+    case picks_behind::never: return false;
+  }
+  return false;
 }
 
 bool rulers_shown(const image_record* image) { return image->ruler && image->ruler->shown; }
@@ -52,103 +50,11 @@ int16_t alert_with_arrow(int16_t (*show)(int16_t), int16_t id) {
   return show(id);
 }
 
-void painting_click(window_object* self, EventRecord* event, image_record* image) {
-  const document_window_neighbours& hooks = document_hooks;
-  const bool command = event->modifiers & cmdKey;
-  if (command && option_down(event)) {
-    hooks.track_brush_size_drag(event);
-    self->wants_idle = 1;
-  } else if (command) {
-    hooks.dropper_mouse_down(event, image);
-    self->wants_idle = 1;
-  } else if (shift_down(event)) {
-    hooks.set_clone_source_point(event);
-    self->wants_idle = 1;
-  } else if (painting_allowed(image) && hooks.track_stroke_down(event)) {
-    self->wants_idle = 1;
-  }
-}
-
-void grabber_click(window_object* self, EventRecord* event, image_record* image) {
-  const bool offset_drag_built = !still_default(document_hooks, &document_window_neighbours::drag_offset_image);
-  if (shift_down(event) && image->wrap_on && offset_drag_built) {
-    document_hooks.drag_offset_image(event);
-    self->wants_idle = 0;
-  } else {
-    begin_grabber_drag(event);
-    self->wants_idle = 1;
-  }
-}
-
-// The current tool's click inside the content.
-void tool_click(window_object* self, EventRecord* event, image_record* image) {
-  const document_window_neighbours& hooks = document_hooks;
-  const bool command = command_down(event);
-  switch (current_tool) {
-    case magnifier_tool:
-      zoom_tool_click(event);
-      return;
-    case grabber_tool:
-      grabber_click(self, event, image);
-      return;
-    case rotation_tool:
-      rotate_tool_click(event);
-      return;
-    case painting_tool:
-      painting_click(self, event, image);
-      return;
-    case dropper_tool:
-      hooks.dropper_mouse_down(event, image);
-      self->wants_idle = 1;
-      return;
-    case selection_tool:
-      if ((event->modifiers & (cmdKey | shiftKey | optionKey)) == cmdKey) {
-        hooks.dropper_mouse_down(event, image);
-        self->wants_idle = 1;
-      } else {
-        const bool oval = hooks.tool6_submode() != 0;
-        int16_t (*marquee)(EventRecord*) = oval ? hooks.oval_marquee_click : hooks.rect_marquee_click;
-        self->wants_idle = marquee(event) != 0;
-      }
-      return;
-    case adjuster_tool: {
-      int16_t answer = hooks.reference_handle_click(event);
-      if (!answer) {
-        if (command) {
-          hooks.dropper_mouse_down(event, image);
-          answer = 1;
-        } else {
-          answer = hooks.floater_adjuster_click(event);
-        }
-      }
-      self->wants_idle = answer != 0;
-      return;
-    }
-    case bucket_tool:
-      if (command) {
-        hooks.dropper_mouse_down(event, image);
-        self->wants_idle = 1;
-      } else {
-        self->wants_idle = hooks.bucket_fill(event);
-      }
-      return;
-    case text_tool:
-      hooks.text_tool_click(event);
-      self->wants_idle = 1;
-      return;
-    case frisket_tool:
-      hooks.draw_frisket_tool_click(event);
-      return;
-    default:
-      return;
-  }
-}
-
 // A click in a document window that does not take tool clicks: a colour may be picked there;
 // otherwise the window's document becomes current.
 void background_click(window_object* self, EventRecord* event, image_record* image) {
   const Rect content = document_content_rect(self->window, true);
-  if (PtInRect(event->where, &content) && picks_behind(event) &&
+  if (PtInRect(event->where, &content) && picks_from_behind(event) &&
       !still_default(document_hooks, &document_window_neighbours::dropper_mouse_down)) {
     document_hooks.dropper_mouse_down(event, image);
     self->wants_idle = 1;
@@ -219,13 +125,7 @@ void document_click(window_object* self, EventRecord* event) {
     }
     return;
   }
-  if (space_bar_down() && current_tool != text_tool) {
-    if (event->modifiers & cmdKey) zoom_tool_click(event);
-    else if (option_down(event)) rotate_tool_click(event);
-    else grabber_click(self, event, image);
-    return;
-  }
-  tool_click(self, event, image);
+  self->wants_idle = document_tool_of(acting_tool(event->modifiers)).click(event, image);
 }
 
 void set_tool_cursor() {
@@ -235,11 +135,9 @@ void set_tool_cursor() {
 
 void document_adjust_cursor(window_object* self, EventRecord* event) {
   image_record* image = static_cast<document_window*>(self)->image;
-  const bool command = event->modifiers & cmdKey;
-  const bool option = option_down(event);
   if (self->window != current_document_window || self->window != active_content_window) {
     const Rect content = document_content_rect(self->window, true);
-    if (PtInRect(event->where, &content) && picks_behind(event)) set_cursor_resource(dropper_cursor);
+    if (PtInRect(event->where, &content) && picks_from_behind(event)) set_cursor_resource(dropper_cursor);
     else SetCursor(&arrow_cursor);
     return;
   }
@@ -248,46 +146,6 @@ void document_adjust_cursor(window_object* self, EventRecord* event) {
     SetCursor(&arrow_cursor);
     return;
   }
-  if (space_bar_down() && current_tool != text_tool) {
-    if (command) set_cursor_resource(option ? magnifier_out_cursor : magnifier_in_cursor);
-    else set_cursor_resource(option ? rotation_cursor : grabber_cursor);
-    return;
-  }
-  switch (current_tool) {
-    case magnifier_tool:
-      set_cursor_resource(option ? magnifier_out_cursor : magnifier_in_cursor);
-      return;
-    case grabber_tool:
-      set_cursor_resource(grabber_cursor);
-      return;
-    case painting_tool:
-      if (command) set_cursor_resource(option ? cross_cursor : dropper_cursor);
-      else if (shift_down(event)) set_cursor_resource(cross_cursor);
-      else set_tool_cursor();
-      return;
-    case dropper_tool:
-      set_cursor_resource(dropper_cursor);
-      return;
-    case selection_tool:
-      if (command_down(event)) set_cursor_resource(dropper_cursor);
-      else set_cursor_resource(cross_cursor);
-      return;
-    case adjuster_tool:
-      set_cursor_resource(command ? dropper_cursor : adjuster_cursor);
-      return;
-    case bucket_tool:
-      if (command) {
-        set_cursor_resource(dropper_cursor);
-      } else {
-        static CCrsrHandle bucket = GetCCursor(bucket_colour_cursor);  // kept for the program's life
-        if (bucket) SetCCursor(bucket);
-      }
-      return;
-    case text_tool:
-    case frisket_tool:
-      document_hooks.adjust_layer_tool_cursor(event);
-      return;
-    default:
-      return;  // the rotation tool and the model tools keep their cursor
-  }
+  const int16_t cursor = document_tool_of(acting_tool(event->modifiers)).cursor(event->modifiers);
+  if (cursor != tool_sets_own_cursor) set_cursor_resource(cursor);
 }

@@ -13,7 +13,7 @@
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
 #include "imagestore/windows/scroll_bars.h"
-#include "imagestore/windows/tool_registry.h"
+#include "imagestore/windows/view_tools.h"
 #include "toolbox/cursors.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/quickdraw/geometry.h"
@@ -182,17 +182,11 @@ void frame_selected_items(image_record* image, ring_node* ring) {
   }
 }
 
-// The view tools that the document windows carry out themselves.
-constexpr tool_entry view_tools[] = {
-    {magnifier_tool, 'm', tool_window::document_or_model},
-    {rotation_tool, 'v', tool_window::document_or_model},
-};
-
 }  // namespace
 
 void install_document_windows() {
   set_document_window_handlers(&document_window_handlers);
-  register_tools(view_tools);
+  install_view_tools();
   install_document_script_resolver();
 }
 

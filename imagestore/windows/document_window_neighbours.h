@@ -1,8 +1,7 @@
-// What the document windows ask of parts of the program built beside or after them: the tools
-// that a click starts, the drags they run, the commands that keys reach, and the questions asked
-// before a document goes. Each owner installs its procedures at start-up; one that is unset (at
-// its default) is not built yet, and does nothing or answers no (a tool whose click is unset
-// cannot be chosen).
+// What the document windows ask of parts of the program built beside or after them: the drags
+// that tools run, the commands that keys reach, and the questions asked before a document goes
+// (the tools themselves are in the tool registry). Each owner installs its procedures at
+// start-up; one that is unset (at its default) is not built yet, and does nothing or answers no.
 #pragma once
 
 #include <cstdint>
@@ -49,20 +48,10 @@ struct document_window_neighbours {
   // --- The drags, in the order their steps are tried.
   document_drag_procs dropper, stroke, frisket_handle, bucket;
 
-  // --- The tools' clicks (the event point local to the current document window).
-  void (*dropper_mouse_down)(EventRecord* event, image_record* image) = does_nothing;  // tool 5, and Command
-  bool (*track_stroke_down)(EventRecord* event) = answers<false>;                        // tool 4
-  void (*track_brush_size_drag)(EventRecord* event) = does_nothing;                    // tool 4, Command-Option
-  void (*set_clone_source_point)(EventRecord* event) = does_nothing;                   // tool 4, Shift
-  int16_t (*rect_marquee_click)(EventRecord* event) = answers<int16_t{0}>;                    // tool 6
-  int16_t (*oval_marquee_click)(EventRecord* event) = answers<int16_t{0}>;
-  int16_t (*tool6_submode)() = answers<int16_t{0}>;
-  int16_t (*reference_handle_click)(EventRecord* event) = answers<int16_t{0}>;  // tool 7
-  int16_t (*floater_adjuster_click)(EventRecord* event) = answers<int16_t{0}>;
-  bool (*bucket_fill)(EventRecord* event) = answers<false>;                // tool 8
-  void (*text_tool_click)(EventRecord* event) = does_nothing;            // tool 10
-  void (*draw_frisket_tool_click)(EventRecord* event) = does_nothing;    // tool 11
-  void (*drag_offset_image)(EventRecord* event) = does_nothing;          // Shift with wrap mode
+  // --- A colour picked at the click (the dropper's click, and Command with the tools that pick):
+  // the drag follows from the dropper's slots. Unset: no colour is picked.
+  void (*dropper_mouse_down)(EventRecord* event, image_record* image) = does_nothing;
+  void (*drag_offset_image)(EventRecord* event) = does_nothing;  // the grabber with Shift in wrap mode
   void (*ruler_click)(EventRecord* event) = does_nothing;
 
   // --- The painting checks before a stroke starts. Unset: that check passes.
@@ -88,9 +77,6 @@ struct document_window_neighbours {
   // !, @, #: frisket visibility 0..2; $, %, ^: drawing mode 0..2.
   void (*apply_frisket_visibility)(int16_t mode) = does_nothing;
   void (*apply_frisket_drawing_mode)(int16_t mode) = does_nothing;
-  // A digit for tool 4 (brush strength) or tool 7 (floater opacity), as a 16.16 fraction.
-  void (*set_brush_strength)(Fixed value) = does_nothing;
-  void (*set_floater_opacity)(Fixed value) = does_nothing;
   // Command-G: more than one item is selected; then they are grouped.
   int16_t (*selected_item_count)(image_record* image) = answers<int16_t{0}>;
   void (*group_selected_items)(image_record* image) = does_nothing;
@@ -129,8 +115,9 @@ struct document_window_neighbours {
   void (*cancel_straight_line)() = does_nothing;
   // A double click on the selection tool without a selection: the visible area is selected.
   void (*select_visible_area)(image_record* image) = does_nothing;
-  // The text and frisket tools' cursor, which shows the Command key's page of the tool options.
-  void (*adjust_layer_tool_cursor)(const EventRecord* event) = does_nothing;
+  // What the text and frisket tools' cursor procedures ask of the palettes: while Command is held
+  // the tool options show their Command page. Unset: there is no such page.
+  void (*adjust_layer_tool_cursor)(EventModifiers modifiers) = does_nothing;
   void (*redraw_rotation_readout)() = does_nothing;
   void (*sync_zoom_popups)() = does_nothing;
 };

@@ -105,8 +105,7 @@ void nudge(int16_t axis_h, int16_t axis_v) {
 void digit_key(uint8_t character) {
   const int32_t digit = character - '0';
   const Fixed value = digit == 0 ? 65536 : Fixed(digit * 65536 / 10);
-  if (current_tool == painting_tool) document_hooks.set_brush_strength(value);
-  else if (current_tool == adjuster_tool) document_hooks.set_floater_opacity(value);
+  document_tool_of(current_tool).digit(value);
 }
 
 void choose_tool(int16_t tool) {

@@ -14,6 +14,9 @@ enum : int16_t { rotation_readout_none_text = 372, degrees_format_text = 373, ro
 // A drag shorter than this on both axes is a click.
 constexpr int16_t magnifier_click_slop = 10;
 
+// Registers the magnifier, grabber and rotation tools' letters and their work in documents.
+void install_view_tools();
+
 void zoom_tool_click(EventRecord* event);
 void rotate_tool_click(EventRecord* event);
 

@@ -6,6 +6,8 @@
 
 #include "imagestore/compositing/layer_compositing.h"
 #include "imagestore/view/view_services.h"
+#include "imagestore/windows/current_tool.h"
+#include "imagestore/windows/tool_registry.h"
 #include "materials/current_colours.h"
 #include "scene3d/model_painting/model_painting.h"
 #include "scene3d/painting/screen_to_texture.h"
@@ -81,9 +83,13 @@ void model_color_pick_drag() {
 
 void model_color_pick_end() { pick = {}; }
 
+constexpr model_tool dropper_on_model = {
+    .click = model_color_pick_click, .cursor = answers<int16_t{dropper_cursor}>, .picks = picks_behind::always};
+
 }  // namespace
 
 void install_model_color_pick() {
+  register_model_tool(dropper_tool, dropper_on_model);
   model_window_hooks.pick_color_on_model = model_color_pick_click;
   model_window_hooks.track_color_pick_on_model = model_color_pick_drag;
   model_window_hooks.end_color_pick_on_model = model_color_pick_end;

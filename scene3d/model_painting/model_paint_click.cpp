@@ -9,7 +9,9 @@
 #include "imagestore/view/view_neighbours.h"
 #include "imagestore/windows/document_input.h"
 #include "imagestore/windows/document_window_neighbours.h"
+#include "imagestore/windows/current_tool.h"
 #include "imagestore/windows/document_windows.h"
+#include "imagestore/windows/tool_registry.h"
 #include "scene3d/dialogs/map_channel_dialog.h"
 #include "scene3d/model_painting/model_painting.h"
 #include "scene3d/painting/screen_to_texture.h"
@@ -159,9 +161,33 @@ void set_clone_source_on_model(EventRecord* event) {
   clone_rect = {0, 0, 0, 0};
 }
 
+namespace {
+
+bool command_alone(EventModifiers modifiers) { return (modifiers & cmdKey) && !(modifiers & shiftKey); }
+bool shift_alone(EventModifiers modifiers) { return (modifiers & shiftKey) && !(modifiers & cmdKey); }
+
+// Command picks a colour from the model; Shift sets the clone source on its texture; a plain
+// click paints.
+bool painting_on_model_click(EventRecord* event) {
+  if (command_alone(event->modifiers)) return model_window_hooks.pick_color_on_model(event);
+  if (shift_alone(event->modifiers)) set_clone_source_on_model(event);
+  else model_paint_click(event);
+  return false;
+}
+
+int16_t painting_on_model_cursor(EventModifiers modifiers) {
+  if (command_alone(modifiers)) return (modifiers & optionKey) ? cross_cursor : dropper_cursor;
+  if (shift_alone(modifiers)) return cross_cursor;
+  model_window_hooks.set_tool_cursor();
+  return tool_sets_own_cursor;
+}
+
+}  // namespace
+
 void install_model_painting() {
-  model_window_hooks.paint_on_model = model_paint_click;
-  model_window_hooks.set_clone_source_on_model = set_clone_source_on_model;
+  register_model_tool(painting_tool, {.click = painting_on_model_click,
+                                      .cursor = painting_on_model_cursor,
+                                      .picks = picks_behind::with_command});
   install_model_color_pick();
   view_hooks.refresh_scene_rect = refresh_scene_rect;
   stroke_neighbours.scene_current = [] { return current_scene() != nullptr; };

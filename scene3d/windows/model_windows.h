@@ -23,26 +23,16 @@ enum : int16_t { model_window_title_text = 6, model_window_no_memory_message = 1
 
 extern WindowPtr current_model_window;
 
-// What the model windows ask of parts of the program built beside or after them. An entry left
-// at its default is not built yet: the tool it serves does nothing on a model (and changes
-// nothing), and a panel it refreshes is not there.
+// What the model windows ask of parts of the program built beside or after them (the tools'
+// work on a model is in the tool registry). An entry left at its default is not built yet: the
+// pick it serves does nothing, and a panel it refreshes is not there.
 struct model_window_neighbours {
-  // Tools on the model (the click point local to the model window).
-  void (*zoom_view_tool)(EventRecord* event) = does_nothing;        // tool 1
-  void (*pan_view_tool)(EventRecord* event) = does_nothing;         // tool 2, and the space bar
-  void (*trackball_rotate)(EventRecord* event) = does_nothing;      // tool 3, and Option with the space bar
-  void (*paint_on_model)(EventRecord* event) = does_nothing;        // tool 4
-  void (*set_clone_source_on_model)(EventRecord* event) = does_nothing;  // tool 4 with Shift
-  bool (*pick_color_on_model)(EventRecord* event) = answers<false>;   // true while the pick follows the mouse
+  // The colour pick that the dropper and Command with the painting tool start on a model (the
+  // click point local to the model window): true while the pick follows the mouse.
+  bool (*pick_color_on_model)(EventRecord* event) = answers<false>;
   void (*track_color_pick_on_model)() = does_nothing;
   void (*end_color_pick_on_model)() = does_nothing;
   bool (*model_color_pick_active)() = answers<false>;
-  void (*adjust_on_model)(EventRecord* event) = does_nothing;       // tool 7
-  void (*fill_on_model)(EventRecord* event) = does_nothing;         // tool 8
-  void (*select_object_at_point)(EventRecord* event) = does_nothing;  // tool 9
-  void (*object_info_dialog)(Point where) = does_nothing;           // tool 9 with Command and Shift
-  void (*text_on_model)(EventRecord* event) = does_nothing;         // tool 10
-  void (*light_direction_tool)(EventRecord* event) = does_nothing;  // tool 12
   // The brush cursor of tool 4. Empty: the arrow.
   void (*set_tool_cursor)() = [] { SetCursor(&arrow_cursor); };
   // The tool palette's buttons: enables items 0..11 of the tool group as enabled says.

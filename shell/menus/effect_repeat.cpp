@@ -21,11 +21,6 @@ void name_repeat_item(MenuHandle effects, int16_t item, effect_choice effect) {
 
 }  // namespace
 
-bool is_effect_menu(int16_t menu) {
-  return (menu >= transform_menu && menu <= special_menu) || menu == gradations_menu ||
-         (menu >= first_filter_category_menu && menu <= last_filter_category_menu);
-}
-
 void remember_last_effect(int16_t menu, int16_t item) {
   if (last_effect.menu == menu && last_effect.item == item) return;
   previous_effect = last_effect;

@@ -17,5 +17,3 @@ void remember_last_effect(int16_t menu, int16_t item);
 // Items 1 and 2 of the effects menu get the texts of the two remembered commands; then
 // adjust_menus.
 void update_last_effect_items();
-// Whether choices of the menu are remembered as effects.
-bool is_effect_menu(int16_t menu);

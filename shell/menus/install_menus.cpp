@@ -1,6 +1,5 @@
 #include "shell/menus/install_menus.h"
 
-#include "floaters/float_command.h"
 #include "floaters/floater_neighbours.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/layers/layer_neighbours.h"
@@ -65,8 +64,6 @@ void quit_command(int16_t, EventModifiers) {
   if (menu_neighbours.quit_application()) ExitToShell();
 }
 
-void float_or_drop(int16_t, EventModifiers modifiers) { float_or_drop_command((modifiers & optionKey) != 0); }
-
 // The documents and models listed at the end of the Window menu.
 void window_list_command(int16_t item, EventModifiers) {
   const int16_t first = first_window_document_item(), documents = listed_document_count();
@@ -99,8 +96,8 @@ void help_command(int16_t item, EventModifiers) {
   frame_command(frame_commands[item - 1]);
 }
 
-// The Edit menu's Float and the Papers menu are registered here: their resource numbers sit
-// above the floaters and the papers.
+// The Papers menu is registered here: its dialogs run with the menu bar dimmed, which the papers
+// below the menus cannot reach.
 constexpr menu_command_entry commands[] = {
     {application_menu, 1, 1, nullptr, about_box},
     {file_menu, file_open_item, file_open_item, nullptr, open_command},
@@ -108,7 +105,6 @@ constexpr menu_command_entry commands[] = {
     {file_menu, file_save_item, file_save_item, has_current_document, save_command},
     {file_menu, file_save_as_item, file_save_as_item, has_current_document, save_as_command},
     {file_menu, file_quit_item, file_quit_item, can_quit, quit_command},
-    {edit_menu, edit_float, edit_float, has_current_document, float_or_drop},
     {edit_menu, edit_undo, edit_undo, has_current_document, undo_command},
     {edit_menu, edit_redo, edit_redo, has_current_document, redo_command},
     {window_menu, 1, 1, nullptr, toggle_palettes},

@@ -22,9 +22,10 @@ int16_t system_edit_command(int16_t menu, int16_t item) {
 }
 
 void dispatch(int16_t menu, int16_t item, EventModifiers modifiers) {
-  if (const menu_command_entry* entry = find_menu_command(menu, item); entry && (!entry->runnable || entry->runnable()))
-    entry->run(item, modifiers);
-  if (is_effect_menu(menu) || (menu == effects_menu && item == effects_fill_item)) remember_last_effect(menu, item);
+  const menu_command_entry* entry = find_menu_command(menu, item);
+  if (!entry) return;
+  if (!entry->runnable || entry->runnable()) entry->run(item, modifiers);
+  if (entry->kind == command_kind::effect) remember_last_effect(menu, item);
 }
 
 }  // namespace

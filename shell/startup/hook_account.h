@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 struct hook_table {
@@ -24,3 +25,13 @@ struct waiting_entry {
 
 std::span<const hook_table> hook_tables();
 std::span<const waiting_entry> waiting_entries();
+
+// A tool with no work registered in one kind of window, and why: the part that builds it is not
+// there yet, or the tool does not act in that kind of window. Every other tool has its work
+// registered in documents and on models after install_program.
+struct tool_without_work {
+  int16_t tool;
+  bool on_models;
+  const char* reason;
+};
+std::span<const tool_without_work> tools_without_work();

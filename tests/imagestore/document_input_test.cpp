@@ -33,18 +33,39 @@ constexpr tool_entry stand_in_tools[] = {
     {dropper_tool, 'd', tool_window::document_or_model},
 };
 
+void stand_in_dropper(EventRecord*, image_record* image) {
+  seen.calls.push_back("dropper");
+  seen.dropper_image = image;
+}
+
+// The painting tool's stand-in strokes once the painting checks pass; Command picks.
+bool stand_in_painting_click(EventRecord* event, image_record* image) {
+  if (event->modifiers & cmdKey) {
+    stand_in_dropper(event, image);
+    return true;
+  }
+  if (!painting_allowed(image)) return false;
+  seen.calls.push_back("stroke");
+  return true;
+}
+
 void install_tools() {
   seen = seen_calls{};
   register_tools(stand_in_tools);
-  document_hooks.dropper_mouse_down = [](EventRecord*, image_record* image) {
-    seen.calls.push_back("dropper");
-    seen.dropper_image = image;
-  };
-  document_hooks.track_stroke_down = [](EventRecord*) {
-    seen.calls.push_back("stroke");
-    return true;
-  };
-  document_hooks.text_tool_click = [](EventRecord*) { seen.calls.push_back("text"); };
+  document_hooks.dropper_mouse_down = stand_in_dropper;
+  register_document_tool(painting_tool, {.click = stand_in_painting_click,
+                                         .digit = [](Fixed value) { seen.strength = value; },
+                                         .picks = picks_behind::with_command});
+  register_document_tool(dropper_tool, {.click =
+                                            [](EventRecord* event, image_record* image) {
+                                              stand_in_dropper(event, image);
+                                              return true;
+                                            },
+                                        .picks = picks_behind::always});
+  register_document_tool(text_tool, {.click = [](EventRecord*, image_record*) {
+                                       seen.calls.push_back("text");
+                                       return true;
+                                     }});
   document_hooks.text_entry_active = [] { return true; };
   document_hooks.text_tool_key = [](image_record*, uint8_t c, uint8_t) { seen.typed.push_back(c); };
   document_hooks.text_tool_newline = [](image_record*) { seen.typed.push_back('\n'); };
@@ -61,7 +82,6 @@ void install_tools() {
     seen.floater_dh = dh;
     seen.floater_dv = dv;
   };
-  document_hooks.set_brush_strength = [](Fixed value) { seen.strength = value; };
   document_hooks.enter_key = [](image_record*) { seen.calls.push_back("enter"); };
 }
 
@@ -99,7 +119,7 @@ TEST_F(DocumentInputTest, ClickBehindWithTheDropperPicksThereAndKeepsTheCurrentD
   EXPECT_EQ(seen.calls.size(), 1u);
 }
 
-TEST_F(DocumentInputTest, ToolTableDispatchesTheCurrentTool) {
+TEST_F(DocumentInputTest, TheCurrentToolsRegisteredWorkTakesTheClick) {
   image_record* image = open_document(200, 200);
   WindowPtr window = current_document_window;
   current_tool = painting_tool;
@@ -108,12 +128,11 @@ TEST_F(DocumentInputTest, ToolTableDispatchesTheCurrentTool) {
   EXPECT_EQ(seen.calls.back(), "stroke");
   EXPECT_TRUE(object_of(image)->wants_idle);
   object_of(image)->wants_idle = 0;
-  // Command with the painting tool picks a colour from the current document.
-  click = take_click(window, {30, 30}, cmdKey);
+  // A tool with no registered work does nothing.
+  current_tool = bucket_tool;
   document_click(object_of(image), &click);
-  EXPECT_EQ(seen.calls.back(), "dropper");
-  EXPECT_EQ(seen.dropper_image, image);
-  object_of(image)->wants_idle = 0;
+  EXPECT_EQ(seen.calls.size(), 1u);
+  EXPECT_FALSE(object_of(image)->wants_idle);
   // The grabber starts a drag that the mouse-up ends; a short one centres the view.
   current_tool = grabber_tool;
   click = take_click(window, {30, 30});

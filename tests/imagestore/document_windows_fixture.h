@@ -11,6 +11,7 @@
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
 #include "imagestore/windows/scroll_bars.h"
+#include "imagestore/windows/tool_registry.h"
 #include "shell/main_loop/event_loop.h"
 #include "shell/main_loop/window_objects.h"
 #include "shell/new_items.h"
@@ -48,6 +49,7 @@ class DocumentWindowsTest : public TileStoreTest {
     while (current_document_window) close_document();
     for (image_record* image : std::vector<image_record*>(document_ring)) close_image_document(image);
     document_hooks = document_window_neighbours{};
+    clear_tool_registry();
     set_main_loop_services(nullptr);
     alerts_quiet = false;
     CloseResFile(resources_);

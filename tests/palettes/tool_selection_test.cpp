@@ -3,6 +3,7 @@
 // selection tool's sub-mode, its icon's picture and its pop-out; the Command key's page.
 #include "imagestore/windows/current_tool.h"
 #include "imagestore/windows/document_window_neighbours.h"
+#include "imagestore/windows/tool_registry.h"
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
 #include "palettes/tool_selection.h"
@@ -31,8 +32,13 @@ class ToolPalettes : public ObjectKinds {
     current_tool = painting_tool;
     saved_hooks_ = document_hooks;
     tool_seen = {};
+    // The tools whose work is built here: the three view tools.
+    clear_tool_registry();
+    for (int16_t tool : {magnifier_tool, grabber_tool, rotation_tool})
+      register_document_tool(tool, {.click = [](EventRecord*, image_record*) { return false; }});
   }
   void TearDown() override {
+    clear_tool_registry();
     current_tool = saved_tool_;
     document_hooks = saved_hooks_;
     ObjectKinds::TearDown();
@@ -219,15 +225,12 @@ TEST_F(ToolPalettes, CommandWithALayerToolShowsPageSevenUntilReleased) {
   build_tool_palettes();
   palette_record* options = palette(tool_options_palette_number);
   redraw_control_set(options, text_tool, false);
-  EventRecord event{};
-  event.modifiers = cmdKey;
-  adjust_layer_tool_cursor(&event);
+  adjust_layer_tool_cursor(cmdKey);
   EXPECT_EQ(options->current_state, 7);
   redraw_control_set(options, 8, false);  // once a press: a second call does not save again
-  adjust_layer_tool_cursor(&event);
+  adjust_layer_tool_cursor(cmdKey);
   EXPECT_EQ(options->current_state, 8);
-  event.modifiers = cmdKey | shiftKey;
-  adjust_layer_tool_cursor(&event);
+  adjust_layer_tool_cursor(cmdKey | shiftKey);
   EXPECT_EQ(options->current_state, text_tool);
 }
 

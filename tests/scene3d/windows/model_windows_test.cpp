@@ -17,6 +17,7 @@
 #include "scene3d/painting/texture_wireframe.h"
 #include "scene3d/windows/model_backgrounds.h"
 #include "scene3d/windows/model_windows.h"
+#include "imagestore/windows/tool_registry.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "tests/imagestore/document_windows_fixture.h"
 #include "toolbox/screen.h"
@@ -30,6 +31,11 @@ std::vector<int>& calls() {
   return made;
 }
 
+bool record_tool_call(int call, bool follows_mouse = false) {
+  calls().push_back(call);
+  return follows_mouse;
+}
+
 class ModelWindowsTest : public DocumentWindowsTest {
  protected:
   void SetUp() override {
@@ -40,16 +46,16 @@ class ModelWindowsTest : public DocumentWindowsTest {
     install_renderer();
     install_model_windows();
     model_window_hooks = {};
-    model_window_hooks.zoom_view_tool = [](EventRecord*) { calls().push_back(1); };
-    model_window_hooks.pan_view_tool = [](EventRecord*) { calls().push_back(2); };
-    model_window_hooks.trackball_rotate = [](EventRecord*) { calls().push_back(3); };
-    model_window_hooks.paint_on_model = [](EventRecord*) { calls().push_back(4); };
-    model_window_hooks.pick_color_on_model = [](EventRecord*) {
-      calls().push_back(5);
-      return true;
-    };
-    model_window_hooks.select_object_at_point = [](EventRecord*) { calls().push_back(9); };
-    model_window_hooks.text_on_model = [](EventRecord*) { calls().push_back(10); };
+    // Stand-ins that record which tool's work took the click; Command with the painting tool
+    // picks (5) and keeps following the mouse.
+    register_model_tool(magnifier_tool, {.click = [](EventRecord*) { return record_tool_call(1); }});
+    register_model_tool(grabber_tool, {.click = [](EventRecord*) { return record_tool_call(2); }});
+    register_model_tool(rotation_tool, {.click = [](EventRecord*) { return record_tool_call(3); }});
+    register_model_tool(painting_tool, {.click = [](EventRecord* event) {
+                                          return (event->modifiers & cmdKey) ? record_tool_call(5, true) : record_tool_call(4);
+                                        }});
+    register_model_tool(dropper_tool, {.click = [](EventRecord*) { return record_tool_call(5, true); }});
+    register_model_tool(text_tool, {.click = [](EventRecord*) { return record_tool_call(10); }});
     model_window_hooks.set_tool_buttons = [](const bool enabled[12]) { buttons().assign(enabled, enabled + 12); };
     calls().clear();
     buttons().clear();
@@ -164,7 +170,6 @@ TEST_F(ModelWindowsTest, AClickOnAModelThatIsNotCurrentOnlySelectsIt) {
   EXPECT_EQ(active_content_window, first);
   click(first);
   EXPECT_EQ(calls(), std::vector<int>{4});
-  EXPECT_EQ(first_scene->scene_modified, 1);
 }
 
 TEST_F(ModelWindowsTest, ClicksGoToTheToolAndTheSpaceBarModifiers) {
@@ -181,9 +186,7 @@ TEST_F(ModelWindowsTest, ClicksGoToTheToolAndTheSpaceBarModifiers) {
       {painting_tool, true, cmdKey, {1}},
       {painting_tool, true, optionKey, {3}},
       {text_tool, true, 0, {10}},  // the text tool keeps the space bar for typing
-      {model_tool_9, false, cmdKey, {5, 9}},
-      {model_tool_9, false, 0, {9}},
-      {selection_tool, false, 0, {}},
+      {model_tool_9, false, 0, {}},  // tools with no work on models do nothing
       {frisket_tool, false, 0, {}},
   };
   for (const route& r : routes) {

@@ -2,6 +2,7 @@
 // and the choices that do nothing.
 #include "imagestore/windows/document_window_neighbours.h"
 #include "scene3d/render/render_hooks.h"
+#include "shell/menu_command_registry.h"
 #include "shell/menus/menu_commands.h"
 #include "shell/window_commands/window_commands.h"
 #include "tests/shell/menus/menus_fixture.h"
@@ -9,7 +10,24 @@
 
 namespace {
 
-using MenuCommands = MenusTest;
+void stand_in_command(int16_t, EventModifiers) {}
+
+// Commands of both kinds beside the effects that the fixture installs, on items that have none.
+constexpr menu_command_entry stand_in_commands[] = {
+    {transform_menu, 6, 6, nullptr, stand_in_command, command_kind::effect},
+    {effects_menu, effects_fill_item, effects_fill_item, nullptr, stand_in_command, command_kind::effect},
+    {65, 2, 2, nullptr, stand_in_command, command_kind::effect},
+    {gradations_menu, 2, 2, nullptr, stand_in_command, command_kind::effect},
+    {canvas_menu, 1, 1, nullptr, stand_in_command},
+};
+
+class MenuCommands : public MenusTest {
+ protected:
+  void SetUp() override {
+    MenusTest::SetUp();
+    register_menu_commands(stand_in_commands);
+  }
+};
 
 void choose(int16_t menu, int16_t item, EventModifiers modifiers = 0) {
   do_menu_command(menu_choice(menu, item), modifiers);
@@ -38,7 +56,8 @@ TEST_F(MenuCommands, WhatIsRememberedAsAnEffect) {
   // From the start values (170, 3) and (171, 1).
   const step steps[] = {
       {effects_menu, repeat_last_item, {surface_menu, 3}, {focus_menu, 1}},  // the start value, unchanged
-      {transform_menu, 6, {transform_menu, 6}, {surface_menu, 3}},          // an item without a command
+      {transform_menu, 7, {surface_menu, 3}, {focus_menu, 1}},              // an item without a command
+      {transform_menu, 6, {transform_menu, 6}, {surface_menu, 3}},          // an effect
       {transform_menu, 6, {transform_menu, 6}, {surface_menu, 3}},          // the same twice
       {effects_menu, effects_fill_item, {effects_menu, 6}, {transform_menu, 6}},
       {effects_menu, repeat_last_item, {effects_menu, 6}, {transform_menu, 6}},

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "imagestore/windows/tool_registry.h"
 #include "shell/menu_command_registry.h"
 #include "shell/startup/app_start.h"
 #include "tests/toolbox/dialogs_fixture.h"
@@ -70,6 +71,27 @@ TEST_F(HookAccount, EveryEntryIsInstalledOrWaitsForANamedPart) {
       found |= std::strcmp(w.table, table.name) == 0 && w.offset < table.size;
     EXPECT_TRUE(found) << w.table << "." << w.entry;
     EXPECT_GT(std::strlen(w.waits_for), 0u) << w.table << "." << w.entry;
+  }
+}
+
+const tool_without_work* listed_without_work(int16_t tool, bool on_models) {
+  for (const tool_without_work& t : tools_without_work())
+    if (t.tool == tool && t.on_models == on_models) return &t;
+  return nullptr;
+}
+
+TEST_F(HookAccount, EveryToolHasItsWorkInEachKindOfWindowOrANamedReason) {
+  const document_tool no_document_work{};
+  const model_tool no_model_work{};
+  for (int16_t tool = 1; tool <= 12; ++tool) {
+    for (bool on_models : {false, true}) {
+      const bool registered = on_models ? model_tool_of(tool).click != no_model_work.click
+                                        : document_tool_of(tool).click != no_document_work.click;
+      const tool_without_work* listed = listed_without_work(tool, on_models);
+      const char* where = on_models ? " on models" : " in documents";
+      if (registered) EXPECT_EQ(listed, nullptr) << "tool " << tool << where << " is registered: " << listed->reason;
+      else EXPECT_NE(listed, nullptr) << "tool " << tool << where << " has no work and no reason in the account";
+    }
   }
 }
 
