@@ -2,6 +2,7 @@
 #include "palettes/arrange_palettes.h"
 
 #include "palettes/control_tables.h"
+#include "palettes/drawers.h"
 #include "palettes/palette_repaint.h"
 #include "palettes/palette_windows.h"
 #include "shell/main_loop/window_objects.h"
@@ -26,8 +27,9 @@ void fold(palette_record* p, bool folded) {
 }
 
 // The arranged shape: the base page unfolded for the tools, folded for the others that fold;
-// a palette showing a page has it built again, the brushes folded.
+// a palette showing a page has it built again, the brushes folded. Open drawers close first.
 void arrange_shape(palette_record* p) {
+  close_shown_drawer(p);
   if (p->current_state == 0 || p->number == controls) {
     if (p->number == tools)
       fold(p, false);
@@ -35,8 +37,6 @@ void arrange_shape(palette_record* p) {
       fold(p, true);
     return;
   }
-  // Drawer states (100 and up) are torn down by the drawers, which are not part of the
-  // palettes yet: no drawer state is shown before them.
   redraw_control_set(p, p->current_state, false);
   if (p->number == brushes && p->closed_height > 0) fold(p, true);
 }

@@ -7,7 +7,9 @@
 #include "materials/current_colours.h"
 #include "palettes/control_owners.h"
 #include "palettes/controls_by_number.h"
+#include "palettes/drawers.h"
 #include "palettes/object_kinds.h"
+#include "palettes/tool_selection.h"
 
 control_tables palette_tables;
 
@@ -17,6 +19,8 @@ void register_control_handlers() {
   register_object_kinds();
   register_frisket_controls();
   register_image_store_controls();
+  register_drawer_controls();
+  register_tool_controls();
 }
 
 void refresh_palette_controls() {

@@ -28,7 +28,19 @@ using text_format_proc = void (*)(unsigned char* text);  // fills a Str63
 using drawer_attach_proc = void (*)(drawer_record* drawer, palette_record* palette, state_record* state,
                                     const void* saved_front_slots);
 using drawer_choose_proc = void (*)(drawer_record* drawer, thing_record* thing);
-using drawer_drag_proc = bool (*)(drawer_record* drawer, thing_record* thing, EventRecord* event);
+// Dragging a drawer's icon out: the begin-drag procedure gives the outline's size, the region
+// (global) where it may be dropped, which the tracking frees, and whether the icon keeps its
+// dimmed look while dragged and whether the drag makes a palette; false refuses the drag.
+struct drawer_drag {
+  int16_t height, width;
+  RgnHandle drop_region;
+  bool keep_dimmed, to_palette;
+};
+using drawer_begin_drag_proc = bool (*)(palette_object* icon, drawer_record* drawer, thing_record* thing,
+                                        drawer_drag* drag);
+using drawer_drop_proc = void (*)(Point global, palette_object* icon, drawer_record* drawer, thing_record* thing);
+// Draws or erases the feedback of an inside icon dragged over the window.
+using drawer_feedback_proc = void (*)(WindowPtr window, const Rect* rect);
 
 constexpr int16_t kind_slots = 27;
 constexpr int16_t mini_button_group_slots = 21;
@@ -42,9 +54,9 @@ struct control_tables {
   int16_t drawer_selection[drawer_slots];
   drawer_attach_proc drawer_attach_procs[drawer_slots];
   drawer_choose_proc drawer_choose_procs[drawer_slots];
-  drawer_drag_proc drawer_drag_procs[drawer_slots];
-  drawer_drag_proc drawer_drop_procs[drawer_slots];
-  drawer_drag_proc drawer_feedback_procs[drawer_slots];
+  drawer_begin_drag_proc drawer_drag_procs[drawer_slots];
+  drawer_drop_proc drawer_drop_procs[drawer_slots];
+  drawer_feedback_proc drawer_feedback_procs[drawer_slots];
 
   radio_group_record* radio_group_by_number[radio_group_slots];
   value_get_proc radio_get_procs[radio_group_slots];

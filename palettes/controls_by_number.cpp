@@ -77,7 +77,7 @@ void look_radio_item(int16_t n, int16_t v, bool dimmed, bool now) {
   palette_object* button = find_button(group, v);
   if (button == nullptr) return;
   button->radio_button_icon.look = dimmed ? 1 : 0;
-  button->radio_button_icon.raised = dimmed ? 0 : 1;
+  button->radio_button_icon.raised = !dimmed && !button->radio_button_icon.selected;
   redraw(button, now);
 }
 

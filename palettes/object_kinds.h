@@ -7,8 +7,8 @@
 
 #include "palettes/palette_records.h"
 
-// Enters every kind's draw procedure and the click procedures of kinds 6, 8, 9, 12, 17, 22,
-// 23, 24 and 26 in the kind tables.
+// Enters every kind's draw procedure and the click procedures of kinds 2, 6, 8, 9, 12, 17,
+// 22, 23, 24 and 26 in the kind tables.
 void register_object_kinds();
 
 // Sets or clears the disabled look of every object of the page's ring whose set number is k

@@ -1,6 +1,7 @@
 // The palettes' install step.
 #include "palettes/palette_install.h"
 
+#include "floaters/floater_neighbours.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
 #include "masks/frisket_state.h"
@@ -16,6 +17,7 @@
 #include "palettes/palette_repaint.h"
 #include "palettes/palette_windows.h"
 #include "palettes/pics.h"
+#include "palettes/tool_selection.h"
 #include "scene3d/render/render_hooks.h"
 #include "shell/dialog_popups.h"
 #include "shell/menus/menu_queries.h"
@@ -74,6 +76,9 @@ void install_palettes() {
   gradation_neighbours.resize_pic = resize_pic;
   document_hooks.redraw_rotation_readout = [] { sync_text_readout(rotation_readout, true); };
   document_hooks.sync_zoom_popups = sync_zoom_popups;
+  install_tool_selection();
+  floater_hooks.select_tool = select_tool_from_outside;
+  floater_hooks.current_tool = current_tool_number;
   menu_neighbours.enable_zoom_popups = enable_zoom_popups;
   register_palette_menu_commands();
   interface_dialog_hooks = {

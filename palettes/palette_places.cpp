@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "palettes/compiler/palette_resources.h"
+#include "palettes/drawers.h"
 #include "palettes/palette_records.h"
 #include "platform/win32/frame_placement.h"
 #include "shell/main_loop/window_objects.h"
@@ -270,6 +271,8 @@ void save_palette_locations() {
   if (!palette_ring_made() || home.file == -1) return;
   const frame_placement frame = get_frame_placement();
   if (frame.minimised) return;
+  // Drawer states are not recorded: the open drawers close first.
+  for (ring_node* node = palette_ring.next; node != &palette_ring; node = node->next) close_shown_drawer(palette_of(node));
   const int16_t n = live_entry_count();
   Handle layout = NewHandleClear(palette_layout_header_size + palette_layout_entry_size * n);
   if (layout == nullptr) return;

@@ -221,22 +221,21 @@ struct thing_record {
   palette_object* front_object;
 };
 
-// The drawer's open layout, kept while it is open.
-struct drawer_layout {
-  int16_t first, second;
-  uint32_t third;
-  int16_t values[8];
-};
-
 struct drawer_record {
-  int16_t number;  // -1: none
-  int16_t front_slots;
-  int16_t rows_shown, max_rows, height, icon_pitch;
+  int16_t number;       // -1: none
+  int16_t front_slots;  // the front row's buttons, and the columns of the open grid
+  int16_t rows_shown, max_rows;
+  int16_t height;  // of the open area under the outline, set when the drawer opens
+  int16_t icon_pitch;
+  uint8_t open;  // the drawer state exists and is shown
   uint8_t bits;  // drawer_titled, drawer_tear_off, drawer_has_library
-  drawer_layout open_layout;
+  int16_t return_page;    // the page shown when the drawer opened, shown again when it closes
+  int16_t outline_count;  // the page's objects that are the drawer's outline (ids 1 up)
+  Rect outline_rects[2];  // the outline inset by 2; the open area starts under the second
   record_ring things;
-  radio_group_record* front_group;  // the group whose first button id is 3
-  palette_object* open_button;      // the two-state button with object id 2
+  radio_group_record* front_group;   // the group whose first button id is 3
+  radio_group_record* inside_group;  // the icons of the open drawer
+  palette_object* open_button;       // the two-state button with object id 2
   int16_t state_number;
   int16_t library_id, title_id;  // -1: none
   int16_t library_left, library_width, popup_width;

@@ -130,10 +130,11 @@ void drawer_fields(const V& v, R& d) {
   v.i16(10, d.icon_pitch);
   v.zero(12, 1);
   v.u8(13, d.bits);
-  v.i16(14, d.open_layout.first);
-  v.i16(16, d.open_layout.second);
-  v.u32(18, d.open_layout.third);
-  for (int i = 0; i < 8; ++i) v.i16(22 + 2 * i, d.open_layout.values[i]);
+  v.i16(14, d.return_page);
+  v.i16(16, d.outline_count);
+  v.zero(18, 4);
+  v.rect(22, d.outline_rects[0]);
+  v.rect(30, d.outline_rects[1]);
   v.zero(38, 4);
   v.ring(42, d.things);
   v.zero(52, 12);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "palettes/control_tables.h"
+#include "palettes/drawers.h"
 #include "palettes/palette_neighbours.h"
 #include "palettes/palette_repaint.h"
 #include "palettes/torn_off_pages.h"
@@ -303,8 +304,8 @@ void zoom_palette(palette_record* palette) {
     toggle_closed(palette, &palette->closed, palette->width, palette->closed_height, palette->open_height);
     return;
   }
-  // Drawer states (100 and up) are torn down by the drawers, which are not part of the
-  // palettes yet: no drawer state can be shown before them.
+  close_shown_drawer(palette);
+  if (palette->current_state == 0) return;
   state_record* state = palette->current;
   if (state == nullptr) return;
   if (state->closed_height == 0) {

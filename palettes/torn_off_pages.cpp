@@ -9,6 +9,8 @@
 
 #include "imagestore/tiles/tile_store.h"
 #include "palettes/control_tables.h"
+#include "palettes/drawers.h"
+#include "palettes/object_moves.h"
 #include "palettes/palette_neighbours.h"
 #include "palettes/palette_places.h"
 #include "palettes/palette_repaint.h"
@@ -24,11 +26,6 @@ namespace {
 
 constexpr int16_t colour_palette = 3;
 constexpr int16_t scroll_bar_proc = 16;
-
-void move_rect(Rect* r, int16_t dv) {
-  r->top = int16_t(r->top + dv);
-  r->bottom = int16_t(r->bottom + dv);
-}
 
 template <class Visit>
 void each_in(record_ring& ring, Visit visit) {
@@ -54,31 +51,25 @@ void move_page(state_record* state, palette_record* owner, int16_t dv, bool visi
   state->palette = owner;
   each_in(state->objects, [&](ring_node* node) {
     auto* object = reinterpret_cast<palette_object*>(node);
-    for (Rect* r : {&object->hit_rect, &object->draw_rect, &object->second_rect, &object->third_rect}) move_rect(r, dv);
+    move_object_vertically(object, dv);
     object->palette = owner;
     switch (object->kind) {
-      case kind_masked_24_bit: move_rect(&object->masked_24_bit.third_place, dv); break;
-      case kind_popup:
-        move_rect(&object->popup.popup.popup_rect, dv);
-        move_rect(&object->popup.popup.label_rect, dv);
-        object->popup.popup.dialog = window;
-        break;
+      case kind_popup: object->popup.popup.dialog = window; break;
       case kind_slider:
-        if (auto* slider = static_cast<dialog_slider*>(object->slider.dialog_slider)) {
-          for (Rect* r : {&slider->travel, &slider->whole, &slider->thumb}) move_rect(r, dv);
-          slider->dialog = window;
-        }
+        if (auto* slider = static_cast<dialog_slider*>(object->slider.dialog_slider)) slider->dialog = window;
         break;
       case kind_scroll_bar: remake_scroll_bar(object, window, visible_scroll_bars); break;
       default: break;
     }
   });
-  if (drawer_record* drawer = state->drawer)
+  if (drawer_record* drawer = state->drawer) {
     each_in(drawer->things, [dv](ring_node* node) {
       auto* thing = reinterpret_cast<thing_record*>(node);
-      move_rect(&thing->front_rect, dv);
-      move_rect(&thing->inside_rect, dv);
+      move_rect_vertically(&thing->front_rect, dv);
+      move_rect_vertically(&thing->inside_rect, dv);
     });
+    for (Rect& outline : drawer->outline_rects) move_rect_vertically(&outline, dv);
+  }
   // A page without a closed height keeps none.
   if (state->closed_height > 0) state->closed_height = int16_t(state->closed_height + dv);
   state->open_height = int16_t(state->open_height + dv);
@@ -128,6 +119,8 @@ void new_palette_window(palette_record* parent, int16_t s, const Rect* place) {
   }
   state_record* state = find_palette_state(parent, s);
   if (state == nullptr) return;
+  // The page's open drawer would stay behind without its page.
+  if (parent->current_state == s + drawer_state_base) close_shown_drawer(parent);
   auto* torn_off = reinterpret_cast<palette_record*>(NewPtrClear(sizeof(palette_record)));
   if (torn_off == nullptr) {
     debug_message("no memory for palette record");
@@ -174,8 +167,7 @@ void new_palette_window(palette_record* parent, int16_t s, const Rect* place) {
 void reattach_palette_state(palette_record* torn_off) {
   palette_record* parent = table_entry(palette_tables.palette_by_number, -torn_off->number);
   if (parent == nullptr || torn_off->states.head.next == &torn_off->states.head) return;
-  // Drawer states are torn down by the drawers, which are not part of the palettes yet: a
-  // torn-off page cannot show its drawer before them.
+  close_shown_drawer(torn_off);
   auto* state = reinterpret_cast<state_record*>(torn_off->states.head.next);
   ring_remove(&state->links);
   ring_remove(&torn_off->links);

@@ -103,10 +103,21 @@ struct document_window_neighbours {
   // --- Tools and palettes: radio group 22 resynchronised after a tool change, the tool
   // options palette switched, the read-outs redrawn.
   void (*sync_tool_group)() = does_nothing;
-  // Leaving one tool and entering another: text entry ended, the brush prepared...
-  void (*tool_entered)(int16_t tool, int16_t previous) = does_nothing;
+  // The tool options palette shows the page of the tool chosen. Unset: there is no such palette.
+  void (*show_tool_options)(int16_t tool) = does_nothing;
+  // Leaving the text tool or entering it: the shape handles of the document's layers drawn
+  // afresh, and every layer item deselected.
+  void (*invalidate_shape_handles)(image_record* image) = does_nothing;
+  void (*deselect_all_items)(image_record* image) = does_nothing;
+  // Entering the painting tool: the brush method made ready for the document.
+  void (*prepare_method_for_document)(image_record* image) = does_nothing;
   // The painting tool's pending straight line ends.
   void (*cancel_straight_line)() = does_nothing;
+  // A double click on the selection tool without a selection: the visible area is selected.
+  void (*select_visible_area)(image_record* image) = does_nothing;
+  // What the text and frisket tools' cursor procedures ask of the palettes: while Command is held
+  // the tool options show their Command page. Unset: there is no such page.
+  void (*adjust_layer_tool_cursor)(EventModifiers modifiers) = does_nothing;
   void (*redraw_rotation_readout)() = does_nothing;
   void (*sync_zoom_popups)() = does_nothing;
 };

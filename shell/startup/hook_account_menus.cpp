@@ -19,7 +19,6 @@ const waiting_entry waiting[] = {
     WAITING(menu_neighbours, brush_variant_count, "brush variants"),
     WAITING(menu_neighbours, filter_plugin_count, "filter plug-ins"),
     WAITING(menu_neighbours, last_filter_category, "filter plug-ins"),
-    WAITING(menu_neighbours, check_color_mode_menu, "the colour display modes"),
     WAITING(layer_neighbours, frisket_flags, "the frisket tools and the frisket list"),
     WAITING(layer_neighbours, frisket_shape_bounds, "the frisket tools and the frisket list"),
     WAITING(layer_neighbours, frisket_has_control_points, "the frisket tools and the frisket list"),

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "imagestore/view/view_transform.h"
+#include "imagestore/image/image_neighbours.h"
+#include "imagestore/layers/layer_neighbours.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/windows/document_input.h"
 #include "imagestore/windows/tool_registry.h"
@@ -262,6 +264,40 @@ TEST_F(DocumentInputTest, ToolLettersChooseBuiltToolsOnly) {
   image_key_shortcuts(&c);
   EXPECT_EQ(current_tool, painting_tool);
   EXPECT_FALSE(select_tool(model_tool_9));
+}
+
+// Leaving and entering tools: text entry ends before anything else, the straight line of the
+// painting tool ends, the text tool clears a marquee before the layer items are deselected,
+// and the painting tool makes the brush method ready. Choosing the current tool again runs no
+// step but shows its options.
+TEST_F(DocumentInputTest, ChangingToolsLeavesTheOldAndEntersTheNewInOrder) {
+  open_document(50, 50);
+  const layer_item_neighbours saved_layers = layer_neighbours;
+  const image_record_neighbours saved_images = image_neighbours;
+  static std::vector<std::string> steps;
+  steps.clear();
+  layer_neighbours.end_text_entry = [](image_record*) { steps.push_back("end text"); };
+  image_neighbours.clear_selection = [](image_record*) { steps.push_back("clear selection"); };
+  document_hooks.cancel_straight_line = [] { steps.push_back("straight line"); };
+  document_hooks.invalidate_shape_handles = [](image_record*) { steps.push_back("handles"); };
+  document_hooks.deselect_all_items = [](image_record*) { steps.push_back("deselect"); };
+  document_hooks.prepare_method_for_document = [](image_record*) { steps.push_back("method"); };
+  document_hooks.show_tool_options = [](int16_t tool) { steps.push_back("options " + std::to_string(tool)); };
+  document_hooks.selection_state_of = [](image_record*, bool* floating) {
+    *floating = false;
+    return true;
+  };
+  ASSERT_EQ(current_tool, painting_tool);
+  set_current_tool(text_tool);
+  EXPECT_EQ(steps, (std::vector<std::string>{"straight line", "clear selection", "handles", "deselect"}));
+  steps.clear();
+  set_current_tool(painting_tool);
+  EXPECT_EQ(steps, (std::vector<std::string>{"end text", "handles", "method", "straight line"}));
+  steps.clear();
+  ASSERT_TRUE(select_tool(painting_tool));
+  EXPECT_EQ(steps, (std::vector<std::string>{"options 4"}));
+  layer_neighbours = saved_layers;
+  image_neighbours = saved_images;
 }
 
 // With only a model window current, the letters of the tools both windows share choose them;

@@ -1,6 +1,7 @@
 // The palettes' start-up part: the tables cleared and filled by the owners that are built, the
 // first refresh of the controls, and what the palettes give the parts that wait for them: the
 // background under a palette slider, and the zoom pop-ups.
+#include "floaters/floater_neighbours.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/view_tools.h"
 #include "masks/frisket_state.h"
@@ -8,7 +9,9 @@
 #include "palettes/controls_by_number.h"
 #include "palettes/palette_backgrounds.h"
 #include "palettes/palette_install.h"
+#include "palettes/palette_repaint.h"
 #include "scene3d/render/render_hooks.h"
+#include "shell/settings_dialogs/preference_dialogs.h"
 #include "shell/menus/menu_queries.h"
 #include "tests/palettes/palette_build_fixture.h"
 
@@ -24,10 +27,12 @@ TEST_F(PaletteBuild, OnlyTheBuiltOwnersEntriesAreFilledAfterRegistration) {
     std::memcpy(&entry, entries + at, sizeof entry);
     if (entry != nullptr) filled.push_back(entry);
   }
-  // Every kind's draw procedure, nine click procedures, the frisket swatch's two procedures,
-  // read-outs 45, 46 and 50, the zoom pop-ups' two each.
-  EXPECT_EQ(filled.size(), 26u + 9u + 11u);
-  for (int16_t kind : {1, 2, 3, 4, 5, 7, 10, 11, 13, 14, 15, 16, 18, 19, 20, 21, 25})
+  // Every kind's draw procedure, ten click procedures, the frisket swatch's two procedures,
+  // read-outs 45, 46 and 50, the zoom pop-ups' two each; the six drawer buttons, the fourteen
+  // drawer scroll bars and the six title pop-ups; four procedures of the tool group and two of
+  // the selection sub-mode group.
+  EXPECT_EQ(filled.size(), 26u + 10u + 11u + 6u + 14u + 6u + 6u);
+  for (int16_t kind : {1, 3, 4, 5, 7, 10, 11, 13, 14, 15, 16, 18, 19, 20, 21, 25})
     EXPECT_EQ(palette_tables.kind_track_procs[kind], nullptr) << kind;
   EXPECT_EQ(palette_tables.text_format_procs[50], format_rotation_readout);
   EXPECT_EQ(palette_tables.popup_bind_procs[6], bind_zoom_popup);
@@ -75,17 +80,23 @@ class PalettesInstalled : public PaletteBuild {
   void SetUp() override {
     PaletteBuild::SetUp();
     saved_background_ = palette_background;
+    saved_document_hooks_ = document_hooks;
+    saved_menu_neighbours_ = menu_neighbours;
+    saved_floater_hooks_ = floater_hooks;
+    saved_frisket_hooks_ = frisket_hooks;
+    saved_render_hooks_ = render_hooks;
+    saved_interface_hooks_ = interface_dialog_hooks;
     install_palettes();
   }
   void TearDown() override {
     slider_neighbours = {};
     set_colour_redraw_ops(nullptr);
-    frisket_hooks.sync_slider = nullptr;
-    frisket_hooks.sync_rect_program = nullptr;
-    document_hooks.redraw_rotation_readout = nullptr;
-    document_hooks.sync_zoom_popups = nullptr;
-    menu_neighbours.enable_zoom_popups = nullptr;
-    render_hooks.palette_click_in_modal = nullptr;
+    document_hooks = saved_document_hooks_;
+    menu_neighbours = saved_menu_neighbours_;
+    floater_hooks = saved_floater_hooks_;
+    frisket_hooks = saved_frisket_hooks_;
+    render_hooks = saved_render_hooks_;
+    interface_dialog_hooks = saved_interface_hooks_;
     palette_background = saved_background_;
     PaletteBuild::TearDown();
   }
@@ -93,6 +104,12 @@ class PalettesInstalled : public PaletteBuild {
     return the_screen().pixels[v * (the_screen().row_bytes / 4) + h] & 0xFFFFFF;
   }
   background_picture saved_background_{};
+  document_window_neighbours saved_document_hooks_{};
+  menu_neighbours_table saved_menu_neighbours_{};
+  floater_neighbours saved_floater_hooks_{};
+  frisket_neighbours saved_frisket_hooks_{};
+  render_hooks_table saved_render_hooks_{};
+  interface_dialog_hooks_table saved_interface_hooks_{};
 };
 
 TEST_F(PalettesInstalled, APaletteSliderShowsThePaletteBackgroundUnderItsValue) {

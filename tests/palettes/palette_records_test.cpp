@@ -118,7 +118,7 @@ drawer_record* drawer_with_things(int16_t things) {
   drawer->number = 4;
   drawer->front_slots = 5;
   drawer->library_id = -1;
-  drawer->open_layout.values[7] = 99;
+  drawer->outline_rects[1].right = 99;
   ring_init(&drawer->things.head);
   for (int16_t i = 1; i <= things; ++i) {
     thing_record* thing = new_record<thing_record>();
