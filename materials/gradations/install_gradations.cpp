@@ -13,8 +13,6 @@ namespace {
 
 enum : int16_t { capture_gradation_item = 1, edit_gradation_item = 3 };
 
-bool has_current_document() { return current_document != nullptr; }
-
 void with_menus_dimmed(void (*command)()) {
   gradation_neighbours.disable_menu_bar();
   command();
