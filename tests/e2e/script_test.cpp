@@ -164,7 +164,9 @@ TEST_F(ScriptTest, NewImageDialogOpensADocument) {
     if (result.errors.find("the menu bar has no menu") != std::string::npos)
       GTEST_SKIP() << "start-up does not install the menu bar yet";
     EXPECT_EQ(result.status, c.status) << c.keys << result.errors;
-    if (c.status == 2) EXPECT_NE(result.errors.find("no window titled"), std::string::npos) << result.errors;
+    if (c.status == 2) {
+      EXPECT_NE(result.errors.find("no window titled"), std::string::npos) << result.errors;
+    }
   }
 }
 
