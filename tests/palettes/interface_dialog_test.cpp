@@ -2,6 +2,8 @@
 // by what the palettes serve (the clone source's only while it wraps around), the radio pairs
 // choose grey or coloured pictures, Restore Defaults brings the pictures back, and every change
 // repaints the palettes.
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "brush/clone_source.h"
@@ -67,8 +69,10 @@ class InterfaceDialog : public ObjectKinds {
     current_paper.stride = grain_stride(4);
     current_paper.origin_v = current_paper.origin_h = 0;
     current_paper.grain = NewHandleClear(4 * current_paper.stride);
-    // The program's resources, copied: the dialog writes the pictures and settings there.
-    const std::filesystem::path copy = std::filesystem::temp_directory_path() / "tarnwick-interface-dialog.rsr";
+    // The program's resources, copied: the dialog writes the pictures and settings there. The copy
+    // is the process's own, as other test processes run beside this one.
+    const std::filesystem::path copy =
+        std::filesystem::temp_directory_path() / ("tarnwick-interface-dialog-" + std::to_string(getpid()) + ".rsr");
     std::filesystem::copy_file(std::string(TARNWICK_BINARY_DIR) + "/TARNWICK.RSR", copy,
                                std::filesystem::copy_options::overwrite_existing);
     copy_ = copy.string();
