@@ -16,23 +16,6 @@ constexpr Size face_bytes = 40;
 constexpr uint32_t words_per_face = 10;
 enum : uint32_t { position_word = 1, normal_word = 4, uv_word = 7 };
 
-uint32_t* face_words(Handle block, uint32_t face) {
-  return reinterpret_cast<uint32_t*>(*block + header_bytes) + Size(face) * words_per_face;
-}
-
-// The three value arrays of a block.
-struct geometry_arrays {
-  float* positions;
-  float* normals;
-  float* uvs;
-};
-
-geometry_arrays arrays_of(Handle block) {
-  const geometry_counts n = geometry_block_counts(block);
-  auto* positions = reinterpret_cast<float*>(*block + header_bytes + face_bytes * Size(n.faces));
-  return {positions, positions + 3 * Size(n.positions), positions + 3 * Size(n.positions) + 3 * Size(n.normals)};
-}
-
 uint32_t edge_bits_of(uint32_t word0) {
   const uint32_t bits = word0 >> 29;
   return bits ? bits : 7;
@@ -81,7 +64,7 @@ void number_values(const value_entry<N>* entries, uint32_t count, float* values,
   for (uint32_t i = 0; i < count; ++i) {
     if (i > 0 && !same_value(entries[i], entries[i - 1])) ++index;
     std::memcpy(values + Size(index) * N, entries[i].value, sizeof entries[i].value);
-    face_words(block, entries[i].corner / 3)[word + entries[i].corner % 3] = index;
+    geometry_face_words(block, entries[i].corner / 3)[word + entries[i].corner % 3] = index;
   }
 }
 
@@ -118,6 +101,16 @@ model_edge_record make_edge(uint32_t p0, uint32_t p1, uint32_t t0, uint32_t t1, 
 
 }  // namespace
 
+uint32_t* geometry_face_words(Handle block, uint32_t face) {
+  return reinterpret_cast<uint32_t*>(*block + header_bytes) + Size(face) * words_per_face;
+}
+
+geometry_arrays geometry_arrays_of(Handle block) {
+  const geometry_counts n = geometry_block_counts(block);
+  auto* positions = reinterpret_cast<float*>(*block + header_bytes + face_bytes * Size(n.faces));
+  return {positions, positions + 3 * Size(n.positions), positions + 3 * Size(n.positions) + 3 * Size(n.normals)};
+}
+
 geometry_counts geometry_block_counts(Handle block) {
   geometry_counts n;
   std::memcpy(&n, *block, sizeof n);
@@ -130,13 +123,13 @@ bool geometry_block_is_sound(Handle block) {
   const uint64_t expected = uint64_t(header_bytes) + uint64_t(face_bytes) * n.faces + 12ull * n.positions +
                             12ull * n.normals + 8ull * n.uvs;
   if (expected != uint64_t(GetHandleSize(block))) return false;
-  const geometry_arrays values = arrays_of(block);
+  const geometry_arrays values = geometry_arrays_of(block);
   const float* value_end = values.uvs + 2 * Size(n.uvs);
   for (const float* value = values.positions; value != value_end; ++value)
     if (!std::isfinite(*value)) return false;
   const uint32_t limits[3] = {n.positions, n.normals, n.uvs};
   for (uint32_t f = 0; f < n.faces; ++f) {
-    const uint32_t* words = face_words(block, f);
+    const uint32_t* words = geometry_face_words(block, f);
     for (int corner = 0; corner < 9; ++corner)
       if (words[1 + corner] >= limits[corner / 3]) return false;
   }
@@ -145,8 +138,8 @@ bool geometry_block_is_sound(Handle block) {
 
 void read_geometry_face(Handle block, uint32_t face, triangle_record& triangle) {
   triangle = {};
-  const uint32_t* words = face_words(block, face);
-  const geometry_arrays values = arrays_of(block);
+  const uint32_t* words = geometry_face_words(block, face);
+  const geometry_arrays values = geometry_arrays_of(block);
   triangle.object = uint8_t(words[0]);
   triangle.edge_bits = uint8_t(edge_bits_of(words[0]));
   for (int k = 0; k < 3; ++k) {
@@ -199,7 +192,7 @@ Handle pack_scene_model(scene_record* scene) {
   }
   std::memcpy(*block, &counts, sizeof counts);
   std::memset(*block + header_bytes, 0xFF, face_bytes * n);
-  const geometry_arrays values = arrays_of(block);
+  const geometry_arrays values = geometry_arrays_of(block);
   number_values(entries_of<3>(positions), corners, values.positions, block, position_word);
   number_values(entries_of<3>(normals), corners, values.normals, block, normal_word);
   number_values(entries_of<2>(uvs), corners, values.uvs, block, uv_word);
@@ -208,7 +201,7 @@ Handle pack_scene_model(scene_record* scene) {
   rewind_triangles();
   for (uint32_t t = 0; t < uint32_t(n); ++t) {
     next_triangle(triangle);
-    face_words(block, t)[0] = uint32_t(triangle.edge_bits & 7) << 29 | triangle.object;
+    geometry_face_words(block, t)[0] = uint32_t(triangle.edge_bits & 7) << 29 | triangle.object;
   }
   return block;
 }
@@ -225,7 +218,7 @@ void build_model_edges(scene_record* scene) {
   HLock(work);
   auto* edges = reinterpret_cast<model_edge_record*>(*work);
   for (uint32_t f = 0; f < faces; ++f) {
-    const uint32_t* w = face_words(block, f);
+    const uint32_t* w = geometry_face_words(block, f);
     const uint32_t bits = edge_bits_of(w[0]);
     const auto object = uint16_t(w[0]);
     const uint32_t *p = w + position_word, *t = w + uv_word;
