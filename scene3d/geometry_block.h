@@ -9,6 +9,11 @@
 
 #include "scene3d/scene_record.h"
 
+// The sizes of the header and of one face; the words of a face where its corners' position,
+// normal and (u, v) indices begin.
+constexpr Size geometry_header_bytes = 16, geometry_face_bytes = 40;
+enum : uint32_t { face_position_word = 1, face_normal_word = 4, face_uv_word = 7 };
+
 struct geometry_counts {
   uint32_t faces, positions, normals, uvs;
 };

@@ -11,11 +11,11 @@
 
 namespace {
 
-constexpr Size header_bytes = 16, face_bytes = 40;
 constexpr uint32_t object_bits = 0x1FFFFFFF;  // face word 0 without its edge bits
-enum : uint32_t { position_word = 1, normal_word = 4 };
 
-vec3 vector_at(const float* values, uint32_t index) { return {values[3 * index], values[3 * index + 1], values[3 * index + 2]}; }
+vec3 vector_at(const float* values, uint32_t index) {
+  return {values[3 * index], values[3 * index + 1], values[3 * index + 2]};
+}
 
 void redraw(scene_record* scene) {
   scene->scene_modified = 1;
@@ -41,12 +41,12 @@ void accumulate_face_normals(Handle block, vec3* sums) {
   const geometry_arrays values = geometry_arrays_of(block);
   for (uint32_t f = 0; f < n.faces; ++f) {
     const uint32_t* words = geometry_face_words(block, f);
-    const uint32_t* corner = words + position_word;
+    const uint32_t* corner = words + face_position_word;
     const vec3 a = vector_at(values.positions, corner[0]), b = vector_at(values.positions, corner[1]),
                c = vector_at(values.positions, corner[2]);
     vec3 normal = vec3_cross(b - a, b - c);
     if (vec3_normalize(normal) == 0) continue;
-    if (vec3_dot(normal, vector_at(values.normals, words[normal_word])) < 0) normal = -normal;
+    if (vec3_dot(normal, vector_at(values.normals, words[face_normal_word])) < 0) normal = -normal;
     for (int k = 0; k < 3; ++k) {
       vec3& sum = sums[corner[k]];
       sum = vec3_dot(sum, normal) >= 0 ? sum + normal : sum - normal;
@@ -58,7 +58,8 @@ void accumulate_face_normals(Handle block, vec3* sums) {
 // A block with the old faces, positions and (u, v) pairs and one normal per position.
 Handle block_with_position_normals(Handle old, const vec3* sums) {
   const geometry_counts n = geometry_block_counts(old);
-  const Size bytes = Size(n.uvs) * 8 + Size(n.positions) * 24 + Size(n.faces) * face_bytes + header_bytes;
+  const Size bytes =
+      Size(n.uvs) * 8 + Size(n.positions) * 24 + Size(n.faces) * geometry_face_bytes + geometry_header_bytes;
   if (!scene_ensure_memory(bytes)) return nullptr;
   Handle block = NewHandle(bytes);
   if (!block) return nullptr;
@@ -66,8 +67,8 @@ Handle block_with_position_normals(Handle old, const vec3* sums) {
   std::memcpy(*block, counts, sizeof counts);
   for (uint32_t f = 0; f < n.faces; ++f) {
     uint32_t* words = geometry_face_words(block, f);
-    std::memcpy(words, geometry_face_words(old, f), face_bytes);
-    for (int k = 0; k < 3; ++k) words[normal_word + k] = words[position_word + k];
+    std::memcpy(words, geometry_face_words(old, f), geometry_face_bytes);
+    for (int k = 0; k < 3; ++k) words[face_normal_word + k] = words[face_position_word + k];
   }
   const geometry_arrays from = geometry_arrays_of(old), to = geometry_arrays_of(block);
   std::memcpy(to.positions, from.positions, Size(n.positions) * 12);
@@ -85,7 +86,7 @@ void flip_block_normals(Handle block, int16_t object) {
     const uint32_t* words = geometry_face_words(block, f);
     if ((words[0] & object_bits) != uint32_t(object)) continue;
     for (int k = 0; k < 3; ++k) {
-      const uint32_t index = words[normal_word + k];
+      const uint32_t index = words[face_normal_word + k];
       if (flipped[index]) continue;
       flipped[index] = 1;
       for (int a = 0; a < 3; ++a) normals[3 * index + a] = -normals[3 * index + a];

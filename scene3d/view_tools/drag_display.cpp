@@ -13,14 +13,15 @@ namespace {
 
 enum : int16_t { full_render_mode = 5, quick_render_mode = 6 };
 
-}  // namespace
-
+// The view pixels drawn again for the camera, shaded and shown.
 void redraw_view_pixels(scene_record* scene) {
   clear_view_pixels(scene);
   rasterize_scene();
   rebuild_shading();
   render_view();
 }
+
+}  // namespace
 
 drag_display::drag_display(scene_record* scene) : scene_(scene), mode_(model_preferences.drag_draw_mode) {
   if (mode_ == quick_render_mode) set_view_render_proc(scene_, render_quick);

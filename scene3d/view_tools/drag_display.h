@@ -18,6 +18,3 @@ class drag_display {
   scene_record* scene_;
   int16_t mode_;
 };
-
-// The view pixels drawn again for the camera, shaded and shown.
-void redraw_view_pixels(scene_record* scene);
