@@ -135,7 +135,6 @@ uint8_t sample_captured_dab(Fixed x, Fixed y) {
 }
 
 namespace {
-bool has_current_document() { return current_document != nullptr; }
 void capture_dab_command(int16_t, EventModifiers) { capture_dab(); }
 constexpr menu_command_entry commands[] = {{brushes_menu, 2, 2, has_current_document, capture_dab_command}};
 }  // namespace

@@ -29,7 +29,6 @@
 
 namespace {
 
-bool has_current_document() { return current_document != nullptr; }
 void negative_menu_command(int16_t, EventModifiers) { negative_command(); }
 void image_size_menu_command(int16_t, EventModifiers) { image_size_command(); }
 void blur_sharpen_command(int16_t item, EventModifiers) {

@@ -29,10 +29,9 @@ void float_or_drop_command(bool copy) {
 
 namespace {
 
-bool document_open() { return current_document != nullptr; }
 void float_menu_command(int16_t, EventModifiers modifiers) { float_or_drop_command((modifiers & optionKey) != 0); }
 
-constexpr menu_command_entry float_item[] = {{edit_menu, edit_float, edit_float, document_open, float_menu_command}};
+constexpr menu_command_entry float_item[] = {{edit_menu, edit_float, edit_float, has_current_document, float_menu_command}};
 
 }  // namespace
 

@@ -147,6 +147,8 @@ struct image_record {
 
 // The current image document (the document windows set it); none while there is none.
 extern image_record* current_document;
+// Whether a document is open and current (the condition of the commands that act on one).
+inline bool has_current_document() { return current_document != nullptr; }
 
 // A document record with a new image grid of height x width; none when memory is short.
 image_record* new_image(int16_t height, int16_t width, const image_name_info* name);

@@ -32,8 +32,6 @@ namespace {
 
 constexpr int16_t help_missing_message = 530;
 
-bool has_current_document() { return current_document != nullptr; }
-
 void undo_command(int16_t, EventModifiers) { undo_last(false); }
 void redo_command(int16_t, EventModifiers) { redo_last(); }
 

@@ -10,6 +10,7 @@ for tool in Xvfb xwininfo import convert compare; do
 done
 
 work="$(mktemp -d)"
+. "$(dirname "$0")/virtual_display.sh"
 # The server is waited for, so that the next test's server never meets this one on its way out.
 trap 'kill "$pid" "$xvfb" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 # A program folder of its own, so that nothing is written beside the build's shipped files.
@@ -46,21 +47,7 @@ EOF
 "$1" --headless --screen 400x300 --script "$work/make.txt" || { echo "the headless run did not save the image"; exit 1; }
 "$1" --headless --screen 400x300 --script "$work/look.txt" "$image" || { echo "the headless run did not show the image"; exit 1; }
 
-# -displayfd lets the server pick a free display itself, so parallel runs never collide.
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for attempt in $(seq 1 200); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-# The server answers before the program is started on it.
-for attempt in $(seq 1 200); do
-  xwininfo -root >/dev/null 2>&1 && break
-  sleep 0.1
-done
+start_virtual_display 640x480x24 || exit 1
 
 "$1" --screen 400x300 "$image" 2>"$work/tarnwick.log" &
 pid=$!

@@ -8,25 +8,13 @@ for tool in Xvfb xwininfo; do
 done
 
 work="$(mktemp -d)"
+. "$(dirname "$0")/virtual_display.sh"
 mkdir -m 700 "$work/runtime"
 XDG_RUNTIME_DIR="$work/runtime"
 export XDG_RUNTIME_DIR
-Xvfb -displayfd 3 -screen 0 400x300x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
 # The server is waited for, so that the next test's server never meets this one on its way out.
 trap 'kill "$first" "$xvfb" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-for attempt in $(seq 1 200); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start:"; cat "$work/xvfb.log"; exit 1; }
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
-# The server answers before the program is started on it.
-for attempt in $(seq 1 200); do
-  xwininfo -root >/dev/null 2>&1 && break
-  sleep 0.1
-done
+start_virtual_display 400x300x24 || exit 1
 socket="$XDG_RUNTIME_DIR/tarnwick-instance$DISPLAY.socket"
 
 # A socket file nobody listens on, as a crashed copy leaves it.
