@@ -11,27 +11,7 @@
 
 namespace {
 
-constexpr Size header_bytes = 16;
-constexpr Size face_bytes = 40;
 constexpr uint32_t words_per_face = 10;
-enum : uint32_t { position_word = 1, normal_word = 4, uv_word = 7 };
-
-uint32_t* face_words(Handle block, uint32_t face) {
-  return reinterpret_cast<uint32_t*>(*block + header_bytes) + Size(face) * words_per_face;
-}
-
-// The three value arrays of a block.
-struct geometry_arrays {
-  float* positions;
-  float* normals;
-  float* uvs;
-};
-
-geometry_arrays arrays_of(Handle block) {
-  const geometry_counts n = geometry_block_counts(block);
-  auto* positions = reinterpret_cast<float*>(*block + header_bytes + face_bytes * Size(n.faces));
-  return {positions, positions + 3 * Size(n.positions), positions + 3 * Size(n.positions) + 3 * Size(n.normals)};
-}
 
 uint32_t edge_bits_of(uint32_t word0) {
   const uint32_t bits = word0 >> 29;
@@ -81,7 +61,7 @@ void number_values(const value_entry<N>* entries, uint32_t count, float* values,
   for (uint32_t i = 0; i < count; ++i) {
     if (i > 0 && !same_value(entries[i], entries[i - 1])) ++index;
     std::memcpy(values + Size(index) * N, entries[i].value, sizeof entries[i].value);
-    face_words(block, entries[i].corner / 3)[word + entries[i].corner % 3] = index;
+    geometry_face_words(block, entries[i].corner / 3)[word + entries[i].corner % 3] = index;
   }
 }
 
@@ -118,6 +98,16 @@ model_edge_record make_edge(uint32_t p0, uint32_t p1, uint32_t t0, uint32_t t1, 
 
 }  // namespace
 
+uint32_t* geometry_face_words(Handle block, uint32_t face) {
+  return reinterpret_cast<uint32_t*>(*block + geometry_header_bytes) + Size(face) * words_per_face;
+}
+
+geometry_arrays geometry_arrays_of(Handle block) {
+  const geometry_counts n = geometry_block_counts(block);
+  auto* positions = reinterpret_cast<float*>(*block + geometry_header_bytes + geometry_face_bytes * Size(n.faces));
+  return {positions, positions + 3 * Size(n.positions), positions + 3 * Size(n.positions) + 3 * Size(n.normals)};
+}
+
 geometry_counts geometry_block_counts(Handle block) {
   geometry_counts n;
   std::memcpy(&n, *block, sizeof n);
@@ -125,18 +115,18 @@ geometry_counts geometry_block_counts(Handle block) {
 }
 
 bool geometry_block_is_sound(Handle block) {
-  if (!block || !*block || GetHandleSize(block) < header_bytes) return false;
+  if (!block || !*block || GetHandleSize(block) < geometry_header_bytes) return false;
   const geometry_counts n = geometry_block_counts(block);
-  const uint64_t expected = uint64_t(header_bytes) + uint64_t(face_bytes) * n.faces + 12ull * n.positions +
-                            12ull * n.normals + 8ull * n.uvs;
+  const uint64_t expected = uint64_t(geometry_header_bytes) + uint64_t(geometry_face_bytes) * n.faces +
+                            12ull * n.positions + 12ull * n.normals + 8ull * n.uvs;
   if (expected != uint64_t(GetHandleSize(block))) return false;
-  const geometry_arrays values = arrays_of(block);
+  const geometry_arrays values = geometry_arrays_of(block);
   const float* value_end = values.uvs + 2 * Size(n.uvs);
   for (const float* value = values.positions; value != value_end; ++value)
     if (!std::isfinite(*value)) return false;
   const uint32_t limits[3] = {n.positions, n.normals, n.uvs};
   for (uint32_t f = 0; f < n.faces; ++f) {
-    const uint32_t* words = face_words(block, f);
+    const uint32_t* words = geometry_face_words(block, f);
     for (int corner = 0; corner < 9; ++corner)
       if (words[1 + corner] >= limits[corner / 3]) return false;
   }
@@ -145,14 +135,14 @@ bool geometry_block_is_sound(Handle block) {
 
 void read_geometry_face(Handle block, uint32_t face, triangle_record& triangle) {
   triangle = {};
-  const uint32_t* words = face_words(block, face);
-  const geometry_arrays values = arrays_of(block);
+  const uint32_t* words = geometry_face_words(block, face);
+  const geometry_arrays values = geometry_arrays_of(block);
   triangle.object = uint8_t(words[0]);
   triangle.edge_bits = uint8_t(edge_bits_of(words[0]));
   for (int k = 0; k < 3; ++k) {
-    std::memcpy(&triangle.position[k], values.positions + 3 * Size(words[position_word + k]), sizeof(vec3));
-    std::memcpy(&triangle.vertex_normal[k], values.normals + 3 * Size(words[normal_word + k]), sizeof(vec3));
-    std::memcpy(triangle.uv[k], values.uvs + 2 * Size(words[uv_word + k]), 2 * sizeof(float));
+    std::memcpy(&triangle.position[k], values.positions + 3 * Size(words[face_position_word + k]), sizeof(vec3));
+    std::memcpy(&triangle.vertex_normal[k], values.normals + 3 * Size(words[face_normal_word + k]), sizeof(vec3));
+    std::memcpy(triangle.uv[k], values.uvs + 2 * Size(words[face_uv_word + k]), 2 * sizeof(float));
   }
 }
 
@@ -190,25 +180,25 @@ Handle pack_scene_model(scene_record* scene) {
                                count_distinct(entries_of<3>(normals), corners),
                                count_distinct(entries_of<2>(uvs), corners)};
 
-  const Size bytes = header_bytes + face_bytes * n + 12 * Size(counts.positions) + 12 * Size(counts.normals) +
-                     8 * Size(counts.uvs);
+  const Size bytes = geometry_header_bytes + geometry_face_bytes * n + 12 * Size(counts.positions) +
+                     12 * Size(counts.normals) + 8 * Size(counts.uvs);
   Handle block = new_work_handle(bytes);
   if (!block) {
     dispose_all({uvs, normals, positions});
     return nullptr;
   }
   std::memcpy(*block, &counts, sizeof counts);
-  std::memset(*block + header_bytes, 0xFF, face_bytes * n);
-  const geometry_arrays values = arrays_of(block);
-  number_values(entries_of<3>(positions), corners, values.positions, block, position_word);
-  number_values(entries_of<3>(normals), corners, values.normals, block, normal_word);
-  number_values(entries_of<2>(uvs), corners, values.uvs, block, uv_word);
+  std::memset(*block + geometry_header_bytes, 0xFF, geometry_face_bytes * n);
+  const geometry_arrays values = geometry_arrays_of(block);
+  number_values(entries_of<3>(positions), corners, values.positions, block, face_position_word);
+  number_values(entries_of<3>(normals), corners, values.normals, block, face_normal_word);
+  number_values(entries_of<2>(uvs), corners, values.uvs, block, face_uv_word);
   dispose_all({uvs, normals, positions});
 
   rewind_triangles();
   for (uint32_t t = 0; t < uint32_t(n); ++t) {
     next_triangle(triangle);
-    face_words(block, t)[0] = uint32_t(triangle.edge_bits & 7) << 29 | triangle.object;
+    geometry_face_words(block, t)[0] = uint32_t(triangle.edge_bits & 7) << 29 | triangle.object;
   }
   return block;
 }
@@ -225,10 +215,10 @@ void build_model_edges(scene_record* scene) {
   HLock(work);
   auto* edges = reinterpret_cast<model_edge_record*>(*work);
   for (uint32_t f = 0; f < faces; ++f) {
-    const uint32_t* w = face_words(block, f);
+    const uint32_t* w = geometry_face_words(block, f);
     const uint32_t bits = edge_bits_of(w[0]);
     const auto object = uint16_t(w[0]);
-    const uint32_t *p = w + position_word, *t = w + uv_word;
+    const uint32_t *p = w + face_position_word, *t = w + face_uv_word;
     edges[3 * f] = make_edge(p[0], p[1], t[0], t[1], bits & 1, object);
     edges[3 * f + 1] = make_edge(p[1], p[2], t[1], t[2], bits & 2, object);
     edges[3 * f + 2] = make_edge(p[2], p[0], t[2], t[0], bits & 4, object);

@@ -9,10 +9,24 @@
 
 #include "scene3d/scene_record.h"
 
+// The sizes of the header and of one face; the words of a face where its corners' position,
+// normal and (u, v) indices begin.
+constexpr Size geometry_header_bytes = 16, geometry_face_bytes = 40;
+enum : uint32_t { face_position_word = 1, face_normal_word = 4, face_uv_word = 7 };
+
 struct geometry_counts {
   uint32_t faces, positions, normals, uvs;
 };
 geometry_counts geometry_block_counts(Handle block);
+// The ten words of face f, and where the positions, normals and (u, v) pairs begin; the handle
+// stays where it is while the caller uses them.
+uint32_t* geometry_face_words(Handle block, uint32_t face);
+struct geometry_arrays {
+  float* positions;
+  float* normals;
+  float* uvs;
+};
+geometry_arrays geometry_arrays_of(Handle block);
 // True when the block's size matches its counts and every index names an entry: what a block
 // from outside (a file, a plug-in) must pass before a scene takes it.
 bool geometry_block_is_sound(Handle block);

@@ -9,6 +9,7 @@
 #include "scene3d/menus/model_menu_commands.h"
 #include "scene3d/menus/render_model_to_image.h"
 #include "scene3d/mesh_orientation.h"
+#include "scene3d/normal_edits.h"
 #include "scene3d/render/lighting_commands.h"
 #include "scene3d/render/render_hooks.h"
 #include "scene3d/scene.h"
@@ -99,6 +100,17 @@ void orient_selected_object() {
   if (scene_record* scene = current_scene(); scene && selected_object(&object)) orient_mesh(scene, object);
 }
 
+// Command-Shift-J: the normals of the current model's selected object turned around.
+void flip_selected_object() {
+  int16_t object;
+  if (scene_record* scene = current_scene(); scene && selected_object(&object)) flip_object_normals(scene, object);
+}
+
+// Command-Shift-N: one smooth normal at every position of the current model.
+void smooth_current_model() {
+  if (scene_record* scene = current_scene()) smooth_model_normals(scene);
+}
+
 constexpr menu_command_entry commands[] = {
     {file_menu, file_new_model_item, file_new_model_item, has_model_windows, new_model},
     {lighting_menu_id, lighting_item_sets, lighting_item_sets, lighting_sets_ready, lighting_command},
@@ -124,5 +136,7 @@ constexpr menu_command_entry commands[] = {
 void install_model_menus() {
   register_menu_commands(commands);
   set_command_shift_action('K', orient_selected_object);
+  set_command_shift_action('J', flip_selected_object);
+  set_command_shift_action('N', smooth_current_model);
   scene_hooks.beep = [] { SysBeep(1); };
 }

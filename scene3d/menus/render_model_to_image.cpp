@@ -34,7 +34,11 @@ void render_model_to_image(int16_t width, int16_t height, uint8_t colour_option,
   new_item_name(name.name);
   GetVol(nullptr, &name.volume);
   image_record* image = new_image(height, width, &name);
-  if (!image) return;
+  if (!image) {
+    SetCursor(&arrow_cursor);
+    report_error(no_memory_message);
+    return;
+  }
   bool rendered;
   if (!colour_option && !mask_option) {
     rendered = render_scene_into_image(image);

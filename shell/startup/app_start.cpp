@@ -28,6 +28,7 @@
 #include "palettes/palette_places.h"
 #include "scene3d/dialogs/model_preferences.h"
 #include "scene3d/menus/install_model_menus.h"
+#include "scene3d/view_tools/model_view_tools.h"
 #include "scene3d/model_painting/model_painting.h"
 #include "scene3d/render/render_hooks.h"
 #include "scene3d/windows/model_windows.h"
@@ -299,6 +300,7 @@ void install_program() {
   install_renderer();
   install_model_windows();
   install_model_painting();
+  install_model_view_tools();
   install_model_preferences();
   install_model_menus();
   install_info_readout();

@@ -1,0 +1,43 @@
+#include "scene3d/view_tools/drag_display.h"
+
+#include "scene3d/dialogs/model_preferences.h"
+#include "scene3d/render/render_procs.h"
+#include "scene3d/render/render_view.h"
+#include "scene3d/render/shading_tables.h"
+#include "scene3d/render/texture_bands.h"
+#include "scene3d/scene.h"
+#include "scene3d/triangle_store.h"
+#include "scene3d/view_buffers.h"
+
+namespace {
+
+enum : int16_t { full_render_mode = 5, quick_render_mode = 6 };
+
+// The view pixels drawn again for the camera, shaded and shown.
+void redraw_view_pixels(scene_record* scene) {
+  clear_view_pixels(scene);
+  rasterize_scene();
+  rebuild_shading();
+  render_view();
+}
+
+}  // namespace
+
+drag_display::drag_display(scene_record* scene) : scene_(scene), mode_(model_preferences.drag_draw_mode) {
+  if (mode_ == quick_render_mode) set_view_render_proc(scene_, render_quick);
+}
+
+void drag_display::step() { redraw_view_pixels(scene_); }
+
+void drag_display::finish() {
+  if (mode_ != full_render_mode) {
+    if (mode_ == quick_render_mode) set_view_render_proc(scene_, render_outlined);
+    redraw_view_pixels(scene_);
+  }
+  scene_->band_slot = -1;
+  int16_t object;
+  if (current_map_channel != -1 && selected_object(&object)) {
+    const int16_t slot = scene_->objects[object].channel_slot[current_map_channel];
+    if (slot != -1) mark_visible_texture_bands(slot);
+  }
+}
