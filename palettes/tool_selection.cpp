@@ -6,6 +6,7 @@
 #include "imagestore/windows/current_tool.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
+#include "imagestore/windows/tool_registry.h"
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
 #include "palettes/palette_windows.h"
@@ -174,7 +175,7 @@ palette_object* find_group_button(radio_group_record* group, int16_t v) {
 }
 
 void adjust_layer_tool_cursor(EventModifiers modifiers) {
-  const bool command = (modifiers & cmdKey) && !(modifiers & shiftKey);
+  const bool command = command_alone(modifiers);
   palette_record* options = palette_numbered(tool_options_palette_number);
   if (command) {
     if (page_before_command >= 0 || options == nullptr) return;

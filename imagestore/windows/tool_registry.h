@@ -35,6 +35,9 @@ const tool_entry* tool_of_letter(uint8_t letter);
 // When a click with the tool in a window behind the current one picks a colour there.
 enum class picks_behind : uint8_t { never, with_command, always };
 
+// Command without Shift: the modifiers with which the painting tools pick a colour.
+inline bool command_alone(EventModifiers modifiers) { return (modifiers & cmdKey) && !(modifiers & shiftKey); }
+
 // A cursor procedure's answer that leaves the cursor to the tool's own code.
 constexpr int16_t tool_sets_own_cursor = -1;
 

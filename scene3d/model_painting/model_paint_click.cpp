@@ -163,7 +163,6 @@ void set_clone_source_on_model(EventRecord* event) {
 
 namespace {
 
-bool command_alone(EventModifiers modifiers) { return (modifiers & cmdKey) && !(modifiers & shiftKey); }
 bool shift_alone(EventModifiers modifiers) { return (modifiers & shiftKey) && !(modifiers & cmdKey); }
 
 // Command picks a colour from the model; Shift sets the clone source on its texture; a plain

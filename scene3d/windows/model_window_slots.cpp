@@ -22,7 +22,6 @@ constexpr int16_t arrow = 0;
 
 scene_record* scene_of(window_object* self) { return static_cast<model_window*>(self)->scene; }
 
-bool command_alone(EventModifiers modifiers) { return (modifiers & cmdKey) && !(modifiers & shiftKey); }
 
 void model_window_click(window_object* self, EventRecord* event) {
   scene_record* scene = scene_of(self);
@@ -63,7 +62,7 @@ bool inside_port(window_object* self, Point where) {
 void model_window_adjust_cursor(window_object* self, EventRecord* event) {
   const bool inside = inside_port(self, event->where);
   if (self->window != current_model_window || self->window != active_content_window) {
-    set_cursor(inside && picks_from_behind(event->modifiers) ? dropper_cursor : arrow);
+    set_cursor(inside && picks_from_behind(event->modifiers) ? int16_t{dropper_cursor} : arrow);
     return;
   }
   if (!inside) {
