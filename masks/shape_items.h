@@ -57,14 +57,13 @@ struct shape_item {
   image_record* cached_stroke;
 };
 
-// Shape flags beyond those of the layer items (filled 0x2, stroked 0x4, hidden 0x40).
-enum : uint32_t {
-  shape_open = 0x1,
-  shape_even_odd = 0x8,
-  shape_points_in_use = 0x20,
-  shape_fill_method_shift = 20,  // six bits each
-  shape_stroke_method_shift = 26,
-};
+// Shape flags beyond those of the layer items (filled 0x2, stroked 0x4, hidden 0x40); plain
+// constants, as they are or-ed with the layer items' flags.
+constexpr uint32_t shape_open = 0x1;
+constexpr uint32_t shape_even_odd = 0x8;
+constexpr uint32_t shape_points_in_use = 0x20;
+constexpr uint32_t shape_fill_method_shift = 20;  // six bits each
+constexpr uint32_t shape_stroke_method_shift = 26;
 
 // Shape types.
 enum : uint16_t {

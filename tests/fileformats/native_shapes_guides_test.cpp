@@ -239,7 +239,6 @@ TEST_F(NativeShapesAndGuides, GuidesReadBackInTheirRingsAndOrder) {
   EXPECT_EQ(read_be32(plain_bytes.data() + plain_text.find("GUID") - 4 + 12), 0u);
 }
 
-}  // namespace
 
 // The RULR chunk: each of the four switches set alone lands in its own byte of the file and
 // comes back alone; the unit and origin are big-endian.
@@ -274,3 +273,5 @@ TEST_F(NativeShapesAndGuides, EachRulerAndGuideSwitchTravelsAlone) {
     EXPECT_EQ(read->ruler->origin[0], 10 << 16 | 0x8000);
   }
 }
+
+}  // namespace
