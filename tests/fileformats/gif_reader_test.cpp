@@ -20,37 +20,7 @@ namespace {
 
 class GifReader : public NativeFileTest {
  protected:
-  void convert_here(const std::string& arguments) const {
-    ASSERT_EQ(std::system(("cd '" + folder_.string() + "' && convert " + arguments + " 2>/dev/null").c_str()), 0) << arguments;
-  }
-  // ImageMagick's reading of the first image: red, green, blue and its alpha.
-  std::vector<uint32_t> magick_rgba(const std::string& name) const {
-    std::vector<uint32_t> pixels;
-    FILE* pipe = popen(("convert '" + (folder_ / name).string() + "[0]' -depth 8 rgba:- 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return pixels;
-    uint8_t p[4];
-    while (std::fread(p, 1, 4, pipe) == 4) pixels.push_back(uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-    pclose(pipe);
-    return pixels;
-  }
-  std::vector<uint32_t> document_pixels(image_record* document) {
-    return pixels_of(&document->image_grid, document->height, document->width);
-  }
-  std::vector<int32_t> probe(const std::string& name) {
-    const image_name_info info = spec(name);
-    HParamBlockRec pb{};
-    Str63 pname;
-    std::copy(info.name, info.name + 64, pname);
-    pb.ioParam.ioNamePtr = pname;
-    pb.ioParam.ioPermssn = fsRdPerm;
-    if (PBHOpen(&pb, false) != noErr) return {};
-    int32_t height = -1, width = -1;
-    gif_probe(pb.ioParam.ioRefNum, &height, &width);
-    ParamBlockRec file{};
-    file.ioParam.ioRefNum = pb.ioParam.ioRefNum;
-    PBClose(&file, false);
-    return {height, width};
-  }
+  std::vector<int32_t> probe(const std::string& name) const { return probed_size(four_cc("GIFf"), name); }
 };
 
 TEST_F(GifReader, ImageMagickFilesReadAsImageMagickReadsTheirFirstImage) {
@@ -74,7 +44,7 @@ TEST_F(GifReader, ImageMagickFilesReadAsImageMagickReadsTheirFirstImage) {
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->file_settings[0], gif_image_kind);
     EXPECT_EQ(document->resolution, 72.0f);
-    const std::vector<uint32_t> pixels = document_pixels(document), expected = magick_rgba(v.name);
+    const std::vector<uint32_t> pixels = document_pixels(document), expected = magick_pixels(std::string(v.name) + "[0]", "", true);
     ASSERT_EQ(pixels.size(), expected.size());
     bool some_transparent = false;
     for (size_t i = 0; i < pixels.size(); ++i) {
@@ -82,7 +52,9 @@ TEST_F(GifReader, ImageMagickFilesReadAsImageMagickReadsTheirFirstImage) {
       some_transparent |= clear;
       // The transparent colour is the one the mask protects.
       ASSERT_EQ(pixels[i] >> 24, v.transparent ? (clear ? 0xFFu : 0u) : 0xFFu) << "pixel " << i;
-      if (!clear) ASSERT_EQ(pixels[i] & 0xFF'FFFF, expected[i] & 0xFF'FFFF) << "pixel " << i;
+      if (!clear) {
+        ASSERT_EQ(pixels[i] & 0xFF'FFFF, expected[i] & 0xFF'FFFF) << "pixel " << i;
+      }
     }
     EXPECT_EQ(some_transparent, v.transparent);
     EXPECT_EQ(frisket_fields_of(document).mask_edited, v.transparent ? 1 : 0);
@@ -220,7 +192,7 @@ TEST_F(GifReader, HandMadeFilesDecodeRowsInPlaceOrGiveTheirMessage) {
     messages.clear();
     EXPECT_EQ(read_back(name), nullptr) << name;
     EXPECT_EQ(messages, std::vector<int16_t>{message_not_gif}) << name;
-    EXPECT_EQ(probe(name), (std::vector<int32_t>{-1, -1})) << name;
+    EXPECT_EQ(probe(name), (std::vector<int32_t>{0, 0})) << name;
   }
   EXPECT_EQ(probe("wide.gif"), (std::vector<int32_t>{3, 40'000}));
 }

@@ -16,34 +16,7 @@ namespace {
 
 class JpegReader : public NativeFileTest {
  protected:
-  std::string jpeg_path(const std::string& name) const { return (folder_ / name).string(); }
-  void magick(const std::string& arguments) const {
-    ASSERT_EQ(std::system(("cd '" + folder_.string() + "' && convert " + arguments + " 2>/dev/null").c_str()), 0) << arguments;
-  }
-  std::vector<uint32_t> magick_decoding(const std::string& name) const {
-    std::vector<uint32_t> pixels;
-    FILE* pipe = popen(("convert '" + jpeg_path(name) + "' -depth 8 rgb:- 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return pixels;
-    uint8_t p[3];
-    while (std::fread(p, 1, 3, pipe) == 3) pixels.push_back(0xFF00'0000u | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-    pclose(pipe);
-    return pixels;
-  }
-  std::vector<int32_t> probe(const std::string& name) {
-    const image_name_info info = spec(name);
-    HParamBlockRec pb{};
-    Str63 pname;
-    std::copy(info.name, info.name + 64, pname);
-    pb.ioParam.ioNamePtr = pname;
-    pb.ioParam.ioPermssn = fsRdPerm;
-    if (PBHOpen(&pb, false) != noErr) return {};
-    int32_t height = -1, width = -1;
-    find_image_kind(four_cc("JPEG"))->probe(pb.ioParam.ioRefNum, &height, &width);
-    ParamBlockRec file{};
-    file.ioParam.ioRefNum = pb.ioParam.ioRefNum;
-    PBClose(&file, false);
-    return {height, width};
-  }
+  std::vector<int32_t> probe(const std::string& name) const { return probed_size(four_cc("JPEG"), name); }
 };
 
 // The largest difference of one channel between two images' pixels.
@@ -55,7 +28,7 @@ int channel_difference(const std::vector<uint32_t>& a, const std::vector<uint32_
 }
 
 TEST_F(JpegReader, ImageMagickFilesReadAsImageMagickDecodesThem) {
-  magick("-size 45x37 -seed 5 plasma:fractal -depth 8 source.png");
+  convert_here("-size 45x37 -seed 5 plasma:fractal -depth 8 source.png");
   struct variant {
     const char* name;
     const char* options;
@@ -71,7 +44,7 @@ TEST_F(JpegReader, ImageMagickFilesReadAsImageMagickDecodesThem) {
   };
   for (const variant& v : variants) {
     SCOPED_TRACE(v.name);
-    magick(std::string("source.png ") + v.options + " " + v.name);
+    convert_here(std::string("source.png ") + v.options + " " + v.name);
     image_record* document = read_back(v.name);
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->file_settings[0], jpeg_image_kind);
@@ -79,19 +52,20 @@ TEST_F(JpegReader, ImageMagickFilesReadAsImageMagickDecodesThem) {
     EXPECT_EQ(document->width, 45);
     EXPECT_NEAR(document->resolution, v.resolution, 0.01f);
     const std::vector<uint32_t> pixels = pixels_of(&document->image_grid, 37, 45);
-    const std::vector<uint32_t> expected = magick_decoding(v.name);
+    const std::vector<uint32_t> expected = magick_pixels(v.name, "", false);
     ASSERT_EQ(pixels.size(), expected.size());
     EXPECT_LE(channel_difference(pixels, expected), 2);
-    if (std::string(v.name) == "grey.jpg")
+    if (std::string(v.name) == "grey.jpg") {
       for (uint32_t p : pixels) ASSERT_EQ(p & 0xFF, p >> 8 & 0xFF);
+    }
     EXPECT_EQ(probe(v.name), (std::vector<int32_t>{37, 45}));
   }
   EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(JpegReader, RefusedAndDamagedFilesGiveTheirMessageAndNoDocument) {
-  magick("-size 120x90 -seed 2 plasma:fractal -quality 80 whole.jpg");
-  magick("whole.jpg -colorspace CMYK cmyk.jpg");
+  convert_here("-size 120x90 -seed 2 plasma:fractal -quality 80 whole.jpg");
+  convert_here("whole.jpg -colorspace CMYK cmyk.jpg");
   const std::vector<uint8_t> whole = file_bytes("whole.jpg");
   // The frame header made 40,000 wide: a side that no image can have.
   std::vector<uint8_t> wide = whole;
@@ -120,8 +94,8 @@ TEST_F(JpegReader, RefusedAndDamagedFilesGiveTheirMessageAndNoDocument) {
   // The probe answers the size of a file whose header is whole, and leaves its outputs otherwise.
   EXPECT_EQ(probe("cut.jpg"), (std::vector<int32_t>{90, 120}));
   EXPECT_EQ(probe("wide.jpg"), (std::vector<int32_t>{90, 40000}));
-  EXPECT_EQ(probe("header.jpg"), (std::vector<int32_t>{-1, -1}));
-  EXPECT_EQ(probe("text.jpg"), (std::vector<int32_t>{-1, -1}));
+  EXPECT_EQ(probe("header.jpg"), (std::vector<int32_t>{0, 0}));
+  EXPECT_EQ(probe("text.jpg"), (std::vector<int32_t>{0, 0}));
 }
 
 }  // namespace

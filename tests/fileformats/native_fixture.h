@@ -2,6 +2,8 @@
 // callback registered, and a folder where native files are written and read.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -91,6 +93,28 @@ class NativeFileTest : public TileStoreTest {
     return all;
   }
 
+  static std::vector<uint32_t> document_pixels(image_record* document) {
+    return pixels_of(&document->image_grid, document->height, document->width);
+  }
+
+  // Runs ImageMagick's convert with the arguments in the test's folder.
+  void convert_here(const std::string& arguments) const {
+    ASSERT_EQ(std::system(("cd '" + folder_.string() + "' && convert " + arguments + " 2>/dev/null").c_str()), 0) << arguments;
+  }
+  // ImageMagick's reading of the file (the name may carry a frame, as "a.gif[0]") as packed pixels:
+  // with alpha its alpha is the mask byte, without it the pixels are opaque.
+  std::vector<uint32_t> magick_pixels(const std::string& name, const std::string& options, bool alpha) const {
+    std::vector<uint32_t> pixels;
+    const std::string format = alpha ? "rgba" : "rgb";
+    FILE* pipe = popen(("convert '" + (folder_ / name).string() + "' " + options + " -depth 8 " + format + ":- 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return pixels;
+    const size_t size = alpha ? 4 : 3;
+    uint8_t p[4] = {0, 0, 0, 0xFF};
+    while (std::fread(p, 1, size, pipe) == size) pixels.push_back(uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
+    pclose(pipe);
+    return pixels;
+  }
+
   std::vector<uint8_t> file_bytes(const std::string& name) const {
     std::ifstream in(folder_ / name, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -107,6 +131,14 @@ class NativeFileTest : public TileStoreTest {
     int16_t kind = 0;
     read_image_by_type(&info, false, true, &document, &kind);
     return keep(document);
+  }
+
+  // The size the kind's probe finds in the file, as {height, width}; {0, 0} when it finds none.
+  std::vector<int32_t> probed_size(OSType type, const std::string& name) const {
+    const image_name_info info = spec(name);
+    int32_t height = -1, width = -1;
+    probe_image_file(*find_image_kind(type), info.volume, info.name, &height, &width);
+    return {height, width};
   }
 
   short resources_ = 0;

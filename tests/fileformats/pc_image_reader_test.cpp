@@ -20,47 +20,19 @@ namespace {
 
 class PcImageReaders : public NativeFileTest {
  protected:
-  std::string pc_path(const std::string& name) const { return (folder_ / name).string(); }
-  std::vector<uint32_t> pc_pixels(image_record* document) {
-    return pixels_of(&document->image_grid, document->height, document->width);
-  }
-  // ImageMagick's reading of the file as packed pixels, its alpha as the mask byte. ImageMagick
-  // keeps a Targa's rows in file order and names the orientation; -auto-orient stands them up.
-  std::vector<uint32_t> magick_pixels(const std::string& name) const {
-    std::vector<uint32_t> pixels;
-    FILE* pipe = popen(("convert '" + pc_path(name) + "' -auto-orient -depth 8 rgba:- 2>/dev/null").c_str(), "r");
-    if (pipe == nullptr) return pixels;
-    uint8_t p[4];
-    while (std::fread(p, 1, 4, pipe) == 4) pixels.push_back(uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-    pclose(pipe);
-    return pixels;
-  }
   image_record* read_bytes(const std::string& name, const std::vector<uint8_t>& bytes) {
     put_file(name, bytes);
     return read_back(name);
   }
   std::vector<int32_t> probe(const std::string& name, const std::vector<uint8_t>& bytes) {
     put_file(name, bytes);
-    const image_name_info info = spec(name);
-    HParamBlockRec pb{};
-    Str63 pname;
-    std::copy(info.name, info.name + 64, pname);
-    pb.ioParam.ioNamePtr = pname;
-    pb.ioParam.ioPermssn = fsRdPerm;
-    if (PBHOpen(&pb, false) != noErr) return {};
-    int32_t height = 0, width = 0;
     const std::string extension = name.substr(name.size() - 3);
-    const OSType type = extension == "bmp" ? four_cc("BMP ") : extension == "pcx" ? four_cc("PCX ") : four_cc("TPIC");
-    find_image_kind(type)->probe(pb.ioParam.ioRefNum, &height, &width);
-    ParamBlockRec file{};
-    file.ioParam.ioRefNum = pb.ioParam.ioRefNum;
-    PBClose(&file, false);
-    return {height, width};
+    return probed_size(extension == "bmp" ? four_cc("BMP ") : extension == "pcx" ? four_cc("PCX ") : four_cc("TPIC"), name);
   }
 };
 
 TEST_F(PcImageReaders, ImageMagickFilesReadAsImageMagickReadsThem) {
-  ASSERT_EQ(std::system(("convert -size 23x17 -seed 7 plasma:fractal -depth 8 '" + pc_path("source.png") + "' 2>/dev/null").c_str()), 0);
+  convert_here("-size 23x17 -seed 7 plasma:fractal -depth 8 source.png");
   struct variant {
     const char* name;
     const char* options;
@@ -85,16 +57,13 @@ TEST_F(PcImageReaders, ImageMagickFilesReadAsImageMagickReadsThem) {
     SCOPED_TRACE(v.name);
     const std::string options = v.options;
     const size_t colon = options.rfind(' ');
-    ASSERT_EQ(std::system(("convert '" + pc_path("source.png") + "' " + options.substr(0, colon) + " " +
-                           options.substr(colon + 1) + "'" + pc_path(v.name) + "'")
-                              .c_str()),
-              0);
+    convert_here("source.png " + options.substr(0, colon) + " " + options.substr(colon + 1) + v.name);
     image_record* document = read_back(v.name);
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->file_settings[0], v.kind);
     EXPECT_EQ(document->width, 23);
     EXPECT_EQ(document->height, 17);
-    EXPECT_EQ(pc_pixels(document), magick_pixels(v.name));
+    EXPECT_EQ(document_pixels(document), magick_pixels(v.name, "-auto-orient", true));
     EXPECT_EQ(frisket_fields_of(document).mask_edited, v.alpha ? 1 : 0);
   }
   EXPECT_TRUE(messages.empty());
@@ -290,7 +259,7 @@ TEST_F(PcImageReaders, EdgeCasesReadAsTheFormatsSay) {
     }
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(messages.empty());
-    const std::vector<uint32_t> pixels = pc_pixels(document);
+    const std::vector<uint32_t> pixels = document_pixels(document);
     const std::vector<uint32_t> got(pixels.begin() + c.row * document->width,
                                     pixels.begin() + c.row * document->width + std::ptrdiff_t(c.first_row.size()));
     EXPECT_EQ(got, c.first_row);
@@ -319,7 +288,7 @@ TEST_F(PcImageReaders, DataThatEndsEarlyLeavesTheRestWhiteWithTheMessage) {
     image_record* document = read_bytes(c.name, c.bytes);
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(messages, std::vector<int16_t>{message_damaged_rows});
-    const std::vector<uint32_t> pixels = pc_pixels(document);
+    const std::vector<uint32_t> pixels = document_pixels(document);
     for (int32_t y = 0; y < 5; ++y) {
       const int32_t file_row = c.bottom_first ? 4 - y : y;
       const uint32_t p = pixels[size_t(y) * 5];

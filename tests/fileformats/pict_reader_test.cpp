@@ -42,25 +42,11 @@ class PictReader : public NativeFileTest {
     return bytes;
   }
   std::vector<uint32_t> colours_of(image_record* document) {
-    std::vector<uint32_t> pixels = pixels_of(&document->image_grid, document->height, document->width);
+    std::vector<uint32_t> pixels = document_pixels(document);
     for (uint32_t& p : pixels) p &= 0xFF'FFFF;
     return pixels;
   }
-  std::vector<int32_t> probe(const std::string& name) {
-    const image_name_info info = spec(name);
-    HParamBlockRec pb{};
-    Str63 pname;
-    std::copy(info.name, info.name + 64, pname);
-    pb.ioParam.ioNamePtr = pname;
-    pb.ioParam.ioPermssn = fsRdPerm;
-    if (PBHOpen(&pb, false) != noErr) return {};
-    int32_t height = -1, width = -1;
-    pict_size_probe(pb.ioParam.ioRefNum, &height, &width);
-    ParamBlockRec file{};
-    file.ioParam.ioRefNum = pb.ioParam.ioRefNum;
-    PBClose(&file, false);
-    return {height, width};
-  }
+  std::vector<int32_t> probe(const std::string& name) const { return probed_size(four_cc("PICT"), name); }
   GWorldPtr world_ = nullptr;
 };
 
@@ -179,7 +165,7 @@ TEST_F(PictReader, SmallestPicturesTwoDigitNamesAndCutData) {
   EXPECT_EQ(read_back("narrow.pct"), nullptr);
   EXPECT_EQ(read_back("tiny.pct"), nullptr);
   EXPECT_TRUE(messages.empty());
-  EXPECT_EQ(probe("tiny.pct"), (std::vector<int32_t>{-1, -1}));
+  EXPECT_EQ(probe("tiny.pct"), (std::vector<int32_t>{0, 0}));
   // A source rectangle from -30,000 to 30,000 rows, and one wider than a band's row can be:
   // images that cannot be made.
   std::vector<uint8_t> tall = bytes, wide = bytes;

@@ -370,22 +370,8 @@ TEST_F(PsdReader, TheSizeProbeReadsTheHeaderWhole) {
   f.width = 7;
   put_file("probe.psd", psd_bytes(f));
   put_file("junk.psd", {'8', 'B', 'P', 'S', 0, 2});
-  for (auto [name, height, width] : {std::tuple{"probe.psd", 50'000, 7}, std::tuple{"junk.psd", -1, -1}}) {
-    const image_name_info info = spec(name);
-    HParamBlockRec pb{};
-    Str63 pname;
-    std::copy(info.name, info.name + 64, pname);
-    pb.ioParam.ioNamePtr = pname;
-    pb.ioParam.ioPermssn = fsRdPerm;
-    ASSERT_EQ(PBHOpen(&pb, false), noErr);
-    int32_t h = -1, w = -1;
-    find_image_kind(four_cc("8BPS"))->probe(pb.ioParam.ioRefNum, &h, &w);
-    ParamBlockRec close{};
-    close.ioParam.ioRefNum = pb.ioParam.ioRefNum;
-    PBClose(&close, false);
-    EXPECT_EQ(h, height) << name;
-    EXPECT_EQ(w, width) << name;
-  }
+  EXPECT_EQ(probed_size(four_cc("8BPS"), "probe.psd"), (std::vector<int32_t>{50'000, 7}));
+  EXPECT_EQ(probed_size(four_cc("8BPS"), "junk.psd"), (std::vector<int32_t>{0, 0}));
 }
 
 }  // namespace

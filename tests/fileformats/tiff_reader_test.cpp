@@ -460,26 +460,8 @@ TEST_F(TiffReader, TheSizeProbeReadsTheChosenDirectory) {
   file.big_endian = true;
   put_file("probe.tif", file.bytes());
   put_file("junk.tif", {'M', 'M', 0, 42, 0, 0, 0, 8, 0xFF});
-  struct probe_case {
-    const char* name;
-    int32_t height, width;
-  };
-  for (const probe_case& c : {probe_case{"probe.tif", 200, 300}, probe_case{"junk.tif", 0, 0}}) {
-    const image_name_info info = spec(c.name);
-    HParamBlockRec pb{};
-    Str63 name;
-    std::copy(info.name, info.name + 64, name);
-    pb.ioParam.ioNamePtr = name;
-    pb.ioParam.ioPermssn = fsRdPerm;
-    ASSERT_EQ(PBHOpen(&pb, false), noErr);
-    int32_t height = -1, width = -1;
-    find_image_kind(four_cc("TIFF"))->probe(pb.ioParam.ioRefNum, &height, &width);
-    ParamBlockRec close{};
-    close.ioParam.ioRefNum = pb.ioParam.ioRefNum;
-    PBClose(&close, false);
-    EXPECT_EQ(height, c.height) << c.name;
-    EXPECT_EQ(width, c.width) << c.name;
-  }
+  EXPECT_EQ(probed_size(four_cc("TIFF"), "probe.tif"), (std::vector<int32_t>{200, 300}));
+  EXPECT_EQ(probed_size(four_cc("TIFF"), "junk.tif"), (std::vector<int32_t>{0, 0}));
 }
 
 }  // namespace
