@@ -29,29 +29,21 @@ class BrightnessContrastDialogTest : public EffectsTest {
     dialogs.close();
     EffectsTest::TearDown();
   }
-  static void key(uint8_t character) {
-    host_input input = {};
-    input.kind = host_input_kind::key_down;
-    input.character = character;
-    headless_push_input(input);
-    input.kind = host_input_kind::key_up;
-    headless_push_input(input);
-  }
   headless_dialogs dialogs;
   image_record* document = nullptr;
 };
 
 TEST_F(BrightnessContrastDialogTest, CancelInTheAlertKeepsTheOverlayAndRunsNothing) {
-  key(27);
-  key(27);  // would cancel the dialog, were it opened
+  headless_push_key(27);
+  headless_push_key(27);  // would cancel the dialog, were it opened
   brightness_contrast_command();
   EXPECT_EQ(overlay_hidden, 0);
   EXPECT_EQ(undo_count(document), 0);
 }
 
 TEST_F(BrightnessContrastDialogTest, OkInTheAlertTurnsTheOverlayOffAndOpensTheDialog) {
-  key('\r');
-  key('\r');  // OK in the dialog at rest: the identity applied
+  headless_push_key('\r');
+  headless_push_key('\r');  // OK in the dialog at rest: the identity applied
   brightness_contrast_command();
   EXPECT_EQ(overlay_hidden, 1);
   EXPECT_EQ(undo_count(document), 1) << "the dialog ran and applied";

@@ -42,14 +42,6 @@ class ColourCommandsTest : public EffectsTest {
     dialogs.close();
     EffectsTest::TearDown();
   }
-  static void key(uint8_t character) {
-    host_input input = {};
-    input.kind = host_input_kind::key_down;
-    input.character = character;
-    headless_push_input(input);
-    input.kind = host_input_kind::key_up;
-    headless_push_input(input);
-  }
   headless_dialogs dialogs;
   density_tables_record kept_tables{};
   std::array<int16_t, 256> density{};
@@ -61,7 +53,7 @@ TEST_F(ColourCommandsTest, OkLeavesOneStepOfTheCommandsNameAndKeepsTheMask) {
   for (const colour_command& command : colour_commands) {
     const std::vector<uint32_t> before = all_pixels(document);
     const int16_t steps = undo_count(document);
-    key('\r');
+    headless_push_key('\r');
     command.run();
     ASSERT_EQ(undo_count(document), steps + 1) << command.name;
     EXPECT_EQ(newest_undo_record(document)->menu_name_id, command.undo_name) << command.name;
@@ -75,7 +67,7 @@ TEST_F(ColourCommandsTest, OkLeavesOneStepOfTheCommandsNameAndKeepsTheMask) {
 TEST_F(ColourCommandsTest, CancelLeavesTheImageWithoutAStep) {
   const std::vector<uint32_t> before = all_pixels(document);
   for (const colour_command& command : colour_commands) {
-    key(27);
+    headless_push_key(27);
     command.run();
     EXPECT_EQ(all_pixels(document), before) << command.name;
     EXPECT_EQ(undo_count(document), 0) << command.name;

@@ -29,14 +29,6 @@ class ColourMaskCommandTest : public EffectsTest {
     dialogs.close();
     EffectsTest::TearDown();
   }
-  static void answer(uint8_t key) {
-    host_input input = {};
-    input.kind = host_input_kind::key_down;
-    input.character = key;
-    headless_push_input(input);
-    input.kind = host_input_kind::key_up;
-    headless_push_input(input);
-  }
   headless_dialogs dialogs;
   uint32_t kept_primary = 0;
   image_record* document = nullptr;
@@ -46,7 +38,7 @@ TEST_F(ColourMaskCommandTest, OkMasksTheSelectionByColourWithOneUndoStepOverTheW
   document->header.selected = 1;
   document->header.bounds = {2, 2, 8, 10};
   const std::vector<uint32_t> before = all_pixels(document);
-  answer('\r');
+  headless_push_key('\r');
   color_mask_dialog();
   ASSERT_EQ(undo_count(document), 1);
   EXPECT_EQ(newest_undo_record(document)->menu_name_id, 109);
@@ -63,7 +55,7 @@ TEST_F(ColourMaskCommandTest, OkMasksTheSelectionByColourWithOneUndoStepOverTheW
 
 TEST_F(ColourMaskCommandTest, CancelLeavesTheMaskWithoutAnUndoStep) {
   const std::vector<uint32_t> before = all_pixels(document);
-  answer(27);
+  headless_push_key(27);
   color_mask_dialog();
   EXPECT_EQ(all_pixels(document), before);
   EXPECT_EQ(undo_count(document), 0);

@@ -95,14 +95,6 @@ class EffectDialogTest : public FloatersTest {
     input.kind = host_input_kind::mouse_moved;
     for (int i = 0; i < 4; ++i) headless_push_input(input);
   }
-  static void key(uint8_t character) {
-    host_input input = {};
-    input.kind = host_input_kind::key_down;
-    input.character = character;
-    headless_push_input(input);
-    input.kind = host_input_kind::key_up;
-    headless_push_input(input);
-  }
 
   effect_target target() {
     document->header.selected = 1;
@@ -120,9 +112,9 @@ class EffectDialogTest : public FloatersTest {
 TEST_F(EffectDialogTest, ThePreviewRunsTheKernelOverTheTargetAndOkKeepsTheNewSetting) {
   const std::vector<uint32_t> before = all_pixels(document);
   settle();
-  key('x');
+  headless_push_key('x');
   settle();
-  key('\r');
+  headless_push_key('\r');
   EXPECT_TRUE(run_effect_dialog(amount_dialog, target()));
   EXPECT_EQ(stored.amount, 6);
   // The box is larger than the selection: it shows all of it, computed again after the change.
@@ -140,8 +132,8 @@ TEST_F(EffectDialogTest, ThePreviewRunsTheKernelOverTheTargetAndOkKeepsTheNewSet
 
 TEST_F(EffectDialogTest, CancelPutsTheStoredSettingsBackAndChangesNothing) {
   const std::vector<uint32_t> before = all_pixels(document);
-  for (uint8_t c : {'a', 'b', 'c'}) key(c);
-  key(27);
+  for (uint8_t c : {'a', 'b', 'c'}) headless_push_key(c);
+  headless_push_key(27);
   EXPECT_FALSE(run_effect_dialog(amount_dialog, target()));
   EXPECT_EQ(stored.amount, 5);
   EXPECT_EQ(all_pixels(document), before);
@@ -171,7 +163,7 @@ TEST_F(EffectDialogTest, AClickOutsideTheDialogGoesToTheEffectAndTheDialogStays)
   input.kind = host_input_kind::mouse_up;
   headless_push_input(input);
   settle();
-  key('\r');
+  headless_push_key('\r');
   EXPECT_TRUE(run_effect_dialog(picking, target()));
   EXPECT_EQ(outside_clicks, 1);
   EXPECT_EQ(outside_click_at.v, 470);
@@ -184,9 +176,9 @@ TEST_F(EffectDialogTest, ADialogWithoutAPreviewBoxRunsItsItemsOverTheView) {
   effect_dialog on_the_view = amount_dialog;
   on_the_view.preview_item = 0;
   settle();
-  key('x');
-  key('y');
-  key(3);  // Enter
+  headless_push_key('x');
+  headless_push_key('y');
+  headless_push_key(3);  // Enter
   EXPECT_TRUE(run_effect_dialog(on_the_view, target()));
   EXPECT_EQ(stored.amount, 7);
   EXPECT_EQ(preview_rows, 0) << "no box, no kernel run for it";

@@ -28,14 +28,7 @@ class EqualizeDialogTest : public EffectsTest {
     dialogs.close();
     EffectsTest::TearDown();
   }
-  static void cancel_when_shown() {
-    host_input input = {};
-    input.kind = host_input_kind::key_down;
-    input.character = 27;
-    headless_push_input(input);
-    input.kind = host_input_kind::key_up;
-    headless_push_input(input);
-  }
+  static void cancel_when_shown() { headless_push_key(27); }
   // The points and counts of an earlier accepted run.
   static void accepted_earlier() {
     equalize.histogram_stale = 0;

@@ -79,16 +79,8 @@ class PaperCommandsTest : public TileStoreTest {
     TileStoreTest::TearDown();
   }
 
-  static void key(uint8_t character) {
-    host_input input = {};
-    input.kind = host_input_kind::key_down;
-    input.character = character;
-    headless_push_input(input);
-    input.kind = host_input_kind::key_up;
-    headless_push_input(input);
-  }
   static void type(const std::string& text) {
-    for (char c : text) key(uint8_t(c));
+    for (char c : text) headless_push_key(uint8_t(c));
   }
 
   // Width and height of the named paper of the library, as stored (big-endian); -1 when none.
@@ -114,7 +106,7 @@ class PaperCommandsTest : public TileStoreTest {
 
 TEST_F(PaperCommandsTest, CaptureStoresThePaperOfTheMarqueeUnderTheTypedName) {
   type("Linen");
-  key('\r');
+  headless_push_key('\r');
   capture_paper_command();
   // The remembered cross-fade of 16 pixels comes off the 50 x 40 marquee.
   EXPECT_EQ(stored_size(reinterpret_cast<const unsigned char*>("\x05Linen")), std::make_pair(34, 24));
@@ -125,8 +117,8 @@ TEST_F(PaperCommandsTest, CaptureStoresThePaperOfTheMarqueeUnderTheTypedName) {
 TEST_F(PaperCommandsTest, ANameOf32CharactersIsRefusedAndTheDialogStays) {
   const std::string longest(31, 'a');
   type(longest + "b");
-  key('\r');
-  key(27);
+  headless_push_key('\r');
+  headless_push_key(27);
   capture_paper_command();
   EXPECT_EQ(messages, std::vector<int16_t>{name_too_long_message});
   const std::string too_long = "\x20" + longest + "b";
@@ -134,7 +126,7 @@ TEST_F(PaperCommandsTest, ANameOf32CharactersIsRefusedAndTheDialogStays) {
 
   messages.clear();
   type(longest);
-  key('\r');
+  headless_push_key('\r');
   capture_paper_command();
   EXPECT_TRUE(messages.empty());
   const std::string accepted = "\x1f" + longest;
@@ -142,17 +134,17 @@ TEST_F(PaperCommandsTest, ANameOf32CharactersIsRefusedAndTheDialogStays) {
 }
 
 TEST_F(PaperCommandsTest, MakePaperStoresTheGeneratedPaperAndTheReplaceAlertGuardsAnOldOne) {
-  key('\r');
+  headless_push_key('\r');
   capture_paper_command();
   ASSERT_EQ(stored_size(untitled), std::make_pair(34, 24));
   // The same default name: alert 97; Cancel keeps the captured paper.
-  key('\r');
-  key(27);
+  headless_push_key('\r');
+  headless_push_key(27);
   make_paper_command();
   EXPECT_EQ(stored_size(untitled), std::make_pair(34, 24));
   // Replace: the generator's paper at the starting values, spacing 5 at angle 0, is 5 x 5.
-  key('\r');
-  key('\r');
+  headless_push_key('\r');
+  headless_push_key('\r');
   make_paper_command();
   EXPECT_EQ(stored_size(untitled), std::make_pair(5, 5));
   EXPECT_EQ(FrontWindow(), nullptr);

@@ -37,13 +37,7 @@ struct headless_dialogs {
   // text item.
   static void type_keys(const std::string& keys) {
     for (char c : keys) {
-      host_input input = {};
-      input.kind = host_input_kind::key_down;
-      input.character = uint8_t(c);
-      input.key_code = c == '\r' ? 36 : c == '\b' ? 0x33 : c == '\x1b' ? 0x35 : 0;
-      headless_push_input(input);
-      input.kind = host_input_kind::key_up;
-      headless_push_input(input);
+      headless_push_key(uint8_t(c), c == '\r' ? 36 : c == '\b' ? 0x33 : c == '\x1b' ? 0x35 : 0);
     }
   }
 

@@ -78,14 +78,7 @@ class DialogsTest : public WindowsTest {
   }
 
   static void key(uint8_t character, uint8_t key_code = 0, uint16_t modifiers = 0) {
-    host_input input = {};
-    input.kind = host_input_kind::key_down;
-    input.character = character;
-    input.key_code = key_code;
-    input.modifiers = modifiers;
-    headless_push_input(input);
-    input.kind = host_input_kind::key_up;
-    headless_push_input(input);
+    headless_push_key(character, key_code, modifiers);
   }
 
   static void type(const std::string& text) {

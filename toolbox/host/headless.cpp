@@ -327,3 +327,5 @@ void headless_run_script(std::vector<script_command> commands, std::string scrip
 }
 
 void headless_push_input(const host_input& input) { hs().pending.push_back(input); }
+
+void headless_push_key(uint8_t character, uint8_t key_code, uint16_t modifiers) { push_key(character, key_code, modifiers); }

@@ -23,3 +23,5 @@ void headless_run_script(std::vector<script_command> commands, std::string scrip
 
 // Adds an input as a script command would.
 void headless_push_input(const host_input& input);
+// Adds a key's press and release, as a script's key command does.
+void headless_push_key(uint8_t character, uint8_t key_code = 0, uint16_t modifiers = 0);
