@@ -79,17 +79,8 @@ Boolean effect_dialog_filter(DialogPtr dialog, EventRecord* event, int16_t* item
       rest_cursor(dialog, event);
       return false;
     case keyDown:
-      switch (event->message & charCodeMask) {
-        case '\r':
-        case 3:
-          *item_hit = ok_item;
-          return true;
-        case 27:
-          *item_hit = cancel_item;
-          return true;
-        default:
-          return false;
-      }
+      *item_hit = button_of_key(event);
+      return *item_hit != 0;
     case mouseDown:
       effect_dialog_click(dialog, event);
       return false;

@@ -215,18 +215,10 @@ Boolean browser_event_filter(DialogPtr dialog, EventRecord* event, int16_t* item
       return true;
     }
     case keyDown:
-      switch (event->message & charCodeMask) {
-        case '\r':
-        case 3:
-          // Without a selection there is nothing to open: the key is passed over.
-          *item = browser.selected != no_selection ? ok_item : frame_item;
-          return true;
-        case 27:
-          *item = cancel_item;
-          return true;
-        default:
-          return false;
-      }
+      *item = button_of_key(event);
+      // Without a selection there is nothing to open: Return is passed over.
+      if (*item == ok_item && browser.selected == no_selection) *item = frame_item;
+      return *item != 0;
     default:
       return false;
   }

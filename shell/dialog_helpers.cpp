@@ -67,6 +67,18 @@ DialogPtr show_centred_dialog(int16_t dialog_id, void* storage, WindowPtr behind
   return dialog;
 }
 
+int16_t button_of_key(const EventRecord* event) {
+  switch (event->message & charCodeMask) {
+    case '\r':
+    case 3:
+      return 1;
+    case 27:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
 void draw_default_ring(DialogPtr dialog) {
   int16_t kind = 0;
   Handle handle = nullptr;

@@ -20,6 +20,10 @@ DialogPtr new_dialog_centred_half(int16_t dialog_id, void* storage, WindowPtr be
 // new_dialog_centred_half, then the arrow cursor, shown, with its default ring.
 DialogPtr show_centred_dialog(int16_t dialog_id, void* storage, WindowPtr behind);
 
+// The button a key answers: Return and Enter the default button (1), Escape Cancel (2); 0 for
+// any other key.
+int16_t button_of_key(const EventRecord* event);
+
 // A rounded ring 3 pixels thick around item 1 when it is an enabled push button.
 void draw_default_ring(DialogPtr dialog);
 // An etched frame on r with the text of item n + 1 as its title over the top edge.

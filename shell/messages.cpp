@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "shell/dialog_helpers.h"
 #include "shell/number_texts.h"
 #include "toolbox/cursors.h"
 #include "toolbox/events/events.h"
@@ -114,18 +115,8 @@ int16_t report_error_with_alert(int16_t n, int16_t alert_id) { return show_messa
 
 Boolean alert_key_filter(DialogPtr dialog, EventRecord* event, int16_t* item_hit) {
   if (event->what != keyDown) return false;
-  int16_t item;
-  switch (event->message & charCodeMask) {
-    case '\r':
-    case 3:
-      item = 1;
-      break;
-    case 27:
-      item = 2;
-      break;
-    default:
-      return false;
-  }
+  const int16_t item = button_of_key(event);
+  if (item == 0) return false;
   int16_t kind = 0;
   Handle handle = nullptr;
   Rect box;
