@@ -25,11 +25,14 @@ preview_buffer preview;
 
 bool thick_style(uint8_t style) { return style == wireframe_thick || style == wireframe_thick_depth; }
 
+// The depth the lines fade by: the distance along the view direction, larger farther (the
+// projection's z grows toward the viewer).
+float view_depth(const vec3& projected) { return -projected.z; }
+
 // A world point in buffer coordinates: view column, row from the top, depth.
 vec3 buffer_point(vec3 point) {
   project_point(point);
-  point.y = float(preview.height - 1) - point.y;
-  return point;
+  return {point.x, float(preview.height - 1) - point.y, view_depth(point)};
 }
 
 // True when every point lies on the same outer side of the view (on its edge counts as outside).
@@ -114,8 +117,9 @@ void preview_depth_range(float* lowest, float* highest) {
   bool first = true;
   const auto take = [&](vec3 point) {
     project_point(point);
-    *lowest = first ? point.z : std::min(*lowest, point.z);
-    *highest = first ? point.z : std::max(*highest, point.z);
+    const float depth = view_depth(point);
+    *lowest = first ? depth : std::min(*lowest, depth);
+    *highest = first ? depth : std::max(*highest, depth);
     first = false;
   };
   if (Handle block = scene->geometry_block) {

@@ -20,8 +20,8 @@ enum wireframe_style : uint8_t {
 // The half-width of the anti-aliased lines.
 constexpr float wireframe_half_width = 0.65f;
 
-// The smallest and largest projected depth of the current scene's positions; (0, 0) when it has
-// none.
+// The smallest and largest depth (distance along the view direction) of the current scene's
+// positions; (0, 0) when it has none.
 void preview_depth_range(float* lowest, float* highest);
 
 // Takes a buffer of the current scene's view size and aims the line drawer at it over the depth

@@ -118,6 +118,22 @@ TEST_F(WireframePreview, TrianglesLeftOfTheViewAreSkippedAndOnesCrossingItDrawn)
   EXPECT_FLOAT_EQ(lowest, highest);
 }
 
+TEST_F(WireframePreview, NearEdgesAreBrighterThanFarOnes) {
+  make_scene();
+  set_camera({0, 0, 10}, {0, 0, 0}, {0, 1, 0});  // looking along +z
+  add_view_triangle(view_point(20, 100, -5), view_point(80, 100, -5), view_point(50, 140, -5));  // near, above
+  add_view_triangle(view_point(20, 20, 5), view_point(80, 20, 5), view_point(50, 60, 5));       // far, below
+  float lowest, highest;
+  preview_depth_range(&lowest, &highest);
+  ASSERT_TRUE(begin_wireframe_preview(lowest, highest));
+  draw_wireframe_preview(wireframe_thin_depth);
+  const std::vector<uint32_t> pixels = preview_pixels();
+  const int16_t width = current_scene()->pixel_width, height = current_scene()->pixel_height;
+  const auto row_of_base = [&](float v) { return size_t(height - 1 - int(v)) * size_t(width); };
+  EXPECT_EQ(pixels[row_of_base(100) + 50], thin_line_pixel(219));
+  EXPECT_EQ(pixels[row_of_base(20) + 50], thin_line_pixel(36));
+}
+
 TEST_F(WireframePreview, WithoutMemoryForTheBufferNothingIsDrawn) {
   ASSERT_TRUE(new_sphere_model(wire_units(4), 160, 120, 1));
   scene_hooks.ensure_memory = [](Size) { return false; };
