@@ -1,7 +1,6 @@
 #include "scene3d/wireframe/wireframe_preview.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "scene3d/camera.h"
 #include "scene3d/geometry_block.h"
