@@ -19,6 +19,8 @@ struct preview_buffer {
   uint32_t* pixels = nullptr;
   PixMapHandle pixmap = nullptr;
   int16_t height = 0, width = 0;
+  vec3* projected = nullptr;  // the geometry block's positions in buffer coordinates, for the edge list
+  uint32_t position_count = 0;
 };
 preview_buffer preview;
 
@@ -140,10 +142,19 @@ bool begin_wireframe_preview(float lowest, float highest) {
   scene_record* scene = current_scene();
   if (!scene || scene->pixel_width <= 0 || scene->pixel_height <= 0) return false;
   const Size bytes = Size(scene->pixel_width) * scene->pixel_height * 4;
-  if (!scene_hooks.ensure_memory(bytes)) return false;
+  // With an edge list each position is projected once a frame, into a table made here.
+  const uint32_t positions = scene->edge_list && scene->geometry_block
+                                 ? geometry_block_counts(scene->geometry_block).positions
+                                 : 0;
+  const Size table_bytes = Size(positions) * Size(sizeof(vec3));
+  if (!scene_hooks.ensure_memory(bytes + table_bytes)) return false;
   preview.pixmap = new_pixmap32_header();
   preview.pixels = preview.pixmap ? reinterpret_cast<uint32_t*>(NewPtr(bytes)) : nullptr;
-  if (!preview.pixels) {
+  if (preview.pixels && positions > 0) {
+    preview.projected = reinterpret_cast<vec3*>(NewPtr(table_bytes));
+    preview.position_count = preview.projected ? positions : 0;
+  }
+  if (!preview.pixels || (positions > 0 && !preview.projected)) {
     end_wireframe_preview();
     return false;
   }
@@ -169,16 +180,16 @@ void draw_wireframe_preview(uint8_t style) {
 void draw_wireframe_edges(uint8_t style) {
   scene_record* scene = current_scene();
   if (!scene || !preview.pixels || !scene->edge_list || !scene->geometry_block) return;
+  const uint32_t count = geometry_block_counts(scene->geometry_block).positions;
+  if (count > preview.position_count) return;  // the model changed since the preview began
   clear_preview();
   const float* positions = geometry_arrays_of(scene->geometry_block).positions;
-  const auto point_at = [positions](uint32_t index) {
-    const float* p = positions + 3 * Size(index);
-    return buffer_point({p[0], p[1], p[2]});
-  };
+  for (uint32_t i = 0; i < count; ++i)
+    preview.projected[i] = buffer_point({positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]});
   const auto* edges = reinterpret_cast<const model_edge_record*>(*scene->edge_list);
   for (int32_t e = 0; e < scene->edge_count; ++e) {
     if (!edges[e].drawn || edges[e].seam) continue;
-    const vec3 ends[2] = {point_at(edges[e].lower_position), point_at(edges[e].higher_position)};
+    const vec3 ends[2] = {preview.projected[edges[e].lower_position], preview.projected[edges[e].higher_position]};
     if (all_outside(ends, 2)) continue;
     draw_path(ends, 2, style);
   }
@@ -186,6 +197,7 @@ void draw_wireframe_edges(uint8_t style) {
 }
 
 void end_wireframe_preview() {
+  if (preview.projected) DisposePtr(reinterpret_cast<Ptr>(preview.projected));
   if (preview.pixels) DisposePtr(reinterpret_cast<Ptr>(preview.pixels));
   if (preview.pixmap) {
     set_pixmap32_bounds(preview.pixmap, 0, 0, nullptr);

@@ -24,15 +24,15 @@ constexpr float wireframe_half_width = 0.65f;
 // positions; (0, 0) when it has none.
 void preview_depth_range(float* lowest, float* highest);
 
-// Takes a buffer of the current scene's view size and aims the line drawer at it over the depth
-// range (equal ends: no depth cue). False, with no buffer, when memory cannot be had: the
-// drawing then draws nothing.
+// Takes a buffer of the current scene's view size (and, with an edge list, a table for its
+// projected positions) and aims the line drawer at it over the depth range (equal ends: no depth
+// cue). False, with no buffer, when memory cannot be had: the drawing then draws nothing.
 bool begin_wireframe_preview(float lowest, float highest);
 // Draws the current scene's wireframe in the style and copies it to the model window.
 void draw_wireframe_preview(uint8_t style);
 // The same from the scene's edge list: each drawn edge that is not a seam, once.
 void draw_wireframe_edges(uint8_t style);
-// Frees the buffer.
+// Frees the buffer and the table.
 void end_wireframe_preview();
 
 // The edges of a geometry block's face that its wireframe draws (bit 0: corner 0 to 1, bit 1: 1
