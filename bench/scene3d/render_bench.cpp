@@ -1,63 +1,33 @@
 // Rendering a lit sphere of 10k and 100k triangles into a 640 x 480 view, in milliseconds a
-// frame: clearing the view pixels, projecting and rasterising every triangle, shading every pixel. The
-// reference is the same mesh drawn by OSMesa (Gouraud-lit, depth-tested) at the same size.
+// frame: clearing the view pixels, projecting and rasterising every triangle, shading every pixel;
+// and the 10k sphere rendered into a 2000 x 2000 image (Render Model to Image), straight and
+// anti-aliased at factor 4, band by band into the image's tiles. The reference is the same mesh
+// drawn by OSMesa (Gouraud-lit, depth-tested) at the same size.
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
-#include "scene3d/camera.h"
-#include "scene3d/render/render_hooks.h"
+#include "bench/scene3d/bench_sphere.h"
+#include "imagestore/image/image_record.h"
+#include "imagestore/tiles/tile_pool.h"
+#include "scene3d/render/render_into_image.h"
+#include "toolbox/files.h"
 #include "scene3d/render/render_procs.h"
-#include "scene3d/render/shading_tables.h"
 #include "scene3d/render/texture_projection.h"
-#include "scene3d/scene.h"
-#include "scene3d/triangle_store.h"
-#include "scene3d/view_buffers.h"
-#include "toolbox/memory.h"
 
 namespace {
 
-constexpr int view_width = 640, view_height = 480;
-constexpr float pi = 3.14159265f;
-
-// A unit sphere of 4 x rings^2 triangles, corners and outward normals.
-std::vector<triangle_record> sphere_mesh(int rings) {
-  const auto at = [&](int i, int j) {
-    const float theta = pi * float(i) / float(rings), phi = pi * float(j) / float(rings);
-    return vec3{std::sin(theta) * std::cos(phi), std::sin(theta) * std::sin(phi), std::cos(theta)};
-  };
-  std::vector<triangle_record> mesh;
-  static constexpr int halves[2][3] = {{0, 1, 2}, {0, 2, 3}};
-  for (int i = 0; i < rings; ++i)
-    for (int j = 0; j < 2 * rings; ++j) {
-      const vec3 quad[4] = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
-      for (const auto& corners : halves) {
-        triangle_record t{};
-        t.object = 1;
-        for (int k = 0; k < 3; ++k) t.position[k] = t.vertex_normal[k] = quad[corners[k]];
-        mesh.push_back(t);
-      }
-    }
-  return mesh;
-}
-
-int rings_for(int triangles) { return int(std::lround(std::sqrt(double(triangles) / 4))); }
+constexpr int image_side = 2000;
 
 template <int triangles>
 void BM_RenderView(benchmark::State& state) {
-  install_renderer();
-  new_scene(2.2f, 2.2f * view_height / view_width, view_width, view_height, 0, 0, 0,
-            reinterpret_cast<const unsigned char*>("\x06" "Sphere"));
-  scene_record* scene = current_scene();
-  set_camera(vec3{0, 0, 10}, vec3{0, 0, 0}, vec3{0, 1, 0});
-  const float white[3] = {1, 1, 1};
-  add_scene_light(1, {0.3f, 0.4f, 0.8660254f}, white);
-  for (const triangle_record& t : sphere_mesh(rings_for(triangles))) add_triangle(t);
-  rebuild_shading();
+  scene_record* scene = new_sphere_scene(triangles, false);
   set_view_render_proc(scene, render_full);
+  constexpr int view_width = sphere_view_width, view_height = sphere_view_height;
   std::vector<uint32_t> frame(size_t(view_width) * view_height);
 
   for (auto _ : state) {
@@ -73,15 +43,31 @@ void BM_RenderView(benchmark::State& state) {
     benchmark::DoNotOptimize(frame.data());
   }
 
-  DisposePtr(scene->shading_table);
-  free_view_buffers(scene);
-  release_triangle_store(scene);
-  ring_remove(&scene->links);
-  DisposePtr(reinterpret_cast<Ptr>(scene));
-  set_current_scene(nullptr);
+  dispose_sphere_scene(scene);
 }
 
-template <int triangles>
+// Render Model to Image of the 10k sphere at image_side x image_side: factor 1 straight into
+// the image, otherwise oversampled by factor and averaged, both options on.
+template <int factor>
+void BM_RenderToImage(benchmark::State& state) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path();
+  init_file_manager(folder.string(), folder.string());
+  discard_tile_pool();
+  const int32_t tiles_across = (image_side + tile_side - 1) / tile_side;
+  heap_budget_set(heap_bytes_in_use() + Size(tiles_across * tiles_across + 40) * tile_buffer_bytes + 200'000'000);
+  init_tile_pool();
+  scene_record* scene = new_sphere_scene(10000, true);
+  image_record* image = new_image(image_side, image_side, nullptr);
+  for (auto _ : state) {
+    const bool rendered = factor == 1 ? render_scene_into_image(image) : render_scene_oversampled(image, factor, 1, 1);
+    if (!rendered) state.SkipWithError("the render failed");
+  }
+  dispose_image_record(image);
+  dispose_sphere_scene(scene);
+  discard_tile_pool();
+}
+
+template <int triangles, int width, int height>
 void BM_OSMesaView(benchmark::State& state) {
   const std::vector<triangle_record> mesh = sphere_mesh(rings_for(triangles));
   std::vector<float> corners, normals;
@@ -91,15 +77,15 @@ void BM_OSMesaView(benchmark::State& state) {
       normals.insert(normals.end(), {t.vertex_normal[k].x, t.vertex_normal[k].y, t.vertex_normal[k].z});
     }
   OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
-  std::vector<uint8_t> frame(size_t(view_width) * view_height * 4);
-  if (!context || !OSMesaMakeCurrent(context, frame.data(), GL_UNSIGNED_BYTE, view_width, view_height)) {
+  std::vector<uint8_t> frame(4 * size_t{width} * size_t{height});
+  if (!context || !OSMesaMakeCurrent(context, frame.data(), GL_UNSIGNED_BYTE, width, height)) {
     state.SkipWithError("no OSMesa context");
     return;
   }
-  glViewport(0, 0, view_width, view_height);
+  glViewport(0, 0, width, height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  const double half_height = 1.1 * view_height / view_width;
+  const double half_height = 1.1 * double(height) / width;
   glOrtho(-1.1, 1.1, -half_height, half_height, -10, 10);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
@@ -129,6 +115,15 @@ void BM_OSMesaView(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK_TEMPLATE(BM_RenderView, 10000)->Name("render_view_10k/tarnwick")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_OSMesaView, 10000)->Name("render_view_10k/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_OSMesaView, 10000, sphere_view_width, sphere_view_height)
+    ->Name("render_view_10k/reference")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_RenderView, 100000)->Name("render_view_100k/tarnwick")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_OSMesaView, 100000)->Name("render_view_100k/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_OSMesaView, 100000, sphere_view_width, sphere_view_height)
+    ->Name("render_view_100k/reference")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RenderToImage, 1)->Name("render_to_image_2000/straight")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RenderToImage, 4)->Name("render_to_image_2000/factor_4")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_OSMesaView, 10000, image_side, image_side)
+    ->Name("render_to_image_2000/reference")
+    ->Unit(benchmark::kMillisecond);

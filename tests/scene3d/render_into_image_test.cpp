@@ -1,7 +1,11 @@
 // Rendering a model into an image: the model where it stands and the background around it, the
-// same picture whatever the bands, the scene as it was afterwards, and the oversampled blocks.
+// same picture whatever the bands, the scene as it was afterwards, Command-period in mid-render,
+// and the oversampled blocks.
 #include "scene3d/render/render_into_image.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 #include "imagestore/image/image_record.h"
@@ -9,8 +13,11 @@
 #include "scene3d/primitives/primitive_models.h"
 #include "scene3d/render/render_hooks.h"
 #include "scene3d/render/shading_tables.h"
+#include "shell/progress.h"
 #include "tests/scene3d/primitives_fixture.h"
 #include "tests/scene3d/tile_pool_scope.h"
+#include "toolbox/events/events.h"
+#include "toolbox/host/headless.h"
 
 namespace {
 
@@ -77,6 +84,38 @@ TEST_F(RenderIntoImage, BandsOfAnySizeMakeTheSamePicture) {
   ASSERT_TRUE(render_scene_into_image(banded));
   EXPECT_EQ(pixels_of(banded), pixels_of(whole));
   EXPECT_EQ(current_scene()->pixel_width, 10);
+}
+
+TEST_F(RenderIntoImage, CommandPeriodStopsTheRenderKeepingTheRowsWrittenAndTheView) {
+  image_record* whole = make_image(200, 200);
+  ASSERT_TRUE(render_scene_into_image(whole));
+  const std::vector<uint32_t> rendered = pixels_of(whole);
+  image_record* stopped = make_image(200, 200);
+  const std::vector<uint32_t> blank = pixels_of(stopped);
+  const auto before = std::make_unique<scene_record>(*current_scene());
+
+  host_set(headless_host());
+  host_input input = {};
+  input.kind = host_input_kind::key_down;
+  input.character = '.';
+  input.key_code = 47;
+  input.modifiers = cmdKey;
+  headless_push_input(input);
+  EXPECT_FALSE(render_scene_into_image(stopped));
+  host_set(nullptr);
+  events_reset();
+
+  // A 100 x 100 view holds bands of 47 rows of a 202-pixel render row: the first band stays.
+  const std::vector<uint32_t> after = pixels_of(stopped);
+  const size_t kept = 47 * 200;
+  EXPECT_TRUE(std::equal(after.begin(), after.begin() + kept, rendered.begin()));
+  EXPECT_TRUE(std::equal(after.begin() + kept, after.end(), blank.begin() + kept));
+  const scene_record* scene = current_scene();
+  EXPECT_EQ(scene->pixel_width, before->pixel_width);
+  EXPECT_EQ(scene->pixel_height, before->pixel_height);
+  EXPECT_EQ(scene->view_pixels, before->view_pixels);
+  EXPECT_EQ(std::memcmp(&scene->camera, &before->camera, sizeof(camera_record)), 0);
+  EXPECT_EQ(progress.cancelled, 0);
 }
 
 TEST_F(RenderIntoImage, ABackgroundImageThatCannotBeReadGivesTheBackgroundColour) {

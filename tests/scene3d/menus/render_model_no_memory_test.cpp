@@ -1,4 +1,5 @@
-// Render Model to Image when the new document cannot be made: message 11 and nothing else.
+// Render Model to Image when the new document cannot be made: message 11 and nothing else, and
+// the new-item counter used up all the same.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,6 +12,7 @@
 #include "imagestore/windows/document_windows.h"
 #include "scene3d/windows/model_windows.h"
 #include "shell/messages.h"
+#include "shell/new_items.h"
 #include "tests/imagestore/document_windows_fixture.h"
 
 namespace {
@@ -35,6 +37,7 @@ TEST_F(DocumentWindowsTest, RenderingAModelWithNoRoomForTheImageSaysSo) {
   set_message_presenter(&presenter);
   alerts_quiet = false;
   const Size budget = heap_budget();
+  const int16_t counter = new_item_counter;
   heap_budget_set(heap_bytes_in_use() + 64);
   render_model_to_image(100, 100, 0, 0);
   heap_budget_set(budget);
@@ -42,6 +45,7 @@ TEST_F(DocumentWindowsTest, RenderingAModelWithNoRoomForTheImageSaysSo) {
   alerts_quiet = true;
   EXPECT_EQ(shown_messages(), std::vector<int16_t>{no_memory_message});
   EXPECT_EQ(current_document, nullptr);
+  EXPECT_EQ(new_item_counter, counter + 1);  // the name was taken even so
   while (close_model_window()) {
   }
   scene_hooks = {};

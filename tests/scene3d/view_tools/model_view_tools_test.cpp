@@ -15,6 +15,7 @@
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/view_tools/model_view_tools.h"
+#include "scene3d/wireframe/wireframe_preview.h"
 #include "scene3d/windows/model_windows.h"
 #include "shell/resource_ids.h"
 #include "tests/imagestore/document_windows_fixture.h"
@@ -123,6 +124,20 @@ TEST_F(ModelViewToolsTest, PanningMovesTheEyeAgainstTheMouseAndRestoresTheRender
   EXPECT_EQ(scene->render_mode, render_outlined);
   // The sphere moved right by ten pixels with the view.
   EXPECT_NE(scene->view_pixels[60 * 160 + 80 + 10].object, 0);
+}
+
+TEST_F(ModelViewToolsTest, TheWireframeModesPanWithAPreviewAndRenderInFullAfterTheRelease) {
+  for (int16_t mode = 1; mode <= 4; ++mode) {
+    SCOPED_TRACE(mode);
+    scene_record* scene = new_sphere();
+    const vec3 eye = scene->camera.eye, step = scene->camera.column_step;
+    model_preferences.drag_draw_mode = mode;
+    drag(grabber_tool, at(50, 50), {at(55, 50), at(60, 50)});
+    expect_near(scene->camera.eye, eye - 10.0f * step);
+    EXPECT_EQ(wireframe_preview_pixels(), nullptr);
+    EXPECT_NE(scene->view_pixels[60 * 160 + 80 + 10].object, 0);
+    close_model_window();
+  }
 }
 
 TEST_F(ModelViewToolsTest, ATrackballDragOutsideTheSilhouetteTurnsAboutTheViewDirection) {
