@@ -55,14 +55,25 @@ constexpr std::array<uint8_t, 92> help_index() {
   return index;
 }
 
-void add_listed(ring_node* list, uint8_t category, uint16_t code, uint8_t item, uint16_t value) {
+formula_word named_word(uint8_t category, uint16_t code, uint8_t item, uint16_t value) {
   formula_word word = {};
   word.category = category;
   word.code = code;
   word.value = value;
   GetIndString(word.name, formula_string_list, item);
   if (word.name[0] > 31) word.name[0] = 31;
-  append_formula_word(list, word);
+  return word;
+}
+
+void add_listed(ring_node* list, uint8_t category, uint16_t code, uint8_t item, uint16_t value) {
+  append_formula_word(list, named_word(category, code, item, value));
+}
+
+template <size_t n>
+const listed_word* find_listed(const listed_word (&words)[n], uint16_t code) {
+  for (const listed_word& w : words)
+    if (w.code == code) return &w;
+  return nullptr;
 }
 
 template <size_t n>
@@ -99,6 +110,30 @@ void register_formula_words() {
   for (uint8_t i = 0; i < variable_count; ++i)
     add_listed(&formula_word_lists[formula_variables], formula_variables, code_variable,
                uint8_t(first_variable_item + i), 0);
+}
+
+bool listed_formula_word(uint16_t code, uint16_t value, formula_word* word) {
+  if (code == code_end) {
+    *word = {};
+    word->category = formula_operators;
+    return true;
+  }
+  if (code == code_variable) {
+    if (value >= variable_count) return false;
+    *word = named_word(formula_variables, code, uint8_t(first_variable_item + value), 0);
+    return true;
+  }
+  if (code == code_constant) {
+    for (const named_constant& c : constants)
+      if (c.value == value) return *word = named_word(formula_constants, code, c.item, value), true;
+    return false;
+  }
+  const uint8_t categories[] = {formula_channels, formula_operators, formula_functions};
+  const listed_word* found[] = {find_listed(channel_words, code), find_listed(operator_words, code),
+                                find_listed(function_words, code)};
+  for (int i = 0; i < 3; ++i)
+    if (found[i] != nullptr) return *word = named_word(categories[i], code, found[i]->item, 0), true;
+  return false;
 }
 
 void dispose_formula_word_lists() {

@@ -100,6 +100,10 @@ extern ring_node formula_word_lists[formula_category_count];
 // Fills the five lists from the tables, named from string list 13; any earlier words are freed.
 // A word that cannot be allocated is left out.
 void register_formula_words();
+// The word a list offers for the code, named from string list 13: for a named constant (code 6)
+// the one of that value, for a variable (code 5) the value-th variable word (0 to 8); code 0 gives
+// the end word. False for a code no list offers.
+bool listed_formula_word(uint16_t code, uint16_t value, formula_word* word);
 void dispose_formula_word_lists();
 
 // --- Rings of words.
