@@ -281,6 +281,8 @@ void formula_error(int16_t item) {
   ++formula_messages.error_count;
   if (formula_messages.first_error == 0) formula_messages.first_error = item;
   if (formula_messages.draw && formula_messages.dialog != nullptr) {
+    // Later messages of a compile mostly follow from the first and would be drawn over it.
+    if (formula_messages.error_count > 1) return;
     GrafPtr saved;
     GetPort(&saved);
     SetPort(formula_messages.dialog);

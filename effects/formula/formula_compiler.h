@@ -61,8 +61,8 @@ enum formula_message : int16_t {
   message_formula_too_long = 33,
 };
 
-// Where messages go: drawn under the formula line while the dialog has said where it is,
-// otherwise in caution alert 6. The compiler keeps the x position of the word it reads.
+// Where messages go: drawn under the formula line while the dialog has said where it is (the
+// first message of a compile, at the word being read), otherwise in caution alert 6.
 struct formula_message_place {
   WindowPtr dialog;     // none: messages are alerts
   Rect line;            // the formula line's rectangle in the dialog
