@@ -485,12 +485,6 @@ bool try_formula() {
 
 }  // namespace
 
-DialogPtr formula_dialog_window() { return ui.dialog; }
-
-void redraw_formula_line() {
-  if (ui.dialog != nullptr) draw_formula_line_now();
-}
-
 void check_formula_line() {
   if (ui.dialog == nullptr) return;
   SetPort(ui.dialog);
@@ -538,7 +532,7 @@ void load_stored_formula(ConstStr255Param name) {
   reset_formula_history_position();
   load_stored_formula_words(name, &edited_formula);
   deselect_formula_words(&edited_formula);
-  redraw_formula_line();
+  if (ui.dialog != nullptr) draw_formula_line_now();
 }
 
 bool formula_dialog() {

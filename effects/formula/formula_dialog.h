@@ -10,10 +10,6 @@
 // word after the formula's last word.
 bool formula_dialog();
 
-// The open dialog, or none.
-DialogPtr formula_dialog_window();
-void redraw_formula_line();
-
 // Replaces the formula being edited by the stored formula of the name (the one edited goes to
 // the history); nothing when there is none of that name.
 void load_stored_formula(ConstStr255Param name);
