@@ -39,3 +39,9 @@ void magick_mean(_Image* image, int32_t radius) {
 void magick_equalize(_Image* image) { EqualizeImage(image); }
 
 void magick_modulate(_Image* image, const char* percentages) { ModulateImage(image, percentages); }
+
+void magick_fx_red(_Image* image, const char* expression) {
+  ExceptionInfo* exception = AcquireExceptionInfo();
+  if (Image* computed = FxImageChannel(image, RedChannel, expression, exception)) DestroyImage(computed);
+  DestroyExceptionInfo(exception);
+}

@@ -21,3 +21,5 @@ void magick_mean(_Image* image, int32_t radius);
 void magick_equalize(_Image* image);
 // Brightness, saturation and hue as percentages of their values now (100 keeps them).
 void magick_modulate(_Image* image, const char* percentages);
+// The red channel computed from the fx expression, into a new image that is then let go.
+void magick_fx_red(_Image* image, const char* expression);

@@ -15,6 +15,7 @@
 
 #include <jpeglib.h>
 
+#include "effects/formula/formula_storage.h"
 #include "fileformats/document_files.h"
 #include "fileformats/file_type_table.h"
 #include "fileformats/preview_pictures.h"
@@ -448,6 +449,45 @@ void write_texts() {
     put("tokenizer", "text" + std::to_string(i) + ".txt", texts[i], std::strlen(texts[i]));
 }
 
+// Stored formulas as the formula command writes them: those the preferences file ships with, and
+// one built here with a row lookup, nested groups, the image below and a variable.
+void put_formula(const std::string& name, Handle data) {
+  flip_resource(0, swap_type_index(stored_formula_type), GetHandleSize(data), *data);
+  put("formula", name, *data, size_t(GetHandleSize(data)));
+}
+
+void write_formulas() {
+  Str255 file_name;
+  GetIndString(file_name, 3, 8);
+  const short preferences =
+      open_resource_file_at(TARNWICK_BINARY_DIR "/" + std::string(reinterpret_cast<char*>(file_name + 1), file_name[0]),
+                            fsRdPerm);
+  if (preferences != -1) {
+    for (short i = 1; i <= Count1Resources(stored_formula_type); ++i) {
+      Handle data = Get1IndResource(stored_formula_type, i);
+      if (data == nullptr) continue;
+      DetachResource(data);
+      put_formula("stored" + std::to_string(i) + ".qjcm", data);
+      DisposeHandle(data);
+    }
+    CloseResFile(preferences);
+  }
+  const uint16_t words[][2] = {{16, 0}, {7, 0}, {83, 0}, {3, 0}, {17, 0}, {2, 0}, {64, 0}, {10, 0}, {3, 0},
+                               {88, 0}, {8, 0}, {6, 2048}, {4, 0}, {4, 0}, {1, 0}, {30, 0}, {12, 0}, {89, 0},
+                               {1, 0}, {5, 0}, {7, 0}, {68, 0}, {3, 0}, {87, 0}, {2, 0}, {6, 4096}, {4, 0}};
+  ring_node formula;
+  ring_init(&formula);
+  for (const auto& w : words) {
+    formula_word word = {};
+    if (listed_formula_word(w[0], w[1], &word)) append_formula_word(&formula, word);
+  }
+  if (Handle data = stored_formula_data(&formula)) {
+    put_formula("built.qjcm", data);
+    DisposeHandle(data);
+  }
+  dispose_formula_words(&formula);
+}
+
 int16_t print_message(int16_t n) {
   std::fprintf(stderr, "make_fuzz_seeds: message %d\n", n);
   return 1;
@@ -486,6 +526,7 @@ int main(int argc, char** argv) {
   write_tiff_files();
   write_jpeg_files();
   write_texts();
+  write_formulas();
   for (const image_file_seed& seed : image_file_seeds()) put(seed.target, seed.name, seed.bytes);
   fs::remove_all(work);
   return 0;

@@ -1,13 +1,14 @@
 // make_preferences FOLDER: makes the preferences file that ships in the program's folder, under
 // the name that TARNWICK.RSR (in the same folder) gives it, holding the settings a first start
 // would make: the preferences record, the shape defaults, no saved folders and the undo depth,
-// and the gradations it holds as the first gradation library.
+// the gradations it holds as the first gradation library, and a few stored formulas.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "shell/preferences.h"
 #include "shell/saved_folders.h"
+#include "tools/make_preferences/default_formulas.h"
 #include "tools/make_preferences/default_gradations.h"
 #include "toolbox/files.h"
 #include "toolbox/resources.h"
@@ -36,6 +37,7 @@ bool make_preferences(const std::string& folder) {
   load_shape_preferences(preferences_file);
   write_saved_folders(preferences_file);
   if (!write_default_gradations(preferences_file)) return fail("cannot write the default gradations");
+  if (!write_default_formulas(preferences_file)) return fail("cannot write the default formulas");
   CloseResFile(preferences_file);
   if (ResError() != noErr) return fail("cannot write the preferences file");
   CloseResFile(program_resources);
