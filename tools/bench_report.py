@@ -29,11 +29,16 @@ def run(program, extra):
         return None, f"printed no benchmark results ({e})"
 
 
+# What Google Benchmark appends to a name for the way it was run, not for what it measured.
+RUN_OPTIONS = ("iterations:", "repeats:", "min_time:", "threads:", "manual_time", "real_time", "process_time")
+
+
 def key(name):
-    """(family, variant, arguments) of a benchmark's name."""
-    family, _, rest = name.partition("/")
-    variant, _, arguments = rest.partition("/")
-    return family, variant, arguments
+    """(family, variant, arguments) of a benchmark's name, without its run options."""
+    parts = [p for p in name.split("/") if not p.startswith(RUN_OPTIONS)]
+    family = parts[0]
+    variant = parts[1] if len(parts) > 1 else ""
+    return family, variant, "/".join(parts[2:])
 
 
 def report(program, benchmarks, out):

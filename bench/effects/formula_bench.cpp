@@ -2,6 +2,7 @@
 // beside MagickCore's fx evaluator computing the same expressions into the red channel.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -89,13 +90,22 @@ void run_words(benchmark::State& state, const std::vector<uint16_t>& codes, int1
   state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
 
+// fx interprets its expression at every pixel, hundreds of times slower than the engine: it runs
+// over a 512 x 512 corner, and its time is scaled to the whole image (the work is per pixel).
+constexpr int32_t fx_side = 512;
+
 void run_fx(benchmark::State& state, const char* expression) {
   start_magick();
-  std::vector<uint32_t> pixels(size_t(side) * side);
-  for (int32_t y = 0; y < side; ++y)
-    for (int32_t x = 0; x < side; ++x) pixels[size_t(y) * side + x] = formula_pixel(x, y);
-  _Image* image = magick_image(pixels, side, side);
-  for (auto _ : state) magick_fx_red(image, expression);
+  std::vector<uint32_t> pixels(size_t(fx_side) * fx_side);
+  for (int32_t y = 0; y < fx_side; ++y)
+    for (int32_t x = 0; x < fx_side; ++x) pixels[size_t(y) * fx_side + x] = formula_pixel(x, y);
+  _Image* image = magick_image(pixels, fx_side, fx_side);
+  constexpr double scale = double(side) * side / (double(fx_side) * fx_side);
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    magick_fx_red(image, expression);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * scale);
+  }
   free_magick_image(image);
   state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
@@ -110,8 +120,8 @@ void BM_formula_30_reference(benchmark::State& state) { run_fx(state, thirty_fx.
 }  // namespace
 
 BENCHMARK(BM_formula_3)->Name("Formula3/engine")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_formula_3_reference)->Name("Formula3/reference")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_formula_3_reference)->Name("Formula3/reference")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_formula_10)->Name("Formula10/engine")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_formula_10_reference)->Name("Formula10/reference")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_formula_10_reference)->Name("Formula10/reference")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_formula_30)->Name("Formula30/engine")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_formula_30_reference)->Name("Formula30/reference")->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_formula_30_reference)->Name("Formula30/reference")->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
