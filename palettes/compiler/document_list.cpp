@@ -32,18 +32,16 @@ std::vector<listed_document> listed_documents(const std::string& list_folder) {
   return documents;
 }
 
-bool compile_palettes(std::string* failed) {
-  // Both stay set: the program quits after a compile.
+bool choose_document_list(std::vector<listed_document>* documents) {
   window_titles_frozen = true;
   frisket_palette_busy = 1;
   char name[256];
   int16_t volume = 0;
-  failed->clear();
   if (read_text_file(name, &volume, list_prompt) != text_loaded) return false;
   std::string folder;
   const unsigned char here[1] = {0};
   resolve_file_path(volume, 0, here, &folder);
-  const std::vector<listed_document> documents = listed_documents(folder);
+  *documents = listed_documents(folder);
   free_text_file();
-  return compile_document_list(documents, failed);
+  return true;
 }

@@ -200,21 +200,25 @@ bool compile_palette_file(image_record* document) {
   return !compiler.document_failed;
 }
 
-bool compile_listed_file(const listed_document& listed) {
+bool compile_listed_file(const listed_document& listed, bool with_window) {
   short folder = 0;
   OSType type = 0;
   Str255 file_name;
   if (!file_reference_of_path(listed.path, &folder, &type, file_name)) return false;
   file_spec_record spec{folder, 0, {}};
   std::memcpy(spec.name, file_name, size_t(file_name[0]) + 1);
-  image_record* document = scene_hooks.open_image_file(spec, true, false);
+  image_record* document = scene_hooks.open_image_file(spec, with_window, false);
   if (document == nullptr) return false;
   Str255 document_name;
   document_name[0] = uint8_t(std::min<size_t>(listed.document_name.size(), 63));
   std::memcpy(document_name + 1, listed.document_name.data(), document_name[0]);
   set_name(document->file_name, document_name);
-  update_floater_controls(1);
+  if (with_window) update_floater_controls(1);
   const bool compiled = compile_palette_file(document);
+  if (!with_window) {
+    dispose_image_record(document);
+    return compiled;
+  }
   // The document was only read: it closes without the question of a Close.
   const bool quiet = alerts_quiet;
   alerts_quiet = true;
@@ -223,11 +227,11 @@ bool compile_listed_file(const listed_document& listed) {
   return compiled;
 }
 
-bool compile_document_list(const std::vector<listed_document>& documents, std::string* failed) {
+bool compile_document_list(const std::vector<listed_document>& documents, bool with_windows, std::string* failed) {
   unbound_slider_count = 0;
   unbound_popup_count = 0;
   for (const listed_document& document : documents) {
-    if (compile_listed_file(document)) continue;
+    if (compile_listed_file(document, with_windows)) continue;
     *failed = document.document_name;
     return false;
   }

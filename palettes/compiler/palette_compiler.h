@@ -25,18 +25,20 @@ struct listed_document {
 // The lines of the loaded text file (shell/text_file.h), for a list file in that folder.
 std::vector<listed_document> listed_documents(const std::string& list_folder);
 
-// Opens, compiles and closes each listed document in order, stopping at the first that fails
+// Opens, compiles and closes each listed document in order (with_windows: as the program
+// opens documents), stopping at the first that fails
 // (it could not be opened, its name or header was refused, or memory ran short); the failed
 // document's name in *failed. Shows alert 1003 when sliders or pop-ups stayed unbound.
-bool compile_document_list(const std::vector<listed_document>& documents, std::string* failed);
+bool compile_document_list(const std::vector<listed_document>& documents, bool with_windows, std::string* failed);
 
-// The developer's compile: asks for the list file ("choose file list") and compiles it. False
-// when the list was cancelled or could not be read, or a document failed (named in *failed).
-bool compile_palettes(std::string* failed);
+// Asks for the list file ("choose file list") and reads its documents; false when the dialog
+// was cancelled or the file could not be read. Window titles and palette refreshes stay frozen
+// from here on: the program quits after the compile.
+bool choose_document_list(std::vector<listed_document>* documents);
 
-// One listed file: opened as a document with a window, renamed to the document name, compiled
-// and closed; false when it cannot be opened or its compile failed.
-bool compile_listed_file(const listed_document& document);
+// One listed file: opened as a document (with a window, or read alone for a tool), renamed to
+// the document name, compiled and closed; false when it cannot be opened or its compile failed.
+bool compile_listed_file(const listed_document& document, bool with_window);
 // One open artwork document; false when it was refused or memory ran short.
 bool compile_palette_file(image_record* document);
 

@@ -30,6 +30,13 @@ bool commit_compiled_palettes(short resource_file) {
   return true;
 }
 
+bool rebuild_palette_resources(const std::vector<listed_document>& documents, bool with_windows,
+                               short resource_file, std::string* failed) {
+  begin_palette_rebuild();
+  failed->clear();
+  return compile_document_list(documents, with_windows, failed) && commit_compiled_palettes(resource_file);
+}
+
 void report_rebuild_failure(const std::string& failed) {
   char text[256];
   if (failed.empty())
@@ -41,11 +48,10 @@ void report_rebuild_failure(const std::string& failed) {
 }
 
 void rebuild_palettes_and_quit() {
-  begin_palette_rebuild();
+  std::vector<listed_document> documents;
   std::string failed;
-  const bool compiled = compile_palettes(&failed);
-  if (!compiled && !failed.empty()) report_rebuild_failure(failed);
-  if (compiled && !commit_compiled_palettes(app_resource_file)) report_rebuild_failure({});
+  if (choose_document_list(&documents) && !rebuild_palette_resources(documents, true, app_resource_file, &failed))
+    report_rebuild_failure(failed);
   close_tile_scratch_file();
   ExitToShell();
 }

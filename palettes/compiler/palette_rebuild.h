@@ -13,6 +13,11 @@
 void begin_palette_rebuild();
 // Packs the palettes compiled and commits them to the resource file; false after the message.
 bool commit_compiled_palettes(short resource_file);
+// The whole rebuild from a list: the palettes in memory freed, every listed document compiled,
+// the palettes packed and committed to the resource file. False, with the file unchanged, when a
+// document failed (named in *failed) or the packing failed (*failed empty).
+bool rebuild_palette_resources(const std::vector<listed_document>& documents, bool with_windows,
+                               short resource_file, std::string* failed);
 // The message of a rebuild that changed nothing, naming the document that failed (none: the
 // packing failed, and said why).
 void report_rebuild_failure(const std::string& failed);
