@@ -33,7 +33,6 @@ class PaletteCompile : public PaletteBuild {
     reset_compiler_state();
     for (const button_piece_entry& entry : button_piece_table)
       if (button_pieces.*entry.piece) DisposeHandle(button_pieces.*entry.piece);
-    if (button_pieces.narrow_slider) DisposeHandle(button_pieces.narrow_slider);
     PaletteBuild::TearDown();
   }
 
