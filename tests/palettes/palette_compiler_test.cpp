@@ -1,7 +1,10 @@
 // The palette compiler end to end in memory: a Main page and a state page with radio icons in an
 // "rb" group, a slider with its body, texts, a push button from captured pieces, a two-state
 // set and a drawer, compiled, packed into the scratch file and built again by the palette build.
+#include "palettes/palette_repaint.h"
 #include "tests/palettes/palette_compiler_fixture.h"
+#include "toolbox/host/screen_ppm.h"
+#include "toolbox/screen.h"
 
 namespace {
 
@@ -164,6 +167,31 @@ TEST_F(PaletteCompiler, PackedPalettesBuildTheSameRecords) {
   // The pieces went into the file with the palettes.
   UseResFile(scratch_file());
   EXPECT_NE(Get1Resource(button_piece_type, button_piece_table[0].id), nullptr);
+}
+
+// Built from the packed resources and drawn: the icons, the chosen icon's frame, the toggle's
+// off picture and the tinted push button show where their items were.
+TEST_F(PaletteCompiler, TheBuiltPaletteDraws) {
+  make_tools();
+  layout({{3, 0, 0, 1, 0, {40, 40, 0, 0}}});
+  ASSERT_TRUE(pack_and_build());
+  palette_record* tools = palette(3);
+  ASSERT_NE(tools, nullptr);
+  ShowHide(tools->window, true);
+  const Rect whole = tools->window->portRect;
+  repaint_palette_rect(tools, &whole);
+  const Rect content = (**reinterpret_cast<WindowPeek>(tools->window)->contRgn).rgnBBox;
+  auto pixel = [&](int v, int h) {
+    return the_screen().pixels[(content.top + v) * (the_screen().row_bytes / 4) + content.left + h] & 0xFFFFFF;
+  };
+  EXPECT_EQ(pixel(16, 16), red);
+  EXPECT_EQ(pixel(16, 44), green);
+  EXPECT_EQ(pixel(16, 72), blue);
+  EXPECT_NE(pixel(3, 44), pixel(3, 16));  // the chosen icon's frame
+  EXPECT_EQ(pixel(90, 80), red);
+  const uint32_t face = pixel(84, 10);
+  EXPECT_GT(face >> 16, (face >> 8) & 0xFF);
+  write_screen_ppm((std::string(TARNWICK_BINARY_DIR) + "/compiled_palette.ppm").c_str());
 }
 
 // Compiling a Main document again replaces the objects of the palette's own page and keeps its
