@@ -45,3 +45,9 @@ bool choose_document_list(std::vector<listed_document>* documents) {
   free_text_file();
   return true;
 }
+
+bool compile_palettes(std::string* failed) {
+  failed->clear();
+  std::vector<listed_document> documents;
+  return choose_document_list(&documents) && compile_document_list(documents, true, failed);
+}

@@ -35,6 +35,9 @@ bool compile_document_list(const std::vector<listed_document>& documents, bool w
 // was cancelled or the file could not be read. Window titles and palette refreshes stay frozen
 // from here on: the program quits after the compile.
 bool choose_document_list(std::vector<listed_document>* documents);
+// The developer's compile: the list chosen, then every document it names compiled with its
+// window. False when the list was cancelled or unreadable (*failed empty) or a document failed.
+bool compile_palettes(std::string* failed);
 
 // One listed file: opened as a document (with a window, or read alone for a tool), renamed to
 // the document name, compiled and closed; false when it cannot be opened or its compile failed.

@@ -48,10 +48,13 @@ void report_rebuild_failure(const std::string& failed) {
 }
 
 void rebuild_palettes_and_quit() {
-  std::vector<listed_document> documents;
+  begin_palette_rebuild();
   std::string failed;
-  if (choose_document_list(&documents) && !rebuild_palette_resources(documents, true, app_resource_file, &failed))
+  if (compile_palettes(&failed)) {
+    if (!commit_compiled_palettes(app_resource_file)) report_rebuild_failure(failed);
+  } else if (!failed.empty()) {
     report_rebuild_failure(failed);
+  }
   close_tile_scratch_file();
   ExitToShell();
 }

@@ -23,5 +23,6 @@ bool rebuild_palette_resources(const std::vector<listed_document>& documents, bo
 void report_rebuild_failure(const std::string& failed);
 
 // The developer's "A": frees the palettes, compiles the list chosen, commits the palettes to the
-// program's resource file, closes the tile scratch file and quits.
+// program's resource file, closes the tile scratch file and quits. A cancelled list changes
+// nothing in the file.
 void rebuild_palettes_and_quit();
