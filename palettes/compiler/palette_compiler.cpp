@@ -69,7 +69,7 @@ void close_group(const cruiser* group) {
   if (note[1] == 'd' && note[2] == 'r') compiler.drawer = nullptr;
 }
 
-WindowPtr new_palette_window(palette_record* palette) {
+WindowPtr open_compiled_palette_window(palette_record* palette) {
   Rect place = {int16_t(60 + 24 * palette->number), int16_t(60 + 24 * palette->number), 0, 0};
   get_layout_palette_place(palette->number, &place);
   const Rect bounds = {place.top, place.left, int16_t(place.top + palette->open_height),
@@ -87,7 +87,7 @@ palette_record* new_palette_record(ConstStr255Param name, image_record* document
   palette->width = document->width;
   palette->open_height = document->height;
   palette->closed_height = closed_size;
-  palette->window = new_palette_window(palette);
+  palette->window = open_compiled_palette_window(palette);
   palette_window_object* object = palette->window ? attach_palette_window_object(palette) : nullptr;
   if (object == nullptr) {
     if (palette->window != nullptr) DisposeWindow(palette->window);

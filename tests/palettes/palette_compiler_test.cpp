@@ -225,6 +225,35 @@ TEST_F(PaletteCompiler, OnlyALowerCaseGroupNoteClosesItsGroup) {
   EXPECT_EQ(compiler.group, group);
 }
 
+// A drawer defined in a page's document is that page's drawer, entered by its number; a second
+// "DR" replaces the first. A radio group with "TEAR_OFF" follows the zoom, and the drawer
+// records the group opened in it.
+TEST_F(PaletteCompiler, DrawersBelongToTheirPage) {
+  image_record* main = document("Box.Main", 120, 60, "PALETTE 2");
+  item(main, "text", {0, 0, 10, 40}, 0, "O 1 NR TX");
+  image_record* page = document("Box.Inks", 120, 60, "PALETTE 2 STATE 3");
+  item(page, "first", {0, 0, 4, 4}, 0, "DR 4 STATE 3 FRONT 2 MAXROWS 1 PITCH 30 LIBRARY 9 TEAROFF");
+  cruiser* second = group(page, "second", "dr 5 STATE 3 FRONT 4 MAXROWS 3 PITCH 36");
+  cruiser* front = group(second, "front", "rb rcp 7 TEAR_OFF");
+  item(front, "ink", {10, 10, 30, 30}, red, "O 3 R UR");
+  EXPECT_TRUE(compile_alone(main).empty());
+  EXPECT_TRUE(compile_alone(page).empty());
+  palette_record* box = table_entry(palette_tables.palette_by_number, 2);
+  state_record* inks = find_palette_state(box, 3);
+  ASSERT_NE(inks, nullptr);
+  EXPECT_EQ(box->drawer, nullptr);
+  EXPECT_EQ(table_entry(palette_tables.drawer_by_number, 4), nullptr);
+  drawer_record* drawer = table_entry(palette_tables.drawer_by_number, 5);
+  ASSERT_EQ(inks->drawer, drawer);
+  EXPECT_EQ(inks->drawer_flag, 1);
+  EXPECT_EQ(drawer->height, 3 * 36 + 40);
+  radio_group_record* group = table_entry(palette_tables.radio_group_by_number, 7);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->flags, radio_group_follows_zoom | 1);
+  EXPECT_EQ(drawer->front_group, group);
+  EXPECT_EQ(compiler.drawer, nullptr);  // "dr" closed it
+}
+
 // Held dependences: an indicator and an outline given before their object join it when it is
 // made; a newer one of the same word replaces the older.
 TEST_F(PaletteCompiler, DependencesGivenBeforeTheirObject) {
