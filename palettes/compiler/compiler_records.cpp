@@ -144,6 +144,8 @@ void dispose_palette_object(palette_object* object) {
   if (object->kind == kind_scroll_bar && object->scroll_bar.native != nullptr) DisposeControl(object->scroll_bar.native);
   if (object->kind == kind_popup) dispose_dialog_popup(&object->popup.popup);
   free_object_pictures(object);
+  drawer_record* drawer = object->state ? object->state->drawer : object->palette ? object->palette->drawer : nullptr;
+  if (drawer != nullptr && drawer->open_button == object) drawer->open_button = nullptr;
   if (compiler.last_object == object) compiler.last_object = nullptr;
   DisposePtr(Ptr(object));
 }
