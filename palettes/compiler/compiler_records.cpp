@@ -162,6 +162,7 @@ void dispose_state_record(state_record* state) {
 void dispose_palette(palette_record* palette) {
   for_each_record<state_record>(palette->states, dispose_state_record);
   dispose_drawer(palette->drawer);
+  palette->drawer = nullptr;
   dispose_radio_groups(palette->radio_groups);
   dispose_objects(palette->objects);
   if (palette->window != nullptr) {
