@@ -37,22 +37,27 @@ void refresh_palette_controls() {
   for (int16_t n : {57, 58, 59, 60, 13, 61, 15, 62}) disable_push_button(n, false);
 }
 
-int16_t control_number_of(const palette_object* object) {
+int16_t* control_number_field(palette_object* object) {
   switch (object->kind) {
-    case kind_masked_24_bit: return object->masked_24_bit.control;
-    case kind_two_state_button: return object->two_state_button.control;
-    case kind_rect_program: return object->rect_program.control;
-    case kind_slider: return object->slider.control;
-    case kind_popup: return object->popup.control;
-    case kind_text: return object->text.control;
-    case kind_push_button: return object->push_button.control;
-    case kind_mini_button: return object->mini_button.control;
-    case kind_quickdraw_rect: return object->quickdraw_rect.control;
-    case kind_scroll_bar: return object->scroll_bar.control;
-    case kind_narrow_slider: return object->narrow_slider.control;
-    case kind_check_box: return object->check_box.control;
-    default: return -1;
+    case kind_masked_24_bit: return &object->masked_24_bit.control;
+    case kind_two_state_button: return &object->two_state_button.control;
+    case kind_rect_program: return &object->rect_program.control;
+    case kind_slider: return &object->slider.control;
+    case kind_popup: return &object->popup.control;
+    case kind_text: return &object->text.control;
+    case kind_push_button: return &object->push_button.control;
+    case kind_mini_button: return &object->mini_button.control;
+    case kind_quickdraw_rect: return &object->quickdraw_rect.control;
+    case kind_scroll_bar: return &object->scroll_bar.control;
+    case kind_narrow_slider: return &object->narrow_slider.control;
+    case kind_check_box: return &object->check_box.control;
+    default: return nullptr;
   }
+}
+
+int16_t control_number_of(const palette_object* object) {
+  const int16_t* field = control_number_field(const_cast<palette_object*>(object));
+  return field != nullptr ? *field : -1;
 }
 
 instance_table instance_table_of(int16_t kind) {

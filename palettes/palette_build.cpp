@@ -219,44 +219,6 @@ bool load_rect_program_picture(palette_object* object) {
   return picture.pic != nullptr;
 }
 
-bool make_palette_slider(palette_object* object, palette_record* palette) {
-  slider_part& part = object->slider;
-  Rect track = object->hit_rect;
-  track.bottom = int16_t(track.bottom + 2);
-  if (object->draw_rect.bottom < track.bottom) object->draw_rect.bottom = track.bottom;
-  char title[64];
-  std::memcpy(title, object->name + 1, object->name[0] & 63);
-  title[object->name[0] & 63] = 0;
-  const int16_t n = part.control;
-  dialog_slider* slider =
-      new_slider(&track, part.minimum, part.maximum, nullptr, palette->window,
-                 table_entry(palette_tables.slider_live_procs, n), title,
-                 table_entry(palette_tables.slider_format_procs, n), part.step);
-  if (slider == nullptr) return false;
-  slider->in_palette = 1;
-  slider->palette = object;
-  part.dialog_slider = slider;
-  if (slider_proc bind = table_entry(palette_tables.slider_bind_procs, n)) {
-    bind(slider);
-  } else {
-    slider->value = &part.value;
-    ++unbound_slider_count;
-  }
-  return true;
-}
-
-void install_palette_popup(palette_object* object, palette_record* palette) {
-  dialog_popup& popup = object->popup.popup;
-  const Rect popup_rect = popup.popup_rect, label_rect = popup.label_rect;
-  install_dialog_popup(&popup, palette->window, -1, -1, -1, popup.menu_id, nullptr, nullptr, nullptr, false);
-  popup.popup_rect = popup_rect;
-  popup.label_rect = label_rect;
-  if (popup_bind_proc bind = table_entry(palette_tables.popup_bind_procs, object->popup.control))
-    bind(&popup);
-  else
-    ++unbound_popup_count;
-}
-
 bool build_push_button(palette_object* object) {
   if (!have_button_face_pieces()) {
     debug_message("standard button pieces haven't been loaded");
@@ -440,6 +402,44 @@ bool build_palette(const uint8_t* bytes, Size size) {
 }
 
 }  // namespace
+
+bool make_palette_slider(palette_object* object, palette_record* palette) {
+  slider_part& part = object->slider;
+  Rect track = object->hit_rect;
+  track.bottom = int16_t(track.bottom + 2);
+  if (object->draw_rect.bottom < track.bottom) object->draw_rect.bottom = track.bottom;
+  char title[64];
+  std::memcpy(title, object->name + 1, object->name[0] & 63);
+  title[object->name[0] & 63] = 0;
+  const int16_t n = part.control;
+  dialog_slider* slider =
+      new_slider(&track, part.minimum, part.maximum, nullptr, palette->window,
+                 table_entry(palette_tables.slider_live_procs, n), title,
+                 table_entry(palette_tables.slider_format_procs, n), part.step);
+  if (slider == nullptr) return false;
+  slider->in_palette = 1;
+  slider->palette = object;
+  part.dialog_slider = slider;
+  if (slider_proc bind = table_entry(palette_tables.slider_bind_procs, n)) {
+    bind(slider);
+  } else {
+    slider->value = &part.value;
+    ++unbound_slider_count;
+  }
+  return true;
+}
+
+void install_palette_popup(palette_object* object, palette_record* palette) {
+  dialog_popup& popup = object->popup.popup;
+  const Rect popup_rect = popup.popup_rect, label_rect = popup.label_rect;
+  install_dialog_popup(&popup, palette->window, -1, -1, -1, popup.menu_id, nullptr, nullptr, nullptr, false);
+  popup.popup_rect = popup_rect;
+  popup.label_rect = label_rect;
+  if (popup_bind_proc bind = table_entry(palette_tables.popup_bind_procs, object->popup.control))
+    bind(&popup);
+  else
+    ++unbound_popup_count;
+}
 
 bool build_palette_object(palette_stream* stream, palette_record* palette, record_ring* groups, palette_object** out,
                           drawer_record* drawer) {

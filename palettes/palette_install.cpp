@@ -10,6 +10,7 @@
 #include "materials/gradations/gradation_neighbours.h"
 #include "palettes/arrange_palettes.h"
 #include "palettes/background_commands.h"
+#include "palettes/compiler/palette_rebuild.h"
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
 #include "palettes/palette_menu_commands.h"
@@ -76,6 +77,7 @@ void install_palettes() {
   gradation_neighbours.resize_pic = resize_pic;
   document_hooks.redraw_rotation_readout = [] { sync_text_readout(rotation_readout, true); };
   document_hooks.sync_zoom_popups = sync_zoom_popups;
+  document_hooks.rebuild_palettes_and_quit = rebuild_palettes_and_quit;
   install_tool_selection();
   floater_hooks.select_tool = select_tool_from_outside;
   floater_hooks.current_tool = current_tool_number;

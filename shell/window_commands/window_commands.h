@@ -43,6 +43,8 @@ constexpr int16_t zoom_levels_list = 136;
 void format_window_title(ConstStr255Param format, ConstStr255Param name, ConstStr255Param zoom,
                          ConstStr255Param channel, Str255 title);
 void set_window_title(WindowPtr window, image_record* image);
+// While set, set_window_title does nothing (the palette compiler renames the documents it reads).
+extern bool window_titles_frozen;
 
 // --- The wet paint layer.
 

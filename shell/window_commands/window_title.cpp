@@ -8,8 +8,9 @@
 #include "shell/window_commands/window_commands.h"
 #include "toolbox/resources.h"
 
-namespace {
+bool window_titles_frozen = false;
 
+namespace {
 
 void append_character(Str255 text, unsigned char c) {
   if (text[0] < 255) text[++text[0]] = c;
@@ -44,7 +45,7 @@ void format_window_title(ConstStr255Param format, ConstStr255Param name, ConstSt
 }
 
 void set_window_title(WindowPtr window, image_record* image) {
-  if (!window || !image) return;
+  if (!window || !image || window_titles_frozen) return;
   Str255 format, zoom = {0}, channel = {0}, title;
   GetIndString(format, 1, window_title_format_text);
   GetIndString(zoom, zoom_levels_list, int16_t(image->zoom_index + 9));

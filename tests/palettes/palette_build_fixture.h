@@ -186,6 +186,7 @@ class PaletteBuild : public PaletteTest {
   }
 
   bool build() { return build_palettes(file_); }
+  short scratch_file() const { return file_; }
   static palette_record* palette(int16_t number) { return table_entry(palette_tables.palette_by_number, number); }
 
   void take_down_palettes() {

@@ -112,6 +112,11 @@ TEST_F(WindowCommands, TheTitleNamesTheZoomAndFollowsIt) {
   EXPECT_EQ(title_of(window), "Untitled-1 @ 300%");
   set_zoom(-8, nullptr);
   EXPECT_EQ(title_of(window), "Untitled-1 @ 8%");
+  // Frozen (while the palette compiler renames the documents it reads), the title stays.
+  window_titles_frozen = true;
+  set_zoom(0, nullptr);
+  window_titles_frozen = false;
+  EXPECT_EQ(title_of(window), "Untitled-1 @ 8%");
 }
 
 TEST_F(WindowCommands, ZoomToFitSizesTheWindowForTheLevelChosen) {
