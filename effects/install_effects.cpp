@@ -9,6 +9,7 @@
 #include "effects/colour/colour_mask.h"
 #include "effects/colour/density_adjust.h"
 #include "effects/effect_neighbours.h"
+#include "effects/fill/install_fill.h"
 #include "effects/image_size/image_size_dialog.h"
 #include "effects/image_size/resample_document.h"
 #include "effects/negative.h"
@@ -78,6 +79,7 @@ constexpr menu_command_entry commands[] = {
 
 void install_effects() {
   register_menu_commands(commands);
+  install_fill_and_mask_commands();
   if (alloc_channel_tables()) reset_channel_tables();
   view_hooks.display_channel_tables = display_channel_tables;
   set_command_shift_action('A', adjust_colors_dialog);
