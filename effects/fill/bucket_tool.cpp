@@ -173,9 +173,7 @@ void bucket_tool_drag() {
     widen_range_around(at, true);
     return;
   }
-  const Point c = drag.click;
-  const Rect r = {int16_t(std::min(at.v, int16_t(2 * c.v - at.v))), int16_t(std::min(at.h, int16_t(2 * c.h - at.h))),
-                  int16_t(std::max(at.v, int16_t(2 * c.v - at.v))), int16_t(std::max(at.h, int16_t(2 * c.h - at.h)))};
+  const Rect r = dragged_limit_rect(drag.click, at);
   if (r.right <= r.left || r.bottom <= r.top) {
     erase_shown_limit();
     return;
@@ -194,16 +192,24 @@ void bucket_tool_up() {
   } else {
     drag.tracking_rect = false;
     erase_shown_limit();
-    const Rect& last = drag.last;
-    Rect& limits = fill_state.limits;
-    if (last.right - last.left < bucket_least_limit || last.bottom - last.top < bucket_least_limit)
-      limits = whole(fill_state.image);
-    limits = {std::max<int16_t>(limits.top, 0), std::max<int16_t>(limits.left, 0),
-              std::min(limits.bottom, fill_state.image->height), std::min(limits.right, fill_state.image->width)};
+    fill_state.limits = flood_limits(drag.last, fill_state.image);
     if (fill_target == fill_flood) effect_hooks.build_color_range();
   }
   set_fill_cursor();
   apply_fill(drag.click.h, drag.click.v);
+}
+
+Rect dragged_limit_rect(Point click, Point pointer) {
+  const int16_t mirrored_h = int16_t(2 * click.h - pointer.h), mirrored_v = int16_t(2 * click.v - pointer.v);
+  return {std::min(pointer.v, mirrored_v), std::min(pointer.h, mirrored_h), std::max(pointer.v, mirrored_v),
+          std::max(pointer.h, mirrored_h)};
+}
+
+Rect flood_limits(const Rect& dragged, const image_record* image) {
+  if (dragged.right - dragged.left < bucket_least_limit || dragged.bottom - dragged.top < bucket_least_limit)
+    return whole(image);
+  return {std::max<int16_t>(dragged.top, 0), std::max<int16_t>(dragged.left, 0), std::min(dragged.bottom, image->height),
+          std::min(dragged.right, image->width)};
 }
 
 void install_bucket_tool() {

@@ -19,3 +19,10 @@ void bucket_tool_up();
 
 // The bucket's tool letter and its work in document windows.
 void install_bucket_tool();
+
+// The rectangle a drag from the click to the pointer shows: centred on the click, reaching the
+// pointer (fill-image coordinates, bottom and right exclusive).
+Rect dragged_limit_rect(Point click, Point pointer);
+// The flood's limits from the last dragged rectangle: the whole image when it is narrower or
+// lower than 16 pixels, else the rectangle clamped to the image.
+Rect flood_limits(const Rect& dragged, const image_record* image);

@@ -14,6 +14,7 @@
 #include "floaters/floater_neighbours.h"
 #include "imagestore/view/view_services.h"
 #include "materials/current_colours.h"
+#include "materials/gradations/gradation_neighbours.h"
 #include "shell/dialog_helpers.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
@@ -33,12 +34,14 @@ constexpr int16_t title_measure[] = {59};
 
 Fixed opacity_value = one;
 effect_target filling;
+int16_t shown_source = fill_from_colour;  // the source the radio buttons show
 
 ControlHandle source_button(DialogPtr dialog, int16_t source) {
   return reinterpret_cast<ControlHandle>(dialog_item_handle(dialog, int16_t(first_source_item + source)));
 }
 
 void show_source(DialogPtr dialog) {
+  shown_source = fill_settings.source;
   for (int16_t source = fill_from_colour; source <= fill_from_clone; ++source)
     if (ControlHandle button = source_button(dialog, source)) SetControlValue(button, source == fill_settings.source);
 }
@@ -72,6 +75,13 @@ bool fill_item_hit(DialogPtr dialog, int16_t item) {
   return true;
 }
 
+// A palette click changed the fill source while the dialog is open: the buttons follow it.
+bool follow_fill_source(DialogPtr dialog) {
+  if (fill_settings.source == shown_source) return false;
+  show_source(dialog);
+  return true;
+}
+
 void fill_preview(bool) {
   bool cancelled = false;
   fill_target_rect(filling.image, filling.rect, true, &cancelled);
@@ -85,6 +95,27 @@ bool prepare_current_item(image_record* document) {
   if (item->kind == cruiser_group) return false;
   if (item->kind == cruiser_shape) return convert_shape_to_floaters(item);
   return true;
+}
+
+// The dialog (mode -1) and the fill, then the filled area redrawn.
+void fill_and_show(image_record* document, int16_t mode) {
+  if (mode == -1) {
+    effect_dialog dialog{fill_dialog_id, preview_item, install_fill_items, fill_item_hit, nullptr,
+                         dispose_colour_dialog_items, &fill_settings, sizeof fill_settings};
+    dialog.preview = fill_preview;
+    dialog.follow_settings = follow_fill_source;
+    if (!run_effect_dialog(dialog, filling)) return;
+  } else if (fill_settings.source == fill_from_clone && !fill_clone_source_exists()) {
+    return;
+  }
+  bool cancelled = false;
+  if (!fill_target_rect(filling.image, filling.rect, false, &cancelled)) {
+    if (!cancelled) report_error(message_no_memory);
+    return;
+  }
+  invalidate_image_rect(document, filling.floating ? &filling.image->header.bounds : &filling.rect);
+  document->changed = 1;
+  adjust_menus_now();
 }
 
 }  // namespace
@@ -117,20 +148,10 @@ void fill_command(int16_t mode) {
   image_record* document = current_document;
   if (document == nullptr || !prepare_current_item(document)) return;
   if (!choose_effect_target(&filling)) return;
-  if (mode == -1) {
-    effect_dialog dialog{fill_dialog_id, preview_item, install_fill_items, fill_item_hit, nullptr,
-                         dispose_colour_dialog_items, &fill_settings, sizeof fill_settings};
-    dialog.preview = fill_preview;
-    if (!run_effect_dialog(dialog, filling)) return;
-  } else if (fill_settings.source == fill_from_clone && !fill_clone_source_exists()) {
-    return;
+  const int16_t source_before = fill_settings.source;
+  fill_and_show(document, mode);
+  if (fill_settings.source != source_before) {
+    gradation_neighbours.sync_radio_group(fill_source_group, false);
+    gradation_neighbours.sync_rect_program(fill_source_preview_program, false);
   }
-  bool cancelled = false;
-  if (!fill_target_rect(filling.image, filling.rect, false, &cancelled)) {
-    if (!cancelled) report_error(message_no_memory);
-    return;
-  }
-  invalidate_image_rect(document, filling.floating ? &filling.image->header.bounds : &filling.rect);
-  document->changed = 1;
-  adjust_menus_now();
 }

@@ -1,6 +1,7 @@
 #include "effects/fill/install_fill.h"
 
 #include "effects/blur/colour_blur.h"
+#include "effects/effect_neighbours.h"
 #include "effects/fill/bucket_tool.h"
 #include "effects/fill/fill_command.h"
 #include "effects/fill/fill_sources.h"
@@ -25,9 +26,14 @@ void mask_menu_command(int16_t item, EventModifiers) {
     default: return feather_mask_command();
   }
 }
+// Editing a mask shows it alone: the clone source's overlay goes.
 void edit_mask_menu_command(int16_t, EventModifiers) {
-  if (current_document != nullptr && current_document_window != nullptr)
-    toggle_mask_editing(current_document_window, current_document);
+  image_record* document = current_document;
+  if (document == nullptr || current_document_window == nullptr) return;
+  toggle_mask_editing(current_document_window, document);
+  const cruiser* item = document->current_item;
+  const image_record* target = item && item->kind == cruiser_image ? reinterpret_cast<const image_record*>(item) : document;
+  if (target->mask_editing && effect_hooks.clone_overlay_shown()) effect_hooks.hide_clone_overlay();
 }
 
 constexpr menu_command_entry commands[] = {
@@ -47,5 +53,9 @@ void install_fill_and_mask_commands() {
   set_command_shift_action('C', fill_mask_command);
   set_command_shift_action('I', invert_mask_command);
   set_command_shift_action('S', blur_colors_command);
-  gradation_neighbours.use_gradation_as_fill_source = [] { fill_settings.source = fill_from_gradation; };
+  gradation_neighbours.use_gradation_as_fill_source = [] {
+    fill_settings.source = fill_from_gradation;
+    gradation_neighbours.sync_radio_group(fill_source_group, false);
+    gradation_neighbours.sync_rect_program(fill_source_preview_program, false);
+  };
 }

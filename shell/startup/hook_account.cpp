@@ -144,7 +144,6 @@ const waiting_entry waiting[] = {
     WAITING(view_hooks, clone_source_overlay, "the clone-source overlay"),
     WAITING(effect_hooks, commit_reference_floater, "reference floaters"),
     WAITING(effect_hooks, mask_changed, "the mask bookkeeping of the effects"),
-    WAITING(effect_hooks, blur_interrupted, "the live feather slider"),
     WAITING(effect_hooks, clone_overlay_shown, "the clone-source overlay"),
     WAITING(effect_hooks, hide_clone_overlay, "the clone-source overlay"),
     WAITING(effect_hooks, color_in_range, "the colour-range selection"),

@@ -70,6 +70,47 @@ TEST_F(BucketFillTest, AClickWithoutASelectionFillsTheConnectedColourOnly) {
   EXPECT_EQ(all_pixels(document), before);
 }
 
+TEST_F(BucketFillTest, ADraggedRectangleOf16PixelsOrMoreLimitsTheFlood) {
+  EXPECT_TRUE(dragged_limit_rect({10, 10}, {30, 2}) == (Rect{-10, 2, 30, 18})) << "centred on the click";
+  image_record* document = make_flat_document(40, 40);
+  struct limit_case {
+    Rect dragged;
+    Rect limits;
+  };
+  const limit_case cases[] = {
+      {{-10, 2, 30, 18}, {0, 2, 30, 18}},  // 16 x 40: clamped to the image
+      {{5, 5, 20, 40}, {0, 0, 40, 40}},    // 15 high: no limit
+      {{5, 5, 30, 20}, {0, 0, 40, 40}},    // 15 wide: no limit
+      {{0, 0, 0, 0}, {0, 0, 40, 40}},      // no drag
+  };
+  for (const limit_case& c : cases) EXPECT_TRUE(flood_limits(c.dragged, document) == c.limits) << c.dragged.bottom;
+  // The flood stays inside the limits it is given.
+  fill_state.image = fill_state.document = document;
+  fill_state.limits = {4, 4, 24, 24};
+  fill_target = fill_flood;
+  const uint32_t white = 0x00FFFFFFu;
+  for (int16_t y = 0; y < 40; ++y)
+    for (int16_t x = 0; x < 40; ++x) write_pixel_row(&document->image_grid, y, x, 1, &white);
+  ASSERT_TRUE(apply_fill(10, 10));
+  EXPECT_EQ(pixel(document, 4, 4), red);
+  EXPECT_EQ(pixel(document, 23, 23), red);
+  EXPECT_EQ(pixel(document, 24, 10), white);
+  EXPECT_EQ(pixel(document, 3, 10), white);
+}
+
+TEST_F(BucketFillTest, MaskRegionModeFloodsTheMaskAboveZeroWithTheColourScaledByTheMask) {
+  image_record* document = make_flat_document(1, 4);
+  const uint32_t row[] = {0xFF000000u, 0x80000000u, 0x00000000u, 0xFF000000u};
+  write_pixel_row(&document->image_grid, 0, 0, 4, row);
+  fill_mode = fill_mode_mask_region;
+  ASSERT_TRUE(click(0, 0));
+  bucket_tool_up();
+  EXPECT_EQ(pixel(document, 0, 0), 0xFF000000u | red);
+  EXPECT_EQ(pixel(document, 1, 0), 0x80000000u | ((255u * 257 * 128) >> 16) << 16);
+  EXPECT_EQ(pixel(document, 2, 0), 0u) << "mask 0 ends the region";
+  EXPECT_EQ(pixel(document, 3, 0), 0xFF000000u);
+}
+
 TEST_F(BucketFillTest, MaskModeFillsTheConnectedMaskByteWithTheColoursLuminance) {
   image_record* document = make_flat_document(4, 6);
   std::vector<uint32_t> row = {0x40111111u, 0x40222222u, 0x80333333u, 0x40444444u, 0x40555555u, 0x40666666u};
