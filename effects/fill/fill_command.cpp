@@ -128,8 +128,9 @@ bool fill_target_rect(image_record* image, const Rect& rect, bool preview, bool*
   fill_state.bounds = rect;
   fill_state.map = nullptr;
   fill_state.seed = {int16_t((rect.top + rect.bottom) / 2), int16_t((rect.left + rect.right) / 2)};
-  uint8_t marquee = 0, floating = 0;
-  selection_state_of(image, &marquee, &floating);
+  // With nothing selected the document counts as selected whole; a floater is filled whole.
+  uint8_t marquee = 0, floating = 1;
+  if (image == current_document) selection_state(image, &marquee, &floating);
   bool done;
   if (!marquee && !floating && !image->mask_editing) {
     if (fill_settings.source == fill_from_gradation) grad_fill_masked(fill_grad_area());
