@@ -27,6 +27,16 @@ struct wide_rect {
   }
 };
 
+// The radius's whole part and the half-widths of the two passes' boxes (a2 = 0: one pass).
+struct box_halves {
+  int32_t R, a1, a2;
+};
+box_halves halves_of(Fixed radius) {
+  const int32_t R = std::max<int32_t>(radius >> 16, 0);
+  const int32_t a1 = R >= 3 ? 71 * R / 100 : R;
+  return {R, a1, R >= 3 ? a1 : 0};
+}
+
 tile_grid* grid_of(image_record* image, uint8_t grid) {
   return grid == blur_third_grid ? &image->third_grid : &image->image_grid;
 }
@@ -164,15 +174,20 @@ void box_blur(Rect* r, Fixed radius, image_record* image, uint8_t grid, uint8_t 
   run_box_passes(r, radius, image, {grid, false, 0xFF00'0000u, interruptible != 0});
 }
 
+Rect box_blur_reach(const Rect& r, Fixed radius, const image_record* image) {
+  const box_halves h = halves_of(radius);
+  const wide_rect changed =
+      wide_rect{r.top, r.left, r.bottom, r.right}.grown(h.R + h.a1 + h.a2).within({0, 0, image->height, image->width});
+  if (changed.width() <= 0 || changed.height() <= 0) return {0, 0, 0, 0};
+  return {int16_t(changed.top), int16_t(changed.left), int16_t(changed.bottom), int16_t(changed.right)};
+}
+
 void run_box_passes(Rect* r, Fixed radius, image_record* image, const box_passes& passes) {
   const uint8_t grid = passes.grid;
-  const int32_t R = std::max<int32_t>(radius >> 16, 0);
-  const int32_t a1 = R >= 3 ? 71 * R / 100 : R;
-  const int32_t a2 = R >= 3 ? a1 : 0;
+  const auto [R, a1, a2] = halves_of(radius);
   const int16_t k1 = int16_t(2 * a1 + 1), k2 = int16_t(2 * a2 + 1);
   const wide_rect image_rect = {0, 0, image->height, image->width};
   const wide_rect given = {r->top, r->left, r->bottom, r->right};
-  const wide_rect changed = given.grown(R + a1 + a2).within(image_rect);
   // Beyond the reach of both passes outside the image, rows and columns only repeat the edge:
   // working on them changes nothing inside it.
   const wide_rect A = given.grown(R).within(image_rect.grown(a1 + a2));
@@ -212,8 +227,5 @@ void run_box_passes(Rect* r, Fixed radius, image_record* image, const box_passes
   DisposePtr(reinterpret_cast<Ptr>(division));
   DisposePtr(reinterpret_cast<Ptr>(out));
   DisposePtr(reinterpret_cast<Ptr>(in));
-  if (changed.width() > 0 && changed.height() > 0)
-    *r = {int16_t(changed.top), int16_t(changed.left), int16_t(changed.bottom), int16_t(changed.right)};
-  else
-    *r = {0, 0, 0, 0};
+  *r = box_blur_reach(*r, radius, image);
 }

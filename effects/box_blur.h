@@ -31,6 +31,9 @@ struct box_passes {
   bool interruptible;
 };
 void run_box_passes(Rect* r, Fixed radius, image_record* image, const box_passes& passes);
+// The area that blurring around r at the radius may change: r grown by the radius and both
+// passes' reach, clipped to the image.
+Rect box_blur_reach(const Rect& r, Fixed radius, const image_record* image);
 
 // --- The steps, shared with the row and column passes.
 

@@ -39,3 +39,24 @@ void magick_mean(_Image* image, int32_t radius) {
 void magick_equalize(_Image* image) { EqualizeImage(image); }
 
 void magick_modulate(_Image* image, const char* percentages) { ModulateImage(image, percentages); }
+
+void magick_flood_fill(_Image* image, int32_t x, int32_t y, uint32_t colour) {
+  ExceptionInfo* exception = AcquireExceptionInfo();
+  MagickPixelPacket target;
+  GetMagickPixelPacket(image, &target);
+  GetOneVirtualMagickPixel(image, x, y, &target, exception);
+  DrawInfo* draw = CloneDrawInfo(nullptr, nullptr);
+  draw->fill.red = ScaleCharToQuantum((colour >> 16) & 255);
+  draw->fill.green = ScaleCharToQuantum((colour >> 8) & 255);
+  draw->fill.blue = ScaleCharToQuantum(colour & 255);
+  draw->fill.opacity = OpaqueOpacity;
+  FloodfillPaintImage(image, DefaultChannels, draw, &target, x, y, MagickFalse);
+  DestroyDrawInfo(draw);
+  DestroyExceptionInfo(exception);
+}
+
+void magick_blur(_Image* image, int32_t radius) {
+  ExceptionInfo* exception = AcquireExceptionInfo();
+  if (Image* blurred = BlurImage(image, double(radius), radius / 2.0, exception)) DestroyImage(blurred);
+  DestroyExceptionInfo(exception);
+}

@@ -21,3 +21,7 @@ void magick_mean(_Image* image, int32_t radius);
 void magick_equalize(_Image* image);
 // Brightness, saturation and hue as percentages of their values now (100 keeps them).
 void magick_modulate(_Image* image, const char* percentages);
+// The 4-connected area of exactly the seed's colour painted with colour (0xRRGGBB).
+void magick_flood_fill(_Image* image, int32_t x, int32_t y, uint32_t colour);
+// A Gaussian blur of the radius (sigma half of it), into a new image that is thrown away.
+void magick_blur(_Image* image, int32_t radius);

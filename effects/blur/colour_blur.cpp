@@ -26,7 +26,10 @@ void blur_colors_command() {
   effect_target target;
   if (!choose_effect_target(&target)) return;
   if (!ask_amount({blur_dialog_id, largest_width, largest_width, 0, &colour_blur.wrap}, &colour_blur.width)) return;
-  if (!save_effect_for_undo(target, colour_blur_undo_name)) return;
+  // The blur reaches beyond the selection by the width and its boxes: all of that is saved.
+  effect_target reached = target;
+  if (!target.floating) reached.rect = box_blur_reach(target.rect, colour_blur.width, target.image);
+  if (!save_effect_for_undo(reached, colour_blur_undo_name)) return;
   Rect changed = target.rect;
   blur_colors(&changed, colour_blur.width, colour_blur.wrap != 0, target.image);
   // Command-period leaves the blur partly done, with its undo step; the area is redrawn.

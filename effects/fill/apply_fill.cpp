@@ -28,6 +28,11 @@ Rect whole(const image_record* image) { return {0, 0, image->height, image->widt
 
 bool point_in(const Rect& r, int16_t x, int16_t y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
 
+// The gradation fitted to the filled bounds and the click, when it is the source.
+void fit_gradation_to_bounds() {
+  if (fill_settings.source == fill_from_gradation) grad_fill_rect(fill_grad_area());
+}
+
 bool fill_rect_by_mode(image_record* image, const Rect& r) {
   return fill_mode == fill_mode_mask ? fill_mask_from_source(image, r, 1.0, false, bucket_undo_name)
                                      : fill_rect_from_source(image, r, 1.0, false, bucket_undo_name);
@@ -35,7 +40,7 @@ bool fill_rect_by_mode(image_record* image, const Rect& r) {
 
 bool fill_whole(image_record* image) {
   fill_state.bounds = whole(image);
-  if (fill_settings.source == fill_from_gradation) grad_fill_rect(fill_grad_area());
+  fit_gradation_to_bounds();
   return fill_rect_by_mode(image, fill_state.bounds);
 }
 
@@ -43,7 +48,7 @@ bool fill_whole(image_record* image) {
 bool fill_clicked_side(image_record* image, int16_t x, int16_t y) {
   if ((get_pixel_wrapped(image, x, y) >> 24) >= 128) {
     fill_state.bounds = whole(image);
-    if (fill_settings.source == fill_from_gradation) grad_fill_rect(fill_grad_area());
+    fit_gradation_to_bounds();
     return fill_rect_through_mask(image, fill_state.bounds, true, 1.0, false, bucket_undo_name);
   }
   fill_state.bounds = mask_bounds_of(image);
@@ -72,11 +77,11 @@ bool fill_in_or_outside_selection(image_record* image, int16_t x, int16_t y) {
   const Rect selection = image->header.bounds;
   if (point_in(selection, x, y)) {
     fill_state.bounds = selection;
-    if (fill_settings.source == fill_from_gradation) grad_fill_rect(fill_grad_area());
+    fit_gradation_to_bounds();
     return fill_rect_from_source(image, selection, 1.0, false, bucket_undo_name);
   }
   fill_state.bounds = whole(image);
-  if (fill_settings.source == fill_from_gradation) grad_fill_rect(fill_grad_area());
+  fit_gradation_to_bounds();
   return fill_outside_rect(selection);
 }
 

@@ -41,7 +41,8 @@ bucket_drag drag;
 constexpr tool_entry bucket_letter[] = {{bucket_tool, 'c', tool_window::document_in_front}};
 
 void set_fill_cursor() {
-  static CCrsrHandle cursor = GetCCursor(bucket_colour_cursor);
+  static CCrsrHandle cursor = nullptr;
+  if (cursor == nullptr) cursor = GetCCursor(bucket_colour_cursor);
   if (cursor) SetCCursor(cursor);
 }
 

@@ -11,6 +11,7 @@
 #include "materials/current_colours.h"
 #include "toolbox/memory.h"
 #include "tests/effects/effects_fixture.h"
+#include "tests/scene3d/headless_dialogs.h"
 
 namespace {
 
@@ -232,6 +233,39 @@ TEST_F(BucketFillTest, AFillerWithoutRowMemoryLeavesNoUndoStep) {
   heap_budget_set(saved);
   EXPECT_EQ(undo_count(document), 0);
   EXPECT_EQ(all_pixels(document), before);
+}
+
+class FillDialogTest : public BucketFillTest {
+ protected:
+  void SetUp() override {
+    BucketFillTest::SetUp();
+    dialogs.open();
+  }
+  void TearDown() override {
+    dialogs.close();
+    BucketFillTest::TearDown();
+  }
+  headless_dialogs dialogs;
+};
+
+TEST_F(FillDialogTest, OkFillsTheMarqueeWithOneUndoStepAndCancelKeepsTheSettings) {
+  image_record* document = make_flat_document(6, 6);
+  const std::vector<uint32_t> before = all_pixels(document);
+  document->header.selected = 1;
+  document->header.bounds = {1, 1, 3, 4};
+  fill_settings.opacity = 0.25;
+  headless_dialogs::type_keys("\x1b");
+  fill_command(-1);
+  EXPECT_EQ(all_pixels(document), before);
+  EXPECT_EQ(undo_count(document), 0);
+  EXPECT_EQ(fill_settings.opacity, 0.25);
+  fill_settings.opacity = 1.0;
+  headless_dialogs::type_keys("\r");
+  fill_command(-1);
+  ASSERT_EQ(undo_count(document), 1);
+  EXPECT_EQ(newest_undo_record(document)->menu_name_id, fill_undo_name);
+  EXPECT_EQ(pixel(document, 1, 1), red | (before[7] & 0xFF00'0000u));
+  EXPECT_EQ(pixel(document, 4, 1), before[10]) << "outside the marquee";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/effects/effects_fixture.h"
+#include "tests/scene3d/headless_dialogs.h"
 
 namespace {
 
@@ -66,6 +67,25 @@ TEST_F(ColourBlurTest, AWidthWhoseReachLeavesTheSixteenBitRangeIsOutOfMemory) {
   EXPECT_EQ(messages_shown, std::vector<int16_t>{11});
   EXPECT_EQ(all_pixels(document), before);
   EXPECT_TRUE(r == (Rect{0, 0, 10, 10}));
+}
+
+TEST_F(ColourBlurTest, TheCommandSavesAllItReachesSoThatUndoRestoresIt) {
+  headless_dialogs dialogs;
+  dialogs.open();
+  image_record* document = make_flat_document(16, 16);
+  const std::vector<uint32_t> before = all_pixels(document);
+  document->header.selected = 1;
+  document->header.bounds = {6, 6, 9, 9};
+  headless_dialogs::type_keys("\b\b\b\b\b\b2\r");
+  blur_colors_command();
+  ASSERT_EQ(undo_count(document), 1);
+  EXPECT_EQ(newest_undo_record(document)->menu_name_id, colour_blur_undo_name);
+  EXPECT_NE(all_pixels(document), before);
+  EXPECT_EQ(pixel(document, 0, 0), before[0]) << "beyond the reach";
+  undo_last(false);
+  EXPECT_EQ(all_pixels(document), before);
+  colour_blur = {};
+  dialogs.close();
 }
 
 }  // namespace
