@@ -46,9 +46,10 @@ void magick_flood_fill(_Image* image, int32_t x, int32_t y, uint32_t colour) {
   GetMagickPixelPacket(image, &target);
   GetOneVirtualMagickPixel(image, x, y, &target, exception);
   DrawInfo* draw = CloneDrawInfo(nullptr, nullptr);
-  draw->fill.red = ScaleCharToQuantum((colour >> 16) & 255);
-  draw->fill.green = ScaleCharToQuantum((colour >> 8) & 255);
-  draw->fill.blue = ScaleCharToQuantum(colour & 255);
+  const auto quantum = [](uint32_t byte) { return Quantum(double(QuantumRange) * (byte & 255) / 255.0 + 0.5); };
+  draw->fill.red = quantum(colour >> 16);
+  draw->fill.green = quantum(colour >> 8);
+  draw->fill.blue = quantum(colour);
   draw->fill.opacity = OpaqueOpacity;
   FloodfillPaintImage(image, DefaultChannels, draw, &target, x, y, MagickFalse);
   DestroyDrawInfo(draw);

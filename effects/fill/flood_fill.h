@@ -1,5 +1,5 @@
 // The flood fill engine: the region a fill (or a colour selection) acts on. From a seed pixel it
-// marks every 4-connected pixel that matches the seed under the match mode, inside limiting
+// marks every 4-connected pixel that matches the seed under the match mode, inside a limiting
 // rectangle, in a map of one bit a pixel, and keeps the bounding box of what it marked. One fill
 // runs at a time, so the state is one global record.
 #pragma once
