@@ -143,6 +143,8 @@ TEST_F(MaskDialogsTest, FeatherBlursTheMaskOnceBelowRadiusThreeAndTwiceFromIt) {
     EXPECT_EQ(all_pixels(document), all_pixels(reference)) << radius;
     EXPECT_NE(pixel(document, 5, 0) >> 24, 0u) << radius;
     EXPECT_EQ(newest_undo_record(document)->menu_name_id, feather_undo_name);
+    dispose_image_record(document);
+    document_ = nullptr;
   }
 }
 
