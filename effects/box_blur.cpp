@@ -27,16 +27,26 @@ struct wide_rect {
   }
 };
 
+// The radius's whole part and the half-widths of the two passes' boxes (a2 = 0: one pass).
+struct box_halves {
+  int32_t R, a1, a2;
+};
+box_halves halves_of(Fixed radius) {
+  const int32_t R = std::max<int32_t>(radius >> 16, 0);
+  const int32_t a1 = R >= 3 ? 71 * R / 100 : R;
+  return {R, a1, R >= 3 ? a1 : 0};
+}
+
 tile_grid* grid_of(image_record* image, uint8_t grid) {
   return grid == blur_third_grid ? &image->third_grid : &image->image_grid;
 }
-
-uint8_t mask_of(uint32_t pixel) { return uint8_t(pixel >> 24); }
 
 // The passes of one blur, over the lines of its rectangles.
 struct blur_run {
   image_record* image;
   uint8_t grid;
+  bool wrap;
+  uint32_t lanes;
   uint32_t* in;
   uint32_t* out;
   const uint8_t* division;
@@ -53,8 +63,8 @@ struct blur_run {
   // Each row of rows, read across span, boxed with n and written back; false when stopped.
   bool rows(const wide_rect& rows, const wide_rect& span, int16_t n) {
     for (int32_t y = rows.top; y < rows.bottom; ++y) {
-      read_extended_row(image, grid, int16_t(y), int16_t(span.left), int16_t(span.width()), in);
-      box_average_mask_row(in, out, int16_t(span.width()), n, division);
+      read_extended_row(image, grid, int16_t(y), int16_t(span.left), int16_t(span.width()), in, wrap);
+      average_line(in, out, int16_t(span.width()), n, division, lanes);
       write_clipped_row(image, grid, int16_t(y), int16_t(span.left), int16_t(span.width()), out);
       if (next_line()) return false;
     }
@@ -62,8 +72,8 @@ struct blur_run {
   }
   bool columns(const wide_rect& columns, const wide_rect& span, int16_t n) {
     for (int32_t x = columns.left; x < columns.right; ++x) {
-      read_extended_column(image, grid, int16_t(x), int16_t(span.top), int16_t(span.height()), in);
-      box_average_mask_row(in, out, int16_t(span.height()), n, division);
+      read_extended_column(image, grid, int16_t(x), int16_t(span.top), int16_t(span.height()), in, wrap);
+      average_line(in, out, int16_t(span.height()), n, division, lanes);
       write_clipped_column(image, grid, int16_t(x), int16_t(span.top), int16_t(span.height()), out);
       if (next_line()) return false;
     }
@@ -73,28 +83,47 @@ struct blur_run {
 
 }  // namespace
 
-void box_average_mask_row(const uint32_t* source, uint32_t* destination, int16_t length, int16_t n,
-                          const uint8_t* division) {
+void average_line(const uint32_t* source, uint32_t* destination, int16_t length, int16_t n, const uint8_t* division,
+                  uint32_t lanes) {
   std::copy_n(source, length, destination);
   const int16_t half = int16_t(n / 2);
   if (length < n) return;
+  int shifts[4];
+  int count = 0;
+  for (int shift = 0; shift < 32; shift += 8)
+    if ((lanes >> shift) & 255) shifts[count++] = shift;
   // 32 bits: a wide window's sum does not fit in 16.
-  uint32_t sum = 0;
-  for (int16_t k = 0; k < n; ++k) sum += mask_of(source[k]);
+  uint32_t sums[4] = {};
+  for (int16_t k = 0; k < n; ++k)
+    for (int c = 0; c < count; ++c) sums[c] += (source[k] >> shifts[c]) & 255;
   for (int16_t i = half;; ++i) {
-    destination[i] = (destination[i] & 0x00FF'FFFFu) | (uint32_t(division[sum]) << 24);
+    uint32_t averaged = destination[i] & ~lanes;
+    for (int c = 0; c < count; ++c) averaged |= uint32_t(division[sums[c]]) << shifts[c];
+    destination[i] = averaged;
     const int16_t leaving = int16_t(i - half), entering = int16_t(i - half + n);
     if (entering >= length) break;
-    sum = sum - mask_of(source[leaving]) + mask_of(source[entering]);
+    for (int c = 0; c < count; ++c)
+      sums[c] = sums[c] - ((source[leaving] >> shifts[c]) & 255) + ((source[entering] >> shifts[c]) & 255);
   }
 }
 
 // count pixels from origin along a line of limit pixels, read through read_run(first, n, out):
-// positions before the line repeat its first pixel read, positions beyond it the last; a run
-// that misses the line is all its nearest end pixel.
+// with wrap, positions beyond either end come round from the other; otherwise positions before
+// the line repeat its first pixel read, positions beyond it the last, and a run that misses the
+// line is all its nearest end pixel.
 template <typename ReadRun>
-void read_extended(int32_t origin, int16_t count, int32_t limit, uint32_t* line, ReadRun read_run) {
+void read_extended(int32_t origin, int16_t count, int32_t limit, uint32_t* line, bool wrap, ReadRun read_run) {
   if (count <= 0) return;
+  if (wrap) {
+    // Each stretch from a wrapped position to the line's end, or to the run's end.
+    for (int32_t done = 0; done < count;) {
+      const int32_t at = ((origin + done) % limit + limit) % limit;
+      const int32_t n = std::min<int32_t>(count - done, limit - at);
+      read_run(at, n, line + done);
+      done += n;
+    }
+    return;
+  }
   const int32_t first = std::clamp<int32_t>(origin, 0, limit - 1);
   const int32_t end = std::clamp<int32_t>(origin + count, first + 1, limit);
   if (end <= origin || first >= origin + count) {
@@ -108,18 +137,20 @@ void read_extended(int32_t origin, int16_t count, int32_t limit, uint32_t* line,
   std::fill_n(line + (end - origin), origin + count - end, line[end - 1 - origin]);
 }
 
-void read_extended_row(image_record* image, uint8_t grid, int16_t y, int16_t x, int16_t count, uint32_t* line) {
+void read_extended_row(image_record* image, uint8_t grid, int16_t y, int16_t x, int16_t count, uint32_t* line,
+                       bool wrap) {
   tile_grid* g = grid_of(image, grid);
   y = std::clamp<int16_t>(y, 0, int16_t(image->height - 1));
-  read_extended(x, count, image->width, line, [&](int32_t first, int32_t n, uint32_t* out) {
+  read_extended(x, count, image->width, line, wrap, [&](int32_t first, int32_t n, uint32_t* out) {
     read_pixel_row(g, y, int16_t(first), int16_t(n), out);
   });
 }
 
-void read_extended_column(image_record* image, uint8_t grid, int16_t x, int16_t y, int16_t count, uint32_t* line) {
+void read_extended_column(image_record* image, uint8_t grid, int16_t x, int16_t y, int16_t count, uint32_t* line,
+                          bool wrap) {
   tile_grid* g = grid_of(image, grid);
   x = std::clamp<int16_t>(x, 0, int16_t(image->width - 1));
-  read_extended(y, count, image->height, line, [&](int32_t first, int32_t n, uint32_t* out) {
+  read_extended(y, count, image->height, line, wrap, [&](int32_t first, int32_t n, uint32_t* out) {
     read_pixel_column(g, int16_t(first), x, int16_t(n), out);
   });
 }
@@ -140,13 +171,23 @@ void write_clipped_column(image_record* image, uint8_t grid, int16_t x, int16_t 
 }
 
 void box_blur(Rect* r, Fixed radius, image_record* image, uint8_t grid, uint8_t interruptible) {
-  const int32_t R = std::max<int32_t>(radius >> 16, 0);
-  const int32_t a1 = R >= 3 ? 71 * R / 100 : R;
-  const int32_t a2 = R >= 3 ? a1 : 0;
+  run_box_passes(r, radius, image, {grid, false, 0xFF00'0000u, interruptible != 0});
+}
+
+Rect box_blur_reach(const Rect& r, Fixed radius, const image_record* image) {
+  const box_halves h = halves_of(radius);
+  const wide_rect changed =
+      wide_rect{r.top, r.left, r.bottom, r.right}.grown(h.R + h.a1 + h.a2).within({0, 0, image->height, image->width});
+  if (changed.width() <= 0 || changed.height() <= 0) return {0, 0, 0, 0};
+  return {int16_t(changed.top), int16_t(changed.left), int16_t(changed.bottom), int16_t(changed.right)};
+}
+
+void run_box_passes(Rect* r, Fixed radius, image_record* image, const box_passes& passes) {
+  const uint8_t grid = passes.grid;
+  const auto [R, a1, a2] = halves_of(radius);
   const int16_t k1 = int16_t(2 * a1 + 1), k2 = int16_t(2 * a2 + 1);
   const wide_rect image_rect = {0, 0, image->height, image->width};
   const wide_rect given = {r->top, r->left, r->bottom, r->right};
-  const wide_rect changed = given.grown(R + a1 + a2).within(image_rect);
   // Beyond the reach of both passes outside the image, rows and columns only repeat the edge:
   // working on them changes nothing inside it.
   const wide_rect A = given.grown(R).within(image_rect.grown(a1 + a2));
@@ -176,7 +217,8 @@ void box_blur(Rect* r, Fixed radius, image_record* image, uint8_t grid, uint8_t 
   GetIndString(text, 1, box_blur_message);
   begin_progress(text);
   const int32_t total = std::max<int32_t>(B.width() + A.height() + (a2 > 0 ? D.width() + B.height() : 0), 1);
-  blur_run run{image, grid, in, out, division, 0, total, interruptible ? effect_hooks.blur_interrupted : nullptr};
+  blur_run run{image,    grid, passes.wrap, passes.lanes, in, out, division, 0, total,
+               passes.interruptible ? effect_hooks.blur_interrupted : nullptr};
   if (A.width() > 0 && A.height() > 0) {
     const bool first_pass_done = run.rows(A, B, k1) && run.columns(B, B, k1);
     if (first_pass_done && a2 > 0 && run.rows(B, D, k2)) run.columns(D, D, k2);
@@ -185,8 +227,5 @@ void box_blur(Rect* r, Fixed radius, image_record* image, uint8_t grid, uint8_t 
   DisposePtr(reinterpret_cast<Ptr>(division));
   DisposePtr(reinterpret_cast<Ptr>(out));
   DisposePtr(reinterpret_cast<Ptr>(in));
-  if (changed.width() > 0 && changed.height() > 0)
-    *r = {int16_t(changed.top), int16_t(changed.left), int16_t(changed.bottom), int16_t(changed.right)};
-  else
-    *r = {0, 0, 0, 0};
+  *r = box_blur_reach(*r, radius, image);
 }

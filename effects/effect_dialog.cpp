@@ -76,6 +76,8 @@ void effect_dialog_click(DialogPtr dialog, EventRecord* event) {
 Boolean effect_dialog_filter(DialogPtr dialog, EventRecord* event, int16_t* item_hit) {
   switch (event->what) {
     case nullEvent:
+      if (running->follow_settings != nullptr && running->follow_settings(dialog) && running->preview_item != 0)
+        invalidate_preview();
       rest_cursor(dialog, event);
       return false;
     case keyDown:

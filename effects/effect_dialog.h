@@ -36,6 +36,9 @@ struct effect_dialog {
   // The cursor while the mouse rests over the dialog, at the point in its coordinates; true
   // when the effect set one. Unset, or false: the hand over the preview, the arrow elsewhere.
   bool (*rest_cursor)(DialogPtr dialog, Point where) = nullptr;
+  // Between events: the dialog follows a setting changed outside it (a palette click passed on
+  // to the program); true when the preview must be recomputed. Unset: nothing is followed.
+  bool (*follow_settings)(DialogPtr dialog) = nullptr;
 };
 
 // Recomputes the running dialog's preview box and draws it at once: a slider's live change.

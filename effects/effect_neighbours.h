@@ -34,6 +34,13 @@ struct effect_neighbours {
   void (*hide_clone_overlay)() = does_nothing;
   // The length unit the user prefers (the preferences' default units). Unset: pixels.
   int16_t (*preferred_unit)() = answers<int16_t{unit_pixels}>;
+  // The colour selection's range: whether a pixel lies in it; the range made exactly the
+  // pixel's colour; widened by a pixel's colour; its hue range and tables built after the
+  // widening. Unset: no pixel is in it, and the bucket's Control-drag is a plain click.
+  bool (*color_in_range)(uint32_t pixel) = answers<false>;
+  void (*set_color_range)(uint32_t pixel) = does_nothing;
+  void (*widen_color_range)(uint32_t pixel) = does_nothing;
+  void (*build_color_range)() = does_nothing;
 };
 
 extern effect_neighbours effect_hooks;

@@ -10,6 +10,7 @@
 #include "effects/colour/density_adjust.h"
 #include "effects/effect_neighbours.h"
 #include "effects/formula/formula_command.h"
+#include "effects/fill/install_fill.h"
 #include "effects/image_size/image_size_dialog.h"
 #include "effects/image_size/resample_document.h"
 #include "effects/negative.h"
@@ -80,6 +81,7 @@ constexpr menu_command_entry commands[] = {
 void install_effects() {
   register_menu_commands(commands);
   install_formula();
+  install_fill_and_mask_commands();
   if (alloc_channel_tables()) reset_channel_tables();
   view_hooks.display_channel_tables = display_channel_tables;
   set_command_shift_action('A', adjust_colors_dialog);

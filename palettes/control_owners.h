@@ -6,3 +6,6 @@
 void register_frisket_controls();
 // The view's rotation read-out (50) and the zoom pop-ups (4 to 6).
 void register_image_store_controls();
+// The paint bucket's controls: the fill mode (radio group 12), the fill source (radio group 13)
+// and its swatch (rect program 12); and the live feather slider that interrupts a mask blur.
+void register_effect_controls();

@@ -21,6 +21,7 @@ void register_control_handlers() {
   register_image_store_controls();
   register_drawer_controls();
   register_tool_controls();
+  register_effect_controls();
 }
 
 void refresh_palette_controls() {

@@ -45,3 +45,25 @@ void magick_fx_red(_Image* image, const char* expression) {
   if (Image* computed = FxImageChannel(image, RedChannel, expression, exception)) DestroyImage(computed);
   DestroyExceptionInfo(exception);
 }
+
+void magick_flood_fill(_Image* image, int32_t x, int32_t y, uint32_t colour) {
+  ExceptionInfo* exception = AcquireExceptionInfo();
+  MagickPixelPacket target;
+  GetMagickPixelPacket(image, &target);
+  GetOneVirtualMagickPixel(image, x, y, &target, exception);
+  DrawInfo* draw = CloneDrawInfo(nullptr, nullptr);
+  const auto quantum = [](uint32_t byte) { return Quantum(double(QuantumRange) * (byte & 255) / 255.0 + 0.5); };
+  draw->fill.red = quantum(colour >> 16);
+  draw->fill.green = quantum(colour >> 8);
+  draw->fill.blue = quantum(colour);
+  draw->fill.opacity = OpaqueOpacity;
+  FloodfillPaintImage(image, DefaultChannels, draw, &target, x, y, MagickFalse);
+  DestroyDrawInfo(draw);
+  DestroyExceptionInfo(exception);
+}
+
+void magick_blur(_Image* image, int32_t radius) {
+  ExceptionInfo* exception = AcquireExceptionInfo();
+  if (Image* blurred = BlurImage(image, double(radius), radius / 2.0, exception)) DestroyImage(blurred);
+  DestroyExceptionInfo(exception);
+}

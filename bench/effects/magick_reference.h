@@ -23,3 +23,7 @@ void magick_equalize(_Image* image);
 void magick_modulate(_Image* image, const char* percentages);
 // The red channel computed from the fx expression, into a new image that is then let go.
 void magick_fx_red(_Image* image, const char* expression);
+// The 4-connected area of exactly the seed's colour painted with colour (0xRRGGBB).
+void magick_flood_fill(_Image* image, int32_t x, int32_t y, uint32_t colour);
+// A Gaussian blur of the radius (sigma half of it), into a new image that is thrown away.
+void magick_blur(_Image* image, int32_t radius);

@@ -57,6 +57,9 @@ bool any_modal_state();
 void handle_window_activate(window_object* object, EventRecord* event);
 void select_document_window(WindowPtr window);
 void draw_window_mode_buttons(WindowPtr window);
+// Canvas > Edit Mask and the mode button: the current layer item (or the image) switches
+// between editing its colours and its mask, with the menu's check mark.
+void toggle_mask_editing(WindowPtr window, image_record* image);
 void paint_view_margins(image_record* image);
 void draw_selected_item_frames(image_record* image);
 // Clicks of the current document window outside its content: mode buttons and scroll bars.

@@ -69,6 +69,8 @@ void draw_picture_resource(int16_t id, const Rect& where) {
   HUnlock(picture);
 }
 
+}  // namespace
+
 void toggle_mask_editing(WindowPtr window, image_record* image) {
   image_record* target = mask_editing_target(image);
   target->mask_editing = !target->mask_editing;
@@ -84,8 +86,6 @@ void toggle_mask_editing(WindowPtr window, image_record* image) {
   adjust_program_menus();
   draw_window_mode_buttons(window);
 }
-
-}  // namespace
 
 void draw_window_mode_buttons(WindowPtr window) {
   if (full_screen && window == full_screen_window) return;

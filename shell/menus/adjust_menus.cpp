@@ -170,6 +170,7 @@ void with_document_window(const menu_state& s) {
   const image_record* doc = s.doc;
   const selection_state& sel = s.selection;
   enable_range(window_menu, 4, 6, true);
+  for (int16_t item : {1, 4, 5, 7}) enable(mask_menu, item);  // Auto, Fill, Invert and Feather Mask
 
   if (!doc->ruler) {
     check(rulers_menu, 2, false);
