@@ -6,3 +6,5 @@
 void register_frisket_controls();
 // The view's rotation read-out (50) and the zoom pop-ups (4 to 6).
 void register_image_store_controls();
+// The selection's six read-outs (20 to 25), and their redrawing for the selection and friskets.
+void register_selection_controls();

@@ -79,6 +79,7 @@ void install_palettes() {
   install_tool_selection();
   floater_hooks.select_tool = select_tool_from_outside;
   floater_hooks.current_tool = current_tool_number;
+  floater_hooks.selection_submode = get_tool6_submode;
   menu_neighbours.enable_zoom_popups = enable_zoom_popups;
   register_palette_menu_commands();
   interface_dialog_hooks = {
