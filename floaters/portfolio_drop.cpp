@@ -148,6 +148,11 @@ void drop_into_portfolio(image_record* document, bool copy, bool began_undo) {
     give_up(began_undo);
     return;
   }
+  store_dropped_item(document, name, copy);
+}
+
+void store_dropped_item(image_record* document, ConstStr255Param name, bool copy) {
+  cruiser* item = document->current_item;
   const bool stored = store_item(item, name);
   const int16_t back_h = int16_t(marquee.old_selection_rect.left - item->bounds.left);
   const int16_t back_v = int16_t(marquee.old_selection_rect.top - item->bounds.top);

@@ -13,3 +13,7 @@ void portfolio_drop_highlight(Point point, GrafPtr drawer_port);
 // item is an Option-drag's copy; began_undo: this press began the newest undo record, which a
 // refusal or a cancel undoes.
 void drop_into_portfolio(image_record* document, bool copy, bool began_undo);
+// The named item's store, after the name was asked: the item goes back to where the drag
+// began and leaves the document (a copy for good, otherwise under undo), unless the store failed
+// and it is no copy.
+void store_dropped_item(image_record* document, ConstStr255Param name, bool copy);

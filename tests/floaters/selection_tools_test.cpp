@@ -3,7 +3,9 @@
 #include "floaters/band_selection.h"
 #include "floaters/floater_adjuster.h"
 #include "floaters/layer_moves.h"
+#include "floaters/marquee_drawing.h"
 #include "floaters/marquee_tables.h"
+#include "floaters/portfolio_drop.h"
 #include "imagestore/layers/layer_items.h"
 #include "imagestore/undo/undo_store.h"
 #include "tests/floaters/floaters_fixture.h"
@@ -201,6 +203,71 @@ TEST_F(SelectionToolsTest, AFreedCopyLeavesTheRecordThatNotedIt) {
   forget_noted_item(document, &two->header);
   dispose_cruiser(&two->header);
   EXPECT_EQ(newest_undo_record(document), nullptr);  // left empty, the record went
+}
+
+}  // namespace
+
+namespace {
+
+// The portfolio behind the drawer's seams: what was stored, and whether the store succeeds.
+struct fake_portfolio {
+  bool succeeds = true;
+  int stored = 0;
+};
+fake_portfolio portfolio;
+const unsigned char leaf_name[] = "\004Leaf";
+
+class PortfolioDropTest : public SelectionToolsTest {
+ protected:
+  void SetUp() override {
+    SelectionToolsTest::SetUp();
+    portfolio = {};
+    floater_hooks.write_library_floater = [](cruiser*, ConstStr255Param) {
+      ++portfolio.stored;
+      return portfolio.succeeds;
+    };
+    dragged = add_floater(&document->header, {40, 50, 50, 60}, 1);
+    dragged->header.selected = 1;
+    document->header.selected = 1;
+    floating_of(document) = 1;
+    document->current_item = &dragged->header;
+    document->header.bounds = dragged->header.bounds;
+    marquee.old_selection_rect = {10, 20, 20, 30};  // where the drag began
+  }
+
+  image_record* dragged = nullptr;
+};
+
+TEST_F(PortfolioDropTest, AStoredItemLeavesTheDocumentAndOneUndoBringsItBackWhereTheDragBegan) {
+  store_dropped_item(document, leaf_name, false);
+  EXPECT_EQ(portfolio.stored, 1);
+  EXPECT_TRUE(ring_is_empty(&document->header.children));
+  EXPECT_FALSE(document->header.selected || floating_of(document));
+  EXPECT_EQ(document->current_item, nullptr);
+
+  undo_last(false);
+  ASSERT_EQ(document->header.children.next, &dragged->header.links);
+  EXPECT_EQ(dragged->header.bounds, (Rect{10, 20, 20, 30}));
+  EXPECT_EQ(document->current_item, &dragged->header);
+}
+
+TEST_F(PortfolioDropTest, AFailedStoreLeavesTheItemButNotACopy) {
+  portfolio.succeeds = false;
+  store_dropped_item(document, leaf_name, false);
+  EXPECT_EQ(document->header.children.next, &dragged->header.links);
+  EXPECT_EQ(document->current_item, &dragged->header);
+
+  // An Option-drag's copy, noted by its record beside another copy, goes for good either way.
+  image_record* other = add_floater(&document->header, {60, 60, 70, 70}, 2);
+  ASSERT_TRUE(begin_document_undo(96));
+  note_cruiser_added(&dragged->header);
+  note_cruiser_added(&other->header);
+  store_dropped_item(document, leaf_name, true);
+  EXPECT_EQ(document->header.children.next, &other->header.links);
+  ASSERT_NE(newest_undo_record(document), nullptr);
+  EXPECT_EQ(ring_count(&newest_undo_record(document)->changes), 1);
+  undo_last(false);  // takes out the other copy alone, touching no freed item
+  EXPECT_TRUE(ring_is_empty(&document->header.children));
 }
 
 }  // namespace
