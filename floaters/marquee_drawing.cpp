@@ -29,7 +29,8 @@ constexpr int16_t quick_sleep = 3, outline_sleep = 10, idle_sleep = 100;
 constexpr RGBColor black = {0, 0, 0};
 constexpr RGBColor white = {0xFFFF, 0xFFFF, 0xFFFF};
 
-Pattern patterns[pattern_count];
+constexpr Pattern solid = {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
+Pattern patterns[pattern_count] = {solid, solid, solid, solid, solid, solid, solid, solid};
 
 bool is_shape_or_group(const cruiser* item) { return item != nullptr && item->kind != cruiser_image; }
 
@@ -97,7 +98,7 @@ void xor_floater_outline(image_record* floater, bool erase_only) {
 }  // namespace
 
 void load_marquee_patterns() {
-  std::memset(patterns, 0xFF, sizeof patterns);
+  for (Pattern& pattern : patterns) pattern = solid;
   Handle list = GetResource(four_cc("PAT#"), marquee_pattern_list);
   if (list == nullptr) return;
   const Size size = GetHandleSize(list);
