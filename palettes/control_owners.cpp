@@ -1,12 +1,10 @@
 // The owners' procedures entered in the control tables.
 #include "palettes/control_owners.h"
 
-#include "floaters/floater_neighbours.h"
 #include "floaters/selection_readouts.h"
 #include "imagestore/windows/view_tools.h"
 #include "masks/cursor_readouts.h"
 #include "masks/frisket_modes.h"
-#include "masks/frisket_state.h"
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
 #include "palettes/pics.h"
@@ -53,8 +51,8 @@ void register_selection_controls() {
   t.text_format_procs[23] = format_selection_left;
   t.text_format_procs[24] = format_selection_bottom;
   t.text_format_procs[25] = format_selection_right;
-  floater_hooks.sync_selection_readouts = [](int16_t now) {
-    for (int16_t n = first_selection_readout; n <= last_selection_readout; ++n) sync_text_readout(n, now != 0);
-  };
-  frisket_hooks.sync_selection_readouts = [] { floater_hooks.sync_selection_readouts(0); };
+}
+
+void sync_selection_readouts(int16_t now) {
+  for (int16_t n = first_selection_readout; n <= last_selection_readout; ++n) sync_text_readout(n, now != 0);
 }

@@ -2,9 +2,12 @@
 // the control tables, by control number. An owner that is not built has no step yet.
 #pragma once
 
+#include <cstdint>
+
 // The frisket colour swatch (rect program 13) and the cursor read-outs (45 and 46).
 void register_frisket_controls();
 // The view's rotation read-out (50) and the zoom pop-ups (4 to 6).
 void register_image_store_controls();
-// The selection's six read-outs (20 to 25), and their redrawing for the selection and friskets.
+// The selection's six read-outs (20 to 25), and their redrawing (now: at once).
 void register_selection_controls();
+void sync_selection_readouts(int16_t now);
