@@ -16,20 +16,20 @@
 #include "imagestore/windows/document_input.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
+#include "masks/cursor_readouts.h"
+#include "masks/frisket_mask.h"
+#include "masks/frisket_modes.h"
 #include "palettes/palette_places.h"
 #include "shell/menus/file_commands.h"
 #include "shell/menus/menu_bar.h"
 #include "shell/menus/menu_queries.h"
 #include "shell/menus/menu_services.h"
-#include "shell/preferences.h"
 #include "shell/messages.h"
+#include "shell/preferences.h"
 #include "shell/startup/app_start.h"
 #include "shell/startup/program_clipboard.h"
 #include "shell/startup/quit.h"
 #include "shell/startup/window_services.h"
-#include "masks/cursor_readouts.h"
-#include "masks/frisket_mask.h"
-#include "masks/frisket_modes.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
@@ -117,6 +117,7 @@ void install_selection_wiring() {
   };
   layer_neighbours.frisket_has_control_points = [](ring_node* frisket) { return frisket_of(frisket)->control_count > 0; };
 }
+
 bool close_current_document() { return close_document(); }
 
 }  // namespace
