@@ -31,7 +31,13 @@ namespace {
 
 void float_menu_command(int16_t, EventModifiers modifiers) { float_or_drop_command((modifiers & optionKey) != 0); }
 
-constexpr menu_command_entry float_item[] = {{edit_menu, edit_float, edit_float, has_current_document, float_menu_command}};
+// Float wants a selection to float (or floating items to drop).
+bool selection_to_float() {
+  uint8_t marquee = 0, floating = 0;
+  return selection_state_of(current_document, &marquee, &floating);
+}
+
+constexpr menu_command_entry float_item[] = {{edit_menu, edit_float, edit_float, selection_to_float, float_menu_command}};
 
 }  // namespace
 

@@ -6,8 +6,10 @@
 #include "floaters/frisket_gathering.h"
 #include "floaters/layer_tree_walks.h"
 #include "floaters/selection_changes.h"
+#include "floaters/selection_tools_install.h"
 #include "floaters/shape_floaters.h"
 #include "imagestore/image/image_neighbours.h"
+#include "imagestore/image/image_record.h"
 #include "imagestore/layers/layer_neighbours.h"
 #include "shell/progress.h"
 #include "shell/progress_messages.h"
@@ -21,10 +23,17 @@ void install_floaters() {
   layer_neighbours.update_floater_controls = [] { update_floater_controls(1); };
   install_shape_floaters();
   install_float_command();
+  install_selection_tools();
   floater_hooks.begin_progress = begin_progress_message;
   floater_hooks.update_progress = update_progress_fraction;
   floater_hooks.end_progress = end_progress;
   floater_hooks.block_cancel = block_progress_cancel;
+}
+
+bool is_text_shape(cruiser* item) {
+  if (item == nullptr || item->kind != cruiser_shape) return false;
+  const uint16_t type = floater_hooks.shape_type(item);
+  return type >= text_shape_first && type <= text_shape_last;
 }
 
 void deactivate_record_friskets(image_record* record) { deactivate_frisket_ring(&record->frisket_ring); }

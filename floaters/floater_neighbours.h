@@ -6,15 +6,22 @@
 
 #include <cstdint>
 
+#include "imagestore/windows/current_tool.h"
 #include "shell/procedure_tables.h"
+#include "toolbox/events/events.h"
+#include "toolbox/quickdraw/records.h"
 #include "toolbox/types.h"
 
 struct cruiser;
 struct image_record;
 
-// The tools the selection and floaters switch between.
-constexpr int16_t selection_tool = 6;
-constexpr int16_t floater_adjuster_tool = 7;
+// The tools the selection and floaters switch between: the selection tool and the adjuster.
+constexpr int16_t floater_adjuster_tool = adjuster_tool;
+
+// Shapes of these types carry text: their whole rectangle is their area.
+constexpr uint16_t text_shape_first = 104;
+constexpr uint16_t text_shape_last = 105;
+bool is_text_shape(cruiser* item);
 
 // Makes every frisket of the record inactive, flag by flag.
 void deactivate_record_friskets(image_record* record);
@@ -64,16 +71,41 @@ struct floater_neighbours {
 
   // The tools: the current tool number, and the choice of a tool (which syncs radio group 22).
   // Unset: the selection tool is taken as current.
-  int16_t (*current_tool)() = answers<selection_tool>;
+  int16_t (*current_tool)() = answers<int16_t{selection_tool}>;
   void (*select_tool)(int16_t tool) = does_nothing;
+  // The selection tool's sub-mode: 0 the rectangle, 1 the oval. Unset: the rectangle.
+  int16_t (*selection_submode)() = answers<int16_t{0}>;
 
-  // The text tool: a shown caret is hidden and text entry ends. Unset: no text tool.
+  // The text tool: a shown caret is hidden and text entry ends; a moved text shape's editing
+  // rectangles follow its bounds; its editing is taken up again after a drag. Unset: no text tool.
   void (*end_text_entry)(image_record* document) = does_nothing;
+  void (*text_shape_moved)(cruiser* shape) = does_nothing;
+  void (*activate_text_shape)(cruiser* shape) = does_nothing;
 
   // The shapes: a copy of a shape item, or none. Unset: shapes are not copied.
   cruiser* (*dup_shape_item)(cruiser* shape) = answers_none<cruiser>;
   // The pyramid files: one more holder of a pyramid record. Unset: there are no pyramids.
   void (*retain_pyramid_record)(void* pyramid) = does_nothing;
+
+  // Reference floaters: a press on a handle of the current reference floater is taken, with its
+  // result. Unset: there are no handles.
+  bool (*reference_handle_click)(EventRecord* event, int16_t* result) = answers<false>;
+
+  // Guides: whether the document's guides are shown and snap; a window point snapped; the
+  // pointer of a dragged window rectangle snapped (dh, dv: the pointer from its top-left).
+  // Unset: nothing snaps.
+  bool (*guides_snap)(const image_record* document) = answers<false>;
+  void (*snap_to_guides)(Point* point) = does_nothing;
+  void (*snap_rect_to_guides)(Point* point, const Rect& rect, int16_t dh, int16_t dv) = does_nothing;
+
+  // The portfolio drawer: whether a global point lies over its item area while a portfolio that
+  // may be written is open (then the point local to the drawer's port, and the port); whether
+  // the portfolio has an item of the name; the item stored under the name at origin (0, 0),
+  // false when the store failed; the drawer opened. Unset: there is no portfolio to drop on.
+  bool (*portfolio_drop_area)(Point global, Point* local, GrafPtr* port) = answers<false>;
+  bool (*library_has_record)(ConstStr255Param name) = answers<false>;
+  bool (*write_library_floater)(cruiser* item, ConstStr255Param name) = answers<false>;
+  void (*open_portfolio_drawer)() = does_nothing;
 
   // The preferences' feather margin (16.16). Unset: 16.0.
   Fixed (*feather_margin)() = answers<Fixed{16 << 16}>;

@@ -17,14 +17,6 @@ namespace {
 constexpr int16_t group_control_set = 21;
 constexpr int16_t text_control_set = 22;
 constexpr int16_t adjuster_control_set = 7;
-constexpr uint16_t text_shape_first = 104;
-constexpr uint16_t text_shape_last = 105;
-
-bool is_text_shape(cruiser* item) {
-  if (item == nullptr || item->kind != cruiser_shape) return false;
-  const uint16_t type = floater_hooks.shape_type(item);
-  return type >= text_shape_first && type <= text_shape_last;
-}
 
 void take_mask_pair(image_record* document, cruiser* item) {
   const bool image = is_image_item(item);

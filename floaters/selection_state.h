@@ -9,6 +9,8 @@
 //   a floater with friskets 1 1                              -> 0 1
 #pragma once
 
+#include "floaters/selection_query.h"
+
 #include <cstdint>
 
 #include "imagestore/image/image_record.h"
@@ -16,9 +18,7 @@
 // The area to work on; always true. With nothing selected the selection rectangle becomes the
 // whole image (and its window rectangle follows), the selected byte staying clear.
 bool selection_state(image_record* document, uint8_t* marquee, uint8_t* floating);
-// The same question for any record without changing it: false for none, for a record that is
-// not an image, and when nothing is selected and the friskets do not select.
-bool selection_state_of(image_record* record, uint8_t* marquee, uint8_t* floating);
+// The same question for any record without changing it: selection_state_of.
 
 // Whether the window point lies in the document's selection. used_rectangle and floating are
 // set where the point was tested (see the states above) and left as they were otherwise.

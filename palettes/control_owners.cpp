@@ -1,10 +1,12 @@
 // The owners' procedures entered in the control tables.
 #include "palettes/control_owners.h"
 
+#include "floaters/selection_readouts.h"
 #include "imagestore/windows/view_tools.h"
 #include "masks/cursor_readouts.h"
 #include "masks/frisket_modes.h"
 #include "palettes/control_tables.h"
+#include "palettes/controls_by_number.h"
 #include "palettes/pics.h"
 
 namespace {
@@ -39,4 +41,18 @@ void register_image_store_controls() {
     t.popup_bind_procs[n] = bind_zoom_popup;
     t.popup_choose_procs[n] = zoom_popup_changed;
   }
+}
+
+void register_selection_controls() {
+  control_tables& t = palette_tables;
+  t.text_format_procs[20] = format_selection_width;
+  t.text_format_procs[21] = format_selection_height;
+  t.text_format_procs[22] = format_selection_top;
+  t.text_format_procs[23] = format_selection_left;
+  t.text_format_procs[24] = format_selection_bottom;
+  t.text_format_procs[25] = format_selection_right;
+}
+
+void sync_selection_readouts(int16_t now) {
+  for (int16_t n = first_selection_readout; n <= last_selection_readout; ++n) sync_text_readout(n, now != 0);
 }

@@ -2,6 +2,8 @@
 // the control tables, by control number. An owner that is not built has no step yet.
 #pragma once
 
+#include <cstdint>
+
 // The frisket colour swatch (rect program 13) and the cursor read-outs (45 and 46).
 void register_frisket_controls();
 // The view's rotation read-out (50) and the zoom pop-ups (4 to 6).
@@ -9,3 +11,6 @@ void register_image_store_controls();
 // The paint bucket's controls: the fill mode (radio group 12), the fill source (radio group 13)
 // and its swatch (rect program 12); and the live feather slider that interrupts a mask blur.
 void register_effect_controls();
+// The selection's six read-outs (20 to 25), and their redrawing (now: at once).
+void register_selection_controls();
+void sync_selection_readouts(int16_t now);

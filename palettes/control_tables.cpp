@@ -19,6 +19,7 @@ void register_control_handlers() {
   register_object_kinds();
   register_frisket_controls();
   register_image_store_controls();
+  register_selection_controls();
   register_drawer_controls();
   register_tool_controls();
   register_effect_controls();

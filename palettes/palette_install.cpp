@@ -1,6 +1,7 @@
 // The palettes' install step.
 #include "palettes/palette_install.h"
 
+
 #include "floaters/floater_neighbours.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
@@ -11,6 +12,7 @@
 #include "palettes/arrange_palettes.h"
 #include "palettes/background_commands.h"
 #include "palettes/compiler/palette_rebuild.h"
+#include "palettes/control_owners.h"
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
 #include "palettes/palette_menu_commands.h"
@@ -81,6 +83,9 @@ void install_palettes() {
   install_tool_selection();
   floater_hooks.select_tool = select_tool_from_outside;
   floater_hooks.current_tool = current_tool_number;
+  floater_hooks.selection_submode = get_tool6_submode;
+  floater_hooks.sync_selection_readouts = sync_selection_readouts;
+  frisket_hooks.sync_selection_readouts = [] { sync_selection_readouts(0); };
   menu_neighbours.enable_zoom_popups = enable_zoom_popups;
   register_palette_menu_commands();
   interface_dialog_hooks = {

@@ -1,6 +1,7 @@
 #include "imagestore/rulers/install_rulers_guides_grid.h"
 
 #include "brush/stroke_tracking.h"
+#include "floaters/floater_neighbours.h"
 #include "imagestore/rulers/grid.h"
 #include "imagestore/rulers/guides.h"
 #include "imagestore/rulers/rulers.h"
@@ -133,6 +134,9 @@ void install_rulers_guides_grid() {
   stroke_tracking_neighbours.snap_to_grid = snap_to_grid;
   stroke_tracking_neighbours.guide_snap_on = guide_snap_on;
   stroke_tracking_neighbours.snap_to_guides = snap_to_guides;
+  floater_hooks.guides_snap = guide_snap_on;
+  floater_hooks.snap_to_guides = snap_to_guides;
+  floater_hooks.snap_rect_to_guides = snap_rect_to_guides;
   menu_neighbours.grid_shown = [] { return display_grid.shown != 0; };
   menu_neighbours.grid_snap = [] { return display_grid.snap != 0; };
   register_menu_commands(commands);

@@ -1,6 +1,7 @@
 // The entries of the current document's newest record: layer changes of a kind-33 record and
 // the items that grouping moves.
 #include "imagestore/layers/layer_items.h"
+#include "imagestore/undo/undo_neighbours.h"
 #include "imagestore/undo/undo_store.h"
 #include "toolbox/memory.h"
 
@@ -107,4 +108,29 @@ void keep_grouping(cruiser* kept, ring_node* other, const Rect& saved_rect, uint
   record->saved_rect = saved_rect;
   record->flags[0] = first_flag;
   record->flags[1] = second_flag;
+}
+
+void forget_noted_item(image_record* document, cruiser* item) {
+  for (ring_node* node = document->undo_ring.next; node != &document->undo_ring; node = node->next) {
+    undo_record* record = undo_record_of(node);
+    if (record->kind != undo_layer_changes || record->changes.next == nullptr) continue;
+    bool named = false;
+    for (ring_node* at = record->changes.next; at != &record->changes;) {
+      ring_node* next = at->next;
+      if (reinterpret_cast<undo_change*>(at)->item == item) {
+        ring_remove(at);
+        DisposePtr(reinterpret_cast<Ptr>(at));
+        named = true;
+      }
+      at = next;
+    }
+    if (record->other_item == item) record->other_item = nullptr;
+    const bool kept_nothing = record->kept_items.next == nullptr || ring_is_empty(&record->kept_items);
+    if (named && ring_is_empty(&record->changes) && kept_nothing) {
+      ring_remove(&record->links);
+      dispose_undo_record(record);
+      undo_neighbours.set_undo_items();
+    }
+    if (named) return;
+  }
 }

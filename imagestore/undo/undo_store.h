@@ -211,6 +211,9 @@ void note_cruiser_removed(cruiser* item);
 void note_cruiser_restacked(cruiser* item);
 void note_cruiser_moved(cruiser* item, int16_t first, int16_t second);
 void note_cruiser_changed(cruiser* item);
+// An item that is freed leaves the newest kind-33 record of the document that names it: its
+// entries go, and the record goes too when nothing is left in it.
+void forget_noted_item(image_record* document, cruiser* item);
 // Grouping's notes in the newest record of the current document.
 void note_grouped_item(cruiser* item, ring_node* predecessor);
 void keep_grouping(cruiser* kept, ring_node* other, const Rect& saved_rect, uint8_t first_flag, uint8_t second_flag);

@@ -84,10 +84,14 @@ void document_update(window_object* self, EventRecord*) {
   if (image == current_document && image->header.selected)
     image_rect_to_window(image, &image->header.bounds, &image->selection_window_rect);
   if (image == current_document && current_tool != text_tool) draw_selected_item_frames(image);
+  document_hooks.animate_selection(image);
   draw_window_mode_buttons(self->window);
 }
 
-void document_activate(window_object* self, EventRecord* event) { handle_window_activate(self, event); }
+void document_activate(window_object* self, EventRecord* event) {
+  handle_window_activate(self, event);
+  document_hooks.animate_selection(image_of(self));
+}
 
 void document_close_box(window_object* self) {
   if (self->window == current_document_window) close_document();

@@ -32,6 +32,9 @@ struct document_window_neighbours {
   // Whether a selection (marquee or floating items) exists; *floating says which.
   // Unset: a marquee exists while the document's selected byte is set.
   bool (*selection_state_of)(image_record* image, bool* floating) = marquee_selection_state;
+  // The selection's outline drawn afresh after the window's update or activation. Unset: no
+  // outline is drawn.
+  void (*animate_selection)(image_record* image) = does_nothing;
   // Clear with floating items: the selected items leave the document as one undo step.
   void (*erase_selected_items)(image_record* image) = does_nothing;
   // The Close command on a model's texture: asks, and takes the texture off every model that

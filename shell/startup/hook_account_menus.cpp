@@ -12,16 +12,11 @@ const hook_table tables[] = {
 };
 
 const waiting_entry waiting[] = {
-    WAITING(menu_neighbours, selection_state_of, "the selection tools"),
-    WAITING(menu_neighbours, selection_summary, "the selection tools"),
     WAITING(menu_neighbours, clipboard_contents, "the internal clipboard"),
     WAITING(menu_neighbours, twain_available, "scanning"),
     WAITING(menu_neighbours, brush_variant_count, "brush variants"),
     WAITING(menu_neighbours, filter_plugin_count, "filter plug-ins"),
     WAITING(menu_neighbours, last_filter_category, "filter plug-ins"),
-    WAITING(layer_neighbours, frisket_flags, "the frisket tools and the frisket list"),
-    WAITING(layer_neighbours, frisket_shape_bounds, "the frisket tools and the frisket list"),
-    WAITING(layer_neighbours, frisket_has_control_points, "the frisket tools and the frisket list"),
     WAITING(layer_neighbours, end_text_entry, "the text tool"),
 };
 

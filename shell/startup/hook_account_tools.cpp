@@ -7,8 +7,6 @@ namespace {
 constexpr bool in_documents = false, on_models = true;
 
 const tool_without_work tools[] = {
-    {selection_tool, in_documents, "the selection tools"},
-    {adjuster_tool, in_documents, "the floater adjuster"},
     {model_tool_9, in_documents, "none: it selects the objects of a model"},
     {text_tool, in_documents, "the text tool"},
     {frisket_tool, in_documents, "the frisket tools and the frisket list"},

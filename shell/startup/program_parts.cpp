@@ -6,15 +6,26 @@
 #include "brush/pen_queue.h"
 #include "fileformats/file_type_table.h"
 #include "fileformats/resource_byte_order.h"
+#include "floaters/floater_neighbours.h"
+#include "floaters/layer_tree_walks.h"
+#include "floaters/marquee_drawing.h"
+#include "floaters/selection_query.h"
+#include "imagestore/layers/layer_neighbours.h"
+#include "imagestore/view/view_transform.h"
+#include "imagestore/windows/current_tool.h"
 #include "imagestore/windows/document_input.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
+#include "masks/cursor_readouts.h"
+#include "masks/frisket_mask.h"
+#include "masks/frisket_modes.h"
 #include "palettes/palette_places.h"
 #include "shell/menus/file_commands.h"
 #include "shell/menus/menu_bar.h"
 #include "shell/menus/menu_queries.h"
 #include "shell/menus/menu_services.h"
 #include "shell/messages.h"
+#include "shell/preferences.h"
 #include "shell/startup/app_start.h"
 #include "shell/startup/program_clipboard.h"
 #include "shell/startup/quit.h"
@@ -54,6 +65,59 @@ void install_menu_bar() {
 }
 
 bool any_document_window() { return current_document_window != nullptr; }
+
+selection_state menu_selection_state(image_record* document) {
+  uint8_t marquee = 0, floating = 0;
+  const bool any = selection_state_of(document, &marquee, &floating);
+  return {any, marquee != 0, floating != 0};
+}
+
+void menu_selection_summary(image_record*, int16_t* groups, int16_t* image_floaters) {
+  Rect window_rect;
+  selection_summary_counts counts = {};
+  if (!selection_summary(&window_rect, &counts)) return;
+  *groups = counts.groups;
+  *image_floaters = counts.images;
+}
+
+// The idle display of the current document: the selection's marching outline, and with the
+// frisket tool the pointer's place in the position read-outs.
+int16_t document_idle_display() {
+  const int16_t sleep = selection_outline_idle();
+  WindowPtr window = current_document_window;
+  if (current_tool == frisket_tool && window != nullptr) {
+    SetPort(window);
+    Point mouse;
+    GetMouse(&mouse);
+    Fixed at[2];
+    window_to_image_point(current_document, &mouse, at);
+    set_cursor_readout_point({at[0], at[1]});
+  }
+  return sleep;
+}
+
+// The selection and floaters are told about the menus' and the friskets' upkeep and the
+// feather margin of the preferences; the layer tree reads the friskets' flags and bounds.
+void install_selection_wiring() {
+  menu_neighbours.selection_state_of = menu_selection_state;
+  menu_neighbours.selection_summary = menu_selection_summary;
+  floater_hooks.update_frisket_list = friskets_changed;
+  floater_hooks.has_friskets = [](bool refresh) { refresh_frisket_palette(refresh ? 1 : 0); };
+  floater_hooks.set_frisket_visibility = apply_frisket_paint_mode;
+  floater_hooks.set_frisket_drawing_mode = apply_frisket_view_mode;
+  floater_hooks.add_floater_rect_frisket = add_floater_rect_frisket;
+  floater_hooks.deactivate_friskets = deactivate_friskets;
+  floater_hooks.feather_margin = [] { return Fixed(pref_u32_le(pref_edge_margin)); };
+  program_loop_services.document_cursor_idle = document_idle_display;
+  layer_neighbours.frisket_flags = [](ring_node* frisket) { return uint32_t(frisket_of(frisket)->flags); };
+  layer_neighbours.frisket_shape_bounds = [](ring_node* frisket, long_rect* bounds) {
+    const bool empty = frisket_shape_bounds(frisket_of(frisket)) != 0;
+    *bounds = frisket_of(frisket)->bounds;
+    return empty;
+  };
+  layer_neighbours.frisket_has_control_points = [](ring_node* frisket) { return frisket_of(frisket)->control_count > 0; };
+}
+
 bool close_current_document() { return close_document(); }
 
 }  // namespace
@@ -72,6 +136,7 @@ void install_startup() {
   program_loop_services.any_modal_state = any_modal_state;
   install_window_services(&program_loop_services);
   install_program_clipboard();
+  install_selection_wiring();
 }
 
 void start_pen_input() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "floaters/floater_neighbours.h"
+#include "floaters/marquee_tables.h"
 #include "floaters/selection_state.h"
 #include "imagestore/view/view_services.h"
 #include "imagestore/view/view_transform.h"
@@ -75,11 +76,6 @@ bool read_four(DialogPtr dialog, int16_t values[4]) {
 }
 
 }  // namespace
-
-int16_t marquee_slop_for_zoom(int16_t zoom_index) {
-  static constexpr int16_t reduced[8] = {2, 3, 4, 5, 6, 8, 10, 12};  // levels -1 .. -8
-  return zoom_index < 0 ? reduced[std::min<int16_t>(int16_t(-zoom_index), 8) - 1] : 1;
-}
 
 rect_check check_edited_rect(int16_t top, int16_t left, int16_t third, int16_t fourth, bool size_mode,
                              int16_t image_height, int16_t image_width, int16_t tolerance, Rect* result) {

@@ -62,8 +62,6 @@ enum class rect_check { accepted, stays, outside_image };
 // when bottom and right lie in 0 .. the image's side less the handles' tolerance.
 rect_check check_edited_rect(int16_t top, int16_t left, int16_t third, int16_t fourth, bool size_mode,
                              int16_t image_height, int16_t image_width, int16_t tolerance, Rect* result);
-// The tolerance of the selection handles in image pixels at the zoom level.
-int16_t marquee_slop_for_zoom(int16_t zoom_index);
 // Dialog 150 on the rectangle; size_mode: 1 size, 0 corners. True with both stored when
 // confirmed.
 bool edit_rect_dialog(Rect* rect, uint8_t* size_mode);

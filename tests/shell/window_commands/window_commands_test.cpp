@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "floaters/marquee_tables.h"
 #include "imagestore/undo/undo_store.h"
 #include "imagestore/view/view_transform.h"
 #include "shell/rings.h"
