@@ -19,6 +19,7 @@
 #include "imagestore/view/view_transform.h"
 #include "shell/dialog_helpers.h"
 #include "shell/messages.h"
+#include "shell/name_dialog.h"
 #include "toolbox/controls.h"
 #include "toolbox/cursors.h"
 #include "toolbox/quickdraw.h"
@@ -28,62 +29,21 @@
 namespace {
 
 constexpr int16_t name_dialog_id = 126, replace_alert_id = 131;
-constexpr int16_t ok_item = 1, cancel_item = 2, name_item = 3, keep_existing = 2;
-constexpr int16_t not_all_images_message = 540, name_too_long_message = 335;
+constexpr int16_t keep_existing = 2;
+constexpr int16_t not_all_images_message = 540;
 constexpr int16_t remove_undo_name = 33;
-constexpr uint8_t longest_name = 31;
 constexpr int16_t highlight_half = 16;
-constexpr char return_key = '\r', enter_key = 3, escape_key = 27;
-
-bool name_is_empty(DialogPtr dialog) {
-  Str255 name;
-  GetDialogItemText(dialog_item_handle(dialog, name_item), name);
-  return name[0] == 0;
-}
-
-// OK is enabled while the name is not empty; Return and Enter choose it then, Escape cancels.
-Boolean name_dialog_filter(DialogPtr dialog, EventRecord* event, int16_t* item_hit) {
-  const bool empty = name_is_empty(dialog);
-  HiliteControl(reinterpret_cast<ControlHandle>(dialog_item_handle(dialog, ok_item)), empty ? 255 : 0);
-  if (event->what != keyDown && event->what != autoKey) return false;
-  switch (char(event->message & charCodeMask)) {
-    case return_key:
-    case enter_key:
-      if (empty) return false;
-      *item_hit = ok_item;
-      return true;
-    case escape_key:
-      *item_hit = cancel_item;
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The name for the item, starting from its own; false when cancelled.
 bool ask_item_name(cruiser* item, Str255 name) {
   DialogPtr dialog = new_dialog_centred_half(name_dialog_id, nullptr, in_front_of_all);
   if (dialog == nullptr) return false;
   SetPort(dialog);
-  SetDialogItemText(dialog_item_handle(dialog, name_item), item->name);
-  SelectDialogItemText(dialog, name_item, 0, 32767);
+  set_name_item(dialog, item->name);
   SetCursor(&arrow_cursor);
   ShowWindow(dialog);
   draw_default_ring(dialog);
-  bool confirmed = false;
-  for (;;) {
-    int16_t hit = 0;
-    ModalDialog(name_dialog_filter, &hit);
-    if (hit == cancel_item) break;
-    if (hit != ok_item) continue;
-    GetDialogItemText(dialog_item_handle(dialog, name_item), name);
-    if (name[0] > longest_name) {
-      report_error(name_too_long_message);
-      continue;
-    }
-    confirmed = true;
-    break;
-  }
+  bool confirmed = run_name_dialog(dialog, name, [](int16_t) {});
   DisposeDialog(dialog);
   if (confirmed && floater_hooks.library_has_record(name)) {
     ParamText(name, nullptr, nullptr, nullptr);

@@ -10,6 +10,7 @@
 #include "materials/paper_tiling.h"
 #include "shell/dialog_helpers.h"
 #include "shell/dialog_popups.h"
+#include "shell/name_dialog.h"
 #include "shell/pixel_maps.h"
 #include "toolbox/cursors.h"
 #include "toolbox/memory.h"
@@ -79,7 +80,7 @@ bool make_paper_dialog(StringPtr name, float* spacing, float* angle, uint16_t* s
   if (dialog == nullptr) return false;
   SetPort(dialog);
   init_dialog_popups(dialog);
-  set_paper_name_item(dialog, name);
+  set_name_item(dialog, name);
   shown = {dialog, to_slider_value(*spacing), to_slider_value(*angle),
            int16_t(*surface >= 1 && *surface <= surface_count ? *surface : 1)};
   widest_slider_title = 0;
@@ -107,7 +108,7 @@ bool make_paper_dialog(StringPtr name, float* spacing, float* angle, uint16_t* s
   ShowWindow(dialog);
   draw_dialog_popup(&surface_popup);
   draw_default_ring(dialog);
-  const bool confirmed = run_paper_dialog(dialog, name, [&](int16_t hit) {
+  const bool confirmed = run_name_dialog(dialog, name, [&](int16_t hit) {
     if (hit == spacing_item) track_item_slider(spacing_slider);
     if (hit == angle_item) track_item_slider(angle_slider);
     if (hit == surface_item && track_dialog_popup(&surface_popup)) invalidate_generated_paper();

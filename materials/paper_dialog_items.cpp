@@ -3,20 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/messages.h"
-#include "toolbox/controls.h"
-#include "toolbox/events/events.h"
-#include "toolbox/resources.h"
 #include "shell/dialog_helpers.h"
+#include "toolbox/controls.h"
+#include "toolbox/resources.h"
 
 namespace {
 
 constexpr int16_t slider_titles_list = 2;
-constexpr int16_t name_too_long_message = 335;
 constexpr int16_t value_text_width = 44;
 // Room between the widest title and the track's left step button.
 constexpr int16_t title_gap = 6;
-constexpr char return_key = '\r', enter_key = 3, escape_key = 27;
 
 // The sliders of the open paper dialogs, by dialog and item, so that the item's drawing
 // procedure finds its slider.
@@ -28,12 +24,6 @@ struct item_slider {
 constexpr int most_item_sliders = 12;  // Adjust Selected Colours shows nine
 item_slider item_sliders[most_item_sliders];
 
-bool name_is_empty(DialogPtr dialog) {
-  Str255 name;
-  GetDialogItemText(dialog_item_handle(dialog, paper_name_item), name);
-  return name[0] == 0;
-}
-
 void draw_item_slider(DialogPtr dialog, int16_t item) {
   for (const item_slider& entry : item_sliders)
     if (entry.dialog == dialog && entry.item == item) {
@@ -43,57 +33,7 @@ void draw_item_slider(DialogPtr dialog, int16_t item) {
     }
 }
 
-// OK is enabled while the name is not empty; Return and Enter choose OK (only while it is
-// enabled), Escape chooses Cancel.
-Boolean paper_dialog_filter(DialogPtr dialog, EventRecord* event, int16_t* item_hit) {
-  const bool empty = name_is_empty(dialog);
-  HiliteControl(reinterpret_cast<ControlHandle>(dialog_item_handle(dialog, paper_ok_item)), empty ? 255 : 0);
-  if (event->what != keyDown && event->what != autoKey) return false;
-  switch (char(event->message & charCodeMask)) {
-    case return_key:
-    case enter_key:
-      if (empty) return false;
-      *item_hit = paper_ok_item;
-      return true;
-    case escape_key:
-      *item_hit = paper_cancel_item;
-      return true;
-    default:
-      return false;
-  }
-}
-
-// The name of item 3 when it is short enough; otherwise message 335 and false.
-bool accept_paper_name(DialogPtr dialog, StringPtr name) {
-  Str255 typed;
-  GetDialogItemText(dialog_item_handle(dialog, paper_name_item), typed);
-  if (typed[0] > longest_paper_name) {
-    report_error(name_too_long_message);
-    return false;
-  }
-  std::memcpy(name, typed, size_t(typed[0]) + 1);
-  return true;
-}
-
 }  // namespace
-
-void set_paper_name_item(DialogPtr dialog, ConstStr255Param name) {
-  SetDialogItemText(dialog_item_handle(dialog, paper_name_item), name);
-  SelectDialogItemText(dialog, paper_name_item, 0, 32767);
-}
-
-bool run_paper_dialog(DialogPtr dialog, StringPtr name, const std::function<void(int16_t item)>& other_item) {
-  for (;;) {
-    int16_t hit = 0;
-    ModalDialog(paper_dialog_filter, &hit);
-    if (hit == paper_cancel_item) return false;
-    if (hit == paper_ok_item) {
-      if (accept_paper_name(dialog, name)) return true;
-      continue;
-    }
-    other_item(hit);
-  }
-}
 
 dialog_slider* install_item_slider(DialogPtr dialog, int16_t item, int16_t title_item, Fixed minimum, Fixed maximum,
                                    Fixed* value, Fixed step, slider_formatter formatter, slider_change_proc change) {

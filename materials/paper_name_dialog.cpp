@@ -2,6 +2,7 @@
 
 #include "materials/paper_dialog_items.h"
 #include "shell/dialog_helpers.h"
+#include "shell/name_dialog.h"
 #include "toolbox/cursors.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
@@ -19,7 +20,7 @@ bool paper_name_dialog(StringPtr name, int16_t* fade) {
   DialogPtr dialog = new_dialog_centred_half(paper_name_dialog_id, nullptr, in_front_of_all);
   if (dialog == nullptr) return false;
   SetPort(dialog);
-  set_paper_name_item(dialog, name);
+  set_name_item(dialog, name);
   Fixed width = Fixed(*fade) << 16;
   widest_slider_title = 0;
   measure_slider_title(2, fade_title, title_font, title_size);
@@ -32,7 +33,7 @@ bool paper_name_dialog(StringPtr name, int16_t* fade) {
   SetCursor(&arrow_cursor);
   ShowWindow(dialog);
   draw_default_ring(dialog);
-  const bool confirmed = run_paper_dialog(dialog, name, [slider](int16_t hit) {
+  const bool confirmed = run_name_dialog(dialog, name, [slider](int16_t hit) {
     if (hit == fade_item) track_item_slider(slider);
   });
   if (confirmed) *fade = int16_t((width + 32768) >> 16);

@@ -6,10 +6,10 @@
 #include "materials/gradations/grad_ramp.h"
 #include "materials/gradations/gradation.h"
 #include "materials/gradations/gradation_neighbours.h"
-#include "materials/paper_dialog_items.h"
 #include "shell/dialog_helpers.h"
 #include "shell/library_files.h"
 #include "shell/messages.h"
+#include "shell/name_dialog.h"
 #include "shell/pstrings.h"
 #include "toolbox/cursors.h"
 #include "toolbox/dialogs.h"
@@ -56,11 +56,11 @@ bool gradation_name_dialog(StringPtr name) {
   DialogPtr dialog = new_dialog_centred_half(grad_name_dialog_id, nullptr, in_front_of_all);
   if (dialog == nullptr) return false;
   SetPort(dialog);
-  set_paper_name_item(dialog, name);
+  set_name_item(dialog, name);
   SetCursor(&arrow_cursor);
   ShowWindow(dialog);
   draw_default_ring(dialog);
-  const bool confirmed = run_paper_dialog(dialog, name, [](int16_t) {});
+  const bool confirmed = run_name_dialog(dialog, name, [](int16_t) {});
   DisposeDialog(dialog);
   return confirmed;
 }
