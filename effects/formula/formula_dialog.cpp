@@ -499,7 +499,7 @@ void check_formula_line() {
     const int16_t after = int16_t(x + word_width(word) + 1);
     if (word.code == code_argument_separator || word.code == code_open) {
       ring_node* next = node->next;
-      const uint16_t neighbour = next == &edited_formula ? code_end : word_of(next)->code;
+      const uint16_t neighbour = next == &edited_formula ? uint16_t{code_end} : word_of(next)->code;
       int16_t item = 0;
       switch (neighbour) {
         case code_end: item = word.code == code_open ? 30 : 32; break;

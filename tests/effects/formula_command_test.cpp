@@ -119,7 +119,9 @@ TEST_F(FormulaCommandTest, TabShowsTheNewerTheOlderTheFormulaBeingEditedThenTheN
   for (int i = 0; i < 4; ++i) {
     step_formula_history();
     shown.push_back(first_code());
-    if (!ring_is_empty(&edited_formula)) EXPECT_NE(word_of(edited_formula.prev)->code, f_end) << "the end word goes";
+    if (!ring_is_empty(&edited_formula)) {
+      EXPECT_NE(word_of(edited_formula.prev)->code, f_end) << "the end word goes";
+    }
   }
   EXPECT_EQ(shown, (std::vector<uint16_t>{f_green, f_red, 0, f_green}));
 }
