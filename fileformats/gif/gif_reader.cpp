@@ -10,6 +10,7 @@
 #include "fileformats/gif/gif_lzw.h"
 #include "fileformats/heap_block.h"
 #include "fileformats/image_kinds.h"
+#include "fileformats/reader_document.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/tiles/tile_store.h"
 #include "masks/frisket_state.h"
@@ -216,15 +217,8 @@ image_record* gif_read(const image_name_info* spec, bool replace, bool) {
     return nullptr;
   }
   const bool into_current = replace && current_document != nullptr;
-  image_record* document = nullptr;
-  if (makeable)
-    document = into_current ? resize_document(int16_t(height), int16_t(width), spec, false)
-                            : new_image(int16_t(height), int16_t(width), spec);
-  if (document == nullptr) {
-    // resize_document gives its own message.
-    if (!into_current || !makeable) report_error(message_no_document);
-    return nullptr;
-  }
+  image_record* document = document_for_file(spec, replace, height, width, makeable);
+  if (document == nullptr) return nullptr;
   if (g->transparent) show_transparency(document, g);
   auto lzw = std::make_unique<gif_lzw_state>();
   heap_block table, pool;

@@ -8,6 +8,7 @@
 #include "fileformats/file_stream.h"
 #include "fileformats/heap_block.h"
 #include "fileformats/image_kinds.h"
+#include "fileformats/reader_document.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/tiles/tile_store.h"
 #include "platform/jpeg/jpeg_codec.h"
@@ -140,15 +141,9 @@ image_record* read_jpeg(const image_name_info* spec, bool replace, bool) {
     return nullptr;
   }
   const bool into_current = replace && current_document != nullptr;
-  image_record* document = nullptr;
-  if (height <= largest_side && width <= largest_side)
-    document = into_current ? resize_document(int16_t(height), int16_t(width), spec, false)
-                            : new_image(int16_t(height), int16_t(width), spec);
-  if (document == nullptr) {
-    // resize_document gives its own message.
-    if (!into_current || height > largest_side || width > largest_side) report_error(message_no_document);
-    return nullptr;
-  }
+  image_record* document =
+      document_for_file(spec, replace, height, width, height <= largest_side && width <= largest_side);
+  if (document == nullptr) return nullptr;
   Str255 message;
   GetIndString(message, 1, message_jpeg_progress);
   begin_progress(message);

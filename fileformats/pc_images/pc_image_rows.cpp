@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "fileformats/file_messages.h"
+#include "fileformats/reader_document.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
@@ -37,16 +38,9 @@ image_record* read_pc_image_rows(const image_name_info* spec, bool replace, cons
     report_error(message_no_memory);
     return nullptr;
   }
-  const bool into_current = replace && current_document != nullptr;
-  image_record* document = nullptr;
-  if (height <= pc_largest_side && width <= pc_largest_side)
-    document = into_current ? resize_document(int16_t(height), int16_t(width), spec, false)
-                            : new_image(int16_t(height), int16_t(width), spec);
-  if (document == nullptr) {
-    // resize_document gives its own message.
-    if (!into_current || height > pc_largest_side || width > pc_largest_side) report_error(message_no_document);
-    return nullptr;
-  }
+  image_record* document =
+      document_for_file(spec, replace, height, width, height <= pc_largest_side && width <= pc_largest_side);
+  if (document == nullptr) return nullptr;
   Str255 message;
   GetIndString(message, 1, rows.progress_item);
   begin_progress(message);

@@ -10,6 +10,7 @@
 #include "fileformats/file_stream.h"
 #include "fileformats/heap_block.h"
 #include "fileformats/image_kinds.h"
+#include "fileformats/reader_document.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/tiles/tile_store.h"
 #include "masks/frisket_state.h"
@@ -254,17 +255,10 @@ image_record* read_pict(const image_name_info* spec, bool replace, bool) {
   double resolution;
   picture_size(header, &height, &width, &resolution);
   if (height < 2 || width < 2) return nullptr;
-  const bool into_current = replace && current_document != nullptr;
   const bool makeable = height <= largest_side && width <= largest_band_width;
-  image_record* document = nullptr;
-  if (makeable)
-    document = into_current ? resize_document(int16_t(height), int16_t(width), spec, false)
-                            : new_image(int16_t(height), int16_t(width), spec);
-  if (document == nullptr) {
-    // resize_document gives its own message.
-    if (!into_current || !makeable) report_error(message_no_document);
-    return nullptr;
-  }
+  const bool into_current = replace && current_document != nullptr;
+  image_record* document = document_for_file(spec, replace, height, width, makeable);
+  if (document == nullptr) return nullptr;
   auto give_up = [&](int16_t message) -> image_record* {
     if (!into_current) dispose_image_record(document);
     if (message != 0) report_error(message);
