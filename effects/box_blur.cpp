@@ -150,9 +150,16 @@ struct blur_run {
 
 void average_line(const uint32_t* source, uint32_t* destination, int16_t length, int16_t n, const uint8_t* division,
                   uint32_t lanes) {
-  std::copy_n(source, length, destination);
   const int16_t half = int16_t(n / 2);
-  if (length < n) return;
+  if (length < n || lanes == 0) {
+    std::copy_n(source, length, destination);
+    return;
+  }
+  // The ends keep their pixels; between them the first lane's pass copies the other bytes.
+  const int16_t last = int16_t(length - n + half);
+  std::copy_n(source, half, destination);
+  std::copy_n(source + last + 1, length - last - 1, destination + last + 1);
+  const uint32_t* kept_from = source;
   // One lane at a time: a single sliding sum keeps the loop tight. 32 bits: a wide window's
   // sum does not fit in 16.
   for (int shift = 0; shift < 32; shift += 8) {
@@ -160,12 +167,12 @@ void average_line(const uint32_t* source, uint32_t* destination, int16_t length,
     const uint32_t kept = ~(uint32_t(255) << shift);
     uint32_t sum = 0;
     for (int16_t k = 0; k < n; ++k) sum += (source[k] >> shift) & 255;
-    const int16_t last = int16_t(length - n + half);
     for (int16_t i = half;; ++i) {
-      destination[i] = (destination[i] & kept) | uint32_t(division[sum]) << shift;
+      destination[i] = (kept_from[i] & kept) | uint32_t(division[sum]) << shift;
       if (i == last) break;
       sum = sum - ((source[i - half] >> shift) & 255) + ((source[i - half + n] >> shift) & 255);
     }
+    kept_from = destination;
   }
 }
 
