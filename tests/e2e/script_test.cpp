@@ -173,7 +173,9 @@ TEST_F(ScriptTest, NewImageDialogOpensADocument) {
 // A document's view through the Window menu, the magnifier and the rotation tool: the title
 // follows the zoom, full screen comes and goes, and a shot is taken of each state.
 TEST_F(ScriptTest, TheWindowMenuAndTheViewToolsChangeTheView) {
-  std::string script = "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
+  // The palettes are hidden: the clicks below are the document's.
+  std::string script = "menu \"Window\" \"Hide Palettes\"\n"
+                       "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
                        "expect-window \"Untitled-1 @ 100%\"\nshot " + path("new.ppm") + "\n"
                        "menu \"Window\" \"Zoom In\"\nidle\nexpect-window \"Untitled-1 @ 200%\"\n"
                        "menu \"Window\" \"Zoom to Fit\"\nidle\nexpect-window \"Untitled-1 @ 100%\"\n"
