@@ -78,6 +78,8 @@ void always(const menu_state&) {
     enable(menu, 0);
   enable(edit_menu, 17);
   enable(window_menu, window_full_screen_item);  // dimmed below without a document window
+  // Arrange Palettes and the palettes' own items, dimmed below while there is no such palette.
+  for (int16_t item : {2, 10, 11, 12, 13}) enable(window_menu, item);
   disable(edit_menu, edit_cut);
   set_enabled(variants_menu, 1, menu_neighbours.brush_variant_count() > 0);
   menu_neighbours.check_color_mode_menu();
