@@ -191,6 +191,28 @@ TEST_F(ReferenceFloaterTest, FrisketsFollowTheSourceOrTheOutline) {
   EXPECT_EQ(frisket_bounds_of(reference->frisket_ring.next).max.first, 24 * one_pixel);  // the whole outline
 }
 
+TEST_F(ReferenceFloaterTest, PlacingAddsAScaledReferenceFloaterOnTopAsOneUndoStep) {
+  image_record* source = make_floater({0, 0, 20, 40}, 3);
+  source->file_name[0] = 3;
+  std::copy_n("Tex", 3, source->file_name + 1);
+  Point window_point;
+  const Fixed at[2] = {40 * one_pixel, 30 * one_pixel};
+  image_to_window_point(document, at, &window_point);
+  const Rect outline = {-5, -10, 5, 10};  // the placed size, centred on the point
+  ASSERT_TRUE(place_reference_floater(window_point, source, nullptr, one_pixel / 2, one_pixel / 2, outline, false, false));
+  image_record* placed = current_reference_floater();
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(document->header.children.prev, &placed->header.links);
+  EXPECT_EQ(placed->header.bounds, (Rect{25, 30, 35, 50}));
+  EXPECT_EQ(placed->header.name[0], 3);
+  EXPECT_EQ(plain->header.selected, 0);
+  EXPECT_EQ(source->reference_count, 1);
+  EXPECT_EQ(undo_count(document), 1);
+  undo_last(false);
+  EXPECT_EQ(ring_count(&document->header.children), 1);
+  release_image_record(&source->header);  // the placed floater, kept for Redo, holds it still
+}
+
 class ReferenceHandleTest : public ReferenceFloaterTest {
  protected:
   // The window point of a document point.
