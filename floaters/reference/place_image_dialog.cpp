@@ -6,6 +6,7 @@
 
 #include "floaters/floater_neighbours.h"
 #include "floaters/reference/reference_commands.h"
+#include "floaters/reference/reference_dialog_items.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/view/view_transform.h"
 #include "shell/dialog_helpers.h"
@@ -34,9 +35,6 @@ enum : int16_t {
   build_pyramid_item = 11,
   group_item = 13,
 };
-struct label_field {
-  int16_t label, field;
-};
 constexpr label_field labels[] = {{3, width_item}, {5, width_item}, {6, height_item}, {8, height_item}};
 constexpr double smallest_percent = 0.1, largest_percent = 1000;
 constexpr int16_t xor_pen = 10;
@@ -59,9 +57,6 @@ struct placing {
 placing state = {};
 
 Handle item_handle(DialogPtr dialog, int16_t item) { return dialog_item_handle(dialog, item); }
-ControlHandle control(DialogPtr dialog, int16_t item) { return reinterpret_cast<ControlHandle>(item_handle(dialog, item)); }
-bool checked(DialogPtr dialog, int16_t item) { return GetControlValue(control(dialog, item)) != 0; }
-void set_checked(DialogPtr dialog, int16_t item, bool on) { SetControlValue(control(dialog, item), on ? 1 : 0); }
 
 GrafPtr document_port() { return static_cast<GrafPtr>(state.document->window); }
 
@@ -143,7 +138,7 @@ void take_percentage(DialogPtr dialog, int16_t item) {
   double percent = 0;
   if (!parse_real_in_range(text, &percent, smallest_percent, largest_percent)) return;
   const Fixed scale = Fixed(std::trunc(percent * 0.01 * 65536.0 + 0.5));
-  const bool constrained = checked(dialog, constrain_item);
+  const bool constrained = control_on(dialog, constrain_item);
   if (item == width_item || constrained) state.x_scale = scale;
   if (item == height_item || constrained) state.y_scale = scale;
   if (constrained) {
@@ -167,22 +162,12 @@ bool scales_accepted(DialogPtr dialog) {
   return true;
 }
 
-void draw_place_group_box(DialogPtr dialog, int16_t item) {
-  const Rect box = dialog_item_rect(dialog, item);
-  draw_group_box(dialog, &box, item);
-}
-
 DialogPtr make_dialog() {
   DialogPtr dialog = first_opening ? new_dialog_centred_half(place_dialog_id, nullptr, in_front_of_all)
                                    : GetNewDialog(place_dialog_id, nullptr, in_front_of_all);
   if (dialog == nullptr) return nullptr;
   if (!first_opening) MoveWindow(dialog, last_position.h, last_position.v, true);
-  int16_t kind = 0;
-  Handle handle = nullptr;
-  Rect box;
-  GetDialogItem(dialog, group_item, &kind, &handle, &box);
-  SetDialogItem(dialog, group_item, kind, reinterpret_cast<Handle>(draw_place_group_box), &box);
-  HideDialogItem(dialog, int16_t(group_item + 1));
+  install_group_box(dialog, group_item);
   return dialog;
 }
 
@@ -229,10 +214,10 @@ bool place_image_dialog(image_record* floater, void* pyramid, ConstStr255Param n
   ParamText(name != nullptr ? name : none, none, none, none);
   DialogPtr dialog = make_dialog();
   if (dialog == nullptr) return false;
-  set_checked(dialog, constrain_item, true);
-  set_checked(dialog, source_mask_item, false);
-  set_checked(dialog, build_pyramid_item, false);
-  if (floater == nullptr) HiliteControl(control(dialog, build_pyramid_item), 255);
+  set_control_on(dialog, constrain_item, true);
+  set_control_on(dialog, source_mask_item, false);
+  set_control_on(dialog, build_pyramid_item, false);
+  if (floater == nullptr) HiliteControl(reinterpret_cast<ControlHandle>(item_handle(dialog, build_pyramid_item)), 255);
   show_scales(dialog);
   SelectDialogItemText(dialog, width_item, 0, 32767);
   SetCursor(&arrow_cursor);
@@ -249,11 +234,10 @@ bool place_image_dialog(image_record* floater, void* pyramid, ConstStr255Param n
     if (hit == cancel_item) break;
     if (hit == width_item || hit == height_item) take_percentage(dialog, hit);
     if (hit == constrain_item || hit == source_mask_item || hit == build_pyramid_item)
-      set_checked(dialog, hit, !checked(dialog, hit));
-    for (const label_field& label : labels)
-      if (label.label == hit) SelectDialogItemText(dialog, label.field, 0, 32767);
+      set_control_on(dialog, hit, !control_on(dialog, hit));
+    select_field_of_label(dialog, hit, labels);
   }
-  const bool use_mask = checked(dialog, source_mask_item), build = checked(dialog, build_pyramid_item);
+  const bool use_mask = control_on(dialog, source_mask_item), build = control_on(dialog, build_pyramid_item);
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(dialog);

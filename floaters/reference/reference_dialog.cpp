@@ -6,11 +6,11 @@
 #include "floaters/floater_fields.h"
 #include "floaters/floater_neighbours.h"
 #include "floaters/reference/reference_commands.h"
+#include "floaters/reference/reference_dialog_items.h"
 #include "imagestore/undo/undo_store.h"
 #include "shell/dialog_helpers.h"
 #include "shell/messages.h"
 #include "shell/numeric_items.h"
-#include "toolbox/controls.h"
 #include "toolbox/cursors.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/events/events.h"
@@ -37,9 +37,6 @@ enum : int16_t {
   rendering_group = 24,
 };
 // Labels that put the insertion point into their field.
-struct label_field {
-  int16_t label, field;
-};
 constexpr label_field labels[] = {{11, width_item},    {17, width_item},    {12, height_item},  {18, height_item},
                                   {13, rotation_item}, {14, rotation_item}, {15, skew_item},    {16, skew_item}};
 
@@ -55,25 +52,6 @@ double fixed_percent(Fixed value) { return value / 65536.0 * 100.0; }
 double fixed_degrees(Fixed value) { return value / 65536.0 * degrees_per_radian; }
 
 Handle item_handle(DialogPtr dialog, int16_t item) { return dialog_item_handle(dialog, item); }
-ControlHandle control(DialogPtr dialog, int16_t item) { return reinterpret_cast<ControlHandle>(item_handle(dialog, item)); }
-bool checked(DialogPtr dialog, int16_t item) { return GetControlValue(control(dialog, item)) != 0; }
-void set_checked(DialogPtr dialog, int16_t item, bool on) { SetControlValue(control(dialog, item), on ? 1 : 0); }
-
-void draw_transform_group_box(DialogPtr dialog, int16_t item) {
-  const Rect box = dialog_item_rect(dialog, item);
-  draw_group_box(dialog, &box, item);
-}
-
-void install_group_box(DialogPtr dialog, int16_t item) {
-  int16_t kind = 0;
-  Handle handle = nullptr;
-  Rect box;
-  GetDialogItem(dialog, item, &kind, &handle, &box);
-  SetDialogItem(dialog, item, kind, reinterpret_cast<Handle>(draw_transform_group_box), &box);
-  HideDialogItem(dialog, int16_t(item + 1));
-}
-
-void set_number_text(StringPtr text, int32_t value) { NumToString(value, text); }
 
 void show_values(DialogPtr dialog, const reference_decomposition& values) {
   set_item_real1(item_handle(dialog, width_item), fixed_percent(values.x_scale));
@@ -84,7 +62,7 @@ void show_values(DialogPtr dialog, const reference_decomposition& values) {
 
 // With constrain on, the typed percentage is copied into the other field.
 void follow_constrained(DialogPtr dialog, int16_t typed) {
-  if (!checked(dialog, constrain_item)) return;
+  if (!control_on(dialog, constrain_item)) return;
   Str255 text;
   GetDialogItemText(item_handle(dialog, typed), text);
   SetDialogItemText(item_handle(dialog, typed == width_item ? height_item : width_item), text);
@@ -144,16 +122,15 @@ dialog_answer run_dialog(DialogPtr dialog, image_record* floater, int16_t height
         break;
       case constrain_item:
       case mask_item:
-        set_checked(dialog, hit, !checked(dialog, hit));
+        set_control_on(dialog, hit, !control_on(dialog, hit));
         break;
       case nearest_item:
       case smooth_item:
-        set_checked(dialog, nearest_item, hit == nearest_item);
-        set_checked(dialog, smooth_item, hit == smooth_item);
+        set_control_on(dialog, nearest_item, hit == nearest_item);
+        set_control_on(dialog, smooth_item, hit == smooth_item);
         break;
       default:
-        for (const label_field& label : labels)
-          if (label.label == hit) SelectDialogItemText(dialog, label.field, 0, 32767);
+        select_field_of_label(dialog, hit, labels);
     }
   }
 }
@@ -196,8 +173,8 @@ bool reference_transform_dialog() {
   int16_t height = 0, width = 0;
   if (floater == nullptr || !reference_source_size(floater, &height, &width)) return false;
   Str255 height_text, width_text;
-  set_number_text(height_text, height);
-  set_number_text(width_text, width);
+  NumToString(height, height_text);
+  NumToString(width, width_text);
   const unsigned char none[1] = {0};
   ParamText(height_text, width_text, none, none);
   DialogPtr dialog = new_dialog_centred_half(transform_dialog_id, nullptr, in_front_of_all);
@@ -206,17 +183,17 @@ bool reference_transform_dialog() {
   reference_decomposition values;
   decompose_reference_matrix(floater->reference_transform, &values);
   show_values(dialog, values);
-  set_checked(dialog, constrain_item, values.x_scale == values.y_scale);
-  set_checked(dialog, mask_item, use_source_mask_of(floater) != 0);
-  set_checked(dialog, nearest_item, render_quality_of(floater) == 0);
-  set_checked(dialog, smooth_item, render_quality_of(floater) != 0);
+  set_control_on(dialog, constrain_item, values.x_scale == values.y_scale);
+  set_control_on(dialog, mask_item, use_source_mask_of(floater) != 0);
+  set_control_on(dialog, nearest_item, render_quality_of(floater) == 0);
+  set_control_on(dialog, smooth_item, render_quality_of(floater) != 0);
   SelectDialogItemText(dialog, width_item, 0, 32767);
   floater_hooks.disable_menu_bar();
   SetCursor(&arrow_cursor);
   ShowWindow(dialog);
   draw_default_ring(dialog);
   const dialog_answer answer = run_dialog(dialog, floater, height, width, &values);
-  const bool use_mask = checked(dialog, mask_item), smooth = checked(dialog, smooth_item);
+  const bool use_mask = control_on(dialog, mask_item), smooth = control_on(dialog, smooth_item);
   DisposeDialog(dialog);
   adjust_menus_now();
   if (answer == dialog_answer::cancelled) return false;

@@ -17,6 +17,7 @@
 #include "masks/frisket_records.h"
 #include "masks/frisket_transforms.h"
 #include "shell/fixed_math.h"
+#include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/events/events.h"
 #include "toolbox/fixmath.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int16_t watch_cursor_id = 4;
 constexpr Fixed half_pixel = 0x8000;
 
 Fixed whole(int32_t value) { return Fixed(value << 16); }
@@ -259,7 +259,7 @@ image_record* make_reference_from(image_record* source, void* pyramid, const Fix
 
 bool resample_reference_pixels(image_record* floater) {
   if (floater->reference_kind == reference_plain) return false;
-  if (CursHandle watch = GetCursor(watch_cursor_id)) SetCursor(*watch);
+  if (CursHandle watch = GetCursor(watch_cursor)) SetCursor(*watch);
   render_source from;
   if (!find_render_source(floater, &from)) return false;
   // A quality of neither kind renders nothing.
