@@ -21,6 +21,7 @@
 #include "effects/tone/equalize.h"
 #include "effects/video_colours.h"
 #include "effects/video_safe_command.h"
+#include "floaters/reference/reference_commands.h"
 #include "imagestore/undo/undo_neighbours.h"
 #include "imagestore/view/view_neighbours.h"
 #include "imagestore/windows/document_window_neighbours.h"
@@ -95,6 +96,7 @@ void install_effects() {
     return true;
   };
   effect_hooks.disable_menu_bar = disable_menu_bar;
+  effect_hooks.commit_reference_floater = commit_reference_floater;
   effect_hooks.preferred_unit = [] { return int16_t(pref_u16_le(pref_default_units)); };
   pen_store_neighbours.fetch_clone_row = fetch_clone_row;
   frisk_ren_effects.box_blur = box_blur;

@@ -27,6 +27,17 @@ enum native_header_flag : uint16_t {
 
 enum native_pixel_kind : uint16_t { native_grey = 0, native_rgb_mask = 7 };
 
+// The reference fields of a layer item's "IPAR" chunk: the reference kind (1: the next layer
+// item is the source, kept out of the layer list), the use of the source's mask, a carried word,
+// the holders count (never taken from a file) and the twelve transform words.
+enum ipar_reference_offset : int {
+  ipar_reference_kind = 10,
+  ipar_use_source_mask = 14,
+  ipar_reference_extra = 16,
+  ipar_reference_count = 18,
+  ipar_reference_transform = 288,
+};
+
 struct native_header {
   uint32_t tag;  // not interpreted; the writer puts the file type here
   int16_t height;

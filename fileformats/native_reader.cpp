@@ -12,6 +12,7 @@
 #include "fileformats/native_format.h"
 #include "imagestore/image/guide_nodes.h"
 #include "imagestore/image/ruler_settings.h"
+#include "floaters/reference/reference_transform.h"
 #include "imagestore/layers/layer_items.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/tiles/tile_store.h"
@@ -306,9 +307,14 @@ int16_t read_item_params(native_reader* reader, cruiser* item) {
     floater->composite_method = method >= 0 && method <= composite_method_limit ? method : 0;
     floater->opacity = uint16_t(field16(30));
     item->flags = field32(336);
-    // A reference floater's source is not kept (see read_layer_items); the floater stays an
-    // ordinary one. The reference count is the image store's own and is never taken from a file.
+    // The reference fields wait for the source (see read_layer_items): until it is read the
+    // floater is an ordinary one. The holders count is the image store's own and is never taken
+    // from a file.
     floater->reference_kind = 0;
+    floater->reference_mode = p[ipar_use_source_mask];
+    floater->reference_state = field16(ipar_reference_extra);
+    for (int word = 0; word < 12; ++word)
+      floater->reference_transform[word] = Fixed(field32(ipar_reference_transform + 4 * word));
   }
   DisposeHandle(params);
   return depth;
@@ -425,6 +431,51 @@ void nest_item(item_loop& loop, cruiser* item, int16_t depth) {
   append_item(loop, item);
 }
 
+// The reference kind that the item's "IPAR" chunk gives (0 without one).
+uint8_t stored_reference_kind(native_reader* reader) {
+  Handle params = chunk(reader, "IPAR");
+  const uint8_t kind = params != nullptr && GetHandleSize(params) >= item_params_bytes
+                           ? reinterpret_cast<const uint8_t*>(*params)[ipar_reference_kind]
+                           : 0;
+  if (params) DisposeHandle(params);
+  return kind;
+}
+
+// A reference floater's source: an image item read like a floater, in no list; none (with the
+// message) when it cannot be read.
+image_record* read_reference_source(native_reader* reader, std::vector<uint32_t>* pixels) {
+  const native_header& h = reader->header;
+  if (!image_item_fits(reader)) {
+    report_error(message_damaged_rows);
+    return nullptr;
+  }
+  image_record* source = new_image(h.height, h.width, nullptr);
+  if (source == nullptr) {
+    report_error(message_no_layer_memory);
+    return nullptr;
+  }
+  source->zoom_index = floater_zoom_mark;
+  source->header.bounds = {h.top, h.left, int16_t(h.top + h.height), int16_t(h.left + h.width)};
+  source->opacity = h.word30;
+  if (!read_channel(reader, 0, &source->image_grid, 0, 0, pixels)) {
+    dispose_image_record(source);
+    return nullptr;
+  }
+  read_item_params(reader, &source->header);
+  if (h.flags & native_has_friskets) read_floater_friskets(reader, source);
+  read_note(reader, &source->header);
+  return source;
+}
+
+// The floater becomes a reference floater over the source, its only holder; false when its
+// stored transform is singular (the inverse words are recomputed from the forward ones).
+bool attach_reference_source(image_record* floater, image_record* source) {
+  if (!recompute_reference_inverse(floater->reference_transform)) return false;
+  floater->reference_kind = 1;
+  floater->reference_source = source;
+  return true;
+}
+
 void make_current(image_record* document, cruiser* item) {
   document->header.selected = 1;
   document->current_item = item;
@@ -441,6 +492,7 @@ void read_layer_items(native_reader* document_reader, image_record* document, st
   reader_ptr reader;
   native_reader* last = document_reader;
   bool skip_source = false;
+  image_record* pending_reference = nullptr;  // its source is the next item
   bool chunks_damaged = false;
   while (last->header.next_header_offset != 0) {
     tiles_idle();
@@ -461,14 +513,25 @@ void read_layer_items(native_reader* document_reader, image_record* document, st
     last = reader.get();
     const native_header& h = reader->header;
     if (skip_source) {
-      // The source of a reference floater: the floater keeps its own pixels, the source is not
-      // kept. A source may itself be a reference floater, whose source follows it.
-      Handle params = chunk(reader.get(), "IPAR");
-      skip_source = params != nullptr && GetHandleSize(params) >= item_params_bytes &&
-                    reinterpret_cast<const uint8_t*>(*params)[10] != 0;
-      if (params) DisposeHandle(params);
+      // The source of a reference floater over a pyramid: the floater keeps its own pixels, the
+      // source is not kept. A source may itself be a reference floater, whose source follows it.
+      skip_source = stored_reference_kind(reader.get()) != 0;
       continue;
     }
+    if (pending_reference != nullptr && h.height != 0 && h.width != 0 && !(h.flags & native_no_rows)) {
+      // The source of the reference floater read before: kept by it, in no list. A source may
+      // itself be a reference floater, whose source follows it.
+      image_record* source = read_reference_source(reader.get(), pixels);
+      if (source == nullptr) return;
+      if (!attach_reference_source(pending_reference, source)) dispose_image_record(source);
+      pending_reference = nullptr;
+      const uint8_t kind = stored_reference_kind(reader.get());
+      if (kind == 1) pending_reference = source;
+      skip_source = kind > 1;
+      continue;
+    }
+    // A reference floater without an image after it stays an ordinary floater.
+    pending_reference = nullptr;
     if (h.height == 0 && h.width == 0 && (h.flags & native_no_rows)) {
       cruiser* shape = read_shape_layer(reader.get());
       if (shape == nullptr) return;
@@ -511,10 +574,9 @@ void read_layer_items(native_reader* document_reader, image_record* document, st
     const int16_t depth = read_item_params(reader.get(), item);
     if (depth > 0) nest_item(loop, item, depth);
     if (item->kind == cruiser_image) {
-      Handle params = chunk(reader.get(), "IPAR");
-      skip_source = params != nullptr && GetHandleSize(params) >= item_params_bytes &&
-                    reinterpret_cast<const uint8_t*>(*params)[10] != 0;
-      if (params) DisposeHandle(params);
+      const uint8_t kind = stored_reference_kind(reader.get());
+      if (kind == 1) pending_reference = image_of(item);
+      skip_source = kind > 1;
       if (h.flags & native_has_friskets) read_floater_friskets(reader.get(), image_of(item));
     }
     read_note(reader.get(), item);

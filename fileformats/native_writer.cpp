@@ -128,6 +128,19 @@ void write_document_chunks(header_writer& writer, image_record* document) {
   write_handle_chunk(writer, save_guides(document), "GUID", nullptr);
 }
 
+// The source written after a reference floater over an image (a floater or a document); a
+// pyramid's floater is written as a plain floater with its rendering.
+const image_record* written_source(const image_record* floater) {
+  return floater->reference_kind == 1 ? floater->reference_source : nullptr;
+}
+
+// An image item's area: a floater's bounds, or a document (a reference source) at the origin.
+Rect item_area(const cruiser* item) {
+  const auto* image = reinterpret_cast<const image_record*>(item);
+  if (item->kind != cruiser_image || image->zoom_index == floater_zoom_mark) return item->bounds;
+  return {0, 0, image->height, image->width};
+}
+
 void write_item_params(header_writer& writer, cruiser* item, int16_t depth) {
   uint8_t p[item_params_bytes] = {};
   auto put16 = [&p](int o, int16_t v) { std::memcpy(p + o, &v, 2); };
@@ -142,6 +155,13 @@ void write_item_params(header_writer& writer, cruiser* item, int16_t depth) {
     put16(12, floater->composite_method);
     put16(30, int16_t(floater->opacity));
     put32(336, item->flags);
+    if (written_source(floater) != nullptr) {
+      p[ipar_reference_kind] = floater->reference_kind;
+      p[ipar_use_source_mask] = floater->reference_mode;
+      put16(ipar_reference_extra, floater->reference_state);
+      for (int word = 0; word < 12; ++word)
+        put32(ipar_reference_transform + 4 * word, uint32_t(floater->reference_transform[word]));
+    }
   }
   write_handle_chunk(writer, bytes_handle(p, sizeof p), "IPAR", nullptr);
 }
@@ -188,8 +208,9 @@ void link_previous(chain& c, const header_writer& next) {
 void write_item(chain& c, cruiser* item, int16_t depth) {
   if (c.stream->kept_error != noErr) return;
   const bool image = item->kind == cruiser_image;
-  const int16_t height = image ? int16_t(item->bounds.bottom - item->bounds.top) : 0;
-  const int16_t width = image ? int16_t(item->bounds.right - item->bounds.left) : 0;
+  const Rect area = item_area(item);
+  const int16_t height = image ? int16_t(area.bottom - area.top) : 0;
+  const int16_t width = image ? int16_t(area.right - area.left) : 0;
   uint16_t flags = c.document->current_item == item ? native_current_item : 0;
   image_record* floater = image ? image_of(item) : nullptr;
   if (image) {
@@ -201,8 +222,8 @@ void write_item(chain& c, cruiser* item, int16_t depth) {
   }
   if (item->kind == cruiser_shape) flags |= native_no_rows;
   header_writer writer = begin_header(c.stream, height, width, flags);
-  writer.header.top = item->bounds.top;
-  writer.header.left = item->bounds.left;
+  writer.header.top = area.top;
+  writer.header.left = area.left;
   link_previous(c, writer);
   if (item->kind == cruiser_shape) {
     write_shape(c.stream, shape_of(item), depth);
@@ -218,6 +239,9 @@ void write_item(chain& c, cruiser* item, int16_t depth) {
   write_note(writer, item);
   end_chunks(c.stream, writer.header);
   c.previous = writer;
+  // A reference floater's source follows it, outside the layer list.
+  if (image)
+    if (const image_record* source = written_source(floater)) write_item(c, const_cast<cruiser*>(&source->header), depth);
   if (is_group(item)) {
     for (ring_node* node = item->children.next; node != &item->children; node = node->next) {
       write_item(c, cruiser_of(node), int16_t(depth + 1));

@@ -52,6 +52,9 @@ void copy_settings(image_record* floater, image_record* copy) {
   copy->reference_kind = floater->reference_kind;
   if (floater->reference_kind == 0) return;
   BlockMoveData(floater->reference_transform, copy->reference_transform, sizeof(copy->reference_transform));
+  use_source_mask_of(copy) = use_source_mask_of(floater);
+  render_quality_of(copy) = render_quality_of(floater);
+  reference_extra_of(copy) = reference_extra_of(floater);
   copy->reference_source = floater->reference_source;
   copy->reference_pyramid = floater->reference_pyramid;
   if (copy->reference_source != nullptr) ++copy->reference_source->reference_count;

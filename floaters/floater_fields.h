@@ -29,6 +29,13 @@ inline uint8_t& drawing_variant_of(image_record* r) { return r->mask_state[5]; }
 // The part of the image in which the mask byte may differ from clear.
 inline Rect& mask_bounds_of(image_record* r) { return r->mask_changed_rect; }
 
+// A reference floater's settings: the source's mask and friskets carried over (1) or the source
+// taken as opaque (0); the rendering, 0 nearest pixel or 1 smooth; a word carried from the
+// native file that no operation interprets.
+inline uint8_t& use_source_mask_of(image_record* r) { return r->reference_mode; }
+inline uint8_t& render_quality_of(image_record* r) { return r->reference_render; }
+inline int16_t& reference_extra_of(image_record* r) { return r->reference_state; }
+
 inline bool is_floater(const image_record* r) { return r->zoom_index == floater_zoom_mark; }
 inline bool is_image_item(const cruiser* item) { return item != nullptr && item->kind == cruiser_image; }
 

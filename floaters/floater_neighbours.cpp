@@ -5,6 +5,7 @@
 #include "floaters/floater_records.h"
 #include "floaters/frisket_gathering.h"
 #include "floaters/layer_tree_walks.h"
+#include "floaters/reference/install_reference_floaters.h"
 #include "floaters/selection_changes.h"
 #include "floaters/selection_tools_install.h"
 #include "floaters/shape_floaters.h"
@@ -24,6 +25,7 @@ void install_floaters() {
   install_shape_floaters();
   install_float_command();
   install_selection_tools();
+  install_reference_floaters();
   floater_hooks.begin_progress = begin_progress_message;
   floater_hooks.update_progress = update_progress_fraction;
   floater_hooks.end_progress = end_progress;

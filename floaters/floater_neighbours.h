@@ -27,8 +27,10 @@ bool is_text_shape(cruiser* item);
 void deactivate_record_friskets(image_record* record);
 
 struct floater_neighbours {
-  // The menus are brought up to date with the program's state. Unset: nothing.
+  // The menus are brought up to date with the program's state; the menu bar is dimmed while a
+  // dialog runs its own loop (adjust_menus brings it back). Unset: nothing.
   void (*adjust_menus)() = does_nothing;
+  void (*disable_menu_bar)() = does_nothing;
   // The progress report: an item of string list 1, the fraction done (0..65535) answering true
   // when the user cancelled, and the end. block_cancel raises or lowers the guard under which
   // nothing counts as a cancel. Unset: no report and no cancel.
@@ -86,6 +88,12 @@ struct floater_neighbours {
   cruiser* (*dup_shape_item)(cruiser* shape) = answers_none<cruiser>;
   // The pyramid files: one more holder of a pyramid record. Unset: there are no pyramids.
   void (*retain_pyramid_record)(void* pyramid) = does_nothing;
+  // The size of a pyramid's level (false when it has no such level); the record of a level, read
+  // from the pyramid's file when it is not held (none when it cannot be had); a pyramid built
+  // from a floater, its level 0 (none when it cannot be made). Unset: there are no pyramids.
+  bool (*pyramid_level_size)(void* pyramid, int16_t level, int16_t* height, int16_t* width) = answers<false>;
+  image_record* (*pyramid_level_record)(void* pyramid, int16_t level) = answers_none<image_record>;
+  void* (*build_pyramid_levels)(image_record* source) = answers_none<void>;
 
   // Reference floaters: a press on a handle of the current reference floater is taken, with its
   // result. Unset: there are no handles.

@@ -6,6 +6,7 @@
 #include "floaters/layer_moves.h"
 #include "floaters/marquee_drawing.h"
 #include "floaters/marquee_tool.h"
+#include "floaters/reference/reference_handles.h"
 #include "floaters/selection_changes.h"
 #include "floaters/selection_state.h"
 #include "imagestore/undo/undo_neighbours.h"
@@ -37,12 +38,19 @@ bool selection_click(EventRecord* event, image_record* image) {
   return answer != 0;
 }
 
+// A press on a reference floater's handle comes first, Command or not.
 bool adjuster_click(EventRecord* event, image_record* image) {
+  int16_t handled = 0;
+  if (floater_hooks.reference_handle_click(event, &handled)) return handled != 0;
   if (event->modifiers & cmdKey) return pick_colour(event, image);
   return floater_adjuster_click(event) != 0;
 }
 
-int16_t adjuster_cursor_for(EventModifiers modifiers) { return (modifiers & cmdKey) ? dropper_cursor : adjuster_cursor; }
+int16_t adjuster_cursor_for(EventModifiers modifiers) {
+  int16_t handle_cursor = 0;
+  if (reference_cursor_at_mouse(modifiers, &handle_cursor)) return handle_cursor;
+  return (modifiers & cmdKey) ? dropper_cursor : adjuster_cursor;
+}
 
 constexpr tool_entry selection_letters[] = {
     {selection_tool, 'r', tool_window::document_in_front},

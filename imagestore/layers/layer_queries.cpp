@@ -13,15 +13,19 @@ int16_t selected_item_count() {
   return layer_neighbours.current_item_bounds(&rect, &count, &first) ? count : 0;
 }
 
-bool group_is_all_images(cruiser* group) {
+// Every member of the group is of the kind, or a group for which this holds.
+bool group_is_all_of(cruiser* group, int16_t kind) {
   for (ring_node* node = group->children.next; node != &group->children; node = node->next) {
     cruiser* item = cruiser_of(node);
-    if (is_group(item) ? !group_is_all_images(item) : item->kind != cruiser_image) return false;
+    if (is_group(item) ? !group_is_all_of(item, kind) : item->kind != kind) return false;
   }
   return true;
 }
 
 }  // namespace
+
+bool group_is_all_images(cruiser* item) { return item != nullptr && is_group(item) && group_is_all_of(item, cruiser_image); }
+bool group_is_all_shapes(cruiser* item) { return item != nullptr && is_group(item) && group_is_all_of(item, cruiser_shape); }
 
 bool several_items_selected() { return selected_item_count() >= 2; }
 

@@ -8,6 +8,10 @@ bool several_items_selected();
 bool selected_top_group_exists();
 bool selected_group_exists();  // asked only while a selection exists
 
+// False for none or an item that is not a group; true when every member is an image item (a
+// shape item), or a group for which the same holds. An empty group gives true.
+bool group_is_all_images(cruiser* item);
+bool group_is_all_shapes(cruiser* item);
 // Among the children of item: open groups looked into, selected closed groups holding only
 // images and groups, no selected shape.
 bool selection_is_all_images(cruiser* item);

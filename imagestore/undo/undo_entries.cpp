@@ -71,6 +71,16 @@ void note_cruiser_moved(cruiser* item, int16_t first, int16_t second) {
 
 void note_cruiser_changed(cruiser* item) { append_change(item, change_changed); }
 
+void note_floater_transform(cruiser* item) {
+  undo_change* change = append_change(item, change_floater_transform);
+  if (change == nullptr) return;
+  image_record* floater = image_of(item);
+  BlockMoveData(floater->reference_transform, change->reference.transform, sizeof(change->reference.transform));
+  change->reference.kind = floater->reference_kind;
+  change->reference.use_source_mask = floater->reference_mode;
+  change->reference.render_quality = floater->reference_render;
+}
+
 void note_grouped_item(cruiser* item, ring_node* predecessor) {
   undo_record* record = current_record();
   if (record == nullptr) return;

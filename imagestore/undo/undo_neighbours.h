@@ -49,6 +49,11 @@ struct undo_store_neighbours {
   // applied again). Unset: the palette is not synchronised.
   void (*floater_value_restored)(cruiser* item, int16_t kind) = does_nothing;
 
+  // Reference floaters: renders the floater again after its transform was restored (shown: the
+  // transform its pixels still show, taken back when the new box cannot be had). Unset: there are
+  // no reference floaters, and so no transforms to restore.
+  bool (*render_reference_floater)(image_record* floater, const Fixed* shown) = answers<false>;
+
   // The shapes: a geometry entry (kinds 25, 33, 34) or an attribute entry (kind 35) exchanged
   // with its shape, whose bounds are then recomputed. Unset: there are no shapes, and so no
   // entries to exchange.

@@ -48,6 +48,22 @@ void finish_partner_exchange(undo_record* record) {
 
 void exchange_value(int16_t* value, int16_t* saved) { std::swap(*value, *saved); }
 
+// The floater's transform and settings change places with the saved ones; it is rendered again
+// and, when current, the selection follows its new bounds.
+void exchange_reference_transform(undo_record* record, undo_change* change) {
+  image_record* floater = image_of(change->item);
+  saved_reference_transform& saved = change->reference;
+  for (int word = 0; word < 12; ++word) std::swap(floater->reference_transform[word], saved.transform[word]);
+  std::swap(floater->reference_kind, saved.kind);
+  std::swap(floater->reference_mode, saved.use_source_mask);
+  std::swap(floater->reference_render, saved.render_quality);
+  undo_neighbours.render_reference_floater(floater, saved.transform);
+  image_record* document = record->document;
+  if (document->current_item != change->item) return;
+  document->header.bounds = change->item->bounds;
+  recompute_window_rect(document);
+}
+
 void invert_change(undo_record* record, undo_change* change, bool undoing) {
   cruiser* item = change->item;
   switch (change->code) {
@@ -73,6 +89,9 @@ void invert_change(undo_record* record, undo_change* change, bool undoing) {
                                            int16_t(sign * change->offsets[1]));
       break;
     }
+    case change_floater_transform:
+      exchange_reference_transform(record, change);
+      break;
     case change_changed:
       group_bounds(item);
       break;

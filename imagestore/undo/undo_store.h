@@ -65,12 +65,20 @@ enum : int16_t {
   change_floater_transform = 4,
   change_changed = 5,
 };
+// Code 4: a reference floater's transform and rendering settings.
+struct saved_reference_transform {
+  Fixed transform[12];
+  uint8_t kind;
+  uint8_t use_source_mask;
+  uint8_t render_quality;
+};
 struct undo_change {
   ring_node links;
   int16_t code;
   cruiser* item;
   ring_node* predecessor;  // codes 0, 1, 2
   int16_t offsets[2];      // code 3: vertical, horizontal
+  saved_reference_transform reference;  // code 4
 };
 
 // A grouped-items entry: an item and its noted predecessor (kinds 9, 10, 12, 13) or its partner
@@ -211,6 +219,9 @@ void note_cruiser_removed(cruiser* item);
 void note_cruiser_restacked(cruiser* item);
 void note_cruiser_moved(cruiser* item, int16_t first, int16_t second);
 void note_cruiser_changed(cruiser* item);
+// A reference floater's transform, kind, use of the source mask and rendering quality, kept
+// before a handle drag or the numeric dialog changes them.
+void note_floater_transform(cruiser* item);
 // An item that is freed leaves the newest kind-33 record of the document that names it: its
 // entries go, and the record goes too when nothing is left in it.
 void forget_noted_item(image_record* document, cruiser* item);

@@ -185,7 +185,10 @@ void frame_selected_items(image_record* image, ring_node* ring) {
   for (ring_node* at = ring->next; at != ring; at = at->next) {
     cruiser* item = reinterpret_cast<cruiser*>(at);
     if (item->kind == cruiser_group && item->open) frame_selected_items(image, &item->children);
-    else if (item->selected && !(item->flags & item_hidden)) frame_item(image, item->bounds);
+    else if (item->selected && !(item->flags & item_hidden)) {
+      frame_item(image, item->bounds);
+      document_hooks.paint_reference_handles(image, item);
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include "toolbox/events/events.h"
 #include "toolbox/windows.h"
 
+struct cruiser;
 struct image_record;
 
 // A mouse drag that a click started and that runs from the document's idle and mouse-up slots.
@@ -37,6 +38,9 @@ struct document_window_neighbours {
   void (*animate_selection)(image_record* image) = does_nothing;
   // Clear with floating items: the selected items leave the document as one undo step.
   void (*erase_selected_items)(image_record* image) = does_nothing;
+  // The handles of a framed item that is a reference floater, painted with the frame's pen.
+  // Unset: there are no reference floaters.
+  void (*paint_reference_handles)(image_record* image, cruiser* item) = does_nothing;
   // The Close command on a model's texture: asks, and takes the texture off every model that
   // shows it; false keeps the document. Unset: no models, so no document is a texture.
   bool (*release_texture)(image_record* image) = answers<true>;

@@ -126,6 +126,7 @@ void install_menus() {
   set_missing_help_reporter([] { report_error(help_missing_message); });
   set_dropped_files_proc(open_dropped_files);
   floater_hooks.adjust_menus = adjust_menus;
+  floater_hooks.disable_menu_bar = disable_menu_bar;
   layer_neighbours.adjust_menus = adjust_menus;
   undo_neighbours.set_undo_items = set_undo_items;
   gradation_neighbours.disable_menu_bar = disable_menu_bar;

@@ -11,6 +11,8 @@
 #include "fileformats/file_type_table.h"
 #include "fileformats/image_kinds.h"
 #include "fileformats/resource_byte_order.h"
+#include "floaters/floater_records.h"
+#include "imagestore/layers/layer_neighbours.h"
 #include "shell/messages.h"
 #include "toolbox/cursors.h"
 #include "toolbox/files.h"
@@ -79,6 +81,8 @@ void fuzz_start() {
   set_resource_flip(resource_flip_callback, swap_type_table);
   register_program_file_types();
   install_image_readers();
+  // As in the program: a document's reference floaters give back their sources.
+  layer_neighbours.release_image_item = release_image_record;
   const char* home = std::getenv("TARNWICK_HOME");
   const std::string program_folder = home != nullptr ? home : TARNWICK_BINARY_DIR;
   // Read-only, both: a run must never change the program's own files.
