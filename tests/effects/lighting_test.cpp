@@ -11,6 +11,7 @@
 #include "effects/lighting/light_sets.h"
 #include "effects/lighting/lighting_shading.h"
 #include "effects/lighting/spot_lights.h"
+#include "fileformats/resource_byte_order.h"
 #include "gtest/gtest.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
@@ -187,6 +188,24 @@ TEST_F(LightSetLibraryTest, OnlySetsWithAPictureAreListedAndAMissingSetChangesNo
   new_light(0.5f, 0.5f, 2, 1, 0, 1, 1, 1, 0xFFFFFFFF);
   EXPECT_FALSE(load_light_set());
   EXPECT_EQ(light_count(), 1);
+}
+
+TEST_F(LightingTest, TheShippedSetsAreListedAndEachLoads) {
+  set_resource_flip(resource_flip_callback, swap_type_table);
+  const lighting_library_state kept = lighting_library;
+  lighting_library.ref = open_resource_file_at(std::string(TARNWICK_BINARY_DIR) + "/Tarnwick Preferences", fsRdPerm);
+  ASSERT_GT(lighting_library.ref, 0);
+  const auto names = light_set_names();
+  ASSERT_GE(names.size(), 4u);
+  for (const auto& name : names) {
+    std::memcpy(lighting_library.current_set, name.data(), name.size());
+    ASSERT_TRUE(load_light_set()) << std::string(name.begin() + 1, name.end());
+    EXPECT_GE(light_count(), 1);
+    EXPECT_LE(lighting.exposure, 2.0f);
+  }
+  CloseResFile(lighting_library.ref);
+  lighting_library = kept;
+  set_resource_flip(nullptr, nullptr);
 }
 
 }  // namespace
