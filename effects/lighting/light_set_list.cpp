@@ -28,6 +28,7 @@ constexpr int16_t name_dialog_id = 88;
 constexpr int16_t message_list = 1, untitled_item = 6, library_prompt = 315;
 
 struct set_list {
+  DialogPtr dialog = nullptr;  // whose item 13 was widened for the scroll bar
   ListHandle list = nullptr;
   Rect box{};        // item 13 without the scroll bar
   int16_t count = 0;
@@ -118,10 +119,13 @@ bool build_light_set_list(DialogPtr dialog, ConstStr255Param name, int16_t index
   Handle handle;
   Rect box;
   GetDialogItem(dialog, light_set_list_item, &kind, &handle, &box);
-  sets.box = box;
-  Rect widened = box;
-  widened.bottom = int16_t(box.bottom + scroll_bar_height);
-  SetDialogItem(dialog, light_set_list_item, kind, handle, &widened);
+  if (sets.dialog != dialog) {
+    sets.dialog = dialog;
+    sets.box = box;
+    box.bottom = int16_t(box.bottom + scroll_bar_height);
+    SetDialogItem(dialog, light_set_list_item, kind, handle, &box);
+  }
+  const Rect widened = box;
   sets.count = int16_t(std::min<size_t>(names.size(), INT16_MAX));
   const Rect bounds = {0, 0, 1, sets.count};
   SetPort(dialog);
@@ -148,6 +152,11 @@ bool build_light_set_list(DialogPtr dialog, ConstStr255Param name, int16_t index
   LDoDraw(true, sets.list);
   InvalRect(&widened);
   return load_light_set();
+}
+
+void close_light_set_list() {
+  dispose_light_set_list();
+  sets.dialog = nullptr;
 }
 
 void dispose_light_set_list() {

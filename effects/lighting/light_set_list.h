@@ -13,6 +13,8 @@ constexpr int16_t light_set_list_item = 13, light_set_name_item = 14;
 // then loads it. False when nothing was loaded.
 bool build_light_set_list(DialogPtr dialog, ConstStr255Param name, int16_t index);
 void dispose_light_set_list();
+// The list gone with its dialog.
+void close_light_set_list();
 // Frames and draws the list.
 void draw_light_set_list(DialogPtr dialog);
 // A click in the list; true when another set was loaded.

@@ -459,7 +459,7 @@ bool install_lighting_items(DialogPtr dialog) {
 }
 
 void dispose_lighting_items(DialogPtr dialog) {
-  dispose_light_set_list();
+  close_light_set_list();
   dispose_item_sliders(dialog);
   dispose_block(state.sampled);
   dispose_block(state.lit);
