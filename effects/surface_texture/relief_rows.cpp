@@ -240,6 +240,7 @@ bool smooth_heights(int32_t* values, int16_t width, int16_t rows, Fixed smoothin
 relief_result surface_texture_rows(const relief_run& run) {
   const int16_t width = int16_t(run.area.right - run.area.left), count = int16_t(run.area.bottom - run.area.top);
   if (width <= 0 || count <= 0) return {relief_status::done, run.measured_slope > 0 ? run.measured_slope : least_slope};
+  if (emap.table == nullptr) return {relief_status::no_memory, 0};
   run_memory memory;
   uint32_t* pixels = memory.take<uint32_t>(width + 1);
   uint32_t* copy = memory.take<uint32_t>(width + 1);
