@@ -2,10 +2,9 @@
 
 #include <cmath>
 #include <cstring>
-#include <numbers>
-#include <string>
 
 #include "effects/effect_dialog.h"
+#include "effects/slider_texts.h"
 #include "materials/paper_dialog_items.h"
 #include "shell/dialog_helpers.h"
 #include "shell/preview_box/effect_preview.h"
@@ -21,7 +20,6 @@ namespace {
 constexpr int16_t ok_item = 1, preview_item = 3, radius_item = 4, second_item = 5, third_item = 6;
 constexpr int16_t title_font = 3, title_size = 9;
 constexpr int16_t slider_titles = 2;
-constexpr int16_t degrees_format_list = 1, degrees_format_item = 373;
 
 struct area_mode_facts {
   int16_t dialog_id;
@@ -51,16 +49,6 @@ void format_radius(Fixed value, unsigned char* text) {
   use_locale_decimal(digits);
   std::memcpy(text + 1, digits, text[0]);
 }
-void format_degrees(Fixed value, unsigned char* text) {
-  Str255 format;
-  GetIndString(format, degrees_format_list, degrees_format_item);
-  std::string shown(reinterpret_cast<const char*>(format + 1), format[0]);
-  const std::string number = std::to_string(std::lround(value / 65536.0 * 180.0 / std::numbers::pi));
-  if (const size_t at = shown.find("^0"); at != std::string::npos) shown.replace(at, 2, number);
-  text[0] = uint8_t(std::min<size_t>(shown.size(), 255));
-  std::memcpy(text + 1, shown.data(), text[0]);
-}
-
 void copy_sliders_to_settings() {
   const area_mode_facts& facts = mode_facts[open_mode];
   *facts.radius = float(slider_values[0] / 65536.0);
@@ -116,7 +104,7 @@ bool install_area_sliders(DialogPtr dialog) {
     sliders[2] = install_item_slider(dialog, third_item, 58, 0, 65536, &slider_values[2], 655, format_slider_percent,
                                      area_filter_slider_changed);
   } else if (open_mode == area_elliptic) {
-    sliders[1] = install_item_slider(dialog, second_item, 67, 0, 205888, &slider_values[1], 1143, format_degrees,
+    sliders[1] = install_item_slider(dialog, second_item, 67, 0, 205888, &slider_values[1], 1143, format_slider_degrees,
                                      area_filter_slider_changed);
     sliders[2] = install_item_slider(dialog, third_item, 68, 655, 65536, &slider_values[2], 655,
                                      format_slider_percent, area_filter_slider_changed);

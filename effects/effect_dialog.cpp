@@ -82,6 +82,8 @@ Boolean effect_dialog_filter(DialogPtr dialog, EventRecord* event, int16_t* item
       return false;
     case keyDown:
       *item_hit = button_of_key(event);
+      if (*item_hit == 0 && running->key != nullptr && running->key(dialog, event) && running->preview_item != 0)
+        invalidate_preview();
       return *item_hit != 0;
     case mouseDown:
       effect_dialog_click(dialog, event);

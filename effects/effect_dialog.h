@@ -39,6 +39,9 @@ struct effect_dialog {
   // Between events: the dialog follows a setting changed outside it (a palette click passed on
   // to the program); true when the preview must be recomputed. Unset: nothing is followed.
   bool (*follow_settings)(DialogPtr dialog) = nullptr;
+  // A key other than Return, Enter and Escape (Backspace removes a light); true when a setting
+  // changed. Unset: such keys do nothing.
+  bool (*key)(DialogPtr dialog, const EventRecord* event) = nullptr;
 };
 
 // Recomputes the running dialog's preview box and draws it at once: a slider's live change.

@@ -6,6 +6,7 @@
 #include "floaters/mask_row_blends.h"
 #include "floaters/selection_state.h"
 #include "imagestore/layers/layer_items.h"
+#include "imagestore/layers/layer_neighbours.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/undo/undo_store.h"
 #include "imagestore/view/view_services.h"
@@ -83,6 +84,12 @@ bool choose_effect_target(effect_target* target) {
   }
   target->through_mask = !target->floating && !target->marquee && !target->image->mask_editing;
   return true;
+}
+
+bool current_shape_made_floaters(image_record* document) {
+  cruiser* item = document->current_item;
+  if (item == nullptr || item->kind != cruiser_shape) return true;
+  return layer_neighbours.convert_shape_to_floaters(item);
 }
 
 bool save_effect_for_undo(const effect_target& target, int16_t menu_name_id, effect_changes changes) {

@@ -21,6 +21,9 @@ struct effect_target {
 // that cannot be committed. With friskets as the selection the selection rectangle becomes the
 // active-frisket bounds.
 bool choose_effect_target(effect_target* target);
+// A current shape item is first turned into floaters, the first of them current; false when it
+// cannot be (a shape with neither fill nor stroke). True when the current item is no shape.
+bool current_shape_made_floaters(image_record* document);
 
 // What an effect changes: the colour bytes, or the mask bytes of a target that edits its mask
 // (most effects), or the colour bytes whatever the target edits (the colour adjustments).

@@ -41,6 +41,10 @@ struct effect_neighbours {
   void (*set_color_range)(uint32_t pixel) = does_nothing;
   void (*widen_color_range)(uint32_t pixel) = does_nothing;
   void (*build_color_range)() = does_nothing;
+  // Moves items of the library kind (the resource type, in files of the file type) between the
+  // library file and another, in the library mover's dialog. Unset: the dialogs' Move button
+  // is dimmed.
+  void (*run_mover)(int16_t library_kind, OSType resource_type, OSType file_type, short library) = does_nothing;
 };
 
 extern effect_neighbours effect_hooks;

@@ -13,9 +13,12 @@
 #include "effects/fill/install_fill.h"
 #include "effects/image_size/image_size_dialog.h"
 #include "effects/image_size/resample_document.h"
+#include "effects/lighting/apply_lighting.h"
+#include "effects/lighting/spot_lights.h"
 #include "effects/negative.h"
 #include "effects/resampling/cubic_weights.h"
 #include "effects/resampling/texture_map_scaling.h"
+#include "effects/surface_texture/surface_texture_command.h"
 #include "effects/tone/brightness_contrast.h"
 #include "effects/tone/channel_tables.h"
 #include "effects/tone/equalize.h"
@@ -58,6 +61,8 @@ void tone_command(int16_t item, EventModifiers modifiers) {
 void colour_mask_menu_command(int16_t, EventModifiers) { color_mask_dialog(); }
 void density_menu_command(int16_t, EventModifiers) { density_adjust_command(); }
 void high_pass_menu_command(int16_t, EventModifiers) { high_pass_command(); }
+void apply_lighting_menu_command(int16_t, EventModifiers) { apply_lighting(); }
+void surface_texture_menu_command(int16_t, EventModifiers) { surface_texture_command(); }
 void video_safe_menu_command(int16_t item, EventModifiers) {
   video_safe_command(item == video_ntsc_item ? video_ntsc : video_pal);
 }
@@ -69,6 +74,10 @@ constexpr menu_command_entry commands[] = {
     {tone_menu, negative_item, negative_item, has_current_document, negative_menu_command, command_kind::effect},
     {mask_menu, colour_mask_item, colour_mask_item, has_current_document, colour_mask_menu_command},
     {surface_menu, density_item, density_item, has_current_document, density_menu_command, command_kind::effect},
+    {surface_menu, apply_lighting_item, apply_lighting_item, has_current_document, apply_lighting_menu_command,
+     command_kind::effect},
+    {surface_menu, surface_texture_item, surface_texture_item, has_current_document, surface_texture_menu_command,
+     command_kind::effect},
     {canvas_menu, image_size_item, image_size_item, has_current_document, image_size_menu_command},
     {focus_menu, elliptic_blur_item, average_areas_item, has_current_document, blur_sharpen_command,
      command_kind::effect},
@@ -87,6 +96,7 @@ void install_effects() {
   view_hooks.display_channel_tables = display_channel_tables;
   set_command_shift_action('A', adjust_colors_dialog);
   build_cubic_weights();
+  init_lighting();
   set_texture_scaler(scale_texture_map);
   undo_neighbours.refresh_view = refresh_resized_document;
   set_command_shift_action('R', image_size_command);

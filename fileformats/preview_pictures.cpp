@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "imagestore/compositing/layer_compositing.h"
+#include "shell/pixel_maps.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
@@ -29,37 +30,6 @@ std::vector<uint32_t> reduced_pixels(image_record* document, Point size) {
   }
   free_layer_row_buffer();
   return pixels;
-}
-
-// A picture of the pixels, recorded in an off-screen world of their size.
-PicHandle record_picture(std::vector<uint32_t>& pixels, Point size) {
-  const Rect frame = {0, 0, size.v, size.h};
-  PixMap source = {};
-  source.baseAddr = reinterpret_cast<Ptr>(pixels.data());
-  source.rowBytes = int16_t(0x8000 | (size.h * 4));
-  source.bounds = frame;
-  source.pixelType = RGBDirect;
-  source.pixelSize = 32;
-  source.cmpCount = 3;
-  source.cmpSize = 8;
-  GWorldPtr world = nullptr;
-  if (NewGWorld(&world, 32, &frame, nullptr, nullptr, 0) != noErr) return nullptr;
-  CGrafPtr saved_port;
-  GDHandle saved_device;
-  GetGWorld(&saved_port, &saved_device);
-  SetGWorld(world, nullptr);
-  ForeColor(blackColor);
-  BackColor(whiteColor);
-  ClipRect(&frame);
-  PicHandle picture = OpenPicture(&frame);
-  if (picture != nullptr) {
-    CopyBits(reinterpret_cast<const BitMap*>(&source), &reinterpret_cast<GrafPtr>(world)->portBits, &frame, &frame,
-             srcCopy, nullptr);
-    ClosePicture();
-  }
-  SetGWorld(saved_port, saved_device);
-  DisposeGWorld(world);
-  return picture;
 }
 
 }  // namespace
@@ -92,7 +62,7 @@ void write_preview_picture(image_record* document) {
   if (size.v == 0) return;
   std::vector<uint32_t> pixels = reduced_pixels(document, size);
   if (pixels.empty()) return;
-  PicHandle picture = record_picture(pixels, size);
+  PicHandle picture = picture_of_pixels(pixels.data(), size.v, size.h);
   if (picture == nullptr) return;
   Str255 file_name;
   preview_file_name(file_name);

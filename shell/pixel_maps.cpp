@@ -1,6 +1,8 @@
 #include "shell/pixel_maps.h"
 
 #include "toolbox/memory.h"
+#include "toolbox/quickdraw/devices.h"
+#include "toolbox/quickdraw/pictures/pictures.h"
 
 void set_fore_rgb(uint32_t rgb) {
   RGBColor colour{uint16_t(((rgb >> 16) & 0xFF) * 257), uint16_t(((rgb >> 8) & 0xFF) * 257), uint16_t((rgb & 0xFF) * 257)};
@@ -140,4 +142,34 @@ GDHandle begin_offscreen_drawing() {
 void end_offscreen_drawing(GDHandle device) {
   DisposeGDevice(device);
   SetGDevice(device_before_offscreen);
+}
+
+PicHandle picture_of_pixels(const uint32_t* pixels, int16_t height, int16_t width) {
+  const Rect frame = {0, 0, height, width};
+  PixMap source = {};
+  source.baseAddr = reinterpret_cast<Ptr>(const_cast<uint32_t*>(pixels));
+  source.rowBytes = int16_t(0x8000 | (width * 4));
+  source.bounds = frame;
+  source.pixelType = RGBDirect;
+  source.pixelSize = 32;
+  source.cmpCount = 3;
+  source.cmpSize = 8;
+  GWorldPtr world = nullptr;
+  if (NewGWorld(&world, 32, &frame, nullptr, nullptr, 0) != noErr) return nullptr;
+  CGrafPtr saved_port;
+  GDHandle saved_device;
+  GetGWorld(&saved_port, &saved_device);
+  SetGWorld(world, nullptr);
+  ForeColor(blackColor);
+  BackColor(whiteColor);
+  ClipRect(&frame);
+  PicHandle picture = OpenPicture(&frame);
+  if (picture != nullptr) {
+    CopyBits(reinterpret_cast<const BitMap*>(&source), &reinterpret_cast<GrafPtr>(world)->portBits, &frame, &frame,
+             srcCopy, nullptr);
+    ClosePicture();
+  }
+  SetGWorld(saved_port, saved_device);
+  DisposeGWorld(world);
+  return picture;
 }

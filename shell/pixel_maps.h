@@ -35,3 +35,7 @@ void set_pixmap8_bounds(PixMapHandle pm, int16_t height, int16_t width, Ptr base
 GDHandle begin_offscreen_drawing();
 // Disposes of the device from begin_offscreen_drawing and makes the remembered one current.
 void end_offscreen_drawing(GDHandle device);
+
+// A picture holding a copy of the 32-bit pixels (height rows of width), recorded in an
+// off-screen world of their size; none when memory is short.
+PicHandle picture_of_pixels(const uint32_t* pixels, int16_t height, int16_t width);

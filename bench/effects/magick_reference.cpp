@@ -67,3 +67,9 @@ void magick_blur(_Image* image, int32_t radius) {
   if (Image* blurred = BlurImage(image, double(radius), radius / 2.0, exception)) DestroyImage(blurred);
   DestroyExceptionInfo(exception);
 }
+
+void magick_shade(_Image* image) {
+  ExceptionInfo* exception = AcquireExceptionInfo();
+  if (Image* shaded = ShadeImage(image, MagickTrue, 30.0, 30.0, exception)) DestroyImage(shaded);
+  DestroyExceptionInfo(exception);
+}

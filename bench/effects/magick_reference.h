@@ -27,3 +27,6 @@ void magick_fx_red(_Image* image, const char* expression);
 void magick_flood_fill(_Image* image, int32_t x, int32_t y, uint32_t colour);
 // A Gaussian blur of the radius (sigma half of it), into a new image that is thrown away.
 void magick_blur(_Image* image, int32_t radius);
+// The image shaded as a relief of its own intensity by a light at azimuth and elevation 30
+// degrees, into a new image that is thrown away.
+void magick_shade(_Image* image);

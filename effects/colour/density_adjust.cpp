@@ -8,7 +8,6 @@
 #include "effects/effect_dialog.h"
 #include "effects/run_memory.h"
 #include "imagestore/layers/layer_items.h"
-#include "imagestore/layers/layer_neighbours.h"
 #include "imagestore/pixel_math.h"
 #include "shell/messages.h"
 
@@ -70,13 +69,6 @@ bool density_item_hit(DialogPtr, int16_t item) {
   return true;
 }
 
-// A current shape is turned into floaters first; false when it cannot be.
-bool shape_made_floaters(image_record* document) {
-  cruiser* item = document->current_item;
-  if (item == nullptr || item->kind != cruiser_shape) return true;
-  return layer_neighbours.convert_shape_to_floaters(item);
-}
-
 }  // namespace
 
 uint32_t density_factor(double amount) { return uint32_t(std::trunc(amount * 8191.875 + 0.5)); }
@@ -96,7 +88,7 @@ void density_adjust_command() {
   if (document == nullptr) return;
   if (clone_source_image == nullptr && source_of_five_item_list(density.source) == effect_source::clone_luminance)
     density.source = five_item_list_item(effect_source::paper_grain);
-  if (!shape_made_floaters(document)) return;
+  if (!current_shape_made_floaters(document)) return;
   effect_target target;
   if (!choose_effect_target(&target)) return;
   run_memory memory;

@@ -5,6 +5,7 @@
 #include "brush/install_brush.h"
 #include "brush/start_brush.h"
 #include "effects/install_effects.h"
+#include "effects/lighting/light_sets.h"
 #include "fileformats/document_files.h"
 #include "fileformats/install_fileformats.h"
 #include "floaters/floater_neighbours.h"
@@ -170,7 +171,9 @@ void open_preferences_file() {
     report_error_with_name(message_cannot_open, name);
     ExitToShell();
   }
-  // The preferences file is the gradation library too, under the same reference number.
+  // The preferences file is the lighting and the gradation library too, under the same reference
+  // number.
+  open_lighting_library(name, program_folder_wd);
   open_grad_library(name, program_folder_wd);
 }
 

@@ -137,6 +137,7 @@ const waiting_entry waiting[] = {
     WAITING(effect_hooks, set_color_range, "the colour-range selection"),
     WAITING(effect_hooks, widen_color_range, "the colour-range selection"),
     WAITING(effect_hooks, build_color_range, "the colour-range selection"),
+    WAITING(effect_hooks, run_mover, "the library mover"),
     WAITING(paper_command_hooks, show_new_paper, "the paper drawer"),
     WAITING(gradation_neighbours, open_gradation_drawer, "the gradation drawer"),
     WAITING(gradation_neighbours, show_gradation_in_drawer, "the gradation drawer"),

@@ -180,7 +180,7 @@ void LUpdate(RgnHandle theRgn, ListHandle list) {
   right.left = int16_t(std::min<int>(l.rView.right, l.rView.left + columns_shown * l.cellSize.h));
   for (const Rect& blank : {below, right})
     if (blank.top < blank.bottom && blank.left < blank.right && RectInRgn(&blank, theRgn)) EraseRect(&blank);
-  if (l.vScroll) UpdateControls(l.port, theRgn);
+  if (l.vScroll || l.hScroll) UpdateControls(l.port, theRgn);
   SetPort(saved);
 }
 

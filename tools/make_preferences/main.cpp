@@ -1,7 +1,8 @@
 // make_preferences FOLDER: makes the preferences file that ships in the program's folder, under
 // the name that TARNWICK.RSR (in the same folder) gives it, holding the settings a first start
 // would make: the preferences record, the shape defaults, no saved folders and the undo depth,
-// the gradations it holds as the first gradation library, and a few stored formulas.
+// the gradations it holds as the first gradation library, a few stored formulas and the first
+// lighting sets.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 #include "shell/saved_folders.h"
 #include "tools/make_preferences/default_formulas.h"
 #include "tools/make_preferences/default_gradations.h"
+#include "tools/make_preferences/default_lighting.h"
 #include "toolbox/files.h"
 #include "toolbox/resources.h"
 
@@ -38,6 +40,7 @@ bool make_preferences(const std::string& folder) {
   write_saved_folders(preferences_file);
   if (!write_default_gradations(preferences_file)) return fail("cannot write the default gradations");
   if (!write_default_formulas(preferences_file)) return fail("cannot write the default formulas");
+  if (!write_default_lighting(preferences_file)) return fail("cannot write the default lighting sets");
   CloseResFile(preferences_file);
   if (ResError() != noErr) return fail("cannot write the preferences file");
   CloseResFile(program_resources);

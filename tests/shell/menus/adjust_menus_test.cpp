@@ -68,8 +68,8 @@ TEST_F(AdjustMenus, ItemsWithoutACommandAreDimmedWhereTheStateWouldEnableThem) {
   // Submenus stay reachable.
   EXPECT_TRUE(item_enabled(canvas_menu, 8));
   EXPECT_TRUE(item_enabled(effects_menu, 5));
-  // The repeat items follow their effects, which have no command yet.
-  EXPECT_FALSE(item_enabled(effects_menu, repeat_last_item));
+  // The repeat items follow their effects: Surface Texture has a command, the other none yet.
+  EXPECT_TRUE(item_enabled(effects_menu, repeat_last_item));
   EXPECT_FALSE(item_enabled(effects_menu, repeat_previous_item));
   // Print Setup has none; Exit is Quit's.
   EXPECT_FALSE(item_enabled(file_menu, file_print_setup_item));
