@@ -177,9 +177,41 @@ int16_t track_outline(image_record* document, WindowPtr window, const drawn_samp
   return ring.count;
 }
 
-// The path made the document's new selected frisket, joining the others by the add mode; the
-// path leaves the layer ring into the undo record. False when no frisket can be made.
-bool path_to_frisket(image_record* document, shape_item* path) {
+// An open path closed by a straight segment from its last point to its first.
+void close_with_straight_segment(shape_item* s) {
+  if (!shape_is_open(s) || s->point_count == 0) return;
+  shape_point* p = shape_points(s);
+  shape_point& last = p[s->point_count - 1];
+  last.leaving = last.anchor;
+  last.arriving = p[0].anchor;
+  last.flags = (last.flags & ~point_segment_mask) | point_segment;
+  s->header.flags &= ~shape_open;
+  p[s->point_count] = p[0];
+}
+
+// The captured outline fitted, joined and made a frisket.
+void finish_outline(image_record* document, const selected_end& end) {
+  frisket_shape* captured = scratch_frisket.shape;
+  const int16_t count = captured->last_point;
+  invalidate_capture_area(document, captured->bounds);
+  shape_item* drawn = fit_captured_outline(frisket_points(captured), reinterpret_cast<Fixed*>(*scratch_frisket.values),
+                                           count);
+  if (drawn == nullptr) return;
+  drawn_path_to_frisket(document, join_drawn_path(drawn, end.path, end.first, end.anchor));
+}
+
+// A click without a drag: the trail erased, the selection and the point selection cleared.
+void finish_click(image_record* document) {
+  if (captured_point_count() > 0) invalidate_capture_area(document, scratch_frisket.shape->bounds);
+  bool floating = false;
+  if (document_hooks.selection_state_of(document, &floating)) clear_selection(document);
+  if (point_selection.count > 0) deselect_all_points_in_ring(&document->header);
+}
+
+}  // namespace
+
+bool drawn_path_to_frisket(image_record* document, shape_item* path) {
+  close_with_straight_segment(path);
   frisket_shape* f = shape_to_frisket(path, frisket_of_fill);
   if (f == nullptr) return false;
   // The record the join began (no other, should it have found no room) names the whole step.
@@ -213,40 +245,6 @@ bool path_to_frisket(image_record* document, shape_item* path) {
   return true;
 }
 
-// An open path closed by a straight segment from its last point to its first.
-void close_with_straight_segment(shape_item* s) {
-  if (!shape_is_open(s) || s->point_count == 0) return;
-  shape_point* p = shape_points(s);
-  shape_point& last = p[s->point_count - 1];
-  last.leaving = last.anchor;
-  last.arriving = p[0].anchor;
-  last.flags = (last.flags & ~point_segment_mask) | point_segment;
-  s->header.flags &= ~shape_open;
-  p[s->point_count] = p[0];
-}
-
-// The captured outline fitted, joined and made a frisket.
-void finish_outline(image_record* document, const selected_end& end) {
-  frisket_shape* captured = scratch_frisket.shape;
-  const int16_t count = captured->last_point;
-  invalidate_capture_area(document, captured->bounds);
-  shape_item* drawn = fit_captured_outline(frisket_points(captured), reinterpret_cast<Fixed*>(*scratch_frisket.values),
-                                           count);
-  if (drawn == nullptr) return;
-  shape_item* path = join_drawn_path(drawn, end.path, end.first, end.anchor);
-  close_with_straight_segment(path);
-  path_to_frisket(document, path);
-}
-
-// A click without a drag: the trail erased, the selection and the point selection cleared.
-void finish_click(image_record* document) {
-  if (captured_point_count() > 0) invalidate_capture_area(document, scratch_frisket.shape->bounds);
-  bool floating = false;
-  if (document_hooks.selection_state_of(document, &floating)) clear_selection(document);
-  if (point_selection.count > 0) deselect_all_points_in_ring(&document->header);
-}
-
-}  // namespace
 
 void set_frisket_add_mode(int16_t mode) {
   if (mode >= frisket_add_replace && mode <= frisket_add_inverted) add_mode = mode;

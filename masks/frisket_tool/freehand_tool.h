@@ -5,9 +5,8 @@
 
 #include <cstdint>
 
+#include "masks/shape_items.h"
 #include "toolbox/events/events.h"
-
-struct image_record;
 
 // Undo name of a drawn frisket.
 constexpr int16_t undo_name_draw_frisket = 234;
@@ -26,6 +25,12 @@ constexpr int32_t freehand_quick_distance_squared = 10;
 constexpr int32_t freehand_least_distance_squared = 2;
 // A sample nearer than this (16.16 window pixels) to the chord of its neighbours is smoothed.
 constexpr Fixed freehand_smoothing_reach = 5 << 16;
+
+// The drawn (or extended) path in the document's layer ring, closed by a straight segment when
+// open, made the document's new selected frisket by the add mode: the newest undo record takes
+// the frisket step's name and the friskets as they were, and the path leaves the layer ring into
+// it. False, the path staying a shape, when no frisket can be made.
+bool drawn_path_to_frisket(image_record* document, shape_item* path);
 
 // The click of the tool in the current document's window: runs the whole drag. Never followed
 // from the window's idle slots (false).
