@@ -15,7 +15,7 @@ constexpr uint32_t drawn_path_filled = 0x1, drawn_path_stroked = 0x2;
 
 // Joins the new open path to the selected open path when it starts on the selected end point
 // (anchor, first tells whether that is the path's first point): the selected path, reversed
-// when needed, is extended and the new path freed; an ends that meet closes it. Otherwise the
+// when needed, is extended and the new path freed; ends that meet close it. Otherwise the
 // new path stays, filled and stroked as the shape defaults say. Either way the new last point is
 // selected, the selection is cleared, the friskets are kept for undo and the document is marked
 // changed. The path that results.
