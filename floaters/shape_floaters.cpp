@@ -116,11 +116,7 @@ bool convert_shape_to_floaters(cruiser* item) {
   return true;
 }
 
-bool convert_shape_to_frisket(cruiser* item, bool in_layer_ring) {
-  image_record* document = current_document;
-  if (document == nullptr) return false;
-  frisket_shape* f = shape_to_frisket(shape_of(item), frisket_of_fill);
-  if (f == nullptr) return false;
+void settle_mask_for_new_frisket(image_record* document) {
   frisket_fields fields = frisket_fields_of(document);
   if (fields.mask_edited) {
     fill_mask_rect(document, &fields.frisket_rect, 0);
@@ -132,6 +128,14 @@ bool convert_shape_to_frisket(cruiser* item, bool in_layer_ring) {
     update_frisket_mask();
     adjust_menus_now();
   }
+}
+
+bool convert_shape_to_frisket(cruiser* item, bool in_layer_ring) {
+  image_record* document = current_document;
+  if (document == nullptr) return false;
+  frisket_shape* f = shape_to_frisket(shape_of(item), frisket_of_fill);
+  if (f == nullptr) return false;
+  settle_mask_for_new_frisket(document);
   clear_selection(document);
   deactivate_friskets(document);
   ring_insert_after(document->frisket_ring.prev, &f->links);

@@ -11,6 +11,9 @@
 bool rasterize_shape(cruiser* shape, image_record** fill, image_record** stroke);
 // Replaces a shape of the current document by its floaters (fill below stroke), with undo.
 bool convert_shape_to_floaters(cruiser* shape);
+// Before a new frisket joins the document: an edited mask is given back to clear, or the active
+// friskets lose their selection and are rendered afresh.
+void settle_mask_for_new_frisket(image_record* document);
 // Adds the shape's fill outline to the current document as its selected frisket and removes the
 // shape (through undo when it is in a layer ring).
 bool convert_shape_to_frisket(cruiser* shape, bool in_layer_ring);

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "masks/frisket_state.h"
 #include "shell/number_texts.h"
+#include "toolbox/quickdraw.h"
 #include "toolbox/resources.h"
 
 namespace {
@@ -24,6 +26,14 @@ void format_readout(StringPtr buffer, int16_t format_item, Fixed value) {
 
 }  // namespace
 
-void set_cursor_readout_point(frisket_point p) { readout_point = p; }
+void set_cursor_readout_point(frisket_point p) {
+  if (p.x == readout_point.x && p.y == readout_point.y) return;
+  readout_point = p;
+  GrafPtr saved;
+  GetPort(&saved);
+  frisket_hooks.sync_text_readout(cursor_x_readout_number, true);
+  frisket_hooks.sync_text_readout(cursor_y_readout_number, true);
+  SetPort(saved);
+}
 void format_cursor_x(StringPtr buffer) { format_readout(buffer, cursor_x_format, readout_point.x); }
 void format_cursor_y(StringPtr buffer) { format_readout(buffer, cursor_y_format, readout_point.y); }

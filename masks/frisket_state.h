@@ -41,6 +41,7 @@ struct frisket_neighbours {
   // The palette framework redraws control n of its kind (now: at once, else at the next update).
   void (*sync_slider)(int16_t n, bool now) = does_nothing;
   void (*sync_rect_program)(int16_t n, bool now) = does_nothing;
+  void (*sync_text_readout)(int16_t n, bool now) = does_nothing;
   void (*sync_selection_readouts)() = does_nothing;
   // Saves the document's friskets for undo under the menu-name id.
   void (*save_friskets_for_undo)(image_record* image, int16_t name_id) = does_nothing;

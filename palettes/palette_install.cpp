@@ -73,6 +73,7 @@ void install_palettes() {
   set_colour_redraw_ops(&colour_ops);
   frisket_hooks.sync_slider = sync_slider;
   frisket_hooks.sync_rect_program = sync_rect_program;
+  frisket_hooks.sync_text_readout = sync_text_readout;
   gradation_neighbours.sync_rect_program = sync_rect_program;
   gradation_neighbours.sync_text_readout = sync_text_readout;
   gradation_neighbours.sync_radio_group = sync_radio_group;

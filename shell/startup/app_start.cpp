@@ -16,6 +16,7 @@
 #include "imagestore/undo/undo_store.h"
 #include "imagestore/windows/document_windows.h"
 #include "masks/frisket_install.h"
+#include "masks/frisket_tool/frisket_tool_install.h"
 #include "masks/shape_install.h"
 #include "masks/shape_items.h"
 #include "materials/current_colours.h"
@@ -304,6 +305,7 @@ void install_program() {
   install_rulers_guides_grid();
   install_friskets();
   install_shapes();
+  install_frisket_tool();
   install_floaters();
   install_materials();
   install_gradations();

@@ -89,7 +89,6 @@ const waiting_entry waiting[] = {
     WAITING(document_hooks, text_tool_backspace, "the text tool"),
     WAITING(document_hooks, text_tool_newline, "the text tool"),
     WAITING(document_hooks, diffuse_wet_layer, "the wet layer"),
-    WAITING(document_hooks, invalidate_shape_handles, "the shape point handles"),
     WAITING(document_hooks, deselect_all_items, "the text tool"),
     WAITING(document_hooks, prepare_method_for_document, "the brush methods"),
     WAITING(model_window_hooks, set_tool_cursor, "the brush cursor"),

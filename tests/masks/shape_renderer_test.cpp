@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "imagestore/tiles/tile_pool.h"
 #include "masks/shape_geometry/shape_bounds.h"
 #include "masks/shape_install.h"
 #include "shell/messages.h"
