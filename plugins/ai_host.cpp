@@ -101,13 +101,13 @@ bool module_path(short volume, ConstStr255Param file_name, std::string* path) {
 }
 
 void start_ai_plugins() {
-  basic_suite = {acquire_suite, release_suite};
-  set_up_plugin_menus();
-  scan_ai_plugins(program_folder_wd, 0);
+  start_ai_plugins_in(program_folder_wd, 0);
   SetVol(nullptr, program_folder_wd);
 }
 
-void scan_ai_plugins(short volume, long folder) {
+void start_ai_plugins_in(short volume, long folder) {
+  basic_suite = {acquire_suite, release_suite};
+  set_up_plugin_menus();
   const OSType types[] = {module_file_type};
   scan_folder(volume, folder, 1, types, load_ai_plugin, 0);
 }

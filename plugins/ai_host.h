@@ -21,8 +21,8 @@ extern bool plugin_run_cancelled;
 
 // Start-up: the basic suite, the menus, then every module of the program's folder tree.
 void start_ai_plugins();
-// The same scan of one folder tree (a working directory or volume, and a folder).
-void scan_ai_plugins(short volume, long folder);
+// The same for the folder tree of a working directory or volume and a folder.
+void start_ai_plugins_in(short volume, long folder);
 // The scan's procedure for one 'ARPI' file: its name, its folder's working directory and its
 // catalog information.
 void load_ai_plugin(ConstStr255Param file_name, short volume, CInfoPBRec* info, intptr_t reference);

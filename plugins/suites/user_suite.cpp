@@ -42,9 +42,15 @@ void user_update_progress(int32_t current, int32_t maximum) {
     progress_shown = true;
     return;
   }
-  if (maximum <= 0) return;
-  const double fraction = std::clamp(65535.0 * double(current) / double(maximum), 0.0, 65535.0);
-  keeping_resource_file([fraction] { update_progress(uint16_t(fraction)); });
+  uint16_t fraction = 0;
+  if (user_progress_fraction(current, maximum, &fraction))
+    keeping_resource_file([fraction] { update_progress(fraction); });
+}
+
+bool user_progress_fraction(int32_t current, int32_t maximum, uint16_t* fraction) {
+  if (maximum <= 0) return false;
+  *fraction = uint16_t(std::clamp(65535.0 * double(current) / double(maximum), 0.0, 65535.0));
+  return true;
 }
 
 void user_set_progress_text(const char* text) {

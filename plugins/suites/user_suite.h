@@ -11,6 +11,9 @@ uint8_t user_cancel_check();
 // move it to current / maximum. A maximum of 0 or below moves nothing.
 void user_update_progress(int32_t current, int32_t maximum);
 void user_set_progress_text(const char* text);
+// The fraction (0 to 65535) that current of maximum moves the report to: 65535 x current /
+// maximum, truncated, within 0 and 65535; false for a maximum of 0 or below.
+bool user_progress_fraction(int32_t current, int32_t maximum, uint16_t* fraction);
 void user_close_progress();
 void user_fixed_to_string(int32_t value, int16_t precision, uint8_t* text);
 void user_string_to_fixed(const uint8_t* text, int32_t* value);

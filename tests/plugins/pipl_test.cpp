@@ -14,14 +14,14 @@ std::vector<uint8_t> pipl_list(const std::vector<pipl_property>& properties) {
 
 std::string text_of(const uint8_t* pstring) { return std::string(reinterpret_cast<const char*>(pstring + 1), pstring[0]); }
 
-const pipl_property kind = pipl_word(four_cc("kind"), four_cc("8BFM"));
-const pipl_property name = pipl_pstring(four_cc("name"), "Emboss");
-const pipl_property category = pipl_pstring(four_cc("catg"), "Stylize");
-const pipl_property entry = pipl_cstring(four_cc("wx86"), "EmbossMain");
+const pipl_property emboss_kind = pipl_word(four_cc("kind"), four_cc("8BFM"));
+const pipl_property emboss_name = pipl_pstring(four_cc("name"), "Emboss");
+const pipl_property emboss_category = pipl_pstring(four_cc("catg"), "Stylize");
+const pipl_property emboss_entry = pipl_cstring(four_cc("wx86"), "EmbossMain");
 
 TEST(PiplReading, TheFourKeysAndTheEntryNameFillTheRecord) {
   pipl_info info;
-  ASSERT_TRUE(read_pipl(pipl_list({kind, name, category, pipl_word(four_cc("ivrs"), 2), entry}), &info));
+  ASSERT_TRUE(read_pipl(pipl_list({emboss_kind, emboss_name, emboss_category, pipl_word(four_cc("ivrs"), 2), emboss_entry}), &info));
   EXPECT_EQ(info.kind, four_cc("8BFM"));
   EXPECT_EQ(text_of(info.name), "Emboss");
   EXPECT_EQ(text_of(info.category), "Stylize");
@@ -40,20 +40,20 @@ TEST(PiplReading, WhatIsMissingOrRepeatedDecidesTheAnswer) {
   };
   const pipl_property vers3 = pipl_word(four_cc("vers"), 3), ivrs4 = pipl_word(four_cc("ivrs"), 4);
   const list_case cases[] = {
-      {"the later version wins", {kind, name, category, vers3, ivrs4, entry}, true, 4, "Emboss", "EmbossMain"},
-      {"ivrs then vers", {kind, name, category, ivrs4, vers3}, true, 3, "Emboss", ""},
-      {"no version", {kind, name, category, entry}, false, 0, "Emboss", "EmbossMain"},
-      {"no category", {kind, name, vers3}, false, 3, "Emboss", ""},
-      {"two names: the later", {kind, name, pipl_pstring(four_cc("name"), "Relief"), category, vers3}, true, 3,
+      {"the later version wins", {emboss_kind, emboss_name, emboss_category, vers3, ivrs4, emboss_entry}, true, 4, "Emboss", "EmbossMain"},
+      {"ivrs then vers", {emboss_kind, emboss_name, emboss_category, ivrs4, vers3}, true, 3, "Emboss", ""},
+      {"no version", {emboss_kind, emboss_name, emboss_category, emboss_entry}, false, 0, "Emboss", "EmbossMain"},
+      {"no category", {emboss_kind, emboss_name, vers3}, false, 3, "Emboss", ""},
+      {"two names: the later", {emboss_kind, emboss_name, pipl_pstring(four_cc("name"), "Relief"), emboss_category, vers3}, true, 3,
        "Relief", ""},
       {"host and unknown keys change nothing",
-       {pipl_word(four_cc("host"), 9), kind, pipl_pstring(four_cc("zzzz"), "x"), name, category, vers3}, true, 3,
+       {pipl_word(four_cc("host"), 9), emboss_kind, pipl_pstring(four_cc("zzzz"), "x"), emboss_name, emboss_category, vers3}, true, 3,
        "Emboss", ""},
-      {"an entry name of 81 characters", {kind, name, category, vers3, pipl_cstring(four_cc("wx86"), std::string(81, 'e'))},
+      {"an entry name of 81 characters", {emboss_kind, emboss_name, emboss_category, vers3, pipl_cstring(four_cc("wx86"), std::string(81, 'e'))},
        true, 3, "Emboss", "eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee"},
-      {"an entry name of 82 does not fit", {kind, name, category, vers3, pipl_cstring(four_cc("wx86"), std::string(82, 'e'))},
+      {"an entry name of 82 does not fit", {emboss_kind, emboss_name, emboss_category, vers3, pipl_cstring(four_cc("wx86"), std::string(82, 'e'))},
        true, 3, "Emboss", ""},
-      {"a long entry name after a good one", {kind, name, category, vers3, entry, pipl_cstring(four_cc("wx86"), std::string(90, 'e'))},
+      {"a long entry name after a good one", {emboss_kind, emboss_name, emboss_category, vers3, emboss_entry, pipl_cstring(four_cc("wx86"), std::string(90, 'e'))},
        true, 3, "Emboss", ""},
   };
   for (const list_case& c : cases) {
@@ -72,7 +72,7 @@ TEST(PiplReading, PropertiesFollowTheirDataPaddedToFourBytes) {
     SCOPED_TRACE(length);
     pipl_info info;
     const pipl_property odd{four_cc("xtra"), std::vector<uint8_t>(length, 0xEE)};
-    EXPECT_TRUE(read_pipl(pipl_list({odd, kind, odd, name, odd, category, odd, pipl_word(four_cc("vers"), 1)}), &info));
+    EXPECT_TRUE(read_pipl(pipl_list({odd, emboss_kind, odd, emboss_name, odd, emboss_category, odd, pipl_word(four_cc("vers"), 1)}), &info));
     EXPECT_EQ(info.kind, four_cc("8BFM"));
     EXPECT_EQ(info.version, 1u);
   }
@@ -80,7 +80,7 @@ TEST(PiplReading, PropertiesFollowTheirDataPaddedToFourBytes) {
 
 // A damaged list is read as far as its bytes go, never past them.
 TEST(PiplReading, CountsAndLengthsThatRunPastTheBytesStopTheWalk) {
-  const std::vector<uint8_t> good = pipl_list({kind, name, category, pipl_word(four_cc("vers"), 1), entry});
+  const std::vector<uint8_t> good = pipl_list({emboss_kind, emboss_name, emboss_category, pipl_word(four_cc("vers"), 1), emboss_entry});
   pipl_info info;
   std::vector<uint8_t> bytes = good;
   bytes[4] = 200;  // a count far above the properties there
