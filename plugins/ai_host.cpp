@@ -101,7 +101,7 @@ bool module_path(short volume, ConstStr255Param file_name, std::string* path) {
 }
 
 void start_ai_plugins() {
-  start_ai_plugins_in(program_folder_wd, 0);
+  start_ai_plugins_in(int16_t(-program_folder_ref.volume), long(program_folder_ref.directory));
   SetVol(nullptr, program_folder_wd);
 }
 
