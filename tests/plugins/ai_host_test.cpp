@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "plugins/ai_file_format_runs.h"
 #include "plugins/plugin_menus.h"
 #include "plugins/suites/file_format_suite.h"
 #include "tests/plugins/plugin_host_fixture.h"
@@ -158,6 +159,13 @@ TEST_F(PluginHost, AModuleDamagedSinceItStartedIsRefusedWithAMessage) {
   std::filesystem::rename(kept, path);
   EXPECT_EQ(ai_plugin_acquire(nullptr), AI_BAD_PARAMETER);
   EXPECT_EQ(ai_plugin_release(nullptr), AI_NO_ERROR);
+}
+
+// An import by file type goes to the first importer of the type, into the current image.
+TEST_F(PluginHost, ImportsByTypeNeedAnImporterOfTheTypeAndAnImage) {
+  EXPECT_EQ(import_with_ai_reader(four_cc("TEXT")), AI_BAD_PARAMETER) << "a reader of TEXT, but no importer";
+  EXPECT_EQ(import_with_ai_reader(four_cc("TWTI")), AI_NO_DOCUMENT);
+  EXPECT_TRUE(take_log().empty());
 }
 
 }  // namespace
