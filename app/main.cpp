@@ -133,6 +133,9 @@ int main(int argc, char** argv) {
   }
   if (headless) {
     set_help_page_opener(print_help_page);
+    // The script begins once start-up is over: start-up looks for Command-period while it walks
+    // the program's folder, and no command of the script may run inside that.
+    script.insert(script.begin(), script_command{script_verb::idle, 0});
     headless_run_script(std::move(script), line.script);
   }
 

@@ -8,10 +8,12 @@
 #include "fileformats/document_files.h"
 #include "fileformats/open_image_command.h"
 #include "fileformats/open_image_dialog.h"
+#include "fileformats/standard_file_dialogs.h"
 #include "imagestore/windows/document_windows.h"
 #include "scene3d/dialogs/open_model_dialog.h"
 #include "scene3d/model_file/read_model_file.h"
 #include "shell/messages.h"
+#include "shell/pstrings.h"
 #include "shell/resource_ids.h"
 #include "toolbox/files.h"
 #include "toolbox/resources.h"
@@ -50,17 +52,23 @@ constexpr Point dialog_place{80, 80};
 sf_remembered_folder model_folder;
 
 // The model half of File > Open: a get-file dialog over model files, then the model's window.
+// The dialog's second and third types are cleared afterwards, chosen or not.
 void open_model_command() {
   sf_use_remembered_folder(model_folder);
   Str255 prompt;
   GetIndString(prompt, model_strings, model_prompt_item);
-  const OSType types[] = {model_file_type};
-  SFReply reply{};
-  SFGetFile(dialog_place, prompt, nullptr, 1, types, nullptr, &reply);
-  if (!reply.good || file_type_of(reply.vRefNum, 0, reply.fName) != model_file_type) return;
+  p_to_cstr(prompt);
+  file_filter_types[0] = model_file_type;
+  file_filter_creator = 0;
+  char name[chosen_name_size];
+  const bool chosen = get_file_dialog(reinterpret_cast<const char*>(prompt), name);
+  file_filter_types[1] = file_filter_types[2] = 0;
+  if (!chosen) return;
   file_spec_record spec{};
-  spec.volume = reply.vRefNum;
-  std::memcpy(spec.name, reply.fName, size_t(reply.fName[0]) + 1);
+  spec.volume = chosen_file_volume;
+  std::memcpy(spec.name + 1, name, std::strlen(name));
+  spec.name[0] = uint8_t(std::strlen(name));
+  if (file_type_of(spec.volume, 0, spec.name) != model_file_type) return;
   read_model_file(spec);
   sf_remember_folder(&model_folder);
 }

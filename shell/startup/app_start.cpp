@@ -30,6 +30,8 @@
 #include "palettes/palette_backgrounds.h"
 #include "palettes/palette_install.h"
 #include "palettes/palette_places.h"
+#include "plugins/install_plugins.h"
+#include "plugins/plugin_hosts.h"
 #include "scene3d/dialogs/model_preferences.h"
 #include "scene3d/menus/install_model_menus.h"
 #include "scene3d/view_tools/model_view_tools.h"
@@ -278,6 +280,7 @@ void init_application() {
   load_standard_button_pieces();
   load_interface_preferences(app_resource_file);
   load_density_tables();
+  start_plugin_hosts();
   DisposeDialog(splash);
   PurgeMem(8387584);
   init_tile_pool();
@@ -318,6 +321,7 @@ void install_program() {
   install_model_view_tools();
   install_model_preferences();
   install_model_menus();
+  install_plugins();
   install_info_readout();
   install_menus();
   install_settings_dialogs();

@@ -28,7 +28,9 @@
 #include "masks/shape_items.h"
 #include "materials/paper.h"
 #include "materials/paper_library.h"
+#include "platform/modules/plugin_resources.h"
 #include "platform/win32/clipboard_conversion.h"
+#include "plugins/pipl.h"
 #include "shell/messages.h"
 #include "shell/settings_dialogs/preference_dialogs.h"
 #include "tests/fileformats/jpeg_files.h"
@@ -466,6 +468,22 @@ int16_t print_message(int16_t n) {
   std::fprintf(stderr, "make_fuzz_seeds: message %d\n", n);
   return 1;
 }
+// --- Plug-in modules: property lists, and resource sections holding them.
+void write_plugin_seeds() {
+  const std::vector<uint8_t> list = write_pipl({pipl_word(four_cc("kind"), four_cc("8BFM")),
+                                                pipl_pstring(four_cc("name"), "Emboss"),
+                                                pipl_pstring(four_cc("catg"), "Stylize"), pipl_word(four_cc("ivrs"), 1),
+                                                pipl_word(four_cc("host"), four_cc("QJW9")),
+                                                pipl_cstring(four_cc("wx86"), "EmbossMain")});
+  put("plugin_module", "list.pipl", std::vector<uint8_t>(list.begin() + pipl_skipped_bytes, list.end()));
+  const std::vector<uint8_t> odd = write_pipl({pipl_pstring(four_cc("xtra"), "five"), pipl_word(four_cc("vers"), 2),
+                                               pipl_pstring(four_cc("name"), "")});
+  put("plugin_module", "odd.pipl", std::vector<uint8_t>(odd.begin() + pipl_skipped_bytes, odd.end()));
+  put("plugin_module", "section.res",
+      write_plugin_resources({{"PIPL", pipl_resource_id, "", list}, {"rsrc", 1985, "", {'T', 'e', 'x', 't', 's', 0}},
+                              {"PIPL", 7, "Filters", odd}}));
+}
+
 void print_diagnostic(const char* text) { std::fprintf(stderr, "make_fuzz_seeds: %s\n", text); }
 const message_presenter presenter = {print_message, print_diagnostic};
 
@@ -501,6 +519,7 @@ int main(int argc, char** argv) {
   write_jpeg_files();
   write_texts();
   write_formulas();
+  write_plugin_seeds();
   for (const image_file_seed& seed : image_file_seeds()) put(seed.target, seed.name, seed.bytes);
   fs::remove_all(work);
   return 0;

@@ -1,0 +1,43 @@
+// Plug-in modules as the host reads them before loading one: the file as a shared object (its
+// resource section and exports), the resource directory of the section, and the property list
+// of the module's "PIPL" 16000 (and of the bytes themselves, so that the list is reached
+// without a valid file around it).
+#include <cstdint>
+#include <span>
+
+#include "platform/modules/module_file.h"
+#include "platform/modules/plugin_resources.h"
+#include "plugins/pipl.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+void read_resources(std::span<const uint8_t> section) {
+  std::span<const uint8_t> data;
+  pipl_info info;
+  if (find_plugin_resource(section, "PIPL", pipl_resource_id, &data) && data.size() >= pipl_skipped_bytes)
+    read_pipl(data.subspan(pipl_skipped_bytes), &info);
+  find_plugin_resource(section, "rsrc", 1985, &data);
+  find_named_plugin_resource(section, "PIPL", "Filters", &data);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz_start();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz_run run;
+  const std::span<const uint8_t> bytes(data, size);
+  module_image image;
+  if (parse_module_image(bytes, &image)) {
+    read_resources(image.resources);
+    module_exports(image, "test_module_main");
+  }
+  read_resources(bytes);
+  pipl_info info;
+  read_pipl(bytes, &info);
+  return 0;
+}
