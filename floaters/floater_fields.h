@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "imagestore/image/floater_mark.h"
 #include "imagestore/image/image_record.h"
 
 // The floating state: the mask pair's variant, the floating byte, the mask pair's switch.
@@ -29,7 +30,6 @@ inline uint8_t& drawing_variant_of(image_record* r) { return r->mask_state[5]; }
 // The part of the image in which the mask byte may differ from clear.
 inline Rect& mask_bounds_of(image_record* r) { return r->mask_changed_rect; }
 
-inline bool is_floater(const image_record* r) { return r->zoom_index == floater_zoom_mark; }
 inline bool is_image_item(const cruiser* item) { return item != nullptr && item->kind == cruiser_image; }
 
 // Drawing mode 2: the active friskets count as the selection.
