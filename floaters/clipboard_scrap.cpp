@@ -214,6 +214,7 @@ void import_scrap() {
   if (!drawn) return;
   clipboard_owned = 0;
   set_up_imported_floater(floater);
+  adjust_menus_now();
 }
 
 int16_t clipboard_contents() {

@@ -158,9 +158,15 @@ void put_picture_on_scrap(const Rect& frame) {
   CGrafPort recording{};
   OpenCPort(&recording);
   SetPort(reinterpret_cast<GrafPtr>(&recording));
+  // Drawing that nothing would show is not recorded: the port shows the whole frame.
+  PortSize(frame.right, frame.bottom);
+  RectRgn(recording.visRgn, &frame);
+  ClipRect(&frame);
   PicHandle picture = OpenPicture(&frame);
   Rect inner = {int16_t(frame.top + 2), int16_t(frame.left + 2), int16_t(frame.top + 4), int16_t(frame.left + 4)};
-  PaintRect(&inner);
+  Pattern black;
+  for (uint8_t& row : black.pat) row = 0xFF;
+  FillRect(&inner, &black);
   ClosePicture();
   ZeroScrap();
   HLock(reinterpret_cast<Handle>(picture));
