@@ -273,10 +273,7 @@ bool run_area_filter(area_filter_mode mode, image_record* target, const Rect& ar
     }
     load_ring_row(*run, run->oldest, int32_t(y) + last_row + 1);
     run->oldest = int16_t((run->oldest + 1) % shape.row_count);
-    if (!preview && update_progress(uint16_t(int32_t(y - area.top) * 65536 / height))) {
-      end_progress();
-      undo_last(true);
-      progress.cancelled = 0;
+    if (!preview && rows_cancelled_and_undone(y - area.top, height)) {
       SetCursor(&arrow_cursor);
       return false;
     }

@@ -5,6 +5,7 @@
 
 #include "effects/effect_neighbours.h"
 #include "imagestore/pixels/pixel_rows.h"
+#include "imagestore/tiles/tile_store.h"
 #include "shell/messages.h"
 #include "shell/progress.h"
 #include "shell/resource_ids.h"
@@ -53,9 +54,9 @@ struct blur_run {
   int32_t line, total;
   bool (*interrupted)();
 
-  // Progress after each line; true when the blur must stop.
-  bool next_line() {
-    ++line;
+  // Progress after count more lines; true when the blur must stop.
+  bool next_lines(int32_t count) {
+    line += count;
     const int64_t fraction = int64_t(line) * 65536 / total;
     if (update_progress(uint16_t(std::min<int64_t>(fraction, progress_complete)))) return true;
     return interrupted && interrupted();
@@ -66,18 +67,82 @@ struct blur_run {
       read_extended_row(image, grid, int16_t(y), int16_t(span.left), int16_t(span.width()), in, wrap);
       average_line(in, out, int16_t(span.width()), n, division, lanes);
       write_clipped_row(image, grid, int16_t(y), int16_t(span.left), int16_t(span.width()), out);
-      if (next_line()) return false;
+      if (next_lines(1)) return false;
     }
     return true;
   }
+  // The same for each column of columns, one column at a time (when no band buffer was had).
   bool columns(const wide_rect& columns, const wide_rect& span, int16_t n) {
+    if (band) return column_bands(columns, span, n);
     for (int32_t x = columns.left; x < columns.right; ++x) {
       read_extended_column(image, grid, int16_t(x), int16_t(span.top), int16_t(span.height()), in, wrap);
       average_line(in, out, int16_t(span.height()), n, division, lanes);
       write_clipped_column(image, grid, int16_t(x), int16_t(span.top), int16_t(span.height()), out);
-      if (next_line()) return false;
+      if (next_lines(1)) return false;
     }
     return true;
+  }
+
+  // The column pass done row by row, a band of band_columns columns at a time: the band's rows
+  // across span are read whole first (so every sum sees the original pixels, as a column read
+  // would), then each row whose window is complete is made from running sums per column and
+  // written. The same values as the column-at-a-time pass, without reading the tiles across.
+  // Columns outside the image are never written, so they are only counted.
+  uint32_t* band = nullptr;  // span rows x band_columns pixels, then the sums and one row out
+  static constexpr int32_t band_columns = tile_side;
+
+  bool column_bands(const wide_rect& columns, const wide_rect& span, int16_t n) {
+    const int32_t first = std::max<int32_t>(columns.left, 0), end = std::min<int32_t>(columns.right, image->width);
+    const int32_t length = span.height();
+    for (int32_t x = first; x < end; x += band_columns) {
+      const int32_t width = std::min(band_columns, end - x);
+      for (int32_t j = 0; j < length; ++j)
+        read_pixel_row(grid_of(image, grid), extended_row(span.top + j), int16_t(x), int16_t(width),
+                       band + size_t(j) * size_t(width));
+      if (length >= n) average_band(int16_t(x), width, span.top, length, n);
+      if (next_lines(width)) return false;
+    }
+    return !next_lines(columns.width() - std::max<int32_t>(end - first, 0));
+  }
+
+  int16_t extended_row(int32_t y) const {
+    const int32_t h = image->height;
+    return int16_t(wrap ? (y % h + h) % h : std::clamp<int32_t>(y, 0, h - 1));
+  }
+
+  void average_band(int16_t x, int32_t width, int32_t top, int32_t length, int16_t n) {
+    uint32_t* sums = band + size_t(length) * size_t(width);  // a row of sums a lane
+    uint32_t* row = sums + 4 * size_t(width);
+    const int32_t half = n / 2, last = length - n + half;
+    auto lane_rows = [&](auto each_lane) {
+      int c = 0;
+      for (int shift = 0; shift < 32; shift += 8)
+        if ((lanes >> shift) & 255) each_lane(shift, sums + size_t(c++) * size_t(width));
+    };
+    lane_rows([&](int shift, uint32_t* sum) {
+      std::fill_n(sum, width, 0u);
+      for (int32_t k = 0; k < n; ++k) {
+        const uint32_t* from = band + size_t(k) * size_t(width);
+        for (int32_t i = 0; i < width; ++i) sum[i] += (from[i] >> shift) & 255;
+      }
+    });
+    for (int32_t j = half;; ++j) {
+      const int32_t y = top + j;
+      if (y >= 0 && y < image->height) {
+        const uint32_t* original = band + size_t(j) * size_t(width);
+        for (int32_t i = 0; i < width; ++i) row[i] = original[i] & ~lanes;
+        lane_rows([&](int shift, const uint32_t* sum) {
+          for (int32_t i = 0; i < width; ++i) row[i] |= uint32_t(division[sum[i]]) << shift;
+        });
+        write_pixel_row(grid_of(image, grid), int16_t(y), x, int16_t(width), row);
+      }
+      if (j == last) break;
+      const uint32_t* leaving = band + size_t(j - half) * size_t(width);
+      const uint32_t* entering = band + size_t(j - half + n) * size_t(width);
+      lane_rows([&](int shift, uint32_t* sum) {
+        for (int32_t i = 0; i < width; ++i) sum[i] = sum[i] - ((leaving[i] >> shift) & 255) + ((entering[i] >> shift) & 255);
+      });
+    }
   }
 };
 
@@ -85,25 +150,29 @@ struct blur_run {
 
 void average_line(const uint32_t* source, uint32_t* destination, int16_t length, int16_t n, const uint8_t* division,
                   uint32_t lanes) {
-  std::copy_n(source, length, destination);
   const int16_t half = int16_t(n / 2);
-  if (length < n) return;
-  int shifts[4];
-  int count = 0;
-  for (int shift = 0; shift < 32; shift += 8)
-    if ((lanes >> shift) & 255) shifts[count++] = shift;
-  // 32 bits: a wide window's sum does not fit in 16.
-  uint32_t sums[4] = {};
-  for (int16_t k = 0; k < n; ++k)
-    for (int c = 0; c < count; ++c) sums[c] += (source[k] >> shifts[c]) & 255;
-  for (int16_t i = half;; ++i) {
-    uint32_t averaged = destination[i] & ~lanes;
-    for (int c = 0; c < count; ++c) averaged |= uint32_t(division[sums[c]]) << shifts[c];
-    destination[i] = averaged;
-    const int16_t leaving = int16_t(i - half), entering = int16_t(i - half + n);
-    if (entering >= length) break;
-    for (int c = 0; c < count; ++c)
-      sums[c] = sums[c] - ((source[leaving] >> shifts[c]) & 255) + ((source[entering] >> shifts[c]) & 255);
+  if (length < n || lanes == 0) {
+    std::copy_n(source, length, destination);
+    return;
+  }
+  // The ends keep their pixels; between them the first lane's pass copies the other bytes.
+  const int16_t last = int16_t(length - n + half);
+  std::copy_n(source, half, destination);
+  std::copy_n(source + last + 1, length - last - 1, destination + last + 1);
+  const uint32_t* kept_from = source;
+  // One lane at a time: a single sliding sum keeps the loop tight. 32 bits: a wide window's
+  // sum does not fit in 16.
+  for (int shift = 0; shift < 32; shift += 8) {
+    if (((lanes >> shift) & 255) == 0) continue;
+    const uint32_t kept = ~(uint32_t(255) << shift);
+    uint32_t sum = 0;
+    for (int16_t k = 0; k < n; ++k) sum += (source[k] >> shift) & 255;
+    for (int16_t i = half;; ++i) {
+      destination[i] = (kept_from[i] & kept) | uint32_t(division[sum]) << shift;
+      if (i == last) break;
+      sum = sum - ((source[i - half] >> shift) & 255) + ((source[i - half + n] >> shift) & 255);
+    }
+    kept_from = destination;
   }
 }
 
@@ -219,11 +288,15 @@ void run_box_passes(Rect* r, Fixed radius, image_record* image, const box_passes
   const int32_t total = std::max<int32_t>(B.width() + A.height() + (a2 > 0 ? D.width() + B.height() : 0), 1);
   blur_run run{image,    grid, passes.wrap, passes.lanes, in, out, division, 0, total,
                passes.interruptible ? effect_hooks.blur_interrupted : nullptr};
+  // The faster column pass needs a band of rows; without the memory the columns go one by one.
+  run.band = reinterpret_cast<uint32_t*>(
+      NewPtr(Size(4) * (Size(D.height()) + 5) * Size(blur_run::band_columns)));
   if (A.width() > 0 && A.height() > 0) {
     const bool first_pass_done = run.rows(A, B, k1) && run.columns(B, B, k1);
     if (first_pass_done && a2 > 0 && run.rows(B, D, k2)) run.columns(D, D, k2);
   }
   end_progress();
+  if (run.band) DisposePtr(reinterpret_cast<Ptr>(run.band));
   DisposePtr(reinterpret_cast<Ptr>(division));
   DisposePtr(reinterpret_cast<Ptr>(out));
   DisposePtr(reinterpret_cast<Ptr>(in));

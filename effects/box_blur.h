@@ -1,5 +1,5 @@
 // Box blur of the mask: softens the mask byte of an image record around a rectangle by running
-// sums along rows and then along columns, through the image store's row and column access.
+// sums along rows and then along columns (the columns a band at a time, read as rows).
 // Colour bytes never change. It feathers masks: the Feather Mask command and the rendering of
 // feathered friskets.
 #pragma once
@@ -16,7 +16,8 @@ enum : uint8_t { blur_image_grid = 0, blur_third_grid = 1 };
 // Blurs the mask around *r by the 16.16 radius and sets *r to the area that may have changed,
 // clipped to the image. interruptible lets a click on the live feather slider stop it (see
 // effect_neighbours). When memory is short, message 11 is reported and *r is left unchanged.
-// Command-period stops it after the current line with progress.cancelled set for the caller.
+// Command-period stops it after the current line (or band of columns) with progress.cancelled
+// set for the caller.
 void box_blur(Rect* r, Fixed radius, image_record* image, uint8_t grid, uint8_t interruptible);
 
 // The two passes of running-sum boxes that the mask blur and the colour blur share: the bytes

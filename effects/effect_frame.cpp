@@ -114,12 +114,7 @@ bool apply_effect_rows(image_record* image, const Rect& rect, bool through_mask,
     read_pixel_row(&image->image_grid, y, rect.left, width, buffers.row);
     apply_to_row(buffers, y, rect.left, width, through_mask, kernel);
     write_pixel_row(&image->image_grid, y, rect.left, width, buffers.row);
-    if (update_progress(uint16_t(int32_t(y - rect.top) * 65536 / height))) {
-      end_progress();
-      undo_last(true);
-      progress.cancelled = 0;
-      return false;
-    }
+    if (rows_cancelled_and_undone(y - rect.top, height)) return false;
   }
   end_progress();
   return true;

@@ -72,10 +72,14 @@ void arrange_palettes() {
   for (ring_node* node = palette_ring.next; node != &palette_ring; node = node->next)
     sync_palette(reinterpret_cast<palette_record*>(node));
 
+  // The tool palette stands beside the brushes; without them it heads the column.
+  palette_record* tool_palette = palette(tools);
+  palette_record* brush_palette = palette(brushes);
+  const bool beside_brushes = brush_palette != nullptr && brush_palette->window != nullptr;
   int16_t top = int16_t(area.top + column_top), columns = 1;
-  for (int16_t n : {brushes, colours, controls}) {
+  for (int16_t n : {tools, brushes, colours, controls}) {
     palette_record* p = palette(n);
-    if (p == nullptr || p->window == nullptr) continue;
+    if (p == nullptr || p->window == nullptr || (n == tools && beside_brushes)) continue;
     if (n == controls) {
       const int16_t controls_top = int16_t(area.bottom - height_of(p) - margin);
       MoveWindow(p->window, left_margin, controls_top, false);
@@ -93,11 +97,7 @@ void arrange_palettes() {
     }
     show_if_hidden(p);
   }
-  palette_record* tool_palette = palette(tools);
-  palette_record* brush_palette = palette(brushes);
-  if (tool_palette == nullptr || tool_palette->window == nullptr || brush_palette == nullptr ||
-      brush_palette->window == nullptr)
-    return;
+  if (tool_palette == nullptr || tool_palette->window == nullptr || !beside_brushes) return;
   const Rect brush_place = (**peek(brush_palette->window)->contRgn).rgnBBox;
   MoveWindow(tool_palette->window, int16_t(brush_place.left - width_of(tool_palette) - margin), brush_place.top, false);
   show_if_hidden(tool_palette);

@@ -3,6 +3,7 @@
 // reach them do nothing.
 #include "palettes/control_tables.h"
 
+#include "imagestore/windows/current_tool.h"
 #include "masks/frisket_modes.h"
 #include "materials/current_colours.h"
 #include "palettes/control_owners.h"
@@ -35,6 +36,8 @@ void refresh_palette_controls() {
   sync_text_readout(6, false);
   for (int16_t n : {8, 35, 9}) sync_radio_group(n, false);
   refresh_frisket_palette(1);
+  // The tool options palette was built after the tool palette chose the start tool.
+  show_tool_options(current_tool);
   for (int16_t n = 74; n <= 80; ++n) sync_text_readout(n, false);
   for (int16_t n : {57, 58, 59, 60, 13, 61, 15, 62}) disable_push_button(n, false);
 }

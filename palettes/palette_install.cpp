@@ -27,6 +27,7 @@
 #include "shell/preferences.h"
 #include "shell/settings_dialogs/preference_dialogs.h"
 #include "shell/sliders.h"
+#include "toolbox/host/script_resolvers.h"
 #include "toolbox/quickdraw.h"
 
 palette_neighbours_table palette_neighbours;
@@ -98,4 +99,8 @@ void install_palettes() {
   };
   render_hooks.palette_click_in_modal = palette_click_in_modal;
   palette_neighbours.colour_display_mode = [] { return colour_display_mode(preferences[pref_flags]); };
+  the_script_resolvers().palette_window = [](int16_t number) -> WindowPtr {
+    const palette_record* palette = table_entry(palette_tables.palette_by_number, number);
+    return palette != nullptr ? palette->window : nullptr;
+  };
 }

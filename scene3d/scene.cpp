@@ -24,9 +24,7 @@ constexpr int16_t out_of_memory_message = 11;
 // Undoes a scene that new_scene could not finish.
 void discard_new_scene(scene_record* scene) {
   if (scene->window) scene_hooks.close_model_window(scene);
-  ring_remove(&scene->links);
-  DisposePtr(reinterpret_cast<Ptr>(scene));
-  the_current_scene = nullptr;
+  dispose_scene_record(scene);
 }
 
 int16_t fixed_4096(float value) { return int16_t(value * 4096.0f); }
@@ -69,11 +67,7 @@ void take_over_scene(scene_record& scene, scene_record& old) {
 // Closes an old record's window and frees the record with its view, shading and background.
 void free_replaced_scene(scene_record* old) {
   if (old->window) scene_hooks.close_model_window(old);
-  free_view_buffers(old);
-  for (Ptr block : {old->shading_table, old->lighting_preview_cache, reinterpret_cast<Ptr>(old->background_buffer)})
-    if (block) DisposePtr(block);
-  ring_remove(&old->links);
-  DisposePtr(reinterpret_cast<Ptr>(old));
+  dispose_scene_record(old);
 }
 
 bool find_selected_object(int16_t* object) {
@@ -94,6 +88,18 @@ bool find_selected_object(int16_t* object) {
 
 scene_record* current_scene() { return the_current_scene; }
 void set_current_scene(scene_record* scene) { the_current_scene = scene; }
+
+void dispose_scene_record(scene_record* scene) {
+  free_view_buffers(scene);
+  for (Ptr block : {scene->shading_table, scene->lighting_preview_cache, reinterpret_cast<Ptr>(scene->background_buffer)})
+    if (block) DisposePtr(block);
+  release_triangle_store(scene);
+  for (Handle h : {scene->geometry_block, scene->edge_list})
+    if (h) DisposeHandle(h);
+  ring_remove(&scene->links);
+  if (the_current_scene == scene) the_current_scene = nullptr;
+  DisposePtr(reinterpret_cast<Ptr>(scene));
+}
 
 void reset_texture_slots(scene_record* scene) {
   for (texture_slot& slot : scene->texture_slots) {

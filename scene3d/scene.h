@@ -13,6 +13,11 @@ enum : int16_t { scene_made = 0, scene_no_memory = 1, scene_bad_view_size = 2, s
 int16_t new_scene(float view_width, float view_height, int16_t pixel_width, int16_t pixel_height, uint8_t keep,
                   int16_t window_v, int16_t window_h, ConstStr255Param name);
 
+// Frees a scene record and what it owns (view buffers, shading tables, background buffer,
+// triangles, packed model, edges) and takes it off scene_list; it is no longer current. Its window
+// and its background and reflection documents are the caller's to close first.
+void dispose_scene_record(scene_record* scene);
+
 // Rebuilds the current scene with new view buffers of width x height pixels; the world width
 // stays and the world height follows the aspect. The record is replaced (a new address); the view
 // holds the triangles again but is not shaded. False when it failed: the scene is then unchanged.

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include <gif_lib.h>
-#include <jpeglib.h>
 
 #include "bench/fileformats/bench_files.h"
 #include "shell/progress.h"
 #include "tests/fileformats/gif_files.h"
+#include "tests/fileformats/jpeg_files.h"
 #include "toolbox/memory.h"
 #include "toolbox/quickdraw.h"
 
@@ -26,32 +26,10 @@ uint8_t sample_at(int32_t x, int32_t y, int32_t channel) {
 }
 
 std::vector<uint8_t> jpeg_file() {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* bytes = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &bytes, &size);
-  info.image_width = jpeg_width;
-  info.image_height = jpeg_height;
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 90, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<uint8_t> row(size_t(jpeg_width) * 3);
-  for (int32_t y = 0; y < jpeg_height; ++y) {
+  return jpeg_bytes({.width = jpeg_width, .height = jpeg_height, .quality = 90}, [](int32_t y, std::vector<uint8_t>& row) {
     for (int32_t x = 0; x < jpeg_width; ++x)
       for (int32_t c = 0; c < 3; ++c) row[size_t(x) * 3 + size_t(c)] = sample_at(x, y, c);
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::vector<uint8_t> out(bytes, bytes + size);
-  std::free(bytes);
-  return out;
+  });
 }
 
 std::vector<uint8_t> gif_file() {

@@ -12,7 +12,6 @@
 #include "scene3d/render/shading_tables.h"
 #include "scene3d/scene.h"
 #include "scene3d/triangle_store.h"
-#include "scene3d/view_buffers.h"
 #include "toolbox/memory.h"
 
 constexpr int sphere_view_width = 640, sphere_view_height = 480;
@@ -60,15 +59,4 @@ inline scene_record* new_sphere_scene(int triangles, bool packed) {
   }
   rebuild_shading();
   return scene;
-}
-
-inline void dispose_sphere_scene(scene_record* scene) {
-  DisposePtr(scene->shading_table);
-  free_view_buffers(scene);
-  release_triangle_store(scene);
-  for (Handle h : {scene->geometry_block, scene->edge_list})
-    if (h) DisposeHandle(h);
-  ring_remove(&scene->links);
-  DisposePtr(reinterpret_cast<Ptr>(scene));
-  set_current_scene(nullptr);
 }

@@ -43,7 +43,7 @@ void BM_RenderView(benchmark::State& state) {
     benchmark::DoNotOptimize(frame.data());
   }
 
-  dispose_sphere_scene(scene);
+  dispose_scene_record(scene);
 }
 
 // Render Model to Image of the 10k sphere at image_side x image_side: factor 1 straight into
@@ -63,7 +63,7 @@ void BM_RenderToImage(benchmark::State& state) {
     if (!rendered) state.SkipWithError("the render failed");
   }
   dispose_image_record(image);
-  dispose_sphere_scene(scene);
+  dispose_scene_record(scene);
   discard_tile_pool();
 }
 

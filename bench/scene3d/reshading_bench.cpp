@@ -15,8 +15,6 @@
 #include "scene3d/render/shading_tables.h"
 #include "scene3d/render/texture_bands.h"
 #include "scene3d/scene.h"
-#include "scene3d/triangle_store.h"
-#include "scene3d/view_buffers.h"
 #include "toolbox/memory.h"
 #include "toolbox/quickdraw.h"
 
@@ -79,13 +77,7 @@ scene_record* textured_sphere() {
 }
 
 void release(scene_record* scene) {
-  free_shading_tables();
-  free_view_buffers(scene);
-  release_triangle_store(scene);
-  if (scene->geometry_block) DisposeHandle(scene->geometry_block);
-  ring_remove(&scene->links);
-  DisposePtr(reinterpret_cast<Ptr>(scene));
-  set_current_scene(nullptr);
+  dispose_scene_record(scene);
   current_map_channel = -1;
 }
 

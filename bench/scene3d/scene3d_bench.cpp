@@ -43,11 +43,7 @@ void BM_PackSceneModel(benchmark::State& state) {
     DisposeHandle(block);
   }
   state.SetItemsProcessed(state.iterations() * 2 * side * side);
-  free_view_buffers(scene);
-  release_triangle_store(scene);
-  ring_remove(&scene->links);
-  DisposePtr(reinterpret_cast<Ptr>(scene));
-  set_current_scene(nullptr);
+  dispose_scene_record(scene);
 }
 
 // The triangles' bytes copied once: what packing costs at the least.

@@ -23,7 +23,7 @@ void BM_Wireframe(benchmark::State& state) {
     benchmark::DoNotOptimize(wireframe_preview_pixels());
   }
   end_wireframe_preview();
-  dispose_sphere_scene(scene);
+  dispose_scene_record(scene);
 }
 
 // The drawn edges of the sphere's edge list as buffer points, two a line.
@@ -41,7 +41,7 @@ std::vector<vec3> projected_edges(int triangles) {
       ends.push_back(p);
     }
   }
-  dispose_sphere_scene(scene);
+  dispose_scene_record(scene);
   return ends;
 }
 

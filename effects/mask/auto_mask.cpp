@@ -107,12 +107,7 @@ bool auto_mask_rows(image_record* target) {
       row[i] = (row[i] & 0x00FF'FFFFu) | m << 24;
     }
     write_pixel_row(&target->image_grid, y, 0, width, row);
-    if (update_progress(uint16_t(int32_t(y) * 65536 / target->height))) {
-      end_progress();
-      undo_last(true);
-      progress.cancelled = 0;
-      return false;
-    }
+    if (rows_cancelled_and_undone(y, target->height)) return false;
   }
   end_progress();
   return true;

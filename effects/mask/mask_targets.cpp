@@ -53,12 +53,7 @@ bool rewrite_mask_rows(const mask_target& target, uint32_t* row, int16_t message
     read_pixel_row(&image->image_grid, y, 0, image->width, row);
     op(row, image->width);
     write_pixel_row(&image->image_grid, y, 0, image->width, row);
-    if (update_progress(uint16_t(int32_t(y) * 65536 / image->height))) {
-      end_progress();
-      undo_last(true);
-      progress.cancelled = 0;
-      return false;
-    }
+    if (rows_cancelled_and_undone(y, image->height)) return false;
   }
   end_progress();
   return true;

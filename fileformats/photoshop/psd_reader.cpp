@@ -7,6 +7,7 @@
 
 #include "fileformats/file_messages.h"
 #include "fileformats/file_stream.h"
+#include "fileformats/reader_document.h"
 #include "fileformats/heap_block.h"
 #include "fileformats/image_kinds.h"
 #include "fileformats/open_image_command.h"
@@ -221,9 +222,8 @@ int16_t read_image(psd_document* d, const image_name_info* spec, bool replace, b
   if (!make_room(*d, compression == packbits_data)) return message_no_memory;
   show_watch();
   *into_current = replace && current_document != nullptr;
-  d->document = *into_current ? resize_document(int16_t(d->height), int16_t(d->width), spec, false)
-                              : new_image(int16_t(d->height), int16_t(d->width), spec);
-  if (d->document == nullptr) return *into_current ? int16_t(-1) : int16_t(message_no_document);
+  d->document = document_for_file(spec, replace, d->height, d->width, true);
+  if (d->document == nullptr) return -1;  // its message was given
   image_record* document = d->document;
   while (!ring_is_empty(&d->friskets)) {
     ring_node* f = d->friskets.next;
@@ -297,7 +297,7 @@ image_record* read_psd(const image_name_info* spec, bool replace, bool whole_doc
   progress.cancelled = 0;
   if (message == 0) return d->document;
   free_frisket_ring(&d->friskets);
-  // resize_document gave its own message.
+  // A negative message was given already.
   if (message > 0) report_error(message);
   if (d->document != nullptr && !into_current) dispose_image_record(d->document);
   return nullptr;

@@ -8,6 +8,7 @@
 
 #include "fileformats/file_messages.h"
 #include "fileformats/file_stream.h"
+#include "fileformats/reader_document.h"
 #include "fileformats/heap_block.h"
 #include "fileformats/image_kinds.h"
 #include "fileformats/tiff/tiff_decoders.h"
@@ -480,12 +481,8 @@ image_record* read_tiff(const image_name_info* spec, bool replace, bool) {
     return nullptr;
   }
   const bool into_current = replace && current_document != nullptr;
-  image_record* document = into_current ? resize_document(int16_t(s->height), int16_t(s->width), spec, false)
-                                        : new_image(int16_t(s->height), int16_t(s->width), spec);
-  if (document == nullptr) {
-    if (!into_current) report_error(message_no_document);
-    return nullptr;
-  }
+  image_record* document = document_for_file(spec, replace, int32_t(s->height), int32_t(s->width), true);
+  if (document == nullptr) return nullptr;
   const bool read = read_rows(s, document, reinterpret_cast<uint32_t*>(out.pointer), into_current);
   if (!read || s->failed) {
     if (read) report_error(message_tiff_damaged_strips);

@@ -58,10 +58,7 @@ bool paint_grid_rows(image_record* image, const Rect& rect, bool marquee, grid_r
     render_grid_row(y, rect.left, width, rows.grid_row);
     combine_grid_row(rows.image_row, rows.grid_row, width, marquee);
     write_pixel_row(&image->image_grid, y, rect.left, width, rows.image_row);
-    if (update_progress(uint16_t(int32_t(y - rect.top) * 65536 / height))) {
-      end_progress();
-      undo_last(true);
-      progress.cancelled = 0;
+    if (rows_cancelled_and_undone(y - rect.top, height)) {
       SetCursor(&arrow_cursor);
       return false;
     }

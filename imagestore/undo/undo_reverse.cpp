@@ -5,6 +5,7 @@
 #include "imagestore/layers/layer_walk.h"
 #include "imagestore/undo/undo_neighbours.h"
 #include "imagestore/undo/undo_reverse.h"
+#include "shell/progress.h"
 #include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 
@@ -114,6 +115,14 @@ void undo_last(bool discard) {
   after_step(record);
   ring_insert_after(&document->redo_ring, &record->links);
   undo_neighbours.set_undo_items();
+}
+
+bool rows_cancelled_and_undone(int32_t done, int32_t total) {
+  if (!update_progress(uint16_t(done * 65536 / total))) return false;
+  end_progress();
+  undo_last(true);
+  progress.cancelled = 0;
+  return true;
 }
 
 void redo_last() {

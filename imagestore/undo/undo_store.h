@@ -232,6 +232,10 @@ void give_up_undo_record(undo_record* record);
 void reverse_undo_record(undo_record* record);
 void undo_last(bool discard);
 void redo_last();
+// Reports progress after row done of total rows. When Command-period cancels: ends the progress,
+// takes back (and discards) the step saved for undo before the rows, clears the cancel and
+// answers true.
+bool rows_cancelled_and_undone(int32_t done, int32_t total);
 // The item of string list 17 that names the record's step in the Undo (or Redo) item.
 int16_t undo_menu_name_item(const undo_record* record, bool redo);
 

@@ -34,14 +34,7 @@ void select_front_window() {
 // or model becomes current.
 void discard_model(scene_record* scene) {
   if (scene->window) scene_hooks.close_model_window(scene);
-  free_view_buffers(scene);
-  ring_remove(&scene->links);
-  if (scene->geometry_block) DisposeHandle(scene->geometry_block);
-  release_triangle_store(scene);
-  if (scene->edge_list) DisposeHandle(scene->edge_list);
-  for (Ptr block : {scene->shading_table, scene->lighting_preview_cache})
-    if (block) DisposePtr(block);
-  DisposePtr(reinterpret_cast<Ptr>(scene));
+  dispose_scene_record(scene);
   set_current_scene(nullptr);
   select_front_window();
 }

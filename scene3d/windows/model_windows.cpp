@@ -8,10 +8,8 @@
 #include "imagestore/windows/document_windows.h"
 #include "scene3d/render/render_hooks.h"
 #include "scene3d/render/render_view.h"
-#include "scene3d/render/shading_tables.h"
+#include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
-#include "scene3d/triangle_store.h"
-#include "scene3d/view_buffers.h"
 #include "scene3d/windows/model_backgrounds.h"
 #include "shell/main_loop/event_loop.h"
 #include "shell/messages.h"
@@ -215,16 +213,9 @@ bool close_model_window() {
     if (slot.image && slot.image->window) close_image_document(slot.image);
   set_current_scene(scene);
   dispose_model_window(scene);
-  free_view_buffers(scene);
-  free_shading_tables();
-  ring_remove(&scene->links);
-  if (scene->background_buffer) DisposePtr(reinterpret_cast<Ptr>(scene->background_buffer));
   dispose_scene_image(scene->background_image);
   dispose_scene_image(scene->reflection_image);
-  if (scene->geometry_block) DisposeHandle(scene->geometry_block);
-  release_triangle_store(scene);
-  if (scene->edge_list) DisposeHandle(scene->edge_list);
-  DisposePtr(reinterpret_cast<Ptr>(scene));
+  dispose_scene_record(scene);
   set_current_scene(nullptr);
   select_front_window();
   return true;

@@ -80,6 +80,8 @@ void always(const menu_state& s) {
     enable(menu, 0);
   enable(edit_menu, 17);
   enable(window_menu, window_full_screen_item);  // dimmed below without a document window
+  // Arrange Palettes and the palettes' own items, dimmed below while there is no such palette.
+  for (int16_t item : {2, 10, 11, 12, 13}) enable(window_menu, item);
   disable(edit_menu, edit_cut);
   // Paste into New Image needs an image floater on the clipboard and no document.
   set_enabled(paste_menu, 2, s.clipboard == clipboard_image);

@@ -23,6 +23,8 @@
 #include "materials/install_materials.h"
 #include "materials/paper_library.h"
 #include "palettes/button_pieces.h"
+#include "palettes/control_tables.h"
+#include "palettes/palette_build.h"
 #include "palettes/palette_backgrounds.h"
 #include "palettes/palette_install.h"
 #include "palettes/palette_places.h"
@@ -67,7 +69,8 @@ constexpr Size big_memory_bytes = 7000000;
 constexpr OSType program_owner = four_cc("QJVO");
 constexpr short file_names_list = 3, preferences_file_item = 8;
 constexpr short message_list = 1, message_alert = 6;
-constexpr int16_t message_no_memory = 11, message_processor = 77, message_colour_drawing = 78, message_cannot_open = 251;
+constexpr int16_t message_no_memory = 11, message_processor = 77, message_colour_drawing = 78, message_cannot_open = 251,
+                  message_no_palettes = 288;
 
 // The cursors in the order start-up loads them: first and last id of each run.
 struct cursor_run {
@@ -275,6 +278,13 @@ void init_application() {
   PurgeMem(8387584);
   init_tile_pool();
   load_start_brush();
+  tiles_idle();
+  // Without palettes the program still runs, with its menus: start-up goes no further.
+  if (!build_palettes(app_resource_file)) {
+    report_error(message_no_palettes);
+    return;
+  }
+  refresh_palette_controls();
   tiles_idle();
   open_launch_document();
   adjust_menus();

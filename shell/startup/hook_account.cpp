@@ -92,7 +92,7 @@ const waiting_entry waiting[] = {
     WAITING(model_window_hooks, set_tool_cursor, "the brush cursor"),
     WAITING(model_window_hooks, rebuild_window_menu, "the Window menu's list of models"),
     WAITING(scene_hooks, ensure_memory, "paging of tiles for the models"),
-    WAITING(scene_hooks, update_camera_angle_sliders, "the palettes"),
+    WAITING(scene_hooks, update_camera_angle_sliders, "the 3D view panel of the tool options palette"),
     WAITING(scene_hooks, update_3d_view_controls, "the palettes"),
     WAITING(scene_hooks, update_lighting_controls, "the palettes"),
     WAITING(scene_hooks, set_texture_window_title, "texture titles of model files"),

@@ -41,7 +41,9 @@ image_pixels read_pixels(const fs::path& file) {
 class Dropper : public ProgramFolderTest {};
 
 TEST_F(Dropper, PicksFromANewImageWithItsKeyAndWithCommandClick) {
-  const std::string script = "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
+  // The palettes are hidden: the clicks below are the document's.
+  const std::string script = "menu \"Window\" \"Hide Palettes\"\n"
+                             "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
                              "key b\ndrag front 20 50 200 50 steps 20\nidle\n"  // a black line across
                              "key d\nclick front 100 150\nidle\n"              // white, from the paper
                              "key b\ndrag front 100 20 100 80 steps 10\nidle\n"  // white across the line

@@ -25,7 +25,9 @@ int dark_pixels(const screen_shot& shot) {
 class PaintingTool : public ProgramFolderTest {};
 
 TEST_F(PaintingTool, AStrokeShowsGoesWithUndoAndComesBackWithRedo) {
-  const std::string script = "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
+  // The palettes are hidden: the clicks below are the document's.
+  const std::string script = "menu \"Window\" \"Hide Palettes\"\n"
+                             "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
                              "expect-window \"Untitled-1 @ 100%\"\n"
                              "key b\n"
                              "drag front 40 40 200 120 steps 20\n"

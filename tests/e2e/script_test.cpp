@@ -24,13 +24,17 @@ class ScriptTest : public ::testing::Test {
     folder_ = fs::path(TARNWICK_BINARY_DIR) / "e2e" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(folder_);
     fs::create_directories(folder_);
+    // The program's folder is a copy: what a run stores at quit (the palettes' places) stays in it.
+    for (const char* file : {"TARNWICK.RSR", "ASIPORT.RSR", "Tarnwick Papers.PAP", "Tarnwick Preferences"})
+      fs::copy_file(fs::path(TARNWICK_BINARY_DIR) / file, folder_ / file);
   }
 
   std::string path(const char* name) const { return (folder_ / name).string(); }
 
   // Runs tarnwick with the arguments; a script text, when given, goes in a file passed with --script.
   run_result run(const std::string& arguments, const std::string& script = {}) const {
-    std::string command = std::string(TARNWICK_BINARY_DIR) + "/tarnwick " + arguments;
+    std::string command =
+        "TARNWICK_HOME='" + folder_.string() + "' " + std::string(TARNWICK_BINARY_DIR) + "/tarnwick " + arguments;
     if (!script.empty()) {
       std::ofstream(path("script.txt")) << script;
       command += " --script " + path("script.txt");
@@ -173,7 +177,9 @@ TEST_F(ScriptTest, NewImageDialogOpensADocument) {
 // A document's view through the Window menu, the magnifier and the rotation tool: the title
 // follows the zoom, full screen comes and goes, and a shot is taken of each state.
 TEST_F(ScriptTest, TheWindowMenuAndTheViewToolsChangeTheView) {
-  std::string script = "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
+  // The palettes are hidden: the clicks below are the document's.
+  std::string script = "menu \"Window\" \"Hide Palettes\"\n"
+                       "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
                        "expect-window \"Untitled-1 @ 100%\"\nshot " + path("new.ppm") + "\n"
                        "menu \"Window\" \"Zoom In\"\nidle\nexpect-window \"Untitled-1 @ 200%\"\n"
                        "menu \"Window\" \"Zoom to Fit\"\nidle\nexpect-window \"Untitled-1 @ 100%\"\n"

@@ -25,6 +25,8 @@ TEST_F(SelectionTools, MarqueeFloatCopyBandAndUndoBackToThePaint) {
   std::string hold;
   for (int i = 0; i < 120; ++i) hold += "wait 1\n";
   const std::string script =
+      // The palettes are hidden: the clicks below are the document's.
+      "menu \"Window\" \"Hide Palettes\"\n"
       "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
       "key b\ndrag front 20 50 200 50 steps 20\nidle\ndrag front 20 80 200 80 steps 20\nidle\n"
       "save-pixels front " + path("painted.ppm") + "\n"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "tests/effects/effects_fixture.h"
@@ -115,6 +116,47 @@ TEST_F(BoxBlurTest, AClickOnTheFeatherSliderStopsAnInterruptibleBlur) {
   box_blur(&r, 2 << 16, image, blur_image_grid, 0);
   EXPECT_EQ(lines, 0) << "not interruptible: not asked";
   effect_hooks = {};
+}
+
+// The column pass works on bands of rows when it can have the memory, else column by column:
+// both give the same pixels, for the mask and for colour lanes, with and without wrapping.
+TEST_F(BoxBlurTest, TheBandedColumnPassGivesTheColumnByColumnPixels) {
+  dispose_image_record(image);  // the fixture keeps one document: this larger one
+  image_record* big = image = make_flat_document(300, 250);
+  std::vector<uint32_t> noise(size_t(big->width));
+  auto fill_noise = [&] {
+    std::mt19937 random(11);
+    for (int16_t y = 0; y < big->height; ++y) {
+      for (uint32_t& p : noise) p = uint32_t(random());
+      write_pixel_row(&big->image_grid, y, 0, big->width, noise.data());
+    }
+  };
+  struct Case {
+    Fixed radius;
+    uint32_t lanes;
+    bool wrap;
+    Rect r;
+  };
+  for (const Case& c : {Case{2 << 16, 0xFF00'0000u, false, {100, 100, 180, 140}},
+                        Case{17 << 16, 0xFF00'0000u, false, {0, 0, 300, 250}},
+                        Case{9 << 16, 0x00FF'FFFFu, true, {250, 5, 300, 130}},
+                        Case{40 << 16, 0x00FF'00FFu, false, {-20, 200, 60, 270}}}) {
+    std::vector<uint32_t> results[2];
+    for (bool short_memory : {false, true}) {
+      fill_noise();
+      Rect r = c.r;
+      const Size budget = heap_budget();
+      // Room for the line buffers, not for a band of 300 rows.
+      if (short_memory) heap_budget_set(heap_bytes_in_use() + 64 * 1024);
+      run_box_passes(&r, c.radius, big, {blur_image_grid, c.wrap, c.lanes, false});
+      heap_budget_set(budget);
+      results[short_memory] = all_pixels(big);
+    }
+    EXPECT_TRUE(messages_shown.empty());
+    fill_noise();
+    EXPECT_NE(results[0], all_pixels(big)) << c.radius;
+    EXPECT_EQ(results[0], results[1]) << c.radius;
+  }
 }
 
 }  // namespace

@@ -90,12 +90,7 @@ TEST_F(FormulaCommandTest, ARunThatChangesNothingLeavesNoRecordAndTheDocumentUnt
 
 TEST_F(FormulaCommandTest, CommandPeriodKeepsTheRowsWrittenMarkedAndUndoable) {
   const std::vector<uint32_t> before = all_pixels(document);
-  host_input input = {};
-  input.kind = host_input_kind::key_down;
-  input.character = '.';
-  input.key_code = 47;
-  input.modifiers = cmdKey;
-  headless_push_input(input);
+  headless_push_key('.', 47, cmdKey);
   EXPECT_EQ(apply({{f_red}, {f_assign}, constant(4096)}), formula_apply_result::cancelled);
   EXPECT_FALSE(progress.cancelled);
   EXPECT_TRUE(document->changed);

@@ -131,12 +131,7 @@ TEST_F(NegativeTest, CancellingLeavesTheImageAsItWasWithNoRecord) {
 
   // Command-period in the row loop: the rows written are restored and the record goes.
   undo_neighbours.update_progress = [](int32_t, int32_t) { return false; };
-  host_input input = {};
-  input.kind = host_input_kind::key_down;
-  input.character = '.';
-  input.key_code = 47;
-  input.modifiers = cmdKey;
-  headless_push_input(input);
+  headless_push_key('.', 47, cmdKey);
   negative_command();
   EXPECT_EQ(all_pixels(document), before);
   EXPECT_EQ(undo_count(document), 0);

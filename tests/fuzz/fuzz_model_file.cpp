@@ -3,10 +3,9 @@
 
 #include "scene3d/model_file/read_model_file.h"
 #include "scene3d/render/shading_tables.h"
+#include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/scene_record.h"
-#include "scene3d/triangle_store.h"
-#include "scene3d/view_buffers.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "toolbox/memory.h"
 
@@ -14,19 +13,7 @@ namespace {
 
 // Frees every scene the reader made: the model windows' part of this is not there headless.
 void free_scenes() {
-  while (!ring_is_empty(&scene_list)) {
-    auto* scene = reinterpret_cast<scene_record*>(scene_list.next);
-    set_current_scene(scene);
-    free_view_buffers(scene);
-    free_shading_tables();
-    release_triangle_store(scene);
-    for (Handle h : {scene->geometry_block, scene->edge_list})
-      if (h) DisposeHandle(h);
-    if (scene->background_buffer) DisposePtr(reinterpret_cast<Ptr>(scene->background_buffer));
-    ring_remove(&scene->links);
-    DisposePtr(reinterpret_cast<Ptr>(scene));
-  }
-  set_current_scene(nullptr);
+  while (!ring_is_empty(&scene_list)) dispose_scene_record(reinterpret_cast<scene_record*>(scene_list.next));
 }
 
 // The shading's bump factor table, which every scene shares and which stays for the next.

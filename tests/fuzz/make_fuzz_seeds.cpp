@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "effects/formula/formula_storage.h"
 #include "fileformats/document_files.h"
 #include "fileformats/file_type_table.h"
@@ -33,6 +31,7 @@
 #include "platform/win32/clipboard_conversion.h"
 #include "shell/messages.h"
 #include "shell/settings_dialogs/preference_dialogs.h"
+#include "tests/fileformats/jpeg_files.h"
 #include "tests/fileformats/shape_records_switch.h"
 #include "tests/fileformats/tiff_builder.h"
 #include "tests/fileformats/tiff_files.h"
@@ -331,44 +330,19 @@ void write_pictures() {
 // JPEG files in the forms the codec decodes: grey, colour subsampled or not, progressive, and
 // with each kind of density.
 void write_jpeg_files() {
-  struct jpeg_seed {
-    const char* name;
-    bool grey;
-    bool progressive;
-    int sampling;  // horizontal and vertical sampling of the first component
-    uint8_t density_unit;
+  auto seed = [](bool grey, bool progressive, int sampling, uint8_t density_unit) {
+    return jpeg_file_settings{.width = 21, .height = 19, .grey = grey, .progressive = progressive,
+                              .sampling = sampling, .density_unit = density_unit, .density = 120};
   };
-  for (const jpeg_seed& seed : {jpeg_seed{"grey.jpg", true, false, 1, 1}, jpeg_seed{"colour.jpg", false, false, 2, 0},
-                                jpeg_seed{"full.jpg", false, false, 1, 2}, jpeg_seed{"progressive.jpg", false, true, 2, 1}}) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr error{};
-    info.err = jpeg_std_error(&error);
-    jpeg_create_compress(&info);
-    unsigned char* bytes = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &bytes, &size);
-    info.image_width = 21;
-    info.image_height = 19;
-    info.input_components = seed.grey ? 1 : 3;
-    info.in_color_space = seed.grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 75, TRUE);
-    info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = seed.sampling;
-    info.density_unit = seed.density_unit;
-    info.X_density = info.Y_density = 120;
-    if (seed.progressive) jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<uint8_t> row(size_t(21 * info.input_components));
-    for (int y = 0; y < 19; ++y) {
-      for (size_t i = 0; i < row.size(); ++i) row[i] = uint8_t(i * 11 + size_t(y) * 7);
-      JSAMPROW rows[1] = {row.data()};
-      jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    put("jpeg_image", seed.name, bytes, size);
-    std::free(bytes);
-  }
+  const std::pair<const char*, jpeg_file_settings> files[] = {
+      {"grey.jpg", seed(true, false, 1, 1)},
+      {"colour.jpg", seed(false, false, 2, 0)},
+      {"full.jpg", seed(false, false, 1, 2)},
+      {"progressive.jpg", seed(false, true, 2, 1)}};
+  for (const auto& [name, settings] : files)
+    put("jpeg_image", name, jpeg_bytes(settings, [](int y, std::vector<uint8_t>& row) {
+          for (size_t i = 0; i < row.size(); ++i) row[i] = uint8_t(i * 11 + size_t(y) * 7);
+        }));
 }
 
 void write_tiff_files() {

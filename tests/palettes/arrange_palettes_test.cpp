@@ -63,6 +63,19 @@ TEST_F(ArrangePalettes, TheColumnAtTheRightTheToolsBesideAndTheControlsAtTheBott
   EXPECT_EQ(palettes_hidden, 0);
 }
 
+// Without the brushes the tool palette heads the column, shown, and the controls stay at the
+// bottom left.
+TEST_F(ArrangePalettes, WithoutTheBrushesTheToolsHeadTheColumn) {
+  write_palettes({fixture_palette(1, "Tools", 60, 200), fixture_palette(5, "Controls", 120, 60)});
+  layout({{1, 0, 0, 1, 0, {300, 300, 0, 0}}, {5, 0, 0, 1, 0, {100, 100, 0, 0}}});
+  ASSERT_TRUE(build());
+  do_menu_command((int32_t(window_menu) << 16) | 2, 0);
+  EXPECT_EQ(content(1), (Rect{60, 640 - 64, 260, 640 - 4}));
+  EXPECT_EQ(content(5), (Rect{480 - 60 - 4, 4, 480 - 4, 124}));
+  for (int16_t n : {1, 5}) EXPECT_TRUE(visible(n)) << n;
+  EXPECT_EQ(palettes_hidden, 0);
+}
+
 TEST_F(ArrangePalettes, EachPalettesItemShowsOrHidesItWithItsCheckMark) {
   EXPECT_FALSE(menu_command_ready(window_menu, 2));  // no palettes to arrange
   build_four();

@@ -5,41 +5,15 @@
 #include <cstdio>
 #include <vector>
 
-#include <jpeglib.h>
-
 #include "platform/jpeg/jpeg_codec.h"
+#include "tests/fileformats/jpeg_files.h"
 
 namespace {
 
 // A grey or colour JPEG of a gradient, compressed by libjpeg.
 std::vector<uint8_t> gradient_jpeg(int width, int height, bool grey) {
-  jpeg_compress_struct info{};
-  jpeg_error_mgr error{};
-  info.err = jpeg_std_error(&error);
-  jpeg_create_compress(&info);
-  unsigned char* bytes = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &bytes, &size);
-  info.image_width = JDIMENSION(width);
-  info.image_height = JDIMENSION(height);
-  info.input_components = grey ? 1 : 3;
-  info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, 100, TRUE);
-  info.density_unit = 1;
-  info.X_density = info.Y_density = 300;
-  jpeg_start_compress(&info, TRUE);
-  std::vector<uint8_t> row(size_t(width) * size_t(info.input_components));
-  for (int y = 0; y < height; ++y) {
-    for (size_t i = 0; i < row.size(); ++i) row[i] = uint8_t(y * 4);
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  jpeg_destroy_compress(&info);
-  std::vector<uint8_t> out(bytes, bytes + size);
-  std::free(bytes);
-  return out;
+  return jpeg_bytes({.width = width, .height = height, .grey = grey, .quality = 100, .density_unit = 1, .density = 300},
+                    [](int y, std::vector<uint8_t>& row) { std::fill(row.begin(), row.end(), uint8_t(y * 4)); });
 }
 
 // The file the callbacks read: its bytes and the read position.

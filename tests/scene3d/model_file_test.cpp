@@ -96,11 +96,7 @@ class ModelFileTest : public SceneTest {
     scene->view_height = 3.2f;
     set_camera({0.5f, 0.5f, 0.5f}, {-4, -8, 3}, {0, 0, 1});
     const camera_record camera = scene->camera;
-    free_view_buffers(scene);
-    release_triangle_store(scene);
-    ring_remove(&scene->links);
-    DisposePtr(reinterpret_cast<Ptr>(scene));
-    set_current_scene(nullptr);
+    dispose_scene_record(scene);
     return camera;
   }
 

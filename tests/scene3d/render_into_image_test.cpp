@@ -95,12 +95,7 @@ TEST_F(RenderIntoImage, CommandPeriodStopsTheRenderKeepingTheRowsWrittenAndTheVi
   const auto before = std::make_unique<scene_record>(*current_scene());
 
   host_set(headless_host());
-  host_input input = {};
-  input.kind = host_input_kind::key_down;
-  input.character = '.';
-  input.key_code = 47;
-  input.modifiers = cmdKey;
-  headless_push_input(input);
+  headless_push_key('.', 47, cmdKey);
   EXPECT_FALSE(render_scene_into_image(stopped));
   host_set(nullptr);
   events_reset();

@@ -37,15 +37,7 @@ class SceneTest : public ::testing::Test {
 
   void TearDown() override {
     heap_budget_set(saved_budget_);
-    while (!ring_is_empty(&scene_list)) {
-      auto* scene = reinterpret_cast<scene_record*>(scene_list.next);
-      free_view_buffers(scene);
-      release_triangle_store(scene);
-      for (Handle h : {scene->geometry_block, scene->edge_list})
-        if (h) DisposeHandle(h);
-      ring_remove(&scene->links);
-      DisposePtr(reinterpret_cast<Ptr>(scene));
-    }
+    while (!ring_is_empty(&scene_list)) dispose_scene_record(reinterpret_cast<scene_record*>(scene_list.next));
     set_current_scene(nullptr);
     scene_hooks = {};
     set_message_presenter(nullptr);

@@ -102,10 +102,10 @@ struct reader {
     return true;
   }
   bool point(Point* p) { return coordinate(&p->h) && coordinate(&p->v); }
-  // An optional window: a quoted title or the word front.
+  // An optional window: a quoted title, a palette's number (palette:1) or the word front.
   void target(script_target* t) {
     if (done()) return;
-    if (tokens[next].quoted) {
+    if (tokens[next].quoted || tokens[next].text.starts_with("palette:")) {
       *t = {script_target::titled, tokens[next++].text};
     } else if (word_is("front")) {
       ++next;

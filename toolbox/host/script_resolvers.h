@@ -8,6 +8,8 @@
 #include "toolbox/host/script.h"
 #include "toolbox/types.h"
 
+struct GrafPort;
+
 struct script_resolvers {
   // The global position of the content's top-left pixel of the window with the title, or of
   // the front window when title is none.
@@ -24,6 +26,8 @@ struct script_resolvers {
   // Writes every item of the menu bar's menus and their submenus that a choice can reach, one a
   // line: menu id, item number, then the menu's title and the item texts along the way, quoted.
   bool (*write_menu_list)(const char* file, std::string* reason) = nullptr;
+  // The window of the palette numbered n ("palette:n" in a script), none when there is none.
+  GrafPort* (*palette_window)(int16_t number) = nullptr;
   // Writes the composited image of the document of the window (front when title is none).
   bool (*save_document_pixels)(const char* title, const char* file, std::string* reason) = nullptr;
 };

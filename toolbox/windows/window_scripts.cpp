@@ -1,5 +1,6 @@
 #include "toolbox/windows/window_scripts.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "toolbox/host/script_resolvers.h"
@@ -16,8 +17,21 @@ WindowPeek window_titled(const char* title) {
   return nullptr;
 }
 
+// A title or "palette:n", the shown window of the palette numbered n.
+WindowPeek window_named(const char* title) {
+  constexpr char palette_prefix[] = "palette:";
+  if (std::strncmp(title, palette_prefix, sizeof palette_prefix - 1) != 0) return window_titled(title);
+  const script_resolvers& resolvers = the_script_resolvers();
+  const char* digits = title + sizeof palette_prefix - 1;
+  char* end = nullptr;
+  const long number = std::strtol(digits, &end, 10);
+  if (!resolvers.palette_window || end == digits || *end != 0 || number < 0 || number > 32767) return nullptr;
+  auto* w = reinterpret_cast<WindowPeek>(resolvers.palette_window(int16_t(number)));
+  return w && w->visible ? w : nullptr;
+}
+
 bool window_content_origin(const char* title, Point* origin, std::string* reason) {
-  WindowPeek w = title ? window_titled(title) : front_document_window();
+  WindowPeek w = title ? window_named(title) : front_document_window();
   if (!w) {
     *reason = title ? "no window titled \"" + std::string(title) + "\" is open" : "no document window is open";
     return false;
@@ -27,7 +41,7 @@ bool window_content_origin(const char* title, Point* origin, std::string* reason
   return true;
 }
 
-bool window_is_open(const char* title) { return window_titled(title) != nullptr; }
+bool window_is_open(const char* title) { return window_named(title) != nullptr; }
 }  // namespace
 
 void install_window_script_resolvers() {
