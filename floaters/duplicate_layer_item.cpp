@@ -4,6 +4,7 @@
 #include "floaters/floater_fields.h"
 #include "floaters/floater_neighbours.h"
 #include "floaters/floater_records.h"
+#include "floaters/floater_replacement.h"
 #include "imagestore/layers/layer_items.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "masks/frisket_records.h"
@@ -14,12 +15,6 @@
 namespace {
 
 constexpr int16_t message_copying = 230;
-
-void copy_note_text(const cruiser* item, cruiser* copy) {
-  if (item->note_text == nullptr) return;
-  allocate_note_text(copy);
-  if (copy->note_text != nullptr) BlockMoveData(item->note_text, copy->note_text, note_text_bytes);
-}
 
 // The copy's pixels row by row; false when the user cancelled or no row buffer could be had.
 bool copy_pixels(image_record* floater, image_record* copy) {

@@ -43,24 +43,15 @@ struct frisket_float {
 };
 
 bool prepare_frisket_float(image_record* document, frisket_float* settings) {
+  Rect r;
+  Fixed max_feather;
   long_rect area;
   if (!active_friskets_area(&document->frisket_ring, &area)) return false;
   settings->feather = mask_edited_of(document) ? 0 : shared_active_feather(&document->frisket_ring);
   switch_to_selection_tool();
   mark_selection_active(document);
-  const int64_t m = std::max(feather_margin_now(), document->feather);
-  auto to_pixel = [](int64_t v) { return int16_t(std::clamp<int64_t>(v >> 16, INT16_MIN, INT16_MAX)); };
-  Rect r = {to_pixel(area.min.second - m), to_pixel(area.min.first - m), to_pixel(area.max.second + m + 65535),
-            to_pixel(area.max.first + m + 65535)};
-  if (!rect_is_empty(mask_bounds_of(document))) UnionRect(&r, &mask_bounds_of(document), &r);
-  clip_to_image(document, &r);
-  const int64_t distances[4] = {int64_t(area.min.first) - (int64_t(r.left) << 16),
-                                int64_t(area.min.second) - (int64_t(r.top) << 16),
-                                (int64_t(r.right) << 16) - area.max.first,
-                                (int64_t(r.bottom) << 16) - area.max.second};
-  int64_t max_feather = largest_max_feather;
-  for (int64_t d : distances) max_feather = std::min(max_feather, d);
-  settings->max_feather = Fixed(std::max<int64_t>(max_feather, document->feather));
+  frisket_selection_area(document, &r, &max_feather);
+  settings->max_feather = max_feather;
   document->header.bounds = r;
   floating_of(document) = 0;
   image_rect_to_window(document, &document->header.bounds, &document->selection_window_rect);
@@ -133,6 +124,26 @@ void set_up_floater(image_record* document, image_record* floater, const Rect& r
 }
 
 }  // namespace
+
+bool frisket_selection_area(image_record* document, Rect* rect, Fixed* max_feather) {
+  long_rect area;
+  if (!active_friskets_area(&document->frisket_ring, &area)) return false;
+  const int64_t m = std::max(feather_margin_now(), document->feather);
+  auto to_pixel = [](int64_t v) { return int16_t(std::clamp<int64_t>(v >> 16, INT16_MIN, INT16_MAX)); };
+  Rect r = {to_pixel(area.min.second - m), to_pixel(area.min.first - m), to_pixel(area.max.second + m + 65535),
+            to_pixel(area.max.first + m + 65535)};
+  if (!rect_is_empty(mask_bounds_of(document))) UnionRect(&r, &mask_bounds_of(document), &r);
+  clip_to_image(document, &r);
+  const int64_t distances[4] = {int64_t(area.min.first) - (int64_t(r.left) << 16),
+                                int64_t(area.min.second) - (int64_t(r.top) << 16),
+                                (int64_t(r.right) << 16) - area.max.first,
+                                (int64_t(r.bottom) << 16) - area.max.second};
+  int64_t limit = largest_max_feather;
+  for (int64_t d : distances) limit = std::min(limit, d);
+  *max_feather = Fixed(std::max<int64_t>(limit, document->feather));
+  *rect = r;
+  return true;
+}
 
 bool float_selection(image_record* document, bool from_marquee, bool copy) {
   frisket_float settings = {0, 0};

@@ -14,6 +14,12 @@
 // was, when the floater, a row buffer or the undo record cannot be had.
 bool float_selection(image_record* document, bool from_marquee, bool copy);
 
+// The rectangle that the active friskets select: their bounds grown by the larger of the
+// feather margin and the document's feather, rounded outward, united with the mask's bounds and
+// clipped to the image; and the largest feather that fits in it (at least the document's
+// feather). False when no frisket is active.
+bool frisket_selection_area(image_record* document, Rect* rect, Fixed* max_feather);
+
 // Fills a rectangle of the canvas with colour through the mask: a pixel with mask byte 0 takes
 // the colour, 255 stays, in between it moves toward the colour by (255 - m) / 255. whole_pixels
 // moves all four bytes; otherwise only red, green and blue, each mask byte kept. With progress

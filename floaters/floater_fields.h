@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "imagestore/image/floater_mark.h"
 #include "imagestore/image/image_record.h"
 
 // The floating state: the mask pair's variant, the floating byte, the mask pair's switch.
@@ -35,8 +36,6 @@ inline Rect& mask_bounds_of(image_record* r) { return r->mask_changed_rect; }
 inline uint8_t& use_source_mask_of(image_record* r) { return r->reference_mode; }
 inline uint8_t& render_quality_of(image_record* r) { return r->reference_render; }
 inline int16_t& reference_extra_of(image_record* r) { return r->reference_state; }
-
-inline bool is_floater(const image_record* r) { return r->zoom_index == floater_zoom_mark; }
 inline bool is_image_item(const cruiser* item) { return item != nullptr && item->kind == cruiser_image; }
 
 // Drawing mode 2: the active friskets count as the selection.

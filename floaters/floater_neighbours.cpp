@@ -1,7 +1,9 @@
 // The floaters' seams, and the installation of their services in the image store's.
 #include "floaters/floater_neighbours.h"
 
+#include "floaters/clipboard.h"
 #include "floaters/float_command.h"
+#include "floaters/floater_commands.h"
 #include "floaters/floater_records.h"
 #include "floaters/frisket_gathering.h"
 #include "floaters/layer_tree_walks.h"
@@ -26,6 +28,8 @@ void install_floaters() {
   install_float_command();
   install_selection_tools();
   install_reference_floaters();
+  install_clipboard();
+  install_floater_commands();
   floater_hooks.begin_progress = begin_progress_message;
   floater_hooks.update_progress = update_progress_fraction;
   floater_hooks.end_progress = end_progress;

@@ -115,6 +115,9 @@ struct floater_neighbours {
   bool (*write_library_floater)(cruiser* item, ConstStr255Param name) = answers<false>;
   void (*open_portfolio_drawer)() = does_nothing;
 
+  // The paper colour of a document made from the clipboard (that of opened images). Unset: white.
+  uint32_t (*new_image_paper_colour)() = answers<uint32_t{0x00FF'FFFF}>;
+
   // The preferences' feather margin (16.16). Unset: 16.0.
   Fixed (*feather_margin)() = answers<Fixed{16 << 16}>;
 };

@@ -1,6 +1,7 @@
 // Selecting and deselecting layer items and clearing the selection.
 #include "floaters/selection_changes.h"
 
+#include "floaters/floater_controls.h"
 #include "floaters/floater_fields.h"
 #include "floaters/floater_neighbours.h"
 #include "floaters/item_window_rects.h"
@@ -172,5 +173,7 @@ void switch_to_selection_tool() {
 }
 
 void update_floater_controls(int16_t now) {
+  if (floater_controls_frozen) return;
+  derive_floater_controls(now);
   floater_hooks.sync_floater_palette(now);
 }

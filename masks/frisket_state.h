@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "imagestore/image/floater_mark.h"
 #include "imagestore/image/image_record.h"
 #include "shell/procedure_tables.h"
 
@@ -32,7 +33,6 @@ inline frisket_fields frisket_fields_of(image_record* r) {
           r->outlines_traced,  r->mask_changed_rect};
 }
 
-inline bool is_floater(const image_record* r) { return r->zoom_index == floater_zoom_mark; }
 
 // An entry not installed does nothing.
 struct frisket_neighbours {

@@ -156,7 +156,7 @@ void end_progress() {
 }
 
 bool command_period_pending() {
-  StillDown();  // takes the host's waiting input into the queue
+  pump_during_operation();  // takes the host's waiting input into the queue
   for (QElemPtr element = GetEvQHdr()->qHead; element; element = element->qLink) {
     if (!is_command_period(reinterpret_cast<const EvQEl*>(element))) continue;
     EventRecord event;

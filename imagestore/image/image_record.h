@@ -141,6 +141,7 @@ struct image_record {
   int16_t group_counter;
   int16_t shape_counter;
   int16_t float_counter;
+  uint16_t clipboard_counter;  // names the floaters that Copy makes of this document
   // Frisket upkeep: a second mask-changed marker, the outlines were traced from the present
   // mask, and the last pass of moving outlines was slow.
   uint8_t mask_touched;

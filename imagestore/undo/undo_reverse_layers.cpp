@@ -26,12 +26,12 @@ void update_floater_controls() {
   layer_neighbours.update_floater_controls();
 }
 
-// The document's selection is item, with its first and third floating flags.
+// The document's selection is item, with the mask pair of an image item (a group has none).
 void select_with_flags(image_record* document, cruiser* item) {
   select_as_current(document, item);
-  const image_record* image = image_of(item);
-  document->floating_flags[0] = image->floating_flags[0];
-  document->floating_flags[2] = image->floating_flags[2];
+  const bool image_item = item->kind == cruiser_image;
+  document->floating_flags[0] = image_item ? image_of(item)->floating_flags[0] : 0;
+  document->floating_flags[2] = image_item ? image_of(item)->floating_flags[2] : 0;
 }
 
 // Kinds 14 and 15 after their exchanges.
@@ -201,6 +201,7 @@ void reverse_drop_selected(undo_record* record) {
 
 void reverse_replace_items(undo_record* record) {
   image_record* document = record->document;
+  auto* target = reinterpret_cast<cruiser*>(record->target);
   for (ring_node* node = record->grouped_items.next; node != &record->grouped_items; node = node->next) {
     grouped_entry* entry = entry_of(node);
     cruiser* partner = static_cast<cruiser*>(entry->second);
@@ -210,10 +211,12 @@ void reverse_replace_items(undo_record* record) {
     ring_insert_after(record->removed_items.prev, &partner->links);
     if (current_document != nullptr && current_document->current_item == partner)
       current_document->current_item = entry->item;
+    // A replaced target (a trimmed floater) is followed into the document both ways.
+    if (target == partner) target = entry->item;
     entry->second = entry->item;
     entry->item = partner;
   }
-  auto* target = reinterpret_cast<cruiser*>(record->target);
+  record->target = reinterpret_cast<image_record*>(target);
   if (is_group(target)) group_bounds(target);
   std::swap(record->saved_rect, document->header.bounds);
   document->current_item = target;

@@ -177,8 +177,8 @@ void reverse_canvas_size(undo_record* record) {
     if (!ring_is_empty(&target->frisket_ring) &&
         !still_default(undo_neighbours, &undo_store_neighbours::move_active_friskets)) {
       undo_neighbours.move_active_friskets(target, Fixed(dh) * 65536, Fixed(dv) * 65536);
-      offset_rect_by(&target->mask_changed_rect, dh, dv);
     }
+    offset_rect_by(&target->mask_changed_rect, dh, dv);
     target->image_center[0] += Fixed(dh) * 65536;
     target->image_center[1] += Fixed(dv) * 65536;
   }

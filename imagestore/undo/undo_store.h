@@ -229,6 +229,11 @@ void forget_noted_item(image_record* document, cruiser* item);
 void note_grouped_item(cruiser* item, ring_node* predecessor);
 void keep_grouping(cruiser* kept, ring_node* other, const Rect& saved_rect, uint8_t first_flag, uint8_t second_flag);
 
+// The replacement takes the replaced item's place in its ring. With a record (kind 11) the
+// replaced item is kept there for the reversal, paired with its replacement; without one it is
+// freed.
+void replace_layer_item(undo_record* record, cruiser* replaced, cruiser* replacement);
+
 // A step whose entry could not be kept cannot be taken back: the record is marked incomplete
 // and the older records of its document go.
 void give_up_undo_record(undo_record* record);

@@ -50,11 +50,6 @@ void command_shift_key(uint8_t character) {
   }
   if (character >= 'A' && character <= 'Z') character = uint8_t(character - 'A' + 'a');
   if (character < 'a' || character > 'z') return;
-  if (character == 'h') {
-    show_layer_outlines = !show_layer_outlines;
-    if (image_record* image = document()) invalidate_image_rect(image, nullptr);
-    return;
-  }
   if (void (*action)() = command_shift_actions[character - 'a']) action();
 }
 
@@ -186,7 +181,7 @@ void plain_key(EventRecord* event, uint8_t character) {
 
 void set_command_shift_action(char letter, void (*action)()) {
   if (letter >= 'A' && letter <= 'Z') letter = char(letter - 'A' + 'a');
-  if (letter >= 'a' && letter <= 'z' && letter != 'h') command_shift_actions[letter - 'a'] = action;
+  if (letter >= 'a' && letter <= 'z') command_shift_actions[letter - 'a'] = action;
 }
 
 void image_key_shortcuts(EventRecord* event) {

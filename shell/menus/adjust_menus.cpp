@@ -54,6 +54,7 @@ struct menu_state {
   int16_t image_floaters;
   bool several;
   bool clipboard_empty;
+  int16_t clipboard;
   int16_t filter_items;  // the filter category items of the effects menu beyond the first
   bool filters;
 };
@@ -65,13 +66,14 @@ menu_state read_state() {
   if (s.doc) s.selection = menu_neighbours.selection_state_of(s.doc);
   if (s.selection.floating) menu_neighbours.selection_summary(s.doc, &s.groups, &s.image_floaters);
   s.several = s.groups + s.image_floaters > 1;
-  s.clipboard_empty = menu_neighbours.clipboard_contents() == clipboard_empty;
+  s.clipboard = menu_neighbours.clipboard_contents();
+  s.clipboard_empty = s.clipboard == clipboard_empty;
   s.filter_items = int16_t(menu_neighbours.last_filter_category() - first_filter_category_menu);
   s.filters = menu_neighbours.filter_plugin_count() > 0;
   return s;
 }
 
-void always(const menu_state&) {
+void always(const menu_state& s) {
   for (int16_t menu : {application_menu, edit_menu, canvas_menu, window_menu, colour_menu, papers_menu,
                        gradations_menu, sets_menu, lighting_menu_id, brushes_menu, brush_drawers_menu,
                        image_hose_menu, patterns_menu})
@@ -81,6 +83,8 @@ void always(const menu_state&) {
   // Arrange Palettes and the palettes' own items, dimmed below while there is no such palette.
   for (int16_t item : {2, 10, 11, 12, 13}) enable(window_menu, item);
   disable(edit_menu, edit_cut);
+  // Paste into New Image needs an image floater on the clipboard and no document.
+  set_enabled(paste_menu, 2, s.clipboard == clipboard_image);
   set_enabled(variants_menu, 1, menu_neighbours.brush_variant_count() > 0);
   menu_neighbours.check_color_mode_menu();
   const bool twain = menu_neighbours.twain_available();
@@ -227,6 +231,7 @@ void with_document_window(const menu_state& s) {
   set_enabled(edit_menu, edit_cut, sel.any && !s.several);
   set_enabled(edit_menu, edit_copy, sel.any && !s.several);
   enable(edit_menu, edit_clear);
+  set_enabled(paste_menu, 1, !s.clipboard_empty);
   enable(effects_menu, 0);
   if (!s.several && s.groups == 0)
     effects_for_one(s);

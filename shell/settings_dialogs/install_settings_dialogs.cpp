@@ -1,6 +1,7 @@
 #include "shell/settings_dialogs/install_settings_dialogs.h"
 
 #include "fileformats/open_image_command.h"
+#include "floaters/floater_neighbours.h"
 #include "imagestore/windows/document_windows.h"
 #include "scene3d/scene_hooks.h"
 #include "shell/menu_command_registry.h"
@@ -43,4 +44,5 @@ constexpr menu_command_entry commands[] = {
 void install_settings_dialogs() {
   register_menu_commands(commands);
   open_image_neighbours.new_image_paper_colour = paper_colour_of_new_images;
+  floater_hooks.new_image_paper_colour = paper_colour_of_new_images;
 }

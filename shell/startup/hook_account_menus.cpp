@@ -12,7 +12,6 @@ const hook_table tables[] = {
 };
 
 const waiting_entry waiting[] = {
-    WAITING(menu_neighbours, clipboard_contents, "the internal clipboard"),
     WAITING(menu_neighbours, twain_available, "scanning"),
     WAITING(menu_neighbours, brush_variant_count, "brush variants"),
     WAITING(menu_neighbours, filter_plugin_count, "filter plug-ins"),

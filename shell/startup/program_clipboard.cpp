@@ -3,8 +3,11 @@
 #include <cstring>
 #include <vector>
 
+#include "floaters/clipboard.h"
 #include "platform/win32/clipboard_conversion.h"
 #include "shell/main_loop/event_loop.h"
+#include "shell/menus/menu_queries.h"
+#include "shell/startup/quit.h"
 #include "toolbox/events/events.h"
 #include "toolbox/host/host.h"
 #include "toolbox/memory.h"
@@ -102,4 +105,10 @@ Boolean clipboard_convert_proc(intptr_t selector, intptr_t argument_2, intptr_t,
 void install_program_clipboard() {
   set_clipboard_convert_proc(clipboard_convert_proc);
   set_scrap_bridge(&host_bridge);
+  // The internal clipboard: a change of the desktop's is imported when the program looks (menu
+  // clicks, Command keys, coming back to the front); nothing goes out at suspend or quit.
+  program_loop_services.check_scrap_changed = check_scrap_changed;
+  program_loop_services.export_clipboard = [] { export_clipboard(); };
+  quit_hooks_table.owns_clipboard = [] { return clipboard_owned != 0; };
+  menu_neighbours.clipboard_contents = clipboard_contents;
 }

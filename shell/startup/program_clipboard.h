@@ -11,5 +11,6 @@
 Boolean clipboard_convert_proc(intptr_t selector, intptr_t argument_2, intptr_t argument_3, intptr_t argument_4,
                                intptr_t argument_5, intptr_t argument_6, intptr_t argument_7);
 
-// Installs the callback and the scrap's bridge to the host clipboard.
+// Installs the callback and the scrap's bridge to the host clipboard, and the internal
+// clipboard's seams in the main loop, the quit and the menus.
 void install_program_clipboard();

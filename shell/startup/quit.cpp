@@ -10,6 +10,7 @@
 #include "shell/startup/program_tablet.h"
 #include "toolbox/dialogs.h"
 #include "toolbox/resources.h"
+#include "toolbox/scrap.h"
 
 main_loop_services program_loop_services;
 quit_hooks quit_hooks_table;
@@ -43,6 +44,8 @@ bool quit_application() {
   if (!everything_agrees()) return false;
   if (quit_hooks_table.owns_clipboard())
     program_loop_services.export_clipboard();
+  // The desk scrap leaves the heap with the program.
+  UnloadScrap();
   main_loop_end();
   save_settings();
   close_tile_scratch_file();

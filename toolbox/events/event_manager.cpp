@@ -302,6 +302,7 @@ void SysBeep(SInt16) {
 }
 
 void pump_host_messages() { pump(host_wait::poll, 0); }
+void pump_during_operation() { pump(host_wait::busy, 0); }
 
 host_tablet_axes current_tablet_axes() { return state.tablet; }
 

@@ -134,6 +134,9 @@ void SysBeep(SInt16 duration);
 
 // The porting library's message pump: handles what the host has waiting, runs tick tasks.
 void pump_host_messages();
+// The same from a long operation that only looks for Command-period: a script goes on during it
+// only when it times its input against the operation with a wait.
+void pump_during_operation();
 
 // The pen's axes from the last pointer input, for the tablet layer.
 host_tablet_axes current_tablet_axes();

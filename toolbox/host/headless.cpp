@@ -28,6 +28,7 @@ struct headless_state {
   bool quit_sent = false;
   bool button_down = false;  // as of the last input handed out
   bool await_idle = false;   // an idle command holds the next ones for the program's next wait
+  bool timing_operation = false;  // a wait began during a long operation: the script goes on in it
   uint16_t held_modifiers = 0;  // modifier keys held by hold until their release
   host_tablet_axes pen = {};
   host_image clipboard;
@@ -95,6 +96,12 @@ void hold_key(const script_command& command, bool down) {
   }
   push_key_input(down ? host_input_kind::key_down : host_input_kind::key_up, command.character, command.key_code,
                  command.modifiers);
+}
+
+void push_focus(host_input_kind kind) {
+  host_input input = {};
+  input.kind = kind;
+  hs().pending.push_back(input);
 }
 
 void push_quit_request() {
@@ -234,6 +241,13 @@ bool run_command(const script_command& c) {
     case script_verb::drop:
       host_add_dropped_file(c.text);
       break;
+    case script_verb::clipboard:
+      // The image goes on the clipboard while the program is in the back; coming to the front,
+      // it is told that the clipboard may have changed.
+      if (!read_ppm(c.text.c_str(), &hs().clipboard)) fail(c.line, "cannot read the image \"" + c.text + "\"");
+      push_focus(host_input_kind::focus_out);
+      push_focus(host_input_kind::focus_in);
+      break;
     case script_verb::quit:
       hs().quit_sent = true;
       push_quit_request();
@@ -262,14 +276,25 @@ void run_script(host_wait how) {
   }
 }
 
+bool script_times_operation() {
+  const headless_state& s = hs();
+  if (s.menu_to_choose) return false;
+  return s.timing_operation || (s.next_command < s.script.size() && s.script[s.next_command].verb == script_verb::wait);
+}
+
 bool next_input(host_input* input, host_wait how, uint32_t ticks) {
   headless_state& s = hs();
   // A program that polls the mouse with the button up is looking for input in the middle of its
   // work (a drawing that stops for a click); after an idle command the script waits until that
   // work is done, so that no menu command runs inside it and shots show it finished.
-  bool program_waits = how == host_wait::idle || (how == host_wait::track && (s.button_down || !s.await_idle));
+  // A long operation that looks for Command-period reads the script only when the script times
+  // it: from a wait that is the next command on, until the program waits for input again.
+  bool program_waits = how == host_wait::idle || (how == host_wait::track && (s.button_down || !s.await_idle)) ||
+                       (how == host_wait::busy && script_times_operation());
+  if (how == host_wait::idle) s.timing_operation = false;
   if (s.pending.empty() && s.running_script && program_waits && s.wait_until <= s.clock) {
     if (how == host_wait::idle) s.await_idle = false;
+    if (how == host_wait::busy) s.timing_operation = true;
     run_script(how);
   }
   if (!s.pending.empty()) {

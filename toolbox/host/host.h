@@ -46,6 +46,7 @@ struct host_input {
 // How the Event Manager wants the host to wait for input.
 enum class host_wait : uint8_t {
   poll,   // the program is busy: hand out what is already there
+  busy,   // the same, from a long operation that looks for Command-period
   track,  // the program polls the mouse (StillDown, GetMouse) while tracking it
   idle,   // the program waits for an event, for at most the given ticks
   pause,  // the program lets time pass (Delay), input still gathered

@@ -269,6 +269,7 @@ bool parse_command(reader& r, script_command* c) {
     case script_verb::expect_window:
       return r.quoted(&c->text, "window title") && r.end();
     case script_verb::drop:
+    case script_verb::clipboard:
       return r.quoted(&c->text, "file path") && r.end();
     case script_verb::save_pixels:
       c->target = {script_target::front, {}};
@@ -292,7 +293,7 @@ constexpr struct {
     {"up", script_verb::up},     {"drag", script_verb::drag},   {"wait", script_verb::wait},
     {"idle", script_verb::idle}, {"shot", script_verb::shot},   {"expect-window", script_verb::expect_window},
     {"save-pixels", script_verb::save_pixels}, {"drop", script_verb::drop},
-    {"quit", script_verb::quit},
+    {"clipboard", script_verb::clipboard}, {"quit", script_verb::quit},
 };
 }  // namespace
 

@@ -11,7 +11,7 @@
 
 enum class script_verb : uint8_t {
   menu, try_menu, list_menus, key, hold, release, type, click, down, move, up, drag, wait, idle, shot,
-  expect_window, save_pixels, drop, quit,
+  expect_window, save_pixels, drop, clipboard, quit,
 };
 
 // Which pixels a point or an image is in: the screen, or a window by title, or the front one.
@@ -24,8 +24,8 @@ struct script_command {
   script_verb verb;
   int line;
   script_target target;   // click, down, move, up, drag, save-pixels
-  std::string text;       // type: the characters; shot, save-pixels, list-menus: the file;
-                          // expect-window: the title
+  std::string text;       // type: the characters; shot, save-pixels, list-menus, clipboard:
+                          // the file; expect-window: the title
   std::string menu_name;  // menu by names
   std::vector<std::string> item_names;  // the item, then the items of its submenus
   int16_t menu_id = 0;  // menu by numbers (menu_name empty)
