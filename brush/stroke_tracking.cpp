@@ -322,3 +322,10 @@ void constrain_line_angle(Point anchor, Point* end) {
   end->h = int16_t(anchor.h + dx);
   end->v = int16_t(anchor.v + dy);
 }
+
+int16_t straight_line_mode() { return stroke_tracking.line_mode; }
+
+void set_straight_line_mode(int16_t mode) {
+  stroke_tracking.line_mode = mode != 0;
+  if (mode == 0) cancel_straight_line();
+}

@@ -68,6 +68,10 @@ void track_stroke_up(const EventRecord* event);
 void track_stroke_finish(const EventRecord* event);
 // Erases the anchor marker and forgets the anchor; also when the tool changes or line mode goes.
 void cancel_straight_line();
+// The painting tool's straight-line mode, the accessors of its radio group: 0 paints freehand
+// strokes, 1 straight lines from click to click. Leaving it forgets a pending line.
+int16_t straight_line_mode();
+void set_straight_line_mode(int16_t mode);
 // Moves end so that the line from anchor is horizontal, vertical or diagonal.
 void constrain_line_angle(Point anchor, Point* end);
 

@@ -1,10 +1,12 @@
 // The owners' procedures entered in the control tables.
 #include "palettes/control_owners.h"
 
+#include "brush/stroke_tracking.h"
 #include "floaters/selection_readouts.h"
 #include "imagestore/windows/view_tools.h"
 #include "masks/cursor_readouts.h"
 #include "masks/frisket_modes.h"
+#include "masks/frisket_tool/freehand_tool.h"
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
 #include "palettes/pics.h"
@@ -13,6 +15,7 @@ namespace {
 
 constexpr int16_t cursor_x_readout = 45, cursor_y_readout = 46, rotation_readout = 50;
 constexpr int16_t zoom_popups[] = {4, 5, 6};
+constexpr int16_t straight_line_group = 8, frisket_add_group = 9;
 
 void draw_frisket_swatch(Handle picture, const Rect*) {
   Rect whole;
@@ -32,6 +35,13 @@ void register_frisket_controls() {
   t.rect_program_click_procs[frisket_swatch_program] = click_frisket_swatch;
   t.text_format_procs[cursor_x_readout] = format_cursor_x;
   t.text_format_procs[cursor_y_readout] = format_cursor_y;
+  t.radio_get_procs[frisket_add_group] = get_frisket_add_mode;
+  t.radio_set_procs[frisket_add_group] = set_frisket_add_mode;
+}
+
+void register_painting_tool_controls() {
+  palette_tables.radio_get_procs[straight_line_group] = straight_line_mode;
+  palette_tables.radio_set_procs[straight_line_group] = set_straight_line_mode;
 }
 
 void register_image_store_controls() {

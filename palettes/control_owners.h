@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
-// The frisket colour swatch (rect program 13) and the cursor read-outs (45 and 46).
+// The frisket colour swatch (rect program 13), the cursor read-outs (45 and 46) and the drawing
+// tool's add modes (radio group 9).
 void register_frisket_controls();
+// The painting tool's straight-line mode (radio group 8).
+void register_painting_tool_controls();
 // The view's rotation read-out (50) and the zoom pop-ups (4 to 6).
 void register_image_store_controls();
 // The paint bucket's controls: the fill mode (radio group 12), the fill source (radio group 13)

@@ -6,6 +6,7 @@
 #include "imagestore/windows/current_tool.h"
 #include "masks/frisket_modes.h"
 #include "materials/current_colours.h"
+#include "palettes/colour_controls.h"
 #include "palettes/control_owners.h"
 #include "palettes/controls_by_number.h"
 #include "palettes/drawers.h"
@@ -24,6 +25,8 @@ void register_control_handlers() {
   register_drawer_controls();
   register_tool_controls();
   register_effect_controls();
+  register_colour_controls();
+  register_painting_tool_controls();
 }
 
 void refresh_palette_controls() {

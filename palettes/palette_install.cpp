@@ -2,6 +2,8 @@
 #include "palettes/palette_install.h"
 
 
+#include "brush/brush_settings.h"
+#include "brush/pen_store.h"
 #include "floaters/floater_neighbours.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
@@ -11,6 +13,7 @@
 #include "materials/gradations/gradation_neighbours.h"
 #include "palettes/arrange_palettes.h"
 #include "palettes/background_commands.h"
+#include "palettes/colour_controls.h"
 #include "palettes/compiler/palette_rebuild.h"
 #include "palettes/control_owners.h"
 #include "palettes/control_tables.h"
@@ -39,13 +42,18 @@ constexpr int16_t zoom_popups[] = {4, 5, 6};
 // The zoom pop-ups that follow whether a document window is the active one.
 constexpr int16_t document_zoom_popups[] = {4, 5};
 
+// The brush engine's colour ramp, for the two methods that paint with it.
+void rebuild_color_ramp() {
+  if (current_pen_method.method == 16 || current_pen_method.method == 34) build_color_ramp();
+}
+
 const colour_redraw_ops colour_ops = {
     .sync_rect_program = sync_rect_program,
     .sync_slider = sync_slider,
     .sync_masked_object = sync_masked_object,
     .sync_text_readout = sync_text_readout,
-    .draw_color_wheel = nullptr,
-    .rebuild_color_ramp = nullptr,
+    .draw_color_wheel = draw_color_wheel,
+    .rebuild_color_ramp = rebuild_color_ramp,
 };
 
 void repaint_slider_background(void* slider_object, const Rect* rect) {
@@ -99,6 +107,7 @@ void install_palettes() {
       .clone_source_wraps = clone_source_wraps,
   };
   render_hooks.palette_click_in_modal = palette_click_in_modal;
+  palette_neighbours.draw_color_wheel = draw_color_wheel;
   palette_neighbours.colour_display_mode = [] { return colour_display_mode(preferences[pref_flags]); };
   the_script_resolvers().palette_window = [](int16_t number) -> WindowPtr {
     const palette_record* palette = table_entry(palette_tables.palette_by_number, number);

@@ -144,7 +144,6 @@ const waiting_entry waiting[] = {
     WAITING(stroke_neighbours, display_preferences, "the display preferences"),
     WAITING(stroke_neighbours, show_busy_cursor, "the busy cursor"),
     WAITING(frisket_hooks, trace_mask, "the frisket tools and the frisket list"),
-    WAITING(palette_neighbours, draw_color_wheel, "the colour palette"),
     WAITING(palette_neighbours, current_brush_name, "the brush library"),
 };
 

@@ -22,10 +22,9 @@ TARNWICK_HOME="$work"
 export TARNWICK_HOME
 image="$work/shown.rif"
 
-# The palettes are hidden first: the quit stores them so, and both runs then show the same
-# screen whatever the host's activation does to them.
+# The palettes stay where they start: both runs show them over the document window, which is
+# the active one in each.
 cat >"$work/make.txt" <<EOF
-menu "Window" "Hide Palettes"
 menu "File" "New Image..."
 idle
 type "120"

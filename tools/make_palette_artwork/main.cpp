@@ -26,6 +26,7 @@
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 #include "tools/make_palette_artwork/page_sources.h"
+#include "tools/make_palette_artwork/painted_items.h"
 #include "tools/rezc/netpbm.h"
 
 namespace {
@@ -82,6 +83,16 @@ bool draw_art(image_record* image, const page_item& item) {
   return true;
 }
 
+// The drawn pixels of an item that names a drawing.
+bool draw_painted(image_record* image, const page_item& item) {
+  std::vector<uint32_t> pixels;
+  if (!paint_item(item.paint, image->width, image->height, item.fill, &pixels))
+    return failed("item \"" + item.name + "\": there is no drawing \"" + item.paint + "\"");
+  for (int16_t y = 0; y < image->height; ++y)
+    write_pixel_row(&image->image_grid, y, 0, image->width, pixels.data() + size_t(y) * image->width);
+  return true;
+}
+
 bool add_items(cruiser* parent, const std::vector<page_item>& items) {
   for (const page_item& item : items) {
     if (item.group) {
@@ -103,6 +114,7 @@ bool add_items(cruiser* parent, const std::vector<page_item>& items) {
     fill_image_rect(image, {0, 0, image->height, image->width}, item.fill, true, false);
     add_under(parent, &image->header);
     if (!item.art.empty() && !draw_art(image, item)) return false;
+    if (!item.paint.empty() && !draw_painted(image, item)) return false;
   }
   return true;
 }

@@ -31,6 +31,7 @@ page_item item_of(const YAML::Node& node, const std::string& folder) {
     throw YAML::Exception(node.Mark(), "an item's bounds are empty");
   item.fill = colour_of(node["fill"], 0x00FFFFFF);
   item.ink = colour_of(node["ink"], 0x00000000);
+  if (node["paint"]) item.paint = node["paint"].as<std::string>();
   if (node["art"]) item.art = folder + "/" + node["art"].as<std::string>();
   return item;
 }

@@ -13,6 +13,7 @@
 //       fill: "#c0c0c0"                 the item's colour ("#aarrggbb": with a mask byte)
 //       art: magnifier.pgm              a grey map drawn in the ink colour over the fill
 //       ink: "#202020"
+//       paint: hue ring                 pixels the tool draws instead (below), the fill outside
 //       items: [...]                    a group's items instead of pixels
 #pragma once
 
@@ -27,6 +28,10 @@ struct page_item {
   Rect bounds{};
   uint32_t fill = 0x00FFFFFF;
   std::string art;  // a path, empty for none
+  // Drawn pixels, empty for none: "hue ring", "hue bar", "triangle" (the saturation/lightness
+  // triangle of hue 0), "marker" (a small ring) or "pointer" (a small upward wedge). Pixels
+  // outside the shape have the fill colour and a mask byte of 255.
+  std::string paint;
   uint32_t ink = 0x00000000;
   bool group = false;
   std::vector<page_item> items;
