@@ -51,7 +51,7 @@ void start_tiles() {
 
 image_record* tone_image() {
   image_record* image = new_image(side, side, nullptr);
-  std::vector<uint32_t> row(size_t(side));
+  std::vector<uint32_t> row(static_cast<size_t>(side));
   for (int16_t y = 0; y < side; ++y) {
     for (int16_t x = 0; x < side; ++x) row[size_t(x)] = tone_at(x, y);
     write_pixel_row(&image->image_grid, y, 0, side, row.data());
@@ -91,7 +91,7 @@ void BM_fade(benchmark::State& state) {
     state.SkipWithError("no undo record");
     return;
   }
-  std::vector<uint32_t> row(size_t(side));
+  std::vector<uint32_t> row(static_cast<size_t>(side));
   for (int16_t y = 0; y < side; ++y) {
     read_pixel_row(&document->image_grid, y, 0, side, row.data());
     for (uint32_t& v : row) v ^= 0x00FFFFFF;
