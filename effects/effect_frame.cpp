@@ -55,6 +55,14 @@ void apply_to_row(row_buffers& buffers, int16_t y, int16_t left, int16_t width, 
   blend_row_by_alpha(buffers.row, buffers.copy, width, false);
 }
 
+// Each pixel's mask byte copied into its red, green and blue.
+void show_mask_as_grey(uint32_t* row, int16_t count) {
+  for (int16_t i = 0; i < count; ++i) {
+    const uint32_t m = row[i] >> 24;
+    row[i] = (row[i] & 0xFF000000u) | m << 16 | m << 8 | m;
+  }
+}
+
 }  // namespace
 
 bool choose_effect_target(effect_target* target) {
@@ -125,13 +133,6 @@ bool apply_effect_rows(image_record* image, const Rect& rect, bool through_mask,
   }
   end_progress();
   return true;
-}
-
-void show_mask_as_grey(uint32_t* row, int16_t count) {
-  for (int16_t i = 0; i < count; ++i) {
-    const uint32_t m = row[i] >> 24;
-    row[i] = (row[i] & 0xFF000000u) | m << 16 | m << 8 | m;
-  }
 }
 
 bool preview_effect_rows(bool through_mask, const effect_kernel& kernel, bool mask_grey) {

@@ -53,9 +53,6 @@ bool apply_effect_rows(image_record* image, const Rect& rect, bool through_mask,
 // shown as the grey of its mask bytes.
 bool preview_effect_rows(bool through_mask, const effect_kernel& kernel, bool mask_grey = false);
 
-// Each pixel's mask byte copied into its red, green and blue.
-void show_mask_as_grey(uint32_t* row, int16_t count);
-
 // After the rows succeeded: the changed mask is recorded, the area redrawn, the document marked
 // changed and the menus brought up to date.
 void finish_effect(const effect_target& target);
