@@ -29,7 +29,7 @@ void draw_effect_preview(DialogPtr, int16_t) {
   if (running->preview != nullptr)
     running->preview(running_through_mask);
   else
-    preview_effect_rows(running_through_mask, running->kernel());
+    preview_effect_rows(running_through_mask, running->kernel(), running->mask_shown_grey);
   SetCursor(&arrow_cursor);
   draw_preview();
 }
@@ -155,6 +155,7 @@ bool run_effect_dialog(const effect_dialog& effect, const effect_target& target)
   for (;;) {
     ModalDialog(effect_dialog_filter, &hit);
     const bool busy = effect.preview_item != 0 && preview.busy;
+    if (hit == ok_item && effect.ok_allowed != nullptr && !effect.ok_allowed(dialog)) continue;
     if (hit == cancel_item || (hit == ok_item && !busy)) break;
     if (hit == ok_item) continue;
     if (hit != effect.preview_item && effect.item_hit != nullptr && effect.item_hit(dialog, hit) &&

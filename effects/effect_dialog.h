@@ -42,6 +42,10 @@ struct effect_dialog {
   // A key other than Return, Enter and Escape (Backspace removes a light); true when a setting
   // changed. Unset: such keys do nothing.
   bool (*key)(DialogPtr dialog, const EventRecord* event) = nullptr;
+  // OK is refused (the dialog goes on) while this answers false; unset: OK is always taken.
+  bool (*ok_allowed)(DialogPtr dialog) = nullptr;
+  // A target that edits its mask is previewed as the grey of its mask bytes.
+  bool mask_shown_grey = false;
 };
 
 // Recomputes the running dialog's preview box and draws it at once: a slider's live change.

@@ -55,6 +55,14 @@ void apply_to_row(row_buffers& buffers, int16_t y, int16_t left, int16_t width, 
   blend_row_by_alpha(buffers.row, buffers.copy, width, false);
 }
 
+// Each pixel's mask byte copied into its red, green and blue.
+void show_mask_as_grey(uint32_t* row, int16_t count) {
+  for (int16_t i = 0; i < count; ++i) {
+    const uint32_t m = row[i] >> 24;
+    row[i] = (row[i] & 0xFF000000u) | m << 16 | m << 8 | m;
+  }
+}
+
 }  // namespace
 
 bool choose_effect_target(effect_target* target) {
@@ -127,7 +135,7 @@ bool apply_effect_rows(image_record* image, const Rect& rect, bool through_mask,
   return true;
 }
 
-bool preview_effect_rows(bool through_mask, const effect_kernel& kernel) {
+bool preview_effect_rows(bool through_mask, const effect_kernel& kernel, bool mask_grey) {
   image_record* image = nullptr;
   Rect rect;
   preview_source_rect(&image, &rect);
@@ -142,6 +150,7 @@ bool preview_effect_rows(bool through_mask, const effect_kernel& kernel) {
   for (int16_t y = rect.top; y < rect.bottom; ++y) {
     read_pixel_row(&image->image_grid, y, rect.left, width, buffers.row);
     apply_to_row(buffers, y, rect.left, width, through_mask, kernel);
+    if (mask_grey && image->mask_editing) show_mask_as_grey(buffers.row, width);
     copy_longs(destination, buffers.row, uint16_t(width));
     destination += pad_preview_row(destination, width);
   }

@@ -49,8 +49,9 @@ bool apply_effect_rows(image_record* image, const Rect& rect, bool through_mask,
                        const effect_kernel& kernel);
 
 // The same kernel over the area the preview box shows, into the box's before map; false when
-// the row buffers cannot be had (message 11).
-bool preview_effect_rows(bool through_mask, const effect_kernel& kernel);
+// the row buffers cannot be had (message 11). With mask_grey an image that edits its mask is
+// shown as the grey of its mask bytes.
+bool preview_effect_rows(bool through_mask, const effect_kernel& kernel, bool mask_grey = false);
 
 // After the rows succeeded: the changed mask is recorded, the area redrawn, the document marked
 // changed and the menus brought up to date.

@@ -8,7 +8,12 @@
 #include "effects/colour/adjust_colours.h"
 #include "effects/colour/colour_mask.h"
 #include "effects/colour/density_adjust.h"
+#include "effects/colour/gradation_map.h"
+#include "effects/colour/texture_to_grey.h"
+#include "effects/colour/threshold.h"
+#include "effects/colour/tint.h"
 #include "effects/effect_neighbours.h"
+#include "effects/fade.h"
 #include "effects/formula/formula_command.h"
 #include "effects/fill/install_fill.h"
 #include "effects/image_size/image_size_dialog.h"
@@ -22,6 +27,7 @@
 #include "effects/tone/brightness_contrast.h"
 #include "effects/tone/channel_tables.h"
 #include "effects/tone/equalize.h"
+#include "effects/tone/posterize.h"
 #include "effects/video_colours.h"
 #include "effects/video_safe_command.h"
 #include "floaters/reference/reference_commands.h"
@@ -36,6 +42,7 @@
 #include "materials/paper.h"
 #include "scene3d/scene_hooks.h"
 #include "shell/menu_command_registry.h"
+#include "shell/menus/undo_items.h"
 #include "shell/menus/menu_bar.h"
 #include "shell/resource_ids.h"
 #include "shell/preferences.h"
@@ -63,6 +70,13 @@ void density_menu_command(int16_t, EventModifiers) { density_adjust_command(); }
 void high_pass_menu_command(int16_t, EventModifiers) { high_pass_command(); }
 void apply_lighting_menu_command(int16_t, EventModifiers) { apply_lighting(); }
 void surface_texture_menu_command(int16_t, EventModifiers) { surface_texture_command(); }
+void posterize_menu_command(int16_t, EventModifiers) { posterize_command(); }
+void threshold_menu_command(int16_t, EventModifiers) { threshold_command(); }
+void tint_menu_command(int16_t, EventModifiers) { tint_dialog(); }
+void texture_to_grey_menu_command(int16_t, EventModifiers) { texture_to_grey_command(); }
+void map_luminance_menu_command(int16_t, EventModifiers) { luminance_to_gradation_command(); }
+void fade_menu_command(int16_t, EventModifiers) { fade_command(); }
+bool has_fadeable_step() { return fadeable_undo_record(current_document) != nullptr; }
 void video_safe_menu_command(int16_t item, EventModifiers) {
   video_safe_command(item == video_ntsc_item ? video_ntsc : video_pal);
 }
@@ -72,6 +86,15 @@ constexpr menu_command_entry commands[] = {
      command_kind::effect},
     {tone_menu, brightness_contrast_item, equalize_item, has_channel_tables, tone_command, command_kind::effect},
     {tone_menu, negative_item, negative_item, has_current_document, negative_menu_command, command_kind::effect},
+    {tone_menu, posterize_item, posterize_item, has_current_document, posterize_menu_command, command_kind::effect},
+    {surface_menu, threshold_item, threshold_item, has_current_document, threshold_menu_command,
+     command_kind::effect},
+    {surface_menu, tint_item, tint_item, has_current_document, tint_menu_command, command_kind::effect},
+    {surface_menu, texture_to_grey_item, texture_to_grey_item, has_current_document, texture_to_grey_menu_command,
+     command_kind::effect},
+    {gradations_menu, map_luminance_item, map_luminance_item, has_current_document, map_luminance_menu_command,
+     command_kind::effect},
+    {edit_menu, edit_fade, edit_fade, has_fadeable_step, fade_menu_command},
     {mask_menu, colour_mask_item, colour_mask_item, has_current_document, colour_mask_menu_command},
     {surface_menu, density_item, density_item, has_current_document, density_menu_command, command_kind::effect},
     {surface_menu, apply_lighting_item, apply_lighting_item, has_current_document, apply_lighting_menu_command,

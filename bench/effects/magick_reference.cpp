@@ -38,6 +38,8 @@ void magick_mean(_Image* image, int32_t radius) {
 
 void magick_equalize(_Image* image) { EqualizeImage(image); }
 
+void magick_posterize(_Image* image, int32_t levels) { PosterizeImage(image, size_t(levels), MagickFalse); }
+
 void magick_modulate(_Image* image, const char* percentages) { ModulateImage(image, percentages); }
 
 void magick_fx_red(_Image* image, const char* expression) {

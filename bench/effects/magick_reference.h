@@ -17,6 +17,8 @@ void free_magick_image(_Image* image);
 void magick_resize(_Image* image, int32_t height, int32_t width);
 // The mean over a square of side 2 radius + 1 around every pixel.
 void magick_mean(_Image* image, int32_t radius);
+// Every channel reduced to the number of evenly spaced levels.
+void magick_posterize(_Image* image, int32_t levels);
 // The tones stretched over the whole range by the histogram.
 void magick_equalize(_Image* image);
 // Brightness, saturation and hue as percentages of their values now (100 keeps them).

@@ -59,11 +59,13 @@ void set_slider_of_item(int16_t item, Fixed value) {
 }
 
 void install_source_popup(dialog_popup* popup, DialogPtr dialog, int16_t dialog_id, int16_t popup_item,
-                          int16_t label_item, int16_t menu_id, int16_t* value) {
+                          int16_t label_item, int16_t menu_id, int16_t* value, bool four_items) {
+  const int16_t first_shift = four_items ? 1 : 0;
   install_dialog_popup(popup, dialog, dialog_id, popup_item, label_item, menu_id, nullptr, value, nullptr, true);
   if (popup->menu == nullptr) return;
-  if (clone_source_image == nullptr) DisableItem(popup->menu, clone_source_item);
-  if (current_document == nullptr || !mask_source_offered(current_document)) DisableItem(popup->menu, mask_source_item);
+  if (clone_source_image == nullptr) DisableItem(popup->menu, int16_t(clone_source_item - first_shift));
+  if (current_document == nullptr || !mask_source_offered(current_document))
+    DisableItem(popup->menu, int16_t(mask_source_item - first_shift));
 }
 
 void dispose_colour_dialog_items(DialogPtr dialog) {

@@ -29,10 +29,11 @@ dialog_slider* slider_of_item(int16_t item);
 bool track_slider_item(int16_t item);
 void set_slider_of_item(int16_t item, Fixed value);
 
-// The five-item source pop-up (its clone item only with a clone source, its mask item only
-// with active friskets or a changed mask) over value.
+// The five-item source pop-up, or the four-item one without the uniform source (its clone item
+// only with a clone source, its mask item only with active friskets or a changed mask) over
+// value.
 void install_source_popup(dialog_popup* popup, DialogPtr dialog, int16_t dialog_id, int16_t popup_item,
-                          int16_t label_item, int16_t menu_id, int16_t* value);
+                          int16_t label_item, int16_t menu_id, int16_t* value, bool four_items = false);
 // Everything the items took, before the dialog goes.
 void dispose_colour_dialog_items(DialogPtr dialog);
 

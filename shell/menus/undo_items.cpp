@@ -47,6 +47,11 @@ bool can_fade(const undo_record* r) {
 
 }  // namespace
 
+undo_record* fadeable_undo_record(image_record* document) {
+  undo_record* record = document != nullptr ? newest_record(&document->undo_ring) : nullptr;
+  return record != nullptr && can_fade(record) ? record : nullptr;
+}
+
 void set_undo_items() {
   MenuHandle edit = GetMenuHandle(edit_menu);
   if (!edit) return;
@@ -68,7 +73,7 @@ void set_undo_items() {
   } else {
     EnableItem(edit, edit_undo);
     name_step(edit, edit_undo, undo_word_text, undo, false);
-    if (can_fade(undo) && menu_command_ready(edit_menu, edit_fade))
+    if (fadeable_undo_record(current_document) == undo && menu_command_ready(edit_menu, edit_fade))
       EnableItem(edit, edit_fade);
     else
       DisableItem(edit, edit_fade);
