@@ -248,19 +248,13 @@ void distort_track() {
   draw_distort_outline(document, &distortion);
   const transform_loop loop = {dialog, nullptr, setting_hit, handle_press, redraw_distort_outline};
   const transform_answer answer = run_transform_loop(loop);
+  close_transform_dialog(document, dialog, [] { draw_distort_outline(current_document, &distortion); });
   if (answer == transform_answer::applied) {
-    DisposeDialog(dialog);
-    draw_distort_outline(document, &distortion);
     distort_smooth = smoothing_state;
     distort_method = method_state;
     apply_distortion(&distortion, smoothing_state, method_state);
     update_floater_controls(1);
-    adjust_menus_now();
-    return;
   }
-  draw_distort_outline(document, &distortion);
-  DisposeDialog(dialog);
-  if (document->window != nullptr) SetPort(static_cast<GrafPtr>(document->window));
   adjust_menus_now();
 }
 

@@ -79,3 +79,9 @@ transform_answer run_transform_loop(const transform_loop& loop) {
     if (!dialog_event_filter(&event, loop.dialog, false, loop.redraw)) return transform_answer::cancelled;
   }
 }
+
+void close_transform_dialog(image_record* document, DialogPtr dialog, void (*erase_outline)()) {
+  erase_outline();
+  DisposeDialog(dialog);
+  if (document->window != nullptr) SetPort(static_cast<GrafPtr>(document->window));
+}

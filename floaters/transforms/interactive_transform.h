@@ -34,3 +34,6 @@ enum class transform_answer { applied, cancelled };
 // Runs until OK (accepted), Cancel, Return or Enter (accepted), Escape, or the filter's refusal.
 // The dialog stays open; the caller closes it and brings the menus back.
 transform_answer run_transform_loop(const transform_loop& loop);
+// The outline erased while the dialog still covers what it covered, the dialog closed, and the
+// document window the port again (so that what the transform invalidates is redrawn).
+void close_transform_dialog(image_record* document, DialogPtr dialog, void (*erase_outline)());

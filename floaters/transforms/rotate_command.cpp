@@ -226,17 +226,11 @@ void rotate_dialog() {
   const transform_loop loop = {dialog, read_angle, angle_typed, corner_press, redraw_rotate_outline};
   const transform_answer answer = run_transform_loop(loop);
   running_dialog = nullptr;
+  close_transform_dialog(document, dialog, [] { draw_outline(); });
   if (answer == transform_answer::applied) {
-    DisposeDialog(dialog);
-    draw_outline();
     rotate_apply();
     update_floater_controls(1);
-    adjust_menus_now();
-    return;
   }
-  draw_outline();
-  DisposeDialog(dialog);
-  if (document->window != nullptr) SetPort(static_cast<GrafPtr>(document->window));
   adjust_menus_now();
 }
 
