@@ -80,11 +80,14 @@ double_point image_point_of(image_record* document, Point window_point) {
 }
 
 // The shape path: every point of the selected shapes mapped from the bounds onto the corners.
+// The far corners stand on the last pixel column and row, so those are where u and v reach 1:
+// corners left where they started leave the shapes where they were.
 Rect shape_box;
+const distortion_record* shape_map = nullptr;
 void distort_shape_point(frisket_point* p) {
-  const double u = (p->x / 65536.0 - shape_box.left) / (shape_box.right - shape_box.left);
-  const double v = (p->y / 65536.0 - shape_box.top) / (shape_box.bottom - shape_box.top);
-  const double_point mapped = map_unit_point(distortion, u, v);
+  const double u = (p->x / 65536.0 - shape_box.left) / (shape_box.right - 1 - shape_box.left);
+  const double v = (p->y / 65536.0 - shape_box.top) / (shape_box.bottom - 1 - shape_box.top);
+  const double_point mapped = map_unit_point(*shape_map, u, v);
   *p = {fixed_from_double(mapped.x), fixed_from_double(mapped.y)};
 }
 
@@ -96,10 +99,12 @@ void distort_shape_item(cruiser* item) {
 
 void distort_shapes(image_record* document, distortion_record* record) {
   solve_projective_map(record);
-  if (!selected_items_bounds(&shape_box) || shape_box.right == shape_box.left || shape_box.bottom == shape_box.top)
+  if (!selected_items_bounds(&shape_box) || shape_box.right - shape_box.left < 2 || shape_box.bottom - shape_box.top < 2)
     return;
   begin_document_undo(undo_name_distort);
+  shape_map = record;
   for_each_selected_layer(distort_shape_item);
+  shape_map = nullptr;
   document->changed = 1;
   adjust_menus_now();
 }

@@ -7,6 +7,7 @@
 #include "floaters/floater_records.h"
 #include "floaters/transforms/distort_command.h"
 #include "floaters/transforms/rotate_command.h"
+#include "imagestore/layers/layer_neighbours.h"
 #include "tests/imagestore/document_windows_fixture.h"
 
 namespace {
@@ -15,8 +16,11 @@ class TransformDialogs : public DocumentWindowsTest {
  protected:
   void SetUp() override {
     DocumentWindowsTest::SetUp();
+    saved_layer_hooks = layer_neighbours;
+    layer_neighbours.release_image_item = release_image_record;  // the document frees its floaters
     document = open_document(200, 150);
     ASSERT_NE(document, nullptr);
+    document->undo_off = 1;  // the undo of the transforms is tested with the undo store
     floater = new_floater_record(30, 40);
     ASSERT_NE(floater, nullptr);
     floater->header.bounds = {20, 30, 50, 70};
@@ -28,6 +32,10 @@ class TransformDialogs : public DocumentWindowsTest {
     document->header.selected = 1;
     floating_of(document) = 1;
     settle();
+  }
+  void TearDown() override {
+    DocumentWindowsTest::TearDown();
+    layer_neighbours = saved_layer_hooks;
   }
   static std::vector<uint32_t> screen_now() {
     const screen_buffer& s = the_screen();
@@ -41,6 +49,7 @@ class TransformDialogs : public DocumentWindowsTest {
   }
   image_record* document = nullptr;
   image_record* floater = nullptr;
+  layer_item_neighbours saved_layer_hooks;
 };
 
 constexpr char escape_key[] = "\x1b";

@@ -1,14 +1,19 @@
 // Rotation and perspective distortion of floaters: the shears, the projective map, the
 // resampling methods and the replacement of the floater under undo.
+#include <array>
 #include <cmath>
 #include <numbers>
 
 #include "floaters/selection_changes.h"
 #include "floaters/transforms/distort_command.h"
 #include "floaters/transforms/projective_resample.h"
+#include "floaters/transforms/rebuilt_floater.h"
 #include "floaters/transforms/rotate_command.h"
 #include "floaters/transforms/shear_rotation.h"
 #include "floaters/transforms/transform_geometry.h"
+#include "masks/shape_geometry/shape_bounds.h"
+#include "masks/shape_install.h"
+#include "masks/shape_items.h"
 #include "tests/floaters/floaters_fixture.h"
 
 namespace {
@@ -206,6 +211,23 @@ TEST_F(TransformsTest, AQuarterTurnTakesTheRightEdgeToTheTop) {
   release_image_record(&turned->header);
 }
 
+TEST_F(TransformsTest, TheFrisketsTurnWithTheFloaterAndTheMaskIsRenderedFromThem) {
+  image_record* floater = floater_at({10, 20, 30, 60});
+  add_rect_frisket(&floater->frisket_ring, 10, 5, 30, 15, true);
+  image_record* turned = rotate_picture(floater, transform_pi / 2, mask_carried_by(floater));
+  ASSERT_NE(turned, nullptr);
+  ASSERT_EQ(turned->width, 21);
+  ASSERT_EQ(turned->height, 41);
+  const long_rect b = frisket_bounds_of(turned->frisket_ring.next);
+  EXPECT_NEAR(b.min.first / 65536.0, 5.5, 0.01);
+  EXPECT_NEAR(b.max.first / 65536.0, 15.5, 0.01);
+  EXPECT_NEAR(b.min.second / 65536.0, 10.5, 0.01);
+  EXPECT_NEAR(b.max.second / 65536.0, 30.5, 0.01);
+  EXPECT_EQ(pixel(turned, 10, 20) >> 24, 0u) << "inside the turned frisket";
+  EXPECT_EQ(pixel(turned, 1, 2) >> 24, 255u) << "outside it";
+  release_image_record(&turned->header);
+}
+
 TEST_F(TransformsTest, RotateReplacesTheFloaterCentredAndUndoAndRedoExchangeThem) {
   image_record* floater = floater_at({10, 20, 40, 60});
   floater->opacity = 1234;
@@ -224,6 +246,17 @@ TEST_F(TransformsTest, RotateReplacesTheFloaterCentredAndUndoAndRedoExchangeThem
   EXPECT_EQ(cruiser_of(document->header.children.prev), &floater->header);
   redo_last();
   EXPECT_EQ(document->current_item, &turned->header);
+}
+
+TEST_F(TransformsTest, WithUndoOffTheReplacedFloaterIsReleased) {
+  floater_at({10, 20, 40, 60});
+  document->undo_off = 1;
+  rotate_angle_degrees = -45;
+  rotate_apply();
+  distortion_record record = untouched(current_floater());
+  apply_distortion(&record, 1, 1);
+  EXPECT_EQ(ring_count(&document->header.children), 1);
+  EXPECT_EQ(document->current_item, cruiser_of(document->header.children.next));
 }
 
 TEST_F(TransformsTest, UntouchedDistortionMakesAFloaterAPixelWiderEachSide) {
@@ -290,6 +323,58 @@ TEST_F(TransformsTest, ABoxBeyondSixteenBitsIsRefusedAndTheFloaterStays) {
   apply_distortion(&record, 0, 0);
   EXPECT_EQ(current_floater(), floater);
   EXPECT_EQ(cruiser_of(document->header.children.prev), &floater->header);
+}
+
+class TransformShapes : public TransformsTest {
+ protected:
+  void SetUp() override {
+    TransformsTest::SetUp();
+    install_shapes();
+  }
+  shape_item* rect_shape(const Rect& r) {
+    shape_item* s = create_shape_item(&r, shape_rectangle, 4, 0);
+    s->header.flags = 2;  // filled, no stroke: the bounds are the outline's
+    shape_bounds(s);
+    add(&document->header, s);
+    make_selection_current(document, &s->header, false, false);
+    return s;
+  }
+  static std::array<double, 4> bounds_of(const shape_item* s) {
+    return {s->fixed_bounds[0] / 65536.0, s->fixed_bounds[1] / 65536.0, s->fixed_bounds[2] / 65536.0,
+            s->fixed_bounds[3] / 65536.0};
+  }
+};
+
+TEST_F(TransformShapes, AQuarterTurnAboutTheCentreSwapsTheSidesAndUndoBringsThemBack) {
+  shape_item* s = rect_shape({20, 30, 40, 70});
+  const std::array<double, 4> before = bounds_of(s);
+  rotate_angle_degrees = 90;
+  rotate_apply();
+  const std::array<double, 4> after = bounds_of(s);
+  const std::array<double, 4> expected = {40, 10, 60, 50};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(after[size_t(i)], expected[size_t(i)], 0.01) << i;
+  undo_last(false);
+  EXPECT_EQ(bounds_of(s), before);
+}
+
+TEST_F(TransformShapes, DistortedShapesFollowTheCornersOfTheirBox) {
+  shape_item* s = rect_shape({20, 30, 40, 70});
+  const std::array<double, 4> before = bounds_of(s);
+  distortion_record record{};
+  record.item = &s->header;
+  init_rotation_corners({20, 30, 40, 70}, &record);
+  distortion_record untouched_corners = record;
+  apply_distortion(&untouched_corners, 0, 0);
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(bounds_of(s)[size_t(i)], before[size_t(i)], 0.01) << "untouched " << i;
+  // Twice as wide from the left edge: the last column's corners go twice as far.
+  record.corners[1].x = 30 + (69 - 30) * 2;
+  record.corners[2].x = record.corners[1].x;
+  apply_distortion(&record, 0, 0);
+  EXPECT_NEAR(bounds_of(s)[0], 30, 0.01);
+  EXPECT_NEAR(bounds_of(s)[2], 110, 0.01);
+  EXPECT_NEAR(bounds_of(s)[3], 40, 0.01);
+  undo_last(false);
+  EXPECT_NEAR(bounds_of(s)[2], 70, 0.01);
 }
 
 }  // namespace
