@@ -32,7 +32,7 @@ struct floater_setup {
     heap_budget_set(heap_bytes_in_use() + 400'000'000);
     init_tile_pool();
     source = new_floater_record(side, side);
-    std::vector<uint32_t> row(size_t(side));
+    std::vector<uint32_t> row(static_cast<size_t>(side));
     for (int16_t y = 0; y < side; ++y) {
       for (int16_t x = 0; x < side; ++x) row[size_t(x)] = source_pixel(x, y) & 0x00FFFFFF;
       write_pixel_row(&source->image_grid, y, 0, side, row.data());
