@@ -132,12 +132,13 @@ void distort_reference(benchmark::State& state) {
   distortion_record record = trapezoid(setup.source);
   solve_projective_map(&record);
   const double* k = record.inverse;
-  // pixman maps column vectors: the transpose of K, sampled at pixel centres.
+  // pixman maps column vectors: the transpose of K, divided by k33 so that its entries fit in
+  // pixman's 16.16 (a projective map does not change when scaled).
   pixman_f_transform_t f;
   for (int row = 0; row < 3; ++row)
-    for (int column = 0; column < 3; ++column) f.m[row][column] = k[column * 3 + row];
+    for (int column = 0; column < 3; ++column) f.m[row][column] = k[column * 3 + row] / k[k33];
   pixman_transform_t transform;
-  pixman_transform_from_pixman_f_transform(&transform, &f);
+  if (!pixman_transform_from_pixman_f_transform(&transform, &f)) state.SkipWithError("the map does not fit pixman");
   pixman_composite(state, distort_side, transform, distort_side + 2, distort_side + 2);
 }
 
