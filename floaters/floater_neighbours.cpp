@@ -11,6 +11,7 @@
 #include "floaters/selection_changes.h"
 #include "floaters/selection_tools_install.h"
 #include "floaters/shape_floaters.h"
+#include "floaters/transforms/install_transforms.h"
 #include "imagestore/image/image_neighbours.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/layers/layer_neighbours.h"
@@ -30,6 +31,7 @@ void install_floaters() {
   install_reference_floaters();
   install_clipboard();
   install_floater_commands();
+  install_transforms();
   floater_hooks.begin_progress = begin_progress_message;
   floater_hooks.update_progress = update_progress_fraction;
   floater_hooks.end_progress = end_progress;
