@@ -1,5 +1,5 @@
-// Library container files made in a fresh folder (the program's folder, volume -2), their bytes
-// read and patched directly, and the messages shown collected.
+// Library container files made in a fresh folder (the program's folder, volume -2) beside a
+// small tile store, their bytes read and patched directly, and the messages shown collected.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,28 +11,21 @@
 
 #include "materials/libraries/library_container.h"
 #include "shell/messages.h"
+#include "tests/imagestore/tiles_fixture.h"
 #include "tests/toolbox/resources_fixture.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
 
-class LibraryFolder : public ResourceFolder {
- public:
-  static inline std::vector<int16_t> messages;
-
+class LibraryFolder : public TileStoreTest {
  protected:
   static constexpr short volume = -2;
 
-  void SetUp() override {
-    ResourceFolder::SetUp();
-    init_file_manager(folder_, folder_);
-    messages.clear();
-    set_message_presenter(&presenter);
-  }
   void TearDown() override {
     for (library_container* lib : opened_libraries_) lib_close(lib);
-    set_message_presenter(nullptr);
-    ResourceFolder::TearDown();
+    TileStoreTest::TearDown();
   }
+
+  std::string path(const std::string& file) const { return (folder_ / file).string(); }
 
   // A new library of the kind, opened.
   library_container* make_library(const std::string& file, OSType kind = portfolio_kind) {
@@ -79,11 +72,5 @@ class LibraryFolder : public ResourceFolder {
   }
 
  private:
-  static int16_t show_message(int16_t n) {
-    messages.push_back(n);
-    return 1;
-  }
-  static void ignore_diagnostic(const char*) {}
-  static inline const message_presenter presenter = {show_message, ignore_diagnostic};
   std::vector<library_container*> opened_libraries_;
 };
