@@ -107,8 +107,6 @@ const waiting_entry waiting[] = {
     WAITING(floater_hooks, text_shape_moved, "the text tool"),
     WAITING(floater_hooks, activate_text_shape, "the text tool"),
     WAITING(floater_hooks, portfolio_drop_area, "the portfolio drawer"),
-    WAITING(floater_hooks, library_has_record, "the portfolio drawer"),
-    WAITING(floater_hooks, write_library_floater, "the portfolio drawer"),
     WAITING(floater_hooks, open_portfolio_drawer, "the portfolio drawer"),
     WAITING(floater_hooks, retain_pyramid_record, "pyramid files"),
     WAITING(floater_hooks, pyramid_level_size, "pyramid files"),
