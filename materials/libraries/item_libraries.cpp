@@ -1,7 +1,9 @@
 #include "materials/libraries/item_libraries.h"
 
 #include "floaters/floater_neighbours.h"
+#include "materials/libraries/items_in_use.h"
 #include "materials/libraries/library_items.h"
+#include "scene3d/render/render_hooks.h"
 #include "shell/messages.h"
 
 library_container* portfolio_library = nullptr;
@@ -44,6 +46,7 @@ bool library_has_record(library_container* library, ConstStr255Param name) {
 }
 
 void install_item_libraries() {
+  render_hooks.current_pattern_image = [] { return pattern_image; };
   floater_hooks.library_has_record = [](ConstStr255Param name) { return library_has_record(portfolio_library, name); };
   floater_hooks.write_library_floater = [](cruiser* item, ConstStr255Param name) {
     if (portfolio_library == nullptr || portfolio_library->read_only) return false;
