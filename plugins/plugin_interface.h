@@ -124,7 +124,7 @@ typedef struct ai_user_suite {
 } ai_user_suite;
 
 /* The host's memory and files, for modules while they are loaded. Pointers and handles are the
- * host's (a handle is a pointer to a master pointer); files are opened by specification. */
+ * host's (a handle is a pointer to a master pointer); a file is opened by its name and folder. */
 void* host_new_pointer(int32_t size);
 void host_dispose_pointer(void* pointer);
 void** host_new_handle(int32_t size);

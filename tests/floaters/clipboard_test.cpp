@@ -4,6 +4,7 @@
 #include "shell/messages.h"
 #include "tests/floaters/floaters_fixture.h"
 #include "toolbox/quickdraw.h"
+#include "toolbox/quickdraw/devices.h"
 #include "toolbox/scrap.h"
 
 namespace {
@@ -155,12 +156,14 @@ TEST_F(ClipboardTest, PictureSizesTheImportTakes) {
 
 // A picture of a rectangle painted black on the scrap, as something outside would put it.
 void put_picture_on_scrap(const Rect& frame) {
-  CGrafPort recording{};
-  OpenCPort(&recording);
-  SetPort(reinterpret_cast<GrafPtr>(&recording));
-  // Drawing that nothing would show is not recorded: the port shows the whole frame.
-  PortSize(frame.right, frame.bottom);
-  RectRgn(recording.visRgn, &frame);
+  // Drawing that nothing would show is not recorded: an off-screen port of its own shows the
+  // whole frame (and takes the drawing that goes with the recording).
+  CGrafPtr saved_port = nullptr;
+  GDHandle saved_device = nullptr;
+  GetGWorld(&saved_port, &saved_device);
+  GWorldPtr recording = nullptr;
+  ASSERT_EQ(NewGWorld(&recording, 32, &frame, nullptr, nullptr, 0), noErr);
+  SetGWorld(recording, nullptr);
   ClipRect(&frame);
   PicHandle picture = OpenPicture(&frame);
   Rect inner = {int16_t(frame.top + 2), int16_t(frame.left + 2), int16_t(frame.top + 4), int16_t(frame.left + 4)};
@@ -172,7 +175,8 @@ void put_picture_on_scrap(const Rect& frame) {
   HLock(reinterpret_cast<Handle>(picture));
   PutScrap(int32_t(GetHandleSize(reinterpret_cast<Handle>(picture))), four_cc("PICT"), *picture);
   KillPicture(picture);
-  CloseCPort(&recording);
+  SetGWorld(saved_port, saved_device);
+  DisposeGWorld(recording);
 }
 
 TEST_F(ClipboardTest, APictureOnTheScrapBecomesTheClipboardFloater) {
