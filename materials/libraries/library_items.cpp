@@ -175,15 +175,14 @@ record_position write_library_floater(library_container* lib, cruiser* item, Con
   uint8_t* b = body.data();
   uint8_t* array = b + floater_header_bytes;
   if (is_group(item)) {
+    for (uint32_t i = 0; i < words / 2; ++i) set_body_position(array, i * 8, no_record_position);
     uint32_t i = 0;
-    bool stored = true;
     for (ring_node* n = item->children.next; n != &item->children; n = n->next, ++i) {
       cruiser* member = cruiser_of(n);
       const record_position at = write_library_floater(lib, member, member->name, false, origin_h, origin_v, grid);
+      if (is_no_record(at)) return failed_store(lib, b, top_level, true);
       set_body_position(array, i * 8, at);
-      if (is_no_record(at)) stored = false;
     }
-    if (!stored) return failed_store(lib, b, top_level, true);
   } else if (!store_tiles(lib, image_of(item), array)) {
     return failed_store(lib, b, top_level, false);
   }
@@ -470,16 +469,15 @@ Handle make_item_thumbnail(cruiser* item, bool with_mask) {
   const int16_t top = int16_t((thumbnail_side - rows) / 2), left = int16_t((thumbnail_side - columns) / 2);
   const Fixed step_down = FixRatio(h, rows), step_across = FixRatio(w, columns);
   const Fixed size = step_down / 3;
+  HLock(thumbnail);
+  pixels = reinterpret_cast<uint32_t*>(*thumbnail);
   Fixed y = 0;
   for (int16_t r = 0; r < rows; ++r, y += step_down) {
     Fixed x = 0;
-    for (int16_t c = 0; c < columns; ++c, x += step_across) {
-      const uint32_t colour = thumbnail_colour(item, int16_t(x >> 16), int16_t(y >> 16), size, with_mask);
-      HLock(thumbnail);
-      pixels = reinterpret_cast<uint32_t*>(*thumbnail);
-      pixels[(top + r) * thumbnail_side + left + c] = colour;
-      HUnlock(thumbnail);
-    }
+    for (int16_t c = 0; c < columns; ++c, x += step_across)
+      pixels[(top + r) * thumbnail_side + left + c] =
+          thumbnail_colour(item, int16_t(x >> 16), int16_t(y >> 16), size, with_mask);
   }
+  HUnlock(thumbnail);
   return thumbnail;
 }

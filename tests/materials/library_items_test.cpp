@@ -49,7 +49,20 @@ class LibraryItemsTest : public LibraryFolder {
     return words;
   }
 
+  // The open file taken back to read permission, so that every write fails.
+  void reopen_read_only(library_container* lib, const std::string& file) {
+    ParamBlockRec close = {};
+    close.ioParam.ioRefNum = lib->io.ioParam.ioRefNum;
+    PBClose(&close, false);
+    name_ = pascal(file);
+    lib->io.ioParam.ioNamePtr = name_.data();
+    lib->io.ioParam.ioVRefNum = volume;
+    lib->io.ioParam.ioPermssn = fsRdPerm;
+    ASSERT_EQ(PBOpen(&lib->io, false), noErr);
+  }
+
   std::vector<cruiser*> items_;
+  std::vector<unsigned char> name_;
 };
 
 TEST_F(LibraryItemsTest, ImageItemRoundTripsWithUntouchedTilesUnstored) {
@@ -136,14 +149,7 @@ TEST_F(LibraryItemsTest, SameNameReplacesOnlyOnceTheNewItemIsStored) {
   EXPECT_NE(first.offset, second.offset);
 
   // The file refuses every write: the store fails with one message and the old item stays.
-  ParamBlockRec reopen = {};
-  reopen.ioParam.ioRefNum = lib->io.ioParam.ioRefNum;
-  PBClose(&reopen, false);
-  const auto name = pascal("Replace.POR");
-  lib->io.ioParam.ioNamePtr = const_cast<StringPtr>(name.data());
-  lib->io.ioParam.ioVRefNum = volume;
-  lib->io.ioParam.ioPermssn = fsRdPerm;
-  ASSERT_EQ(PBOpen(&lib->io, false), noErr);
+  reopen_read_only(lib, "Replace.POR");
   const library_header before = lib->header;
   paint_row(floater, 1, 0, 20, 4);
   EXPECT_TRUE(is_no_record(write_library_floater(lib, &floater->header, pascal("Leaf").data(), true, 0, 0)));
@@ -154,6 +160,22 @@ TEST_F(LibraryItemsTest, SameNameReplacesOnlyOnceTheNewItemIsStored) {
   EXPECT_EQ(find_floater_position(lib, pascal("Leaf").data()).offset, second.offset);
   EXPECT_EQ(lib->header.item_count, before.item_count);
   EXPECT_EQ(lib->header.block_count, before.block_count);
+}
+
+TEST_F(LibraryItemsTest, FailedGroupIsReportedOnceByItsMember) {
+  library_container* lib = make_library("Full.POR");
+  ASSERT_NE(lib, nullptr);
+  cruiser* group = keep(new_group_cruiser());
+  for (int i = 0; i < 2; ++i) {
+    image_record* member = blank_floater(10, 10, int16_t(20 * i), 0);
+    paint_row(member, 0, 0, 10, uint32_t(i));
+    ring_insert_after(group->children.prev, &member->header.links);
+  }
+  group_bounds(group);
+  reopen_read_only(lib, "Full.POR");
+  EXPECT_TRUE(is_no_record(write_library_floater(lib, group, pascal("Pair").data(), true, 0, 0)));
+  EXPECT_EQ(messages, std::vector<int16_t>{246});
+  EXPECT_EQ(lib->header.item_count, 0u);
 }
 
 TEST_F(LibraryItemsTest, ThumbnailsKeepTheItemsProportions) {
