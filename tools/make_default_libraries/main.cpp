@@ -40,10 +40,13 @@ std::vector<unsigned char> pascal(const std::string& text) {
   return p;
 }
 
-constexpr uint32_t rgb(int r, int g, int b, int mask = 255) { return uint32_t(mask) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b); }
+// A packed pixel; mask byte 0 covers, 255 leaves what lies below.
+constexpr uint32_t rgb(int r, int g, int b, int mask = 0) {
+  return uint32_t(mask) << 24 | uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(b);
+}
 
 uint32_t mix(uint32_t dark, uint32_t light, int grain) {
-  uint32_t out = 0xFF00'0000u;
+  uint32_t out = 0;
   for (int shift = 0; shift < 24; shift += 8) {
     const int a = int(dark >> shift & 255), b = int(light >> shift & 255);
     out |= uint32_t(a + (b - a) * grain / 255) << shift;
@@ -132,7 +135,7 @@ uint32_t hose_pixel(int16_t x, int16_t y, bool leaves) {
   } else {
     inside = u * u + v * v * 1.3 < size * size;
   }
-  if (!inside) return rgb(255, 255, 255, 0);
+  if (!inside) return rgb(255, 255, 255, 255);
   const int shade = int(40 * (u - v));
   return leaves ? rgb(std::clamp(60 + item * 8 + shade, 0, 255), std::clamp(150 + shade, 0, 255), 40)
                 : rgb(std::clamp(150 + item * 6 + shade, 0, 255), std::clamp(130 + item * 4 + shade, 0, 255),
@@ -180,7 +183,7 @@ bool make_portfolio() {
   if (lib == nullptr) return fail("cannot open the portfolio");
   image_record* sun = painted_floater(80, 80, [](int16_t x, int16_t y) {
     const double d = std::hypot(x - 39.5, y - 39.5) / 40;
-    return d < 1 ? rgb(255, int(230 - 120 * d), int(60 - 50 * d)) : rgb(255, 255, 255, 0);
+    return d < 1 ? rgb(255, int(230 - 120 * d), int(60 - 50 * d)) : rgb(255, 255, 255, 255);
   });
   if (sun == nullptr) return fail("no memory for the sun");
   sun->header.bounds = {20, 20, 100, 100};
