@@ -23,6 +23,7 @@
 #include "materials/gradations/grad_library.h"
 #include "materials/gradations/install_gradations.h"
 #include "materials/install_materials.h"
+#include "materials/libraries/item_libraries.h"
 #include "materials/paper_library.h"
 #include "palettes/button_pieces.h"
 #include "palettes/control_tables.h"
@@ -192,6 +193,13 @@ DialogPtr show_splash() {
   return splash;
 }
 
+// One library of the program's folder, reported with its name when it cannot be opened.
+bool open_library_at_start(bool (*open)(ConstStr255Param name, short volume), ConstStr255Param name) {
+  if (open(name, program_folder_wd)) return true;
+  report_error_with_name(message_cannot_open, name);
+  return false;
+}
+
 // The default libraries in their order (brushes, papers, portfolio, patterns, image hoses, each
 // as it is built): one that cannot be opened is reported by its opener and the next is tried;
 // when any failed, the program ends once all were tried.
@@ -200,6 +208,13 @@ void open_default_libraries() {
   Str255 paper_library;
   pref_name(pref_paper_library, paper_library);
   all_opened &= open_paper_library_at_start(paper_library);
+  Str255 portfolio, patterns, nozzles;
+  pref_name(pref_portfolio_library, portfolio);
+  GetIndString(patterns, file_names_list, default_pattern_library_item);
+  GetIndString(nozzles, file_names_list, default_nozzle_library_item);
+  all_opened &= open_library_at_start(open_portfolio_library, portfolio);
+  all_opened &= open_library_at_start(open_pattern_library, patterns);
+  all_opened &= open_library_at_start(open_nozzle_library, nozzles);
   if (!all_opened) ExitToShell();
 }
 }  // namespace
@@ -312,6 +327,7 @@ void install_program() {
   install_floaters();
   install_materials();
   install_gradations();
+  install_item_libraries();
   install_brush();
   install_fileformats();
   install_effects();

@@ -15,6 +15,8 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 constexpr char papers_name[] = "Tarnwick Papers.PAP", preferences_name[] = "Tarnwick Preferences";
+constexpr char portfolio_name[] = "Tarnwick Portfolio.POR", patterns_name[] = "Tarnwick Patterns.PTL",
+               nozzles_name[] = "Tarnwick Nozzles.NZL";
 
 inline std::string read_file(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -60,7 +62,8 @@ class ProgramFolderTest : public ::testing::Test {
     home_ = fs::path(TARNWICK_BINARY_DIR) / "e2e" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(home_);
     fs::create_directories(home_);
-    for (const char* file : {"TARNWICK.RSR", "ASIPORT.RSR", papers_name, preferences_name})
+    for (const char* file :
+         {"TARNWICK.RSR", "ASIPORT.RSR", papers_name, preferences_name, portfolio_name, patterns_name, nozzles_name})
       fs::copy_file(fs::path(TARNWICK_BINARY_DIR) / file, home_ / file);
   }
 
