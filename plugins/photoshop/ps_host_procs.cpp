@@ -151,18 +151,19 @@ int16_t ps_display_pixels(const PSPixelMap* source, const PSVRect* source_rect, 
   }
   set_pixmap32_bounds(display_map, int16_t(h), int16_t(w), pixels);
   const auto* base = static_cast<const uint8_t*>(source->baseAddr);
-  const int64_t plane = source->planeBytes == 1 ? 1 : source->planeBytes;
+  const int64_t plane = source->planeBytes;
   auto* out = reinterpret_cast<uint32_t*>(pixels);
   for (int64_t y = 0; y < h; ++y) {
     const uint8_t* p = base + (top - b.top + y) * source->rowBytes + (left - b.left) * int64_t(source->colBytes);
     for (int64_t x = 0; x < w; ++x, p += source->colBytes)
       *out++ = uint32_t(p[0]) << 16 | uint32_t(p[plane]) << 8 | uint32_t(p[2 * plane]);
   }
-  GrafPtr port;
+  GrafPtr port = nullptr;
   GetPort(&port);
   const Rect from{0, 0, int16_t(h), int16_t(w)};
   const Rect to{int16_t(row), int16_t(column), int16_t(row + h), int16_t(column + w)};
-  CopyBits(reinterpret_cast<const BitMap*>(*display_map), &port->portBits, &from, &to, ditherCopy, nullptr);
+  if (port != nullptr)
+    CopyBits(reinterpret_cast<const BitMap*>(*display_map), &port->portBits, &from, &to, ditherCopy, nullptr);
   DisposePtr(pixels);
   (*display_map)->baseAddr = nullptr;
   return PS_NO_ERROR;
