@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "shell/library_files.h"
 #include "shell/messages.h"
@@ -23,7 +24,7 @@ constexpr ResType folder_resource_type = four_cc("PGIN");
 constexpr int16_t folder_resource_id = 0;
 constexpr uint8_t no_folder[4] = {0xFF, 0xFF, 0xFF, 0xFF};
 constexpr int16_t choose_alert = 145;
-constexpr int16_t alert_declined = 1;
+constexpr int16_t alert_choose = 1;  // the other button declines
 constexpr int16_t folder_dialog = 1604;
 constexpr int16_t folder_prompt_item = 62;  // of string list 1
 constexpr OSType folder_types[] = {four_cc("8BAM"), four_cc("8BEM"), four_cc("8BFM"), four_cc("8BPI"), four_cc("8EFF")};
@@ -100,6 +101,13 @@ uintptr_t folder_dialog_hook(DialogPtr dialog, uint32_t message, uintptr_t comma
     return 0;
   }
   if (message != sf_msg_command || command != uintptr_t(sf_ok_id)) return 0;
+  // A folder's path typed in the name field is gone to first.
+  Str255 typed;
+  sf_selected_name(dialog, typed);
+  if (typed[0] > 0 && typed[1] == '/') {
+    const std::string path(reinterpret_cast<const char*>(typed + 1), typed[0]);
+    sf_set_folder_path(dialog, path.c_str());
+  }
   int16_t volume = 0;
   long directory = 0;
   if (!sf_shown_folder(dialog, &volume, &directory)) return 0;
@@ -114,7 +122,7 @@ bool choose_plugin_folder(int16_t) {
   GetIndString(prompt, 1, folder_prompt_item);
   ParamText(prompt, nullptr, nullptr, nullptr);
   dialog_chose = false;
-  if (show_stop_alert(choose_alert) != alert_declined) {
+  if (show_stop_alert(choose_alert) == alert_choose) {
     SFReply reply = {};
     SFPGetFile(centred, prompt, nullptr, int16_t(std::size(folder_types)), folder_types, folder_dialog_hook, &reply,
                folder_dialog, nullptr);

@@ -29,7 +29,8 @@ int16_t open_plugin_folder_directory();
 // Asks with alert 145 and the folder dialog (template 1604), stores the answer in "PGIN" 0 and
 // answers whether a folder is set. which: plugin_folder_which (no other folder is offered).
 bool choose_plugin_folder(int16_t which);
-// The folder dialog's hook: opens in the stored folder; OK takes the folder shown.
+// The folder dialog's hook: opens in the stored folder; OK takes the folder shown, or the one
+// whose path was typed in the name field.
 uintptr_t folder_dialog_hook(DialogPtr dialog, uint32_t message, uintptr_t command, intptr_t parameter, void* data);
 // Edit > Preferences > Plug-in Folder...
 void choose_plugin_folder_command(int16_t item, EventModifiers modifiers);
