@@ -30,9 +30,6 @@ extern "C" {
 /* Results. */
 #define PS_NO_ERROR 0
 #define PS_MEMORY_FULL (-108)
-#define PS_BAD_MODE (-30101)
-#define PS_BAD_PARAMETERS (-30100)
-#define PS_USER_CANCELED (-128)
 
 /* Filter selectors. */
 enum { filter_select_about = 0, filter_select_parameters = 1, filter_select_prepare = 2, filter_select_start = 3,
@@ -58,7 +55,7 @@ typedef struct PSRGBColor {
 } PSRGBColor;
 
 typedef struct PlatformData {
-  intptr_t hwnd; /* the program's frame window */
+  intptr_t hwnd; /* the program's frame window; 0 on a host without one */
 } PlatformData;
 
 typedef uint8_t (*PSAbortProc)(void);                           /* true: the user stopped */

@@ -105,8 +105,9 @@ plane_layout layout_of(int16_t low, int16_t high) {
 }
 
 void fill_buffer(uint8_t* buffer, const PSRect& r, int32_t row_bytes, int16_t low, int16_t high, bool from_source) {
-  std::memset(buffer, 0, size_t(int64_t(r.bottom - r.top) * row_bytes));
   const Rect c = clipped(r, run.image);
+  if (c.top != r.top || c.left != r.left || c.bottom != r.bottom || c.right != r.right)
+    std::memset(buffer, 0, size_t(int64_t(r.bottom - r.top) * row_bytes));
   const int16_t count = int16_t(c.right - c.left);
   const int per_pixel = layout_of(low, high) == plane_layout::one ? 1 : 3;
   for (int16_t y = c.top; y < c.bottom; ++y) {

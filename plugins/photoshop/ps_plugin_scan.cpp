@@ -1,6 +1,7 @@
 #include "plugins/photoshop/ps_plugin_scan.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -35,8 +36,8 @@ constexpr entry_type entry_types[] = {
     {"_8BAM", acquire_class}, {"_8BFM", filter_class}, {"_8BEM", export_class}, {"Pipl", pipl_class}};
 
 bool same_ignoring_case(const std::string& a, const char* b) {
-  return a.size() == std::strlen(b) &&
-         std::equal(a.begin(), a.end(), b, [](char x, char y) { return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y)); });
+  const auto same = [](char x, char y) { return std::tolower(uint8_t(x)) == std::tolower(uint8_t(y)); };
+  return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, same);
 }
 
 // A resource's id: its number, or its name when that is a number in decimal.
@@ -46,7 +47,8 @@ bool resource_id_of(const plugin_resource_view& resource, int16_t* id) {
     *id = int16_t(resource.id);
     return true;
   }
-  if (resource.name.size() > 5 || !std::all_of(resource.name.begin(), resource.name.end(), ::isdigit)) return false;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  if (resource.name.size() > 5 || !std::all_of(resource.name.begin(), resource.name.end(), digit)) return false;
   const long value = std::strtol(resource.name.c_str(), nullptr, 10);
   if (value > INT16_MAX) return false;
   *id = int16_t(value);
@@ -154,7 +156,6 @@ void scan_ps_plugins_folder(short volume, long folder) {
 }
 
 void start_photoshop_plugins() {
-  ps_platform_data.hwnd = 0;
   set_up_plugin_menus();
   reset_filter_menus();
   read_plugin_folder();
@@ -176,7 +177,7 @@ void start_photoshop_plugins() {
       if (ps_plugins_directory == 0) {
         choose = true;
       } else {
-        scan_ps_plugins_folder(ps_plugins_directory, 0);
+        scan_ps_plugins_folder(int16_t(-plugin_folder.volume), long(plugin_folder.directory));
         attach_filter_menus();
         return;
       }
