@@ -36,15 +36,7 @@ constexpr int16_t highlight_half = 16;
 
 // The name for the item, starting from its own; false when cancelled.
 bool ask_item_name(cruiser* item, Str255 name) {
-  DialogPtr dialog = new_dialog_centred_half(name_dialog_id, nullptr, in_front_of_all);
-  if (dialog == nullptr) return false;
-  SetPort(dialog);
-  set_name_item(dialog, item->name);
-  SetCursor(&arrow_cursor);
-  ShowWindow(dialog);
-  draw_default_ring(dialog);
-  bool confirmed = run_name_dialog(dialog, name, [](int16_t) {});
-  DisposeDialog(dialog);
+  bool confirmed = ask_name(name_dialog_id, item->name, name);
   if (confirmed && floater_hooks.library_has_record(name)) {
     ParamText(name, nullptr, nullptr, nullptr);
     confirmed = show_caution_alert(replace_alert_id) != keep_existing;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "shell/messages.h"
+#include "shell/program_state.h"
 #include "shell/progress.h"
+#include "shell/pstrings.h"
 #include "toolbox/resources.h"
 
 namespace {
@@ -47,6 +50,23 @@ bool choose_library_file(ConstStr255Param prompt, Str255 name, short* volume, st
   }
   *volume = reply.vRefNum;
   std::memcpy(name, reply.fName, size_t(reply.fName[0]) + 1);
+  return true;
+}
+
+bool open_library_file(library_file& library, ConstStr255Param name, short volume, int16_t cannot_open_message) {
+  const short saved = CurResFile();
+  const short previous = library.ref;
+  short file = OpenRFPerm(name, volume, fsRdWrPerm);
+  if (file == -1) file = OpenRFPerm(name, volume, fsRdPerm);
+  UseResFile(saved);
+  if (file == -1) {
+    report_error(cannot_open_message);
+    return false;
+  }
+  copy_pstring(library.file_name, name);
+  library.volume = volume;
+  library.ref = file;
+  if (previous != -1 && previous != preferences_file && previous != file) CloseResFile(previous);
   return true;
 }
 

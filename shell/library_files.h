@@ -24,6 +24,17 @@ bool choose_library_file(ConstStr255Param prompt, Str255 name, short* volume, st
 uintptr_t library_dialog_hook(DialogPtr dialog, uint32_t message, uintptr_t command, intptr_t parameter,
                               void* data);
 
+// A library the program keeps open: its resource file and the name and volume it was opened by.
+struct library_file {
+  short ref = -1;  // the open file, -1 when none
+  Str255 file_name{};
+  short volume = 0;
+};
+// Opens the file read/write, else read-only, and makes it the library's file, closing the one
+// before unless it is the preferences file or the same file. False, with cannot_open_message,
+// when it cannot be opened: the library stays as it was. The current resource file is unchanged.
+bool open_library_file(library_file& library, ConstStr255Param name, short volume, int16_t cannot_open_message);
+
 // Creates an empty resource file of that name on the volume (a volume or working-directory
 // reference) with the type and creator. Errors are left for the caller's open to report.
 void create_typed_file(ConstStr255Param name, short volume, OSType type, OSType creator);

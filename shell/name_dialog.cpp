@@ -5,6 +5,7 @@
 #include "shell/dialog_helpers.h"
 #include "shell/messages.h"
 #include "toolbox/controls.h"
+#include "toolbox/cursors.h"
 #include "toolbox/events/events.h"
 
 namespace {
@@ -57,4 +58,17 @@ bool run_name_dialog(DialogPtr dialog, StringPtr name, const std::function<void(
     }
     other_item(hit);
   }
+}
+
+bool ask_name(int16_t dialog_id, ConstStr255Param initial, StringPtr name) {
+  DialogPtr dialog = new_dialog_centred_half(dialog_id, nullptr, in_front_of_all);
+  if (dialog == nullptr) return false;
+  SetPort(dialog);
+  set_name_item(dialog, initial);
+  SetCursor(&arrow_cursor);
+  ShowWindow(dialog);
+  draw_default_ring(dialog);
+  const bool confirmed = run_name_dialog(dialog, name, [](int16_t) {});
+  DisposeDialog(dialog);
+  return confirmed;
 }

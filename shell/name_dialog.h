@@ -18,3 +18,6 @@ void set_name_item(DialogPtr dialog, ConstStr255Param name);
 // Return and Enter choose OK while it is enabled, Escape chooses Cancel; a name too long gives
 // message 335 and the dialog stays. Every other item hit goes to `other_item`.
 bool run_name_dialog(DialogPtr dialog, StringPtr name, const std::function<void(int16_t item)>& other_item);
+// Dialog dialog_id centred and shown with `initial` in item 3, run as above with no other items;
+// true with the accepted name in `name`. False when cancelled or the dialog cannot be had.
+bool ask_name(int16_t dialog_id, ConstStr255Param initial, StringPtr name);

@@ -195,18 +195,7 @@ bool click_light_set_list(DialogPtr dialog, Point where) {
   return loaded;
 }
 
-bool ask_light_set_name(StringPtr name) {
-  DialogPtr dialog = new_dialog_centred_half(name_dialog_id, nullptr, in_front_of_all);
-  if (dialog == nullptr) return false;
-  SetPort(dialog);
-  set_name_item(dialog, name);
-  SetCursor(&arrow_cursor);
-  ShowWindow(dialog);
-  draw_default_ring(dialog);
-  const bool confirmed = run_name_dialog(dialog, name, [](int16_t) {});
-  DisposeDialog(dialog);
-  return confirmed;
-}
+bool ask_light_set_name(StringPtr name) { return ask_name(name_dialog_id, name, name); }
 
 bool name_and_save_light_set(StringPtr name) {
   GetIndString(name, message_list, untitled_item);

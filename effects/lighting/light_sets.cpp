@@ -108,20 +108,7 @@ void replace_named(ResType type, ConstStr255Param name, Handle data) {
 }  // namespace
 
 bool open_lighting_library(ConstStr255Param name, short volume) {
-  const short saved = CurResFile();
-  const short previous = lighting_library.ref;
-  short library = OpenRFPerm(name, volume, fsRdWrPerm);
-  if (library == -1) library = OpenRFPerm(name, volume, fsRdPerm);
-  UseResFile(saved);
-  if (library == -1) {
-    report_error(cannot_open_message);
-    return false;
-  }
-  copy_pstring(lighting_library.file_name, name);
-  lighting_library.volume = volume;
-  lighting_library.ref = library;
-  if (previous != -1 && previous != preferences_file && previous != library) CloseResFile(previous);
-  return true;
+  return open_library_file(lighting_library, name, volume, cannot_open_message);
 }
 
 Handle encode_light_set() {

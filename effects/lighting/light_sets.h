@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "shell/library_files.h"
 #include "toolbox/types.h"
 
 constexpr OSType light_set_type = 0x4C495445;          // 'LITE'
@@ -18,18 +19,13 @@ constexpr OSType lighting_library_creator = 0x514A564F;  // 'QJVO'
 constexpr int32_t light_set_header_size = 60, light_entry_size = 80;
 constexpr int16_t longest_set_name = 31;
 
-struct lighting_library_state {
-  short ref = -1;  // the open library file, -1 when none
-  Str255 file_name{};
-  short volume = 0;
+struct lighting_library_state : library_file {
   Str255 current_set{};    // the set shown and loaded, at most 31 characters
   int16_t selected_set = 0;  // its place in the list
 };
 extern lighting_library_state lighting_library;
 
-// Opens the file read/write, else read-only, and makes it the lighting library, closing the
-// previous one unless it is the preferences file or the same file. False, with message 312,
-// when it cannot be opened: the previous library stays.
+// The file becomes the lighting library (open_library_file); message 312 when it cannot be opened.
 bool open_lighting_library(ConstStr255Param name, short volume);
 
 // The set's block from the lights (in ring order), the ambient light and the exposure; none

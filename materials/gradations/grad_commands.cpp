@@ -52,18 +52,7 @@ bool store_and_show(Handle record, ConstStr255Param name) {
 
 }  // namespace
 
-bool gradation_name_dialog(StringPtr name) {
-  DialogPtr dialog = new_dialog_centred_half(grad_name_dialog_id, nullptr, in_front_of_all);
-  if (dialog == nullptr) return false;
-  SetPort(dialog);
-  set_name_item(dialog, name);
-  SetCursor(&arrow_cursor);
-  ShowWindow(dialog);
-  draw_default_ring(dialog);
-  const bool confirmed = run_name_dialog(dialog, name, [](int16_t) {});
-  DisposeDialog(dialog);
-  return confirmed;
-}
+bool gradation_name_dialog(StringPtr name) { return ask_name(grad_name_dialog_id, name, name); }
 
 bool ask_to_replace_gradation(ConstStr255Param name) {
   const unsigned char empty[] = {0};

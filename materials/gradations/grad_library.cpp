@@ -18,7 +18,7 @@
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 
-gradation_library_state grad_library;
+library_file grad_library;
 
 namespace {
 
@@ -120,20 +120,7 @@ void remove_orphan_icons() {
 }  // namespace
 
 bool open_grad_library(ConstStr255Param name, short volume) {
-  const short saved = CurResFile();
-  const short previous = grad_library.ref;
-  short library = OpenRFPerm(name, volume, fsRdWrPerm);
-  if (library == -1) library = OpenRFPerm(name, volume, fsRdPerm);
-  UseResFile(saved);
-  if (library == -1) {
-    report_error(cannot_open_message);
-    return false;
-  }
-  copy_pstring(grad_library.file_name, name);
-  grad_library.volume = volume;
-  grad_library.ref = library;
-  if (previous != -1 && previous != preferences_file && previous != library) CloseResFile(previous);
-  return true;
+  return open_library_file(grad_library, name, volume, cannot_open_message);
 }
 
 Handle find_library_gradation(ConstStr255Param name) {

@@ -5,22 +5,16 @@
 
 #include <cstdint>
 
+#include "shell/library_files.h"
 #include "toolbox/types.h"
 
 struct image_record;
 
 constexpr OSType grad_library_file_type = 0x514A475A;  // 'QJGZ'
 
-struct gradation_library_state {
-  short ref = -1;  // the open library file, -1 when none
-  Str255 file_name{};
-  short volume = 0;
-};
-extern gradation_library_state grad_library;
+extern library_file grad_library;
 
-// Opens the file read/write, else read-only, and makes it the current library, closing the
-// previous one (unless it is the preferences file or the same file). False, with message 314,
-// when it cannot be opened: the previous library stays. The current resource file is unchanged.
+// The file becomes the gradation library (open_library_file); message 314 when it cannot be opened.
 bool open_grad_library(ConstStr255Param name, short volume);
 
 // A usable copy of the library's gradation of that name (detached, the caller's); none when
