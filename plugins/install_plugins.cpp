@@ -1,10 +1,20 @@
 #include "plugins/install_plugins.h"
 
+#include "plugins/photoshop/ps_filter_menus.h"
+#include "plugins/photoshop/ps_plugin_folder.h"
 #include "plugins/plugin_menus.h"
+#include "shell/menu_command_registry.h"
+#include "shell/resource_ids.h"
 #include "plugins/suites/block_suite.h"
 #include "plugins/suites/file_format_suite.h"
 #include "plugins/suites/small_suites.h"
 #include "plugins/suites/user_suite.h"
+
+namespace {
+const menu_command_entry folder_commands[] = {
+    {preferences_menu, plugin_folder_which, plugin_folder_which, nullptr, choose_plugin_folder_command},
+};
+}  // namespace
 
 void install_plugins() {
   serve_small_suites();
@@ -12,4 +22,6 @@ void install_plugins() {
   serve_file_format_suite();
   serve_user_suite();
   register_plugin_menu_commands();
+  install_filter_menus();
+  register_menu_commands(folder_commands);
 }

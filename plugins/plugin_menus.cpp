@@ -4,6 +4,8 @@
 
 #include "plugins/ai_file_format_runs.h"
 #include "plugins/ai_host.h"
+#include "plugins/photoshop/ps_filter_menus.h"
+#include "plugins/photoshop/ps_plugin_runs.h"
 #include "scene3d/scene_hooks.h"
 #include "shell/menu_command_registry.h"
 #include "shell/resource_ids.h"
@@ -88,15 +90,18 @@ plugin_entry* entry_with_item(plugin_menu_list* list, int16_t item) {
 
 bool has_item_entries(plugin_menu_list* list) { return entry_with_item(list, 1) != nullptr; }
 
-int32_t run_plugin_menu_item(int16_t which, int16_t item, int16_t menu_id, void*) {
-  plugin_menu_list* list = which == acquire_which ? &acquire_list : which == export_which ? &export_list : nullptr;
-  // Filter menus are not offered: no suite served here registers a filter.
+int32_t run_plugin_menu_item(int16_t which, int16_t item, int16_t menu_id, void* filter_parameters) {
+  plugin_menu_list* list = which == acquire_which ? &acquire_list
+                           : which == export_which ? &export_list
+                                                   : filter_list(menu_id);
   if (!list) return 1;
   plugin_entry* entry = entry_with_item(list, item);
   if (!entry) return 1;
   plugin_run_cancelled = false;
-  // Entries of the Photoshop-style host run through that host, which lists none yet.
-  if (!is_ai_entry(entry)) return 1;
+  if (!is_ai_entry(entry))
+    return run_ps_entry(reinterpret_cast<plug_in_record*>(entry), menu_id, item, filter_parameters);
+  // No suite served here registers an Illustrator-style filter.
+  if (which == filter_which) return 1;
   return int32_t(which == acquire_which ? run_ai_reader(item, menu_id) : run_ai_writer(item, menu_id));
 }
 

@@ -35,8 +35,8 @@ plugin_entry* entry_with_item(plugin_menu_list* list, int16_t item);
 bool has_item_entries(plugin_menu_list* list);
 
 // Runs the entry behind a menu item: which is acquire_which (the item counted from the first
-// plug-in item), export_which, or filter_which with the filter menu's id. The run's answer;
-// 1 when nothing ran.
+// plug-in item), export_which, or filter_which with the filter menu's id (60 to 79) and the
+// filter's parameters (none: the filter asks). The run's answer; 1 when nothing ran.
 int32_t run_plugin_menu_item(int16_t which, int16_t item, int16_t menu, void* filter_parameters);
 
 // Registers the commands of the plug-in items of menus 37 and 38.

@@ -103,6 +103,8 @@ void sf_selected_reply(DialogPtr dialog, SFReply* reply);
 // goes to the folder (a POSIX path, or a volume and directory); false when it is none;
 Boolean sf_set_folder(DialogPtr dialog, int16_t vRefNum, long dirID);
 Boolean sf_set_folder_path(DialogPtr dialog, const char* path);
+// the folder the dialog shows (a volume and directory); false when it is none;
+Boolean sf_shown_folder(DialogPtr dialog, int16_t* vRefNum, long* dirID);
 // ends the dialog as with OK (the name field's or selected file, without further checks) or
 // as cancelled.
 void sf_end_dialog(DialogPtr dialog, Boolean ok);

@@ -22,6 +22,11 @@ bool field_is(const uint8_t* field, size_t size, const char* text) {
   return std::all_of(field + length, field + size, [](uint8_t c) { return c == 0; });
 }
 
+std::string field_text(const uint8_t* field, size_t size) {
+  const uint8_t* end = std::find(field, field + size, uint8_t{0});
+  return std::string(reinterpret_cast<const char*>(field), size_t(end - field));
+}
+
 template <typename Match>
 bool find_entry(std::span<const uint8_t> section, const char* type, Match matches, std::span<const uint8_t>* data) {
   *data = {};
@@ -54,6 +59,25 @@ bool find_named_plugin_resource(std::span<const uint8_t> section, const char* ty
   return find_entry(section, type, [name](const uint8_t* entry) {
     return field_is(entry + name_at, plugin_resource_name_size, name);
   }, data);
+}
+
+bool list_plugin_resources(std::span<const uint8_t> section, std::vector<plugin_resource_view>* resources) {
+  resources->clear();
+  if (section.size() < directory_head || std::memcmp(section.data(), directory_tag, 4) != 0) return false;
+  const uint32_t count = u32_at(section.data() + 4);
+  if (count > (section.size() - directory_head) / plugin_resource_entry_size) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint8_t* entry = section.data() + directory_head + i * plugin_resource_entry_size;
+    const uint32_t offset = u32_at(entry + offset_at), length = u32_at(entry + length_at);
+    if (offset > section.size() || length > section.size() - offset) {
+      resources->clear();
+      return false;
+    }
+    resources->push_back({field_text(entry + type_at, plugin_resource_type_size),
+                          field_text(entry + name_at, plugin_resource_name_size), int32_t(u32_at(entry + id_at)),
+                          section.subspan(offset, length)});
+  }
+  return true;
 }
 
 std::vector<uint8_t> write_plugin_resources(const std::vector<plugin_resource>& resources) {

@@ -26,6 +26,16 @@ bool find_plugin_resource(std::span<const uint8_t> section, const char* type, in
 bool find_named_plugin_resource(std::span<const uint8_t> section, const char* type, const char* name,
                                 std::span<const uint8_t>* data);
 
+// Every resource of the directory in its order, its type and name as their fields hold them (up
+// to the first zero); false, with none listed, when the directory or any entry does not fit.
+struct plugin_resource_view {
+  std::string type;
+  std::string name;  // empty: known by its number
+  int32_t id;
+  std::span<const uint8_t> data;
+};
+bool list_plugin_resources(std::span<const uint8_t> section, std::vector<plugin_resource_view>* resources);
+
 // One resource for the writer; an empty name: known by its number.
 struct plugin_resource {
   std::string type;

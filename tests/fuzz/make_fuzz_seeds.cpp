@@ -30,6 +30,7 @@
 #include "materials/paper_library.h"
 #include "platform/modules/plugin_resources.h"
 #include "platform/win32/clipboard_conversion.h"
+#include "plugins/photoshop/ps_old_style_resources.h"
 #include "plugins/pipl.h"
 #include "shell/messages.h"
 #include "shell/settings_dialogs/preference_dialogs.h"
@@ -482,6 +483,9 @@ void write_plugin_seeds() {
   put("plugin_module", "section.res",
       write_plugin_resources({{"PIPL", pipl_resource_id, "", list}, {"rsrc", 1985, "", {'T', 'e', 'x', 't', 's', 0}},
                               {"PIPL", 7, "Filters", odd}}));
+  const std::vector<plugin_resource> old_style = write_old_style_resources("_8BFM", 9, "Old", "Tests", four_cc("QJW9"));
+  put("plugin_module", "old_style.res", write_plugin_resources(old_style));
+  put("plugin_module", "pimi.bin", old_style[1].data);
 }
 
 void print_diagnostic(const char* text) { std::fprintf(stderr, "make_fuzz_seeds: %s\n", text); }

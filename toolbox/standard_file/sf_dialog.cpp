@@ -548,6 +548,14 @@ Boolean sf_set_folder_path(DialogPtr dialog, const char* path) {
   return true;
 }
 
+Boolean sf_shown_folder(DialogPtr dialog, int16_t* vRefNum, long* dirID) {
+  sf_state* s = state_of(dialog);
+  if (!s || !s->folder.volume) return false;
+  *vRefNum = s->folder.volume->ref;
+  *dirID = s->folder.id;
+  return true;
+}
+
 void sf_end_dialog(DialogPtr dialog, Boolean ok) {
   if (sf_state* s = state_of(dialog)) s->end_item = ok ? 1 : 2;
 }
