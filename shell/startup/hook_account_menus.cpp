@@ -12,7 +12,6 @@ const hook_table tables[] = {
 };
 
 const waiting_entry waiting[] = {
-    WAITING(menu_neighbours, twain_available, "scanning"),
     WAITING(menu_neighbours, brush_variant_count, "brush variants"),
     WAITING(menu_neighbours, filter_plugin_count, "filter plug-ins"),
     WAITING(menu_neighbours, last_filter_category, "filter plug-ins"),
