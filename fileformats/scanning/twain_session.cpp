@@ -8,6 +8,7 @@
 #include "platform/twain/source_manager.h"
 #include "shell/main_loop/event_loop.h"
 #include "shell/menus/adjust_menus.h"
+#include "toolbox/events/message_hook.h"
 #include "toolbox/resources.h"
 
 twain_session twain = {};
@@ -47,13 +48,12 @@ void negotiate_capabilities() {
   negotiate_one(ICAP_COMPRESSION, TWTY_UINT16, TWCP_NONE);
 }
 
-// What the program does with an event of the wait that the source did not claim: windows are
-// repainted, the rest waits for the scanner.
+// The wait pumps the host through WaitNextEvent, whose events the message hook sees first. Of
+// those the source did not claim, windows are repainted; the rest waits for the scanner.
 void wait_for_source() {
   while (twain.acquiring) {
-    Button();
     EventRecord event;
-    if (WaitNextEvent(everyEvent, &event, 1, nullptr) && event.what == updateEvt)
+    if (WaitNextEvent(everyEvent, &event, idle_work_sleep, nullptr) && event.what == updateEvt)
       repaint_window(reinterpret_cast<WindowPtr>(event.message));
   }
 }

@@ -30,18 +30,12 @@ const sane_procedures* open_sane_library() {
                         take(&table.get_parameters, "sane_get_parameters") && take(&table.start, "sane_start") &&
                         take(&table.read, "sane_read") && take(&table.cancel, "sane_cancel");
   if (!complete) {
-    close_sane_library();
+    dlclose(library);
+    library = nullptr;
     return nullptr;
   }
   loaded = table;
   return &loaded;
-}
-
-void close_sane_library() {
-  if (substitute || !library) return;
-  dlclose(library);
-  library = nullptr;
-  loaded = {};
 }
 
 void use_sane_procedures(const sane_procedures* procedures) { substitute = procedures; }

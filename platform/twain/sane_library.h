@@ -20,8 +20,8 @@ struct sane_procedures {
 };
 
 // The library's procedures, loaded on the first call; none when the library or one of its
-// procedures is missing. close_sane_library unloads it.
+// procedures is missing. Once loaded it stays: it keeps its configuration in memory that only
+// its own data points to, which unloading would leak.
 const sane_procedures* open_sane_library();
-void close_sane_library();
 // Tests: a table used in place of the library (none: the library again).
 void use_sane_procedures(const sane_procedures* procedures);

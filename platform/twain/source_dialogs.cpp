@@ -41,6 +41,15 @@ void set_item_text(DialogPtr dialog, int16_t item, const std::string& text) {
   SetDialogItemText(item_handle(dialog, item), pascal);
 }
 
+// Across the middle of the screen, a third of the way down.
+void place_on_screen(DialogPtr dialog) {
+  const Rect screen = (**GetGrayRgn()).rgnBBox;
+  const Rect& own = dialog->portRect;
+  const int16_t width = int16_t(own.right - own.left), height = int16_t(own.bottom - own.top);
+  MoveWindow(dialog, int16_t(screen.left + (screen.right - screen.left - width) / 2),
+             int16_t(std::max<int>(screen.top + 40, screen.top + (screen.bottom - screen.top - height) / 3)), false);
+}
+
 void choose_radio(DialogPtr dialog, int16_t first, int16_t count, int16_t on) {
   for (int16_t item = first; item < first + count; ++item) SetControlValue(item_control(dialog, item), item == on);
 }
@@ -63,6 +72,7 @@ bool choose_device(const std::vector<std::string>& devices, int* chosen) {
   int current = std::clamp(*chosen, 0, std::max(shown - 1, 0));
   choose_radio(dialog, first_device_item, int16_t(shown), int16_t(first_device_item + current));
   if (shown == 0) HiliteControl(item_control(dialog, ok_item), 255);
+  place_on_screen(dialog);
   ShowWindow(dialog);
   int16_t hit = 0;
   do {
@@ -87,6 +97,7 @@ void open_source_dialog(const source_settings& settings) {
   NumToString(settings.resolution, number);
   SetDialogItemText(item_handle(open_dialog, resolution_item), number);
   SelectDialogItemText(open_dialog, resolution_item, 0, 255);
+  place_on_screen(open_dialog);
   ShowWindow(open_dialog);
   SelectWindow(open_dialog);
 }

@@ -446,9 +446,7 @@ DSM_ENTRYPROC load_source_manager() {
 }
 
 void free_source_manager() {
-  if (manager.open || !manager.sane) return;
-  manager = {};
-  close_sane_library();
+  if (!manager.open) manager = {};
 }
 
 TW_UINT16 DSM_Entry(TW_IDENTITY* origin, TW_IDENTITY*, TW_UINT32 group, TW_UINT16 data_type, TW_UINT16 message,

@@ -11,7 +11,7 @@
 
 // Loads the scanner library; DSM_Entry, or none when the library cannot be had.
 DSM_ENTRYPROC load_source_manager();
-// Unloads it (after MSG_CLOSEDSM).
+// Lets it go after MSG_CLOSEDSM: the next load looks for the library afresh.
 void free_source_manager();
 
 TW_UINT16 DSM_Entry(TW_IDENTITY* origin, TW_IDENTITY* destination, TW_UINT32 group, TW_UINT16 data_type,

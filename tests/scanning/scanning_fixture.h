@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fileformats/scanning/twain_session.h"
+#include "toolbox/events/message_hook.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "tests/imagestore/document_windows_fixture.h"
 

@@ -3,6 +3,7 @@
 #include "toolbox/events/event_queue.h"
 #include "toolbox/events/events.h"
 #include "toolbox/events/keyboard.h"
+#include "toolbox/events/message_hook.h"
 #include "toolbox/events/retrace.h"
 #include "toolbox/cursors.h"
 #include "toolbox/quickdraw/ports.h"

@@ -180,12 +180,5 @@ void set_quit_request_proc(quit_request_proc proc);
 using dropped_files_proc = void (*)(const std::vector<std::string>& paths);
 void set_dropped_files_proc(dropped_files_proc proc);
 
-// The porting library's message hook: while installed it sees each event that GetNextEvent and
-// WaitNextEvent are about to hand out, null events too; answering 0 it keeps the event from the
-// caller, which gets a null event instead. Events taken while the hook runs do not reach it.
-using message_hook_proc = int (*)(void* context, EventRecord* event);
-void install_message_hook(message_hook_proc hook, void* context);
-void remove_message_hook();
-
 // Back to the state at start: empty queue, no keys or button, no tick tasks, no hooks.
 void events_reset();
