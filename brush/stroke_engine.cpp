@@ -122,7 +122,7 @@ void finish_mask_stroke() {
       image->mask_changed_rect = s.total_rect;
     }
   }
-  image->mask_state[0] = 0;  // the mask outline is no longer current
+  image->outlines_traced = 0;  // the traced outlines no longer follow the mask
   Rect& dirty = image->mask_changed_rect;
   dirty.top = std::max<int16_t>(dirty.top, 0);
   dirty.left = std::max<int16_t>(dirty.left, 0);

@@ -38,6 +38,11 @@ enum ipar_reference_offset : int {
   ipar_reference_transform = 288,
 };
 
+// Byte 9 of "IPAR" keeps a floater's mask pair: the mark bit, then the switch (bit 0) and the
+// variant (bit 1). Without the mark (files from before it) the mask is ignored, as those readers did.
+constexpr int ipar_mask_pair = 9;
+constexpr uint8_t ipar_mask_pair_mark = 0x80;
+
 struct native_header {
   uint32_t tag;  // not interpreted; the writer puts the file type here
   int16_t height;

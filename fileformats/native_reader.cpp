@@ -306,6 +306,10 @@ int16_t read_item_params(native_reader* reader, cruiser* item) {
     const int16_t method = field16(12);
     floater->composite_method = method >= 0 && method <= composite_method_limit ? method : 0;
     floater->opacity = uint16_t(field16(30));
+    if ((p[ipar_mask_pair] & ~3) == ipar_mask_pair_mark) {
+      floater->floating_flags[2] = p[ipar_mask_pair] & 1;
+      floater->floating_flags[0] = (p[ipar_mask_pair] >> 1) & 1;
+    }
     item->flags = field32(336);
     // The reference fields wait for the source (see read_layer_items): until it is read the
     // floater is an ordinary one. The holders count is the image store's own and is never taken

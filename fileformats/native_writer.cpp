@@ -153,6 +153,8 @@ void write_item_params(header_writer& writer, cruiser* item, int16_t depth) {
     put32(0, uint32_t(floater->feather));
     put32(4, uint32_t(floater->maximum_feather));
     put16(12, floater->composite_method);
+    p[ipar_mask_pair] = uint8_t(ipar_mask_pair_mark | (floater->floating_flags[2] ? 1 : 0) |
+                                (floater->floating_flags[0] ? 2 : 0));
     put16(30, int16_t(floater->opacity));
     put32(336, item->flags);
     if (written_source(floater) != nullptr) {

@@ -21,8 +21,9 @@ inline uint8_t& mask_inverted_of(image_record* r) { return r->floating_flags[0];
 inline uint8_t& floating_of(image_record* r) { return r->floating_flags[1]; }
 inline uint8_t& mask_on_of(image_record* r) { return r->floating_flags[2]; }
 // The mask bookkeeping and the frisket visibility and drawing-mode pairs.
-inline uint8_t& mask_edited_of(image_record* r) { return r->mask_state[0]; }
-inline uint8_t& mask_traced_of(image_record* r) { return r->mask_state[1]; }
+// The same bytes the frisket upkeep names (masks/frisket_state.h): one record, one meaning.
+inline uint8_t& mask_edited_of(image_record* r) { return r->mask_state[1]; }
+inline uint8_t& mask_traced_of(image_record* r) { return r->outlines_traced; }
 inline uint8_t& visibility_on_of(image_record* r) { return r->mask_state[2]; }
 inline uint8_t& visibility_variant_of(image_record* r) { return r->mask_state[3]; }
 inline uint8_t& drawing_on_of(image_record* r) { return r->mask_state[4]; }

@@ -47,8 +47,13 @@ TEST_F(Shapes, OpenedShapesBecomeFloatersAndUndoDrawsTheLastAsAShape) {
   // The view's whole content: the filled and stroked rectangle, the two rings, the open path
   // and the half-opaque rectangle with the grey floater over it.
   EXPECT_LE(largest_difference(floaters, shape, 6, 44, 204, 200), 2);
-  // The half-opaque rectangle is pink, the blend of its red over the white canvas.
-  EXPECT_EQ(shape.area(30, 120, 31, 121), "\xe0\x90\x90");
+  // The half-opaque rectangle is pink, the blend of its red over the white canvas: 223.5 and 143.5,
+  // each channel rounded up or down by the blend's dither.
+  const std::string pink = shape.area(30, 120, 36, 124);
+  for (size_t i = 0; i < pink.size(); ++i) {
+    const int value = uint8_t(pink[i]), low = i % 3 == 0 ? 0xDF : 0x8F;
+    EXPECT_TRUE(value == low || value == low + 1) << "channel " << i % 3 << " of pixel " << i / 3 << ": " << value;
+  }
   // The grey floater stays over it.
   EXPECT_EQ(shape.area(50, 130, 51, 131), "\x40\x40\x40");
 }

@@ -309,4 +309,38 @@ TEST_F(NativeRoundTrip, ReplacingTheDocumentTakesTheFilesWetLayerOrNone) {
   EXPECT_EQ(pixels_of(&current->wet_grid, 50, 40), pixels_of(&wet->wet_grid, 50, 40));
 }
 
+
+// A floater's mask pair (switch, variant) reopens as saved, so a floated round selection stays
+// round; a file whose byte carries no mark reads with the mask ignored, as before the byte was kept.
+TEST_F(NativeRoundTrip, AFloatersMaskPairReopensAsSaved) {
+  const struct {
+    uint8_t on, inverted;
+    bool marked;
+    uint8_t read_on, read_inverted;
+  } cases[] = {{0, 0, true, 0, 0}, {1, 1, true, 1, 1}, {1, 0, true, 1, 0}, {1, 0, false, 0, 0}};
+  for (const auto& c : cases) {
+    image_record* document = make_document(30, 30);
+    image_record* floater = make_floater({2, 3, 12, 13}, 1);
+    floater->floating_flags[2] = c.on;
+    floater->floating_flags[0] = c.inverted;
+    add(&document->header, &floater->header);
+    const image_name_info info = spec("mask_pair.rif");
+    ASSERT_TRUE(save_document_as_native(document, &info));
+    if (!c.marked) {
+      std::vector<uint8_t> file = file_bytes("mask_pair.rif");
+      const uint32_t header = item_headers(file).at(0);
+      const std::string text(file.begin(), file.end());
+      const size_t ipar = text.find("IPAR", header + read_be32(file.data() + header + 52));
+      ASSERT_NE(ipar, std::string::npos);
+      file[ipar - 4 + read_be16(file.data() + ipar - 4 + 10) + 9] = 0;
+      put_file("mask_pair.rif", file);
+    }
+    image_record* read = read_back("mask_pair.rif");
+    ASSERT_NE(read, nullptr);
+    const image_record* read_floater = image_of(cruiser_of(read->header.children.next));
+    EXPECT_EQ(read_floater->floating_flags[2], c.read_on) << int(c.on) << int(c.inverted) << c.marked;
+    EXPECT_EQ(read_floater->floating_flags[0], c.read_inverted) << int(c.on) << int(c.inverted) << c.marked;
+  }
+}
+
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(PsdReader, LayersBecomeFloatersInFileOrderOverTheBottomLayer) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(floaters[0]->header.name + 1), floaters[0]->header.name[0]),
             "A layer with a name longer than ");
   EXPECT_EQ(floaters[0]->floating_flags[2], 1);
-  EXPECT_EQ(floaters[0]->mask_state[0], 1);  // the floater's mask-edited byte
+  EXPECT_EQ(floaters[0]->mask_state[1], 1);  // the floater's mask-edited byte
   const std::vector<uint32_t> middle_pixels = all_pixels(floaters[0]);
   EXPECT_EQ(middle_pixels[0], 0x0028'323Cu);  // transparency 255: mask 0
   EXPECT_EQ(middle_pixels[1], uint32_t(255 - 10) << 24 | 0x28'323Cu);

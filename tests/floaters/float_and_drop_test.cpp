@@ -1,6 +1,7 @@
 #include "floaters/drop_floaters.h"
 #include "floaters/float_command.h"
 #include "floaters/float_selection.h"
+#include "masks/frisket_state.h"
 #include "tests/floaters/floaters_fixture.h"
 
 namespace {
@@ -249,6 +250,23 @@ TEST_F(FloatAndDropTest, FillingThroughTheMask) {
     write_pixel_row(&document->image_grid, 0, 0, 1, &r.pixel);
     fill_rect_with_color(document, {0, 0, 1, 1}, colour, r.whole, false);
     EXPECT_EQ(pixel(document, 0, 0), r.expected) << std::hex << r.pixel;
+  }
+}
+
+// The friskets rendered into the mask keep their shared feather; a mask painted since gives none.
+// Both bytes are the frisket upkeep's own, read through the floater's names.
+TEST_F(FloatAndDropTest, OnlyAPaintedMaskTakesTheSharedFeatherAway) {
+  const struct {
+    uint8_t rendered, edited;
+    Fixed feather;
+  } cases[] = {{1, 0, 4 << 16}, {0, 1, 0}, {1, 1, 0}};
+  for (const auto& c : cases) {
+    add_rect_frisket(&document->frisket_ring, 10, 10, 20, 20, true, 4);
+    frisket_fields_of(document).friskets_rendered = c.rendered;
+    frisket_fields_of(document).mask_edited = c.edited;
+    ASSERT_TRUE(float_selection(document, false, false));
+    EXPECT_EQ(current_floater()->feather, c.feather) << int(c.rendered) << int(c.edited);
+    undo_last(true);
   }
 }
 
