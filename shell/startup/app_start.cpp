@@ -8,6 +8,8 @@
 #include "effects/lighting/light_sets.h"
 #include "fileformats/document_files.h"
 #include "fileformats/install_fileformats.h"
+#include "fileformats/scanning/install_scanning.h"
+#include "fileformats/scanning/twain_session.h"
 #include "floaters/floater_neighbours.h"
 #include "imagestore/density_tables.h"
 #include "imagestore/install_image_store.h"
@@ -288,6 +290,7 @@ void init_application() {
   DrawMenuBar();
   init_tablet();
   start_pen_input();
+  twain_init_identity();
   // The palette layout's words are converted as it is read.
   load_palette_layout(preferences_file, screen_key);
   load_palette_background();
@@ -330,6 +333,7 @@ void install_program() {
   install_item_libraries();
   install_brush();
   install_fileformats();
+  install_scanning();
   install_effects();
   install_renderer();
   install_model_windows();

@@ -65,7 +65,13 @@ class ProgramFolderTest : public ::testing::Test {
     for (const char* file :
          {"TARNWICK.RSR", "ASIPORT.RSR", papers_name, preferences_name, portfolio_name, patterns_name, nozzles_name})
       fs::copy_file(fs::path(TARNWICK_BINARY_DIR) / file, home_ / file);
+    // The scanner library reads its backends from here alone, none at first: no scanner of the
+    // machine or the network is ever asked.
+    fs::create_directories(sane_folder());
+    std::ofstream(sane_folder() / "dll.conf") << "";
   }
+
+  fs::path sane_folder() const { return home_ / "sane"; }
 
   std::string path(const std::string& name) const { return (home_ / name).string(); }
 
@@ -73,7 +79,8 @@ class ProgramFolderTest : public ::testing::Test {
   // to standard error is in errors().
   int run(const std::string& script, const std::string& arguments = "--screen 640x480") const {
     std::ofstream(home_ / "script.txt") << script;
-    const std::string command = "TARNWICK_HOME='" + home_.string() + "' " + TARNWICK_BINARY_DIR + "/tarnwick " +
+    const std::string command = "TARNWICK_HOME='" + home_.string() + "' SANE_CONFIG_DIR='" + sane_folder().string() +
+                                "' " + TARNWICK_BINARY_DIR + "/tarnwick " +
                                 arguments + " --script '" + path("script.txt") + "' 2>'" + path("errors.txt") + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

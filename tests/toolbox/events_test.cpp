@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "toolbox/events/events.h"
+#include "toolbox/events/message_hook.h"
 #include "toolbox/events/retrace.h"
 #include "toolbox/host/headless.h"
 #include "toolbox/screen.h"
@@ -348,6 +348,38 @@ TEST_F(EventsTest, AQuitRequestWaitsForTheOutermostWait) {
   EventRecord event;
   EXPECT_FALSE(WaitNextEvent(everyEvent, &event, 300, nullptr));
   EXPECT_TRUE(quit_asked);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EventsTest, TheMessageHookSeesEachEventAndKeepsWhatItClaims) {
+  static std::vector<EventKind> seen;
+  seen.clear();
+  // Claims key-downs; passes the rest on. An event taken inside the hook does not reach it.
+  install_message_hook(
+      [](void*, EventRecord* event) {
+        seen.push_back(EventKind(event->what));
+        EventRecord inner;
+        GetNextEvent(everyEvent, &inner);
+        return event->what == keyDown ? 0 : 1;
+      },
+      nullptr);
+  PostEvent(keyDown, 'a');
+  PostEvent(mouseDown, 0);
+  PostEvent(mouseDown, 0);
+  EventRecord event;
+  EXPECT_FALSE(GetNextEvent(everyEvent, &event));  // the key, claimed
+  EXPECT_EQ(event.what, nullEvent);
+  EXPECT_TRUE(WaitNextEvent(everyEvent, &event, 0, nullptr));  // the second mouse-down: the hook took the first
+  EXPECT_EQ(event.what, mouseDown);
+  EXPECT_FALSE(WaitNextEvent(everyEvent, &event, 0, nullptr));  // the null event of an empty queue
+  EXPECT_EQ(seen, (std::vector<EventKind>{keyDown, mouseDown, nullEvent}));
+  remove_message_hook();
+  PostEvent(keyDown, 'b');
+  EXPECT_TRUE(GetNextEvent(everyEvent, &event));
+  EXPECT_EQ(seen.size(), 3u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "toolbox/events/event_queue.h"
 #include "toolbox/events/events.h"
 #include "toolbox/events/keyboard.h"
+#include "toolbox/events/message_hook.h"
 #include "toolbox/events/retrace.h"
 #include "toolbox/cursors.h"
 #include "toolbox/quickdraw/ports.h"
@@ -30,6 +31,9 @@ quit_request_proc quit_request = nullptr;
 bool quit_requested = false;
 int wait_depth = 0;
 dropped_files_proc dropped_files = nullptr;
+message_hook_proc message_hook = nullptr;
+void* message_hook_context = nullptr;
+bool in_message_hook = false;
 
 // The cursor the host shows; a hidden cursor is shown as transparent pixels.
 struct shown_cursor {
@@ -194,6 +198,17 @@ Boolean next_event(EventMask mask, EventRecord* event, bool take, bool window_ev
   pump(host_wait::poll, 0);
   return find_event(mask, event, take, window_events);
 }
+
+// An event handed out, or the null event, shown to the message hook first.
+Boolean hand_out(EventRecord* event, Boolean found) {
+  if (!message_hook || in_message_hook) return found;
+  in_message_hook = true;
+  const int pass_on = message_hook(message_hook_context, event);
+  in_message_hook = false;
+  if (pass_on) return found;
+  *event = event_now(nullEvent, 0);
+  return false;
+}
 }  // namespace
 
 OSErr PostEvent(EventKind eventNum, UInt32 eventMsg) { return PPostEvent(eventNum, eventMsg, nullptr); }
@@ -206,7 +221,7 @@ OSErr PPostEvent(EventKind eventCode, UInt32 eventMsg, EvQElPtr* qEl) {
 }
 
 Boolean GetNextEvent(EventMask eventMask, EventRecord* theEvent) {
-  return next_event(eventMask, theEvent, true, true);
+  return hand_out(theEvent, next_event(eventMask, theEvent, true, true));
 }
 
 Boolean EventAvail(EventMask eventMask, EventRecord* theEvent) {
@@ -235,13 +250,13 @@ Boolean WaitNextEvent(EventMask eventMask, EventRecord* theEvent, UInt32 sleep, 
     if (wait_depth == 1 && dropped_files) {
       if (const std::vector<std::string> paths = host_take_dropped_files(); !paths.empty()) dropped_files(paths);
     }
-    if (find_event(eventMask, theEvent, true, true)) return true;
+    if (find_event(eventMask, theEvent, true, true)) return hand_out(theEvent, true);
     if (mouseRgn && region_contains && in_mask(osEvt, eventMask) && !region_contains(mouseRgn, state.mouse)) {
       *theEvent = event_now(osEvt, UInt32(mouseMovedMessage) << 24);
       return true;
     }
     UInt32 waited = TickCount() - start;
-    if (waited >= sleep || !host_current()) return false;
+    if (waited >= sleep || !host_current()) return hand_out(theEvent, false);
     pump(host_wait::idle, sleep - waited);
   }
 }
@@ -312,6 +327,12 @@ void set_clipboard_convert_proc(clipboard_convert_proc_ptr proc) { clipboard_con
 void set_quit_request_proc(quit_request_proc proc) { quit_request = proc; }
 void set_dropped_files_proc(dropped_files_proc proc) { dropped_files = proc; }
 
+void install_message_hook(message_hook_proc hook, void* context) {
+  message_hook = hook;
+  message_hook_context = context;
+}
+void remove_message_hook() { install_message_hook(nullptr, nullptr); }
+
 void events_reset() {
   queue_reset();
   state = {};
@@ -323,5 +344,7 @@ void events_reset() {
   clipboard_convert = nullptr;
   quit_request = nullptr;
   dropped_files = nullptr;
+  remove_message_hook();
+  in_message_hook = false;
   tick_tasks_reset(TickCount());
 }
