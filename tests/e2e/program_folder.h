@@ -67,11 +67,13 @@ class ProgramFolderTest : public ::testing::Test {
       fs::copy_file(fs::path(TARNWICK_BINARY_DIR) / file, home_ / file);
     // The scanner library reads its backends from here alone, none at first: no scanner of the
     // machine or the network is ever asked.
+    // It lies beside the program folder, so that the folder holds only what a user's would.
+    fs::remove_all(sane_folder());
     fs::create_directories(sane_folder());
     std::ofstream(sane_folder() / "dll.conf") << "";
   }
 
-  fs::path sane_folder() const { return home_ / "sane"; }
+  fs::path sane_folder() const { return home_.string() + ".sane"; }
 
   std::string path(const std::string& name) const { return (home_ / name).string(); }
 
