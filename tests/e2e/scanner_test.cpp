@@ -83,12 +83,12 @@ class Scanner : public ProgramFolderTest {
 };
 
 // Quit, not saving the scanned document.
-const std::string quit_without_saving = "quit\nidle\nclick 192 292\nidle\n";
+const std::string quit_scan_unsaved = "quit\nidle\nclick 192 292\nidle\n";
 
 TEST_F(Scanner, AColourScanInOneOrThreePassesIsTheLibrarysOwnImage) {
   for (bool three_pass : {false, true}) {
     configure(three_pass, 8);
-    ASSERT_EQ(run(acquire_and_scan() + quit_without_saving, "--headless --screen 640x480"), 0)
+    ASSERT_EQ(run(acquire_and_scan() + quit_scan_unsaved, "--headless --screen 640x480"), 0)
         << errors();
     const pnm_image scanned = read_pnm(home_ / "scanned_pixels.ppm");
     const pnm_image reference = reference_scan();
@@ -119,7 +119,7 @@ TEST_F(Scanner, SelectScannerListsTheDevicesAndTheChoiceIsAcquiredFrom) {
   // The list's second device, OK, then an acquire: the scanner's dialog names test:1.
   configure(false, 8);
   ASSERT_EQ(run("menu \"File\" \"Select Scanner...\"\nidle\nshot " + path("list.ppm") + "\nclick 190 160\nclick 430 305\nidle\n" +
-                    acquire_and_scan() + quit_without_saving,
+                    acquire_and_scan() + quit_scan_unsaved,
                 "--headless --screen 640x480"),
             0)
       << errors();
