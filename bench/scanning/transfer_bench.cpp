@@ -67,6 +67,8 @@ void acquire_frames(std::vector<fake_scanner::frame>& frames) {
 void run_transfer(benchmark::State& state, std::vector<fake_scanner::frame> frames) {
   start_scan_tiles();
   const int frame_count = int(frames.size());
+  // The first acquire brings the tile pool's blocks into memory; it is not measured.
+  acquire_frames(frames);
   for (auto _ : state) {
     acquire_frames(frames);
     if (fake_scanner::scanner.starts != frame_count) state.SkipWithError("the source did not send every frame");
