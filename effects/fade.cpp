@@ -107,30 +107,36 @@ void fade_preview(bool) {
   undo_record* record = fading;
   if (image == nullptr || record == nullptr || width <= 0) return;
   run_memory memory;
-  uint32_t* live = memory.take<uint32_t>(width);
-  uint32_t* saved = memory.take<uint32_t>(2 * int32_t(width));
+  uint32_t* scratch = memory.take<uint32_t>(3 * int32_t(width));
   if (memory.short_of_memory()) return;
   const uint32_t w = fade_weight(fade_amount / 100.0);
   uint32_t* destination = preview_source_row();
   for (int16_t y = rect.top; y < rect.bottom; ++y) {
-    read_pixel_row(&image->image_grid, y, rect.left, width, destination);
-    if (record->floater_record) {
-      preview_floater_row(record, y, rect.left, width, w, destination, live, saved);
-    } else if (record->wet_record) {
-      read_pixel_row(changed_grid(record), y, rect.left, width, live);
-      read_step_row(record, y, rect.left, width, saved, saved + width);
-      for (int16_t i = 0; i < width; ++i) live[i] = faded_wet_pixel(live[i], saved[i], w);
-      blend_row_by_curve(destination, live, width, 1);
-    } else {
-      read_step_row(record, y, rect.left, width, saved, saved + width);
-      for (int16_t i = 0; i < width; ++i) destination[i] = blend_pixels_argb(destination[i], saved[i], w);
-    }
+    fade_preview_row(record, image, y, rect.left, width, w, destination, scratch);
     destination += pad_preview_row(destination, width);
   }
   fill_preview_source(destination, int16_t(rect.bottom - rect.top));
 }
 
 }  // namespace
+
+void fade_preview_row(undo_record* record, image_record* image, int16_t y, int16_t left, int16_t width, uint32_t w,
+                      uint32_t* row, uint32_t* scratch) {
+  uint32_t* live = scratch;
+  uint32_t* saved = scratch + width;
+  read_pixel_row(&image->image_grid, y, left, width, row);
+  if (record->floater_record) {
+    preview_floater_row(record, y, left, width, w, row, live, saved);
+  } else if (record->wet_record) {
+    read_pixel_row(changed_grid(record), y, left, width, live);
+    read_step_row(record, y, left, width, saved, saved + width);
+    for (int16_t i = 0; i < width; ++i) live[i] = faded_wet_pixel(live[i], saved[i], w);
+    blend_row_by_curve(row, live, width, 1);
+  } else {
+    read_step_row(record, y, left, width, saved, saved + width);
+    for (int16_t i = 0; i < width; ++i) row[i] = blend_pixels_argb(row[i], saved[i], w);
+  }
+}
 
 uint32_t faded_pixel(uint32_t pixel, uint32_t saved, uint32_t w) {
   return (blend_pixels(pixel, saved, w) & 0x00FFFFFFu) | (pixel & 0xFF000000u);

@@ -1,6 +1,6 @@
 // Apply Lighting with 1, 5 and 10 spotlights and Surface Texture (the relief measured and
-// shaded through the environment map) over a 4096 x 4096 image, beside MagickCore's ShadeImage
-// shading the same image as a relief.
+// shaded through the environment map) over a 4096 x 4096 image, each beside MagickCore's
+// ShadeImage shading the same image as a relief.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -96,5 +96,12 @@ void BM_surface_texture_reference(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * int64_t(lit_side) * lit_side);
 }
 BENCHMARK(BM_surface_texture_reference)->Name("SurfaceTexture/reference")->Unit(benchmark::kMillisecond);
+// Apply Lighting is measured beside the same shading: a reference for each count of lights.
+BENCHMARK(BM_surface_texture_reference)
+    ->Name("ApplyLighting/reference")
+    ->Arg(1)
+    ->Arg(5)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -68,6 +68,13 @@ void BM_posterize(benchmark::State& state) {
   for (auto _ : state)
     if (!apply_effect_rows(image, {0, 0, side, side}, false, 168, {posterize_row, &pass}))
       state.SkipWithError("rows failed");
+  // The last row as the kernel makes it (posterizing twice changes nothing), or the time is no
+  // measure of Posterize.
+  std::vector<uint32_t> row(static_cast<size_t>(side)), expected(static_cast<size_t>(side));
+  for (int16_t x = 0; x < side; ++x) expected[size_t(x)] = tone_at(x, side - 1);
+  posterize_row(expected.data(), side - 1, 0, side, &pass);
+  read_pixel_row(&image->image_grid, side - 1, 0, side, row.data());
+  if (row != expected) state.SkipWithError("the image was not posterized");
   dispose_image_record(image);
   state.SetItemsProcessed(state.iterations() * int64_t(side) * side);
 }
@@ -98,6 +105,9 @@ void BM_fade(benchmark::State& state) {
     write_pixel_row(&document->image_grid, y, 0, side, row.data());
   }
   for (auto _ : state) fade_undo_record(record, 0.5);
+  // Faded toward the saved pixels, the live ones are no longer their inverse.
+  read_pixel_row(&document->image_grid, side - 1, 0, side, row.data());
+  if (row[1] == (tone_at(1, side - 1) ^ 0x00FFFFFF)) state.SkipWithError("the step was not faded");
   current_document = nullptr;
   dispose_image_record(document);
   state.SetItemsProcessed(state.iterations() * int64_t(side) * side);

@@ -5,11 +5,10 @@
 
 #include "brush/clone_source.h"
 #include "effects/colour/colour_dialog_items.h"
+#include "effects/colour/weighted_effect_run.h"
 #include "effects/effect_dialog.h"
-#include "effects/run_memory.h"
 #include "imagestore/layers/layer_items.h"
 #include "imagestore/pixel_math.h"
-#include "shell/messages.h"
 
 density_settings density;
 
@@ -20,7 +19,6 @@ constexpr int16_t preview_item = 3, high_item = 4, low_item = 5, source_label_it
 constexpr int16_t source_menu = 122;
 constexpr int16_t density_undo_name = 17;  // item of string list 17
 constexpr int16_t density_message = 45;    // item of string list 1
-constexpr int16_t message_no_memory = 11;
 constexpr Fixed most = 8 << 16;
 constexpr uint32_t white = 0x00FFFFFF;
 
@@ -84,25 +82,13 @@ void density_row(uint32_t* row, int16_t y, int16_t left, int16_t count, const vo
 }
 
 void density_adjust_command() {
-  image_record* document = current_document;
-  if (document == nullptr) return;
   if (clone_source_image == nullptr && source_of_five_item_list(density.source) == effect_source::clone_luminance)
     density.source = five_item_list_item(effect_source::paper_grain);
-  if (!current_shape_made_floaters(document)) return;
-  effect_target target;
-  if (!choose_effect_target(&target)) return;
-  run_memory memory;
-  const int16_t width = int16_t(target.rect.right - target.rect.left);
-  pass.weights = memory.take<uint8_t>(width);
-  pass.clone_row = memory.take<uint32_t>(width);
-  if (memory.short_of_memory()) {
-    report_error(message_no_memory);
-    return;
-  }
-  effect_dialog dialog{density_dialog_id, preview_item,   install_density_items, density_item_hit,
-                       density_kernel,    dispose_colour_dialog_items, &density, sizeof density};
-  if (!run_effect_dialog(dialog, target)) return;
-  if (!save_effect_for_undo(target, density_undo_name, effect_changes::colours)) return;
-  if (apply_effect_rows(target.image, target.rect, target.through_mask, density_message, density_kernel()))
-    finish_effect(target);
+  run_weighted_effect({{density_dialog_id, preview_item, install_density_items, density_item_hit, density_kernel,
+                        dispose_colour_dialog_items, &density, sizeof density},
+                       density_undo_name,
+                       density_message,
+                       effect_changes::colours,
+                       &pass.weights,
+                       &pass.clone_row});
 }

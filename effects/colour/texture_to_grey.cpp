@@ -5,9 +5,8 @@
 #include <iterator>
 
 #include "effects/colour/colour_dialog_items.h"
+#include "effects/colour/weighted_effect_run.h"
 #include "effects/effect_dialog.h"
-#include "effects/run_memory.h"
-#include "shell/messages.h"
 
 grey_settings grey;
 
@@ -19,7 +18,6 @@ constexpr int16_t preview_item = 3, level_item = 4, amount_item = 5, contrast_it
 constexpr int16_t source_menu = 123;
 constexpr int16_t grey_undo_name = 149;  // item of string list 17
 constexpr int16_t grey_message = 112;    // item of string list 1
-constexpr int16_t message_no_memory = 11;
 constexpr Fixed one = 65536;
 
 void grey_slider_changed();
@@ -102,27 +100,17 @@ void grey_row(uint32_t* row, int16_t y, int16_t left, int16_t count, const void*
 }
 
 void texture_to_grey_command() {
-  image_record* document = current_document;
-  if (document == nullptr) return;
   grey.source = four_item_list_item(usable_source(source_of_four_item_list(grey.source)));
-  if (!current_shape_made_floaters(document)) return;
-  effect_target target;
-  if (!choose_effect_target(&target)) return;
-  target_edits_mask = target.image->mask_editing != 0;
-  run_memory memory;
-  const int16_t width = int16_t(target.rect.right - target.rect.left);
-  pass.weights = memory.take<uint8_t>(width);
-  pass.clone_row = memory.take<uint32_t>(width);
-  if (memory.short_of_memory()) {
-    report_error(message_no_memory);
-    return;
-  }
-  effect_dialog dialog{grey_dialog_id, preview_item,   install_grey_items, grey_item_hit,
-                       grey_kernel,    dispose_colour_dialog_items, &grey, sizeof grey};
-  dialog.mask_shown_grey = true;
-  if (!run_effect_dialog(dialog, target)) return;
-  if (!save_effect_for_undo(target, grey_undo_name)) return;
-  // A floater is marked changed and the menus adjusted too, so that closing asks to save it.
-  if (apply_effect_rows(target.image, target.rect, target.through_mask, grey_message, grey_kernel()))
-    finish_effect(target);
+  weighted_effect_run run{{grey_dialog_id, preview_item, install_grey_items, grey_item_hit, grey_kernel,
+                           dispose_colour_dialog_items, &grey, sizeof grey},
+                          grey_undo_name,
+                          grey_message,
+                          effect_changes::as_target,
+                          &pass.weights,
+                          &pass.clone_row,
+                          [](const effect_target& target) { target_edits_mask = target.image->mask_editing != 0; }};
+  run.dialog.mask_shown_grey = true;
+  // A floater is marked changed and the menus adjusted too (finish_effect), so that closing asks
+  // to save it.
+  run_weighted_effect(run);
 }

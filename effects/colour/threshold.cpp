@@ -4,10 +4,9 @@
 #include <iterator>
 
 #include "effects/colour/colour_dialog_items.h"
+#include "effects/colour/weighted_effect_run.h"
 #include "effects/effect_dialog.h"
-#include "effects/run_memory.h"
 #include "shell/dialog_helpers.h"
-#include "shell/messages.h"
 #include "shell/pixel_maps.h"
 #include "toolbox/color_picker.h"
 #include "toolbox/quickdraw.h"
@@ -23,7 +22,7 @@ constexpr int16_t preview_item = 3, first_swatch_item = 4, last_swatch_item = 6,
 constexpr int16_t source_menu = 123;
 constexpr int16_t threshold_undo_name = 15;  // item of string list 17
 constexpr int16_t threshold_message = 112;   // item of string list 1
-constexpr int16_t message_no_memory = 11, colour_prompt = 385;
+constexpr int16_t colour_prompt = 385;
 constexpr Fixed one = 65536;
 
 void threshold_slider_changed();
@@ -135,24 +134,12 @@ void threshold_row(uint32_t* row, int16_t y, int16_t left, int16_t count, const 
 }
 
 void threshold_command() {
-  image_record* document = current_document;
-  if (document == nullptr) return;
   threshold.source = four_item_list_item(usable_source(source_of_four_item_list(threshold.source)));
-  if (!current_shape_made_floaters(document)) return;
-  effect_target target;
-  if (!choose_effect_target(&target)) return;
-  run_memory memory;
-  const int16_t width = int16_t(target.rect.right - target.rect.left);
-  pass.weights = memory.take<uint8_t>(width);
-  pass.clone_row = memory.take<uint32_t>(width);
-  if (memory.short_of_memory()) {
-    report_error(message_no_memory);
-    return;
-  }
-  const effect_dialog dialog{threshold_dialog_id, preview_item,   install_threshold_items, threshold_item_hit,
-                             threshold_kernel,    dispose_colour_dialog_items, &threshold, sizeof threshold};
-  if (!run_effect_dialog(dialog, target)) return;
-  if (!save_effect_for_undo(target, threshold_undo_name, effect_changes::colours)) return;
-  if (apply_effect_rows(target.image, target.rect, target.through_mask, threshold_message, threshold_kernel()))
-    finish_effect(target);
+  run_weighted_effect({{threshold_dialog_id, preview_item, install_threshold_items, threshold_item_hit,
+                        threshold_kernel, dispose_colour_dialog_items, &threshold, sizeof threshold},
+                       threshold_undo_name,
+                       threshold_message,
+                       effect_changes::colours,
+                       &pass.weights,
+                       &pass.clone_row});
 }

@@ -6,11 +6,10 @@
 
 #include "brush/clone_source.h"
 #include "effects/colour/colour_dialog_items.h"
+#include "effects/colour/weighted_effect_run.h"
 #include "effects/effect_dialog.h"
-#include "effects/run_memory.h"
 #include "imagestore/pixel_math.h"
 #include "materials/current_colours.h"
-#include "shell/messages.h"
 #include "toolbox/controls.h"
 
 tint_settings tint;
@@ -23,7 +22,6 @@ constexpr int16_t preview_item = 3, amount_item = 4, source_label_item = 5, sour
 constexpr int16_t source_menu = 121;
 constexpr int16_t tint_undo_name = 18;  // item of string list 17
 constexpr int16_t tint_message = 46;    // item of string list 1
-constexpr int16_t message_no_memory = 11;
 constexpr Fixed one = 65536;
 
 void tint_slider_changed();
@@ -114,24 +112,12 @@ void tint_row(uint32_t* row, int16_t y, int16_t left, int16_t count, const void*
 }
 
 void tint_dialog() {
-  image_record* document = current_document;
-  if (document == nullptr) return;
   tint.source = five_item_list_item(usable_source(source_of_five_item_list(tint.source)));
-  if (!current_shape_made_floaters(document)) return;
-  effect_target target;
-  if (!choose_effect_target(&target)) return;
-  run_memory memory;
-  const int16_t width = int16_t(target.rect.right - target.rect.left);
-  pass.weights = memory.take<uint8_t>(width);
-  pass.clone_row = memory.take<uint32_t>(width);
-  if (memory.short_of_memory()) {
-    report_error(message_no_memory);
-    return;
-  }
-  const effect_dialog dialog{tint_dialog_id, preview_item,   install_tint_items, tint_item_hit,
-                             tint_kernel,    dispose_colour_dialog_items, &tint, sizeof tint};
-  if (!run_effect_dialog(dialog, target)) return;
-  if (!save_effect_for_undo(target, tint_undo_name, effect_changes::colours)) return;
-  if (apply_effect_rows(target.image, target.rect, target.through_mask, tint_message, tint_kernel()))
-    finish_effect(target);
+  run_weighted_effect({{tint_dialog_id, preview_item, install_tint_items, tint_item_hit, tint_kernel,
+                        dispose_colour_dialog_items, &tint, sizeof tint},
+                       tint_undo_name,
+                       tint_message,
+                       effect_changes::colours,
+                       &pass.weights,
+                       &pass.clone_row});
 }

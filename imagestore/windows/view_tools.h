@@ -10,7 +10,7 @@
 #include "toolbox/types.h"
 
 // String list 1: the read-out with no document; with one, its label before the degrees' format.
-enum : int16_t { rotation_readout_none_text = 372, degrees_format_text = 373, rotation_readout_label = 374 };
+enum : int16_t { rotation_readout_none_text = 372, degrees_format_text = 373, rotation_readout_label = 382 };
 // A drag shorter than this on both axes is a click.
 constexpr int16_t magnifier_click_slop = 10;
 

@@ -15,6 +15,7 @@
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/windows/document_windows.h"
 #include "materials/libraries/item_libraries.h"
+#include "scene3d/render/render_view.h"
 #include "shell/menus/adjust_menus.h"
 #include "shell/messages.h"
 #include "shell/pstrings.h"
@@ -33,6 +34,9 @@ Str63 pattern_item_name = {}, nozzle_item_name = {};
 namespace {
 
 constexpr Fixed unit_scale = 1 << 16;
+
+// A length scaled by a 16.16 factor, rounded: (s x f + 32,768) >> 16.
+int16_t rounded_scaled(int32_t length, Fixed factor) { return int16_t((int64_t(length) * factor + 32'768) >> 16); }
 
 // The rows of one image, in order, for the resampler.
 struct row_cursor {
@@ -110,10 +114,9 @@ image_record* pattern_at_scale(image_record* item, Fixed scale, bool as_floater)
   image_record* scaled = rescaled_record(item, scaled_item_length(item->height, scale),
                                          scaled_item_length(item->width, scale), as_floater);
   if (scaled != nullptr) {
-    const auto rounded = [scale](int16_t v) { return int16_t((int32_t(v) * scale + 32'768) >> 16); };
-    scaled->wrap_offset = rounded(item->wrap_offset);
-    scaled->wrap_extra[0] = rounded(item->wrap_extra[0]);
-    scaled->wrap_extra[1] = rounded(item->wrap_extra[1]);
+    scaled->wrap_offset = rounded_scaled(item->wrap_offset, scale);
+    scaled->wrap_extra[0] = rounded_scaled(item->wrap_extra[0], scale);
+    scaled->wrap_extra[1] = rounded_scaled(item->wrap_extra[1], scale);
   }
   release_record(item, as_floater);
   return scaled;
@@ -245,7 +248,46 @@ void choose_pattern_item(record_position position) {
   }
   SetCursor(&arrow_cursor);
   if (pattern_image != nullptr) set_fill_source(fill_from_clone);
+  rerender_reflective_scenes();
 }
+
+void pattern_scale_changed() {
+  const Fixed fraction = wrap_fraction;
+  const int16_t kind = pattern_image != nullptr ? pattern_image->wrap_kind : int16_t(1);
+  load_pattern_item(pattern_item_name, pattern_item_position);
+  if (pattern_image != nullptr) {
+    pattern_image->wrap_kind = kind;
+    pattern_image->wrap_offset = 0;
+    set_wrap_fraction(fraction);
+  }
+  SetCursor(&arrow_cursor);
+  rerender_reflective_scenes();
+}
+
+void nozzle_scale_changed() { load_nozzle_item(nozzle_item_name, nozzle_item_position); }
+
+void wrap_fraction_changed() {
+  image_record* pattern = pattern_image;
+  if (pattern == nullptr) return;
+  if (pattern->wrap_kind == 2) pattern->wrap_offset = rounded_scaled(pattern->width, wrap_fraction);
+  if (pattern->wrap_kind == 3) pattern->wrap_offset = rounded_scaled(pattern->height, wrap_fraction);
+  SetCursor(&arrow_cursor);
+}
+
+void set_wrap_fraction(Fixed fraction) {
+  wrap_fraction = fraction;
+  wrap_fraction_changed();
+}
+
+void set_wrap_kind(int16_t button) {
+  image_record* pattern = pattern_image;
+  if (pattern == nullptr) return;
+  pattern->wrap_kind = int16_t(button + 1);
+  pattern->changed = 1;
+  if (button == 0) wrap_fraction = 0;
+}
+
+int16_t get_wrap_kind() { return pattern_image != nullptr ? int16_t(pattern_image->wrap_kind - 1) : int16_t(1); }
 
 void choose_nozzle_item(record_position position) {
   if (take_item_choice(nozzle_library, position, &nozzle_item_position, nozzle_item_name)) {

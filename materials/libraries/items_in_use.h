@@ -31,6 +31,22 @@ bool load_nozzle_item(ConstStr255Param name, record_position position);
 void choose_pattern_item(record_position position);
 void choose_nozzle_item(record_position position);
 
+// The pattern and hose pages' scale and wrap controls; the pages redraw what shows the change.
+// The pattern reloaded at pattern_item_scale, keeping its wrap kind and its wrap offset as the
+// same fraction of the new size; the scenes that reflect it are rendered again.
+void pattern_scale_changed();
+// The hose reloaded at nozzle_item_scale.
+void nozzle_scale_changed();
+// A pattern whose wrap kind is not 1 takes its wrap offset from wrap_fraction: that fraction of
+// its width (kind 2, rows shifted) or of its height (kind 3, columns shifted).
+void wrap_fraction_changed();
+void set_wrap_fraction(Fixed fraction);
+// The wrap kind radio buttons: button + 1 becomes the pattern's wrap kind (kind 1 sets the
+// fraction to 0), and the pattern counts as changed. The button shown: the kind - 1, and 1
+// without a pattern.
+void set_wrap_kind(int16_t button);
+int16_t get_wrap_kind();
+
 // The current item as a new document in a window of its own, at the item scale: a pattern
 // document becomes the clone source; a nozzle document's note describes its items, and the hose
 // settings are left as they were.

@@ -46,6 +46,16 @@ void draw_rows(scene_record* scene, GrafPtr port, PixMapHandle pixmap, uint32_t*
 
 bool can_render(const scene_record* scene) { return scene && scene->view_pixels && scene->shading_table; }
 
+// Some object of the scene has a material that reflects.
+bool scene_reflects(const scene_record* scene) {
+  for (int16_t object = 1; object <= scene->object_count && object < scene_object_capacity; ++object) {
+    const int16_t material = scene->objects[object].material;
+    if (material >= 0 && material < scene->material_count && scene->materials[material].reflectivity != 0.0f)
+      return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void render_view() {
@@ -69,6 +79,13 @@ void render_view_rows(scene_record* scene) {
   if (pixmap) {
     set_pixmap32_bounds(pixmap, 0, 0, nullptr);
     DisposePixMap(pixmap);
+  }
+}
+
+void rerender_reflective_scenes() {
+  for (ring_node* node = scene_list.next; node != &scene_list; node = node->next) {
+    scene_record* scene = reinterpret_cast<scene_record*>(node);
+    if (scene_reflects(scene)) render_view_rows(scene);
   }
 }
 

@@ -8,6 +8,9 @@
 void render_view();
 // Every row through the render procedure into the model window, row by row.
 void render_view_rows(scene_record* scene);
+// Every open scene in which some object's material reflects, rendered again: the current pattern is
+// the reflection of scenes that have no reflection image of their own, so a new pattern shows there.
+void rerender_reflective_scenes();
 // One rectangle of the view (rows top to bottom - 1, columns left to right - 1).
 void render_view_rect(scene_record* scene, const Rect& rect);
 // Repaints the pixels that join or leave the outline ring of the current scene's selection.

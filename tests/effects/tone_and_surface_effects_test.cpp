@@ -1,6 +1,7 @@
 // Posterize, Tint, Threshold, Texture to Grey and Map Luminance to Gradation: their row kernels
 // over small rows, and each command through its dialog with the program's resources; Fade over
-// the step a command left, at full, none and half, on the image and on the wet layer.
+// the step a command left, at full, none and half, on the image and on the wet layer, and its
+// preview of floater and wet-layer steps.
 #include <array>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "effects/tone/posterize.h"
 #include "imagestore/density_tables.h"
 #include "imagestore/pixels/pixel_rows.h"
+#include "imagestore/pixels/row_blends.h"
 #include "materials/current_colours.h"
 #include "materials/gradations/gradation.h"
 #include "shell/menus/undo_items.h"
@@ -307,6 +309,70 @@ TEST_F(ToneCommandsTest, FadeLeavesAMaskStepAndAWetLayerStepAsTheyShouldBe) {
   read_pixel_row(&document->wet_grid, 2, 0, document->width, wet.data());
   EXPECT_EQ(wet[3], 0x40FFFFFFu) << "an empty saved pixel counts as white";
   EXPECT_EQ(wet[4], 0u);
+}
+
+// Fade's preview of a floater's step shows the floater at its place over the document; of a
+// wet-layer step, the faded wet paint over the image, empty wet pixels leaving the image as it is.
+TEST_F(ToneCommandsTest, FadePreviewShowsAFloaterStepAtItsPlaceAndAWetStepOverTheImage) {
+  const int16_t width = document->width;
+  const size_t fade_width = static_cast<size_t>(width);
+  std::vector<uint32_t> image_row(fade_width), row(fade_width), scratch(3 * fade_width);
+  constexpr int16_t fade_preview_y = 4;
+  read_pixel_row(&document->image_grid, fade_preview_y, 0, width, image_row.data());
+
+  image_record* floater = add_floater(&document->header, {2, 3, 6, 9}, 3);
+  floating_of(document) = 1;
+  document->current_item = &floater->header;
+  // Wholly inside its mask (mask byte 0), so that the preview shows its colours as they are.
+  std::vector<uint32_t> floater_row(size_t(floater->width));
+  for (int16_t y = 0; y < floater->height; ++y) {
+    read_pixel_row(&floater->image_grid, y, 0, floater->width, floater_row.data());
+    for (uint32_t& v : floater_row) v &= 0x00FFFFFF;
+    write_pixel_row(&floater->image_grid, y, 0, floater->width, floater_row.data());
+  }
+  const std::vector<uint32_t> floater_saved = all_pixels(floater);
+  save_floater_for_undo(document, 23);
+  undo_record* record = newest_undo_record(document);
+  ASSERT_NE(record, nullptr);
+  ASSERT_TRUE(record->floater_record);
+  for (int16_t y = 0; y < floater->height; ++y) {
+    read_pixel_row(&floater->image_grid, y, 0, floater->width, floater_row.data());
+    for (uint32_t& v : floater_row) v ^= 0x00FFFFFF;
+    write_pixel_row(&floater->image_grid, y, 0, floater->width, floater_row.data());
+  }
+  const std::vector<uint32_t> floater_changed = all_pixels(floater);
+  for (const uint32_t w : {0u, 65535u}) {
+    fade_preview_row(record, document, fade_preview_y, 0, width, w, row.data(), scratch.data());
+    const std::vector<uint32_t>& shown = w == 0 ? floater_changed : floater_saved;
+    for (int16_t x = 0; x < width; ++x) {
+      if (x < 3 || x >= 9)
+        EXPECT_EQ(row[size_t(x)], image_row[size_t(x)]) << "w " << w << ", outside the floater at " << x;
+      else
+        EXPECT_EQ(row[size_t(x)] & 0x00FFFFFFu, shown[size_t(2 * floater->width + x - 3)] & 0x00FFFFFFu)
+            << "w " << w << ", x " << x;
+    }
+  }
+  undo_last(true);
+
+  ASSERT_TRUE(make_tile_grid(&document->wet_grid, document, document->width, document->height, tiles_cleared));
+  document->wet_on = 1;
+  save_rect_for_undo(document, document->header.bounds, 1);
+  record = newest_undo_record(document);
+  record->wet_record = 1;
+  const std::vector<uint32_t> empty(size_t(width), 0);
+  write_pixel_row(&record->first_shadow, fade_preview_y, 0, width, empty.data());
+  const uint32_t paint = 0x40102030;
+  write_pixel_row(&document->wet_grid, fade_preview_y, 5, 1, &paint);
+  for (const uint32_t w : {0u, 65535u}) {
+    fade_preview_row(record, document, fade_preview_y, 0, width, w, row.data(), scratch.data());
+    // Faded whole, paint over an empty save reads as white paint.
+    uint32_t painted = image_row[5];
+    const uint32_t wet = w == 0 ? paint : 0x40FFFFFFu;
+    blend_row_by_curve(&painted, &wet, 1, 1);
+    EXPECT_EQ(row[5], painted) << "w " << w;
+    for (int16_t x = 0; x < width; ++x)
+      if (x != 5) EXPECT_EQ(row[size_t(x)], image_row[size_t(x)]) << "w " << w << ", unpainted at " << x;
+  }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ class ItemsInUseTest : public LibraryFolder {
     pattern_image = drawer_hose_image = nullptr;
     pattern_library = nozzle_library = nullptr;  // closed with the folder's libraries
     pattern_item_scale = nozzle_item_scale = 1 << 16;
+    wrap_fraction = 0;
     LibraryFolder::TearDown();
   }
 
@@ -72,6 +73,32 @@ TEST_F(ItemsInUseTest, ChoosingAPatternResetsTheScaleAndMakesItTheFillSource) {
   EXPECT_FALSE(load_pattern_item(pascal("Missing").data(), no_record_position));
   EXPECT_EQ(pattern_image, before);
   EXPECT_EQ(clone_source_image, before);
+}
+
+TEST_F(ItemsInUseTest, AScaleChangeKeepsTheWrapKindAndFractionAndKindOneTakesNoOffset) {
+  choose_pattern_item(store(pattern_library, 61, 100, "Weave", nullptr, 2, 50));
+  ASSERT_NE(pattern_image, nullptr);
+  set_wrap_fraction(1 << 14);
+  EXPECT_EQ(pattern_image->wrap_offset, 25);
+
+  pattern_item_scale = 1 << 15;
+  pattern_scale_changed();
+  ASSERT_EQ(pattern_image->width, 50);
+  EXPECT_EQ(pattern_image->wrap_kind, 2);
+  EXPECT_EQ(wrap_fraction, 1 << 14);
+  EXPECT_EQ(pattern_image->wrap_offset, 13) << "a quarter of 50, rounded";
+
+  // Kind 3 shifts columns: the offset is a fraction of the height.
+  set_wrap_kind(2);
+  EXPECT_EQ(get_wrap_kind(), 2);
+  EXPECT_TRUE(pattern_image->changed);
+  set_wrap_fraction(1 << 15);
+  EXPECT_EQ(pattern_image->wrap_offset, 16) << "half of 31, rounded";
+
+  set_wrap_kind(0);
+  EXPECT_EQ(wrap_fraction, 0);
+  set_wrap_fraction(1 << 15);
+  EXPECT_EQ(pattern_image->wrap_offset, 16) << "the slider moves no offset of kind 1";
 }
 
 TEST_F(ItemsInUseTest, NozzleItemsScaleWithTheirGrid) {
