@@ -22,6 +22,7 @@
 #include "effects/lighting/spot_lights.h"
 #include "effects/negative.h"
 #include "effects/resampling/cubic_weights.h"
+#include "effects/resampling/resample_rows.h"
 #include "effects/resampling/texture_map_scaling.h"
 #include "effects/surface_texture/surface_texture_command.h"
 #include "effects/tone/brightness_contrast.h"
@@ -30,6 +31,7 @@
 #include "effects/tone/posterize.h"
 #include "effects/video_colours.h"
 #include "effects/video_safe_command.h"
+#include "floaters/floater_neighbours.h"
 #include "floaters/reference/reference_commands.h"
 #include "imagestore/undo/undo_neighbours.h"
 #include "imagestore/view/view_neighbours.h"
@@ -121,6 +123,7 @@ void install_effects() {
   build_cubic_weights();
   init_lighting();
   set_texture_scaler(scale_texture_map);
+  floater_hooks.resample_rows = resample_rows;
   undo_neighbours.refresh_view = refresh_resized_document;
   set_command_shift_action('R', image_size_command);
   effect_hooks.scale_shape_for_image_size = [](cruiser* item, Fixed factor) {

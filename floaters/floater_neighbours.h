@@ -118,6 +118,15 @@ struct floater_neighbours {
   // The paper colour of a document made from the clipboard (that of opened images). Unset: white.
   uint32_t (*new_image_paper_colour)() = answers<uint32_t{0x00FF'FFFF}>;
 
+  // The image-size resampler, which the Scale command's floaters go through row by row: mode
+  // (1 cubic), the source's height and width, the new height and width, the row source and its
+  // context, the row sink (1 stops) and its context, whether Command-period stops it. 0 done,
+  // 1 no memory, 2 stopped by the sink, -32768 cancelled. Unset: no memory (Scale is dimmed).
+  int16_t (*resample_rows)(uint8_t mode, int16_t source_height, int16_t source_width, int16_t height, int16_t width,
+                           void (*source)(void* context, uint32_t* row), void* source_context,
+                           int16_t (*sink)(void* context, const uint32_t* row), void* sink_context,
+                           bool check_cancel) = answers<int16_t{1}>;
+
   // The preferences' feather margin (16.16). Unset: 16.0.
   Fixed (*feather_margin)() = answers<Fixed{16 << 16}>;
 };

@@ -1,7 +1,9 @@
 // The transforms that rebuild a floater: a 3000 x 3000 floater turned by 30 degrees in three
 // shears, beside pixman's bilinear composite of the same turn (with the tile memory the turn
-// held at its peak); and a 2000 x 2000 floater pulled into a trapezoid by inverse mapping (plain
-// and smoothed) and by patches, beside pixman's bilinear projective transform of the same map.
+// held at its peak); a 2000 x 2000 floater pulled into a trapezoid by inverse mapping (plain
+// and smoothed) and by patches, beside pixman's bilinear projective transform of the same map;
+// and a 2000 x 2000 floater scaled to 37 % and to 250 % through the image-size resampler,
+// beside pixman's bilinear scaling of the same pixels.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -9,8 +11,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "effects/resampling/resample_rows.h"
+#include "floaters/floater_neighbours.h"
 #include "floaters/floater_records.h"
 #include "floaters/transforms/projective_resample.h"
+#include "floaters/transforms/scale_floater.h"
 #include "floaters/transforms/shear_rotation.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/tiles/tile_pool.h"
@@ -19,7 +24,7 @@
 
 namespace {
 
-constexpr int16_t rotate_side = 3000, distort_side = 2000;
+constexpr int16_t rotate_side = 3000, distort_side = 2000, scale_side = 2000;
 constexpr double turn = 30 * 3.14159265358979 / 180;
 
 uint32_t source_pixel(int32_t x, int32_t y) { return uint32_t(x * 2654435761u) ^ uint32_t(y * 40503u); }
@@ -142,6 +147,25 @@ void distort_reference(benchmark::State& state) {
   pixman_composite(state, distort_side, transform, distort_side + 2, distort_side + 2);
 }
 
+void scale_pixels(benchmark::State& state, double factor) {
+  floater_setup setup(scale_side);
+  floater_hooks.resample_rows = resample_rows;
+  int64_t pixels = 0;
+  for (auto _ : state) {
+    image_record* scaled = scale_floater_pixels(setup.source, factor, factor, 1);
+    pixels = int64_t(scaled->width) * scaled->height;
+    release_image_record(&scaled->header);
+  }
+  state.SetItemsProcessed(state.iterations() * pixels);
+}
+
+void scale_reference(benchmark::State& state, double factor) {
+  const int32_t side = int32_t(std::trunc(scale_side * factor + 0.5));
+  pixman_transform_t transform;
+  pixman_transform_init_scale(&transform, pixman_double_to_fixed(1 / factor), pixman_double_to_fixed(1 / factor));
+  pixman_composite(state, scale_side, transform, side, side);
+}
+
 [[maybe_unused]] const bool registered = [] {
   benchmark::RegisterBenchmark("RotatePicture/reference", rotate_reference)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("RotatePicture/three_shears", rotate_shears)->Unit(benchmark::kMillisecond);
@@ -153,6 +177,14 @@ void distort_reference(benchmark::State& state) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("DistortPatch/reference", distort_reference)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("DistortPatch/patches", [](benchmark::State& s) { distort(s, 1, 0); })
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ScaleDown37/reference", [](benchmark::State& s) { scale_reference(s, 0.37); })
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ScaleDown37/resample_rows", [](benchmark::State& s) { scale_pixels(s, 0.37); })
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ScaleUp250/reference", [](benchmark::State& s) { scale_reference(s, 2.5); })
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("ScaleUp250/resample_rows", [](benchmark::State& s) { scale_pixels(s, 2.5); })
       ->Unit(benchmark::kMillisecond);
   return true;
 }();

@@ -8,10 +8,9 @@
 #include "floaters/transforms/interactive_transform.h"
 #include "floaters/transforms/projective_resample.h"
 #include "floaters/transforms/rebuilt_floater.h"
+#include "floaters/transforms/selected_shapes.h"
 #include "floaters/transforms/transform_outline.h"
 #include "imagestore/layers/layer_queries.h"
-#include "imagestore/layers/layer_walk.h"
-#include "imagestore/undo/undo_store.h"
 #include "imagestore/view/view_transform.h"
 #include "masks/shape_geometry/shape_bounds.h"
 #include "shell/dialog_helpers.h"
@@ -91,22 +90,13 @@ void distort_shape_point(frisket_point* p) {
   *p = {fixed_from_double(mapped.x), fixed_from_double(mapped.y)};
 }
 
-void distort_shape_item(cruiser* item) {
-  invalidate_doc_rect(current_document, item);
-  transform_shape_tree(item, distort_shape_point);
-  invalidate_doc_rect(current_document, item);
-}
-
 void distort_shapes(image_record* document, distortion_record* record) {
   solve_projective_map(record);
   if (!selected_items_bounds(&shape_box) || shape_box.right - shape_box.left < 2 || shape_box.bottom - shape_box.top < 2)
     return;
-  begin_document_undo(undo_name_distort);
   shape_map = record;
-  for_each_selected_layer(distort_shape_item);
+  transform_selected_shapes(document, undo_name_distort, distort_shape_point);
   shape_map = nullptr;
-  document->changed = 1;
-  adjust_menus_now();
 }
 
 // The whole-pixel box round the corners, a pixel wider on every side, in 16.16.
@@ -165,7 +155,7 @@ void distort_image(image_record* document, image_record* floater, distortion_rec
 void draw_distort_outline(image_record* document, distortion_record* record) {
   solve_projective_map(record);
   distort_edge_midpoints(record);
-  draw_transform_outline(document, *record, true);
+  draw_transform_outline(document, record->corners, record->midpoints);
 }
 
 bool distort_handle_hit(image_record* document, double_point point, Point window_point) {

@@ -1,4 +1,4 @@
 #pragma once
 
-// Puts Rotate and Distort into the Transform menu (menu 168, items 1 and 3).
+// Puts Rotate, Scale and Distort into the Transform menu (menu 168, items 1 to 3).
 void install_transforms();

@@ -9,11 +9,10 @@
 #include "floaters/selection_changes.h"
 #include "floaters/transforms/interactive_transform.h"
 #include "floaters/transforms/rebuilt_floater.h"
+#include "floaters/transforms/selected_shapes.h"
 #include "floaters/transforms/shear_rotation.h"
 #include "floaters/transforms/transform_outline.h"
 #include "imagestore/layers/layer_queries.h"
-#include "imagestore/layers/layer_walk.h"
-#include "imagestore/undo/undo_store.h"
 #include "imagestore/view/view_transform.h"
 #include "masks/shape_geometry/shape_bounds.h"
 #include "shell/dialog_helpers.h"
@@ -103,31 +102,8 @@ void corner_press(image_record* document, const EventRecord&, Point window_point
   show_angle(running_dialog, rotate_angle_degrees);
 }
 
-// The centre of a shape (its 16.16 bounds) or of a group (its bounds), in pixels.
-double centre_sum[2];
-int16_t centre_count;
-void add_item_centre_to_sum(cruiser* item) {
-  if (item->kind == cruiser_shape) {
-    const Fixed* b = shape_of(item)->fixed_bounds;
-    centre_sum[0] += (b[0] / 65536.0 + b[2] / 65536.0) / 2;
-    centre_sum[1] += (b[1] / 65536.0 + b[3] / 65536.0) / 2;
-  } else if (is_group(item)) {
-    centre_sum[0] += (item->bounds.left + item->bounds.right) * 0.5;
-    centre_sum[1] += (item->bounds.top + item->bounds.bottom) * 0.5;
-  } else {
-    return;
-  }
-  ++centre_count;
-}
-
 Fixed shape_centre[2];
 Fract shape_cos, shape_sin;
-
-void rotate_shape_item(cruiser* item) {
-  invalidate_doc_rect(current_document, item);
-  transform_shape_tree(item, rotate_shape_point);
-  invalidate_doc_rect(current_document, item);
-}
 
 void rotate_image_item(image_record* document, image_record* floater, double radians) {
   invalidate_doc_rect(document, &floater->header);
@@ -159,7 +135,7 @@ bool fold_rotation_degrees(double typed, double* folded) {
 }
 
 void draw_rotate_outline(image_record* document, const distortion_record& record) {
-  draw_transform_outline(document, record, false);
+  draw_transform_outline(document, record.corners, nullptr);
 }
 
 bool rotate_handle_hit(image_record* document, double_point point, Point window_point) {
@@ -167,17 +143,10 @@ bool rotate_handle_hit(image_record* document, double_point point, Point window_
 }
 
 void rotate_selected_shapes(image_record* document, double radians) {
-  centre_sum[0] = centre_sum[1] = 0;
-  centre_count = 0;
-  for_each_selected_layer(add_item_centre_to_sum);
-  if (centre_count == 0) return;
-  const Fixed centre[2] = {fixed_from_double(centre_sum[0] / centre_count),
-                           fixed_from_double(centre_sum[1] / centre_count)};
-  begin_document_undo(undo_name_rotate);
+  Fixed centre[2];
+  if (!selected_items_centre(centre)) return;
   set_shape_rotation(centre, radians);
-  for_each_selected_layer(rotate_shape_item);
-  document->changed = 1;
-  adjust_menus_now();
+  transform_selected_shapes(document, undo_name_rotate, rotate_shape_point);
 }
 
 void set_shape_rotation(const Fixed centre[2], double radians) {

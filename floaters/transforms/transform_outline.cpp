@@ -27,28 +27,26 @@ void invert_handle_box(const Fixed window_point[2]) {
   InvertRect(&box);
 }
 
-void draw_transform_outline(image_record* document, const distortion_record& record, bool with_midpoints) {
+void draw_transform_outline(image_record* document, const double_point corners[4], const double_point* midpoints) {
   if (document == nullptr || document->window == nullptr) return;
   GrafPtr saved = nullptr;
   GetPort(&saved);
   SetPort(static_cast<GrafPtr>(document->window));
   ClipRect(&document->view_rect);
   Fixed window_point[2];
-  for (const double_point& corner : record.corners) {
-    window_fixed_of(document, corner, window_point);
+  for (int i = 0; i < 4; ++i) {
+    window_fixed_of(document, corners[i], window_point);
     invert_handle_box(window_point);
   }
-  if (with_midpoints) {
-    for (const double_point& midpoint : record.midpoints) {
-      window_fixed_of(document, midpoint, window_point);
-      invert_handle_box(window_point);
-    }
+  for (int i = 0; midpoints != nullptr && i < 4; ++i) {
+    window_fixed_of(document, midpoints[i], window_point);
+    invert_handle_box(window_point);
   }
   PenMode(patXor);
-  const Point first = window_point_of(document, record.corners[0]);
+  const Point first = window_point_of(document, corners[0]);
   MoveTo(first.h, first.v);
   for (int i = 1; i <= 4; ++i) {
-    const Point p = window_point_of(document, record.corners[i & 3]);
+    const Point p = window_point_of(document, corners[i & 3]);
     LineTo(p.h, p.v);
   }
   PenNormal();

@@ -14,9 +14,9 @@ struct image_record;
 // it, three after (exclusive), in the current port.
 void invert_handle_box(const Fixed window_point[2]);
 
-// Toggles the corner handles, the midpoint handles when asked and the polygon of the corners in
-// the document's window.
-void draw_transform_outline(image_record* document, const distortion_record& record, bool with_midpoints);
+// Toggles the handles of the four corners, then those of the four midpoints when given, and the
+// polygon of the corners in the document's window.
+void draw_transform_outline(image_record* document, const double_point corners[4], const double_point* midpoints);
 
 // Whether the window point lies on the handle of the document point: within two pixels of where
 // the point falls in the window.

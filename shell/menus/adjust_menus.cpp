@@ -157,11 +157,13 @@ void effects_for_one(const menu_state& s) {
   enable_range(special_menu, 3, 4, !masking);  // video-safe colours
 }
 
-// The effects for several floaters or a group: none.
+// The effects for several floaters or a group: none but the group's scale.
 void effects_for_several(const menu_state& s) {
   disable(edit_menu, 14);
   enable_range(tone_menu, 1, 6, false);
   enable_range(transform_menu, 1, 9, false);
+  // A group alone is still scaled, by one percentage.
+  set_enabled(transform_menu, 2, !s.several && !s.doc->mask_editing);
   disable(effects_menu, effects_fill_item);
   enable_range(surface_menu, 1, 9, false);
   enable_range(focus_menu, 1, 4, false);

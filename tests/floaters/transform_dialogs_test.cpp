@@ -7,6 +7,7 @@
 #include "floaters/floater_records.h"
 #include "floaters/transforms/distort_command.h"
 #include "floaters/transforms/rotate_command.h"
+#include "imagestore/layers/layer_items.h"
 #include "imagestore/layers/layer_neighbours.h"
 #include "tests/imagestore/document_windows_fixture.h"
 
