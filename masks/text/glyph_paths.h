@@ -24,9 +24,10 @@ bool close_pending_outline();
 // Finishes the pending path: the shape (selected, bounded, named) or none; the pending slot is
 // emptied either way.
 shape_item* closepath();
-// Whether a path is pending; disposes of it (every exit of a character's outline calls this, so
-// that no unfinished path outlives it).
+// Whether a path is pending.
 bool path_pending();
+// Disposes of an unfinished pending path: every exit of a character's outline calls this, so that
+// no unfinished path outlives it.
 void discard_pending_path();
 
 // Appends a closed contour to the end of the ring and nests it among the character's contours

@@ -7,11 +7,9 @@
 #include "platform/fonts/glyph_outlines.h"
 #include "platform/fonts/outline_fonts.h"
 #include "shell/messages.h"
-#include "shell/resource_ids.h"
 #include "toolbox/fixmath.h"
 #include "toolbox/memory.h"
 #include "toolbox/quickdraw.h"
-#include "toolbox/text_utils.h"
 
 namespace {
 

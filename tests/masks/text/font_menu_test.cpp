@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "masks/text/text_to_path.h"
+#include "toolbox/memory.h"
 #include "tests/masks/text/text_fixture.h"
 
 namespace {
@@ -61,6 +62,20 @@ TEST_F(FontMenu, TheChosenRecentFontComesFirst) {
   for (int16_t i = 0; i < recent_font_count; ++i) EXPECT_EQ(font_menus.recent[i], expected[i]) << i;
   EXPECT_EQ(item_text(font_menus.abbreviated, 1), third);
   EXPECT_EQ(font_menus.popup_value, 1);
+}
+
+// Without memory for the font table the pop-up stays disabled and the program goes on.
+TEST_F(FontMenu, WithoutMemoryForTheFontTableThePopUpIsDisabled) {
+  init_text_tool();
+  text_state.atm_up = true;
+  const Size saved_budget = heap_budget();
+  heap_budget_set(heap_bytes_in_use() + 64);
+  build_font_menu(&popup_);
+  heap_budget_set(saved_budget);
+  EXPECT_EQ(popup_.enabled, 0);
+  EXPECT_EQ(popup_.menu, nullptr);
+  EXPECT_EQ(font_menus.table, nullptr);
+  EXPECT_FALSE(text_state.text_available);
 }
 
 TEST_F(FontMenu, TheTextSizeFollowsTheDocumentsResolution) {

@@ -3,7 +3,9 @@
 // nothing after Return.
 #include <gtest/gtest.h>
 
+#include "imagestore/layers/layer_items.h"
 #include "imagestore/undo/undo_store.h"
+#include "materials/current_colours.h"
 #include "tests/masks/text/text_fixture.h"
 
 namespace {
@@ -20,20 +22,34 @@ class TextTyping : public TextToolTest {
   int16_t items() { return ring_count(&document_->header.children); }
 };
 
+// Counts are taken relative to what the glyphs added, so that the floaters a shape makes (fill,
+// and stroke when the defaults stroke) are the renderer's business.
 TEST_F(TextTyping, GlyphsBecomeFloatersInThePrimaryColourWithUndo) {
+  const uint32_t saved_primary = current_colors.primary;
+  current_colors.primary = 0xC04020;
   const int16_t before = items();
-  const int16_t undo_before = undo_count(document_);
   text_tool_key(document_, 'O', 0);
-  // O is one shape (its hole inside it), filled and not stroked: one floater.
-  EXPECT_EQ(items() - before, 1);
-  EXPECT_EQ(cruiser_of(document_->header.children.prev)->kind, cruiser_image);
-  EXPECT_EQ(undo_count(document_) - undo_before, 1);
-  const Fixed pen_after_o = text_state.pen[0];
-  EXPECT_GT(pen_after_o, 10 << 16);
+  const int16_t added_o = int16_t(items() - before);
+  ASSERT_GT(added_o, 0);
+  EXPECT_EQ(glyph_table->item_count[0], added_o);
+  ASSERT_NE(newest_undo_record(document_), nullptr);
+  EXPECT_EQ(newest_undo_record(document_)->menu_name_id, 178);
+  bool primary_seen = false;
+  ring_node* node = document_->header.children.prev;
+  for (int16_t i = 0; i < added_o; ++i, node = node->prev) {
+    cruiser* item = cruiser_of(node);
+    ASSERT_EQ(item->kind, cruiser_image);
+    for (uint32_t p : all_pixels(reinterpret_cast<image_record*>(item))) primary_seen |= (p & 0xFFFFFF) == 0xC04020;
+  }
+  EXPECT_TRUE(primary_seen);
+  EXPECT_GT(text_state.pen[0], 10 << 16);
+  // i is two shapes side by side: twice what the one shape of O made.
   text_tool_key(document_, 'i', 0);
-  EXPECT_EQ(items() - before, 3);
+  EXPECT_EQ(items() - before, 3 * added_o);
+  EXPECT_EQ(glyph_table->item_count[1], 2 * added_o);
   EXPECT_EQ(text_state.glyph_index, 2);
   EXPECT_FALSE(path_pending());
+  current_colors.primary = saved_primary;
 }
 
 TEST_F(TextTyping, BackspaceTakesExactlyTheLastGlyphsItemsAway) {
