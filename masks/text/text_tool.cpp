@@ -48,12 +48,16 @@ void remove_with_undo(cruiser* item) {
   dispose_cruiser(item);
 }
 
-// A new contour shape becomes its floaters, linked after it; the shape itself leaves the ring.
+// A new contour shape becomes its floaters, linked after it, and goes: the glyph's undo record
+// holds the floaters alone, as the shape lived only inside this step. A shape that cannot be
+// rendered stays, recorded as added.
 void shape_to_floaters(image_record* document, cruiser* shape) {
   invalidate_layer_item(shape);
-  note_cruiser_added(shape);
   image_record* parts[2] = {nullptr, nullptr};
-  if (!rasterize_shape(shape, &parts[0], &parts[1])) return;
+  if (!rasterize_shape(shape, &parts[0], &parts[1])) {
+    note_cruiser_added(shape);
+    return;
+  }
   cruiser* anchor = shape;
   for (image_record* part : parts) {
     if (part == nullptr) continue;
@@ -61,10 +65,10 @@ void shape_to_floaters(image_record* document, cruiser* shape) {
     note_cruiser_added(&part->header);
     part->header.selected = shape->selected;
     anchor = &part->header;
+    invalidate_doc_rect(document, &part->header);
   }
-  remove_with_undo(shape);
-  for (image_record* part : parts)
-    if (part != nullptr) invalidate_doc_rect(document, &part->header);
+  ring_remove(&shape->links);
+  dispose_cruiser(shape);
 }
 
 // One selected item is the document's selection; otherwise there is none.
