@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "floaters/floater_records.h"
 #include "floaters/shape_floaters.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/layers/layer_items.h"
