@@ -7,6 +7,8 @@
 #include "masks/cursor_readouts.h"
 #include "masks/frisket_modes.h"
 #include "masks/frisket_tool/freehand_tool.h"
+#include "masks/text/font_menu.h"
+#include "masks/text/text_tool.h"
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
 #include "palettes/pics.h"
@@ -16,6 +18,7 @@ namespace {
 constexpr int16_t cursor_x_readout = 45, cursor_y_readout = 46, rotation_readout = 50;
 constexpr int16_t zoom_popups[] = {4, 5, 6};
 constexpr int16_t straight_line_group = 8, frisket_add_group = 9;
+constexpr int16_t font_popup = 7, text_size_slider = 23, letter_spacing_slider = 45;
 
 void draw_frisket_swatch(Handle picture, const Rect*) {
   Rect whole;
@@ -42,6 +45,17 @@ void register_frisket_controls() {
 void register_painting_tool_controls() {
   palette_tables.radio_get_procs[straight_line_group] = straight_line_mode;
   palette_tables.radio_set_procs[straight_line_group] = set_straight_line_mode;
+}
+
+void register_text_tool_controls() {
+  control_tables& t = palette_tables;
+  t.popup_bind_procs[font_popup] = build_font_menu;
+  t.popup_choose_procs[font_popup] = choose_font;
+  t.slider_bind_procs[text_size_slider] = bind_text_size_slider;
+  t.slider_changed_procs[text_size_slider] = text_size_slider_changed;
+  t.slider_bind_procs[letter_spacing_slider] = bind_letter_spacing_slider;
+  text_tool_neighbours.sync_popup = sync_popup;
+  text_tool_neighbours.sync_slider = sync_slider;
 }
 
 void register_image_store_controls() {

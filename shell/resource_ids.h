@@ -92,6 +92,10 @@ enum : int16_t { repeat_last_item = 1, repeat_previous_item = 2, effects_fill_it
 // The filter plug-ins' category menus.
 enum : int16_t { first_filter_category_menu = 60, last_filter_category_menu = 79 };
 
+// The text tool's font menus: the TrueType and outline-font names gathered while the font pop-up
+// is built, the whole list, and the short list of recent fonts.
+enum : int16_t { truetype_names_menu = 1030, font_names_menu = 1031, fonts_menu = 1032, abbrev_fonts_menu = 1033 };
+
 // The pop-up menus of dialogs that more than one dialog shows.
 enum : int16_t { resolution_units_menu = 107 };
 

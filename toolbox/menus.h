@@ -56,8 +56,9 @@ void DisposeMenu(MenuHandle theMenu);
 void AppendMenu(MenuHandle menu, ConstStr255Param data);
 void InsertMenuItem(MenuHandle theMenu, ConstStr255Param itemString, int16_t afterItem);
 void DeleteMenuItem(MenuHandle theMenu, int16_t item);
-// Items named after the resources of a type, each name once: for 'FONT' and 'sfnt' the font
-// families the font engine draws in fonts of their own; for any other type the names of its
+// Items named after the resources of a type, each name once: for 'sfnt' the font families the
+// font engine draws from TrueType files of their own, for 'FONT' those it draws from other files
+// of their own (the URW faces); for any other type the names of its
 // resources in the open resource files, except names beginning with '.' or '%'. AddResMenu
 // appends them in alphabetical order, InsertResMenu in the order found.
 void AddResMenu(MenuHandle theMenu, ResType theType);

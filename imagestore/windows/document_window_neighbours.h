@@ -46,6 +46,8 @@ struct document_window_neighbours {
   bool (*release_texture)(image_record* image) = answers<true>;
   // The clone source lets go of a document that is closed. Unset: there is no clone source.
   void (*forget_clone_source)(image_record* image) = does_nothing;
+  // The text tool lets go of a document that is closed. Unset: there is no text tool.
+  void (*forget_text_document)(image_record* image) = does_nothing;
 
   // --- A model window taken by an activation is made the current model. Unset: no models.
   void (*select_model)(WindowPtr window) = does_nothing;

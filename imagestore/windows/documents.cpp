@@ -154,6 +154,7 @@ bool close_with_window(image_record* image, bool close_command) {
   document_ring.erase(std::remove(document_ring.begin(), document_ring.end(), image), document_ring.end());
   if (current_document == image) current_document = nullptr;
   document_hooks.forget_clone_source(image);
+  document_hooks.forget_text_document(image);
   dispose_image_record(image);
   if (close_command || was_current) {
     if (image_record* next = last_document_with_window(nullptr)) {

@@ -33,8 +33,15 @@ namespace {
 
 constexpr int16_t help_missing_message = 530;
 
-void undo_command(int16_t, EventModifiers) { undo_last(false); }
-void redo_command(int16_t, EventModifiers) { redo_last(); }
+// Undo and Redo change the layer ring under the text tool's glyphs: text entry ends first.
+void undo_command(int16_t, EventModifiers) {
+  if (current_document != nullptr) floater_hooks.end_text_entry(current_document);
+  undo_last(false);
+}
+void redo_command(int16_t, EventModifiers) {
+  if (current_document != nullptr) floater_hooks.end_text_entry(current_document);
+  redo_last();
+}
 
 void toggle_palettes(int16_t, EventModifiers) {
   if (palettes_hidden)

@@ -19,6 +19,7 @@
 #include "imagestore/windows/document_windows.h"
 #include "masks/frisket_install.h"
 #include "masks/frisket_tool/frisket_tool_install.h"
+#include "masks/text/text_install.h"
 #include "masks/shape_install.h"
 #include "masks/shape_items.h"
 #include "materials/current_colours.h"
@@ -327,6 +328,7 @@ void install_program() {
   install_friskets();
   install_shapes();
   install_frisket_tool();
+  install_text_tool(&program_loop_services);
   install_floaters();
   install_materials();
   install_gradations();

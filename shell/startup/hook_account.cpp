@@ -18,6 +18,7 @@
 #include "imagestore/windows/document_window_neighbours.h"
 #include "masks/frisk_ren/frisk_ren.h"
 #include "masks/frisket_state.h"
+#include "masks/text/font_menu.h"
 #include "materials/gradations/gradation_neighbours.h"
 #include "materials/paper_commands.h"
 #include "palettes/palette_neighbours.h"
@@ -61,6 +62,7 @@ const hook_table tables[] = {
     table(palette_neighbours, "palette_neighbours"),
     table(interface_dialog_hooks, "interface_dialog_hooks"),
     table(open_image_neighbours, "open_image_neighbours"),
+    table(text_tool_neighbours, "text_tool_neighbours"),
 };
 
 const waiting_entry waiting[] = {
@@ -69,7 +71,6 @@ const waiting_entry waiting[] = {
     WAITING(program_loop_services, eraser_end_in_use, "brush settings saved for each end of the stylus"),
     WAITING(program_loop_services, save_brush_state, "brush settings saved for each end of the stylus"),
     WAITING(program_loop_services, restore_brush_state, "brush settings saved for each end of the stylus"),
-    WAITING(program_loop_services, text_tool_idle, "the text tool"),
     WAITING(document_hooks, frisket_handle.active, "the frisket tools and the frisket list"),
     WAITING(document_hooks, frisket_handle.step, "the frisket tools and the frisket list"),
     WAITING(document_hooks, frisket_handle.end, "the frisket tools and the frisket list"),
@@ -79,10 +80,6 @@ const waiting_entry waiting[] = {
     WAITING(document_hooks, paints_into_wet_layer, "the wet layer"),
     WAITING(document_hooks, brush_method, "the brush palette"),
     WAITING(document_hooks, enter_key, "the item settings dialog"),
-    WAITING(document_hooks, text_entry_active, "the text tool"),
-    WAITING(document_hooks, text_tool_key, "the text tool"),
-    WAITING(document_hooks, text_tool_backspace, "the text tool"),
-    WAITING(document_hooks, text_tool_newline, "the text tool"),
     WAITING(document_hooks, diffuse_wet_layer, "the wet layer"),
     WAITING(document_hooks, prepare_method_for_document, "the brush methods"),
     WAITING(model_window_hooks, set_tool_cursor, "the brush cursor"),
@@ -102,7 +99,6 @@ const waiting_entry waiting[] = {
     WAITING(floater_hooks, show_floater_control_set, "the palettes"),
     WAITING(floater_hooks, take_shape_values, "the palettes"),
     WAITING(floater_hooks, sync_floater_palette, "the palettes"),
-    WAITING(floater_hooks, end_text_entry, "the text tool"),
     WAITING(floater_hooks, text_shape_moved, "the text tool"),
     WAITING(floater_hooks, activate_text_shape, "the text tool"),
     WAITING(floater_hooks, portfolio_drop_area, "the portfolio drawer"),
@@ -115,7 +111,6 @@ const waiting_entry waiting[] = {
     WAITING(undo_neighbours, stroke_in_progress, "the brush engine's stroke anchor"),
     WAITING(undo_neighbours, rerender_texture, "the model re-shading after Undo"),
     WAITING(image_neighbours, set_zoom, "the zoom after a change of size"),
-    WAITING(image_neighbours, space_is_text, "the text tool"),
     WAITING(view_hooks, scale_reduced_views, "the display preferences"),
     WAITING(view_hooks, clone_source_overlay, "the clone-source overlay"),
     WAITING(effect_hooks, mask_changed, "the mask bookkeeping of the effects"),

@@ -107,15 +107,26 @@ TEST_F(MenuResources, ResourceNamesAndFontFamiliesBecomeItems) {
   EXPECT_EQ(item_text(sounds, 3), "First");
   DisposeMenu(sounds);
 
-  MenuHandle fonts = make_menu(2, "Font", "");
-  AddResMenu(fonts, four_cc("FONT"));
-  std::vector<std::string> names;
-  for (int16_t i = 1; i <= CountMenuItems(fonts); ++i) names.push_back(item_text(fonts, i));
-  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
-  for (const char* family : {"Chicago", "Geneva", "Monaco", "Times", "Helvetica", "Courier"}) {
-    EXPECT_EQ(std::count(names.begin(), names.end(), family), 1) << family;
+  // The families drawn from TrueType files answer 'sfnt', the others 'FONT': none answers both.
+  const auto names_of = [](ResType type) {
+    MenuHandle fonts = make_menu(2, "Font", "");
+    AddResMenu(fonts, type);
+    std::vector<std::string> names;
+    for (int16_t i = 1; i <= CountMenuItems(fonts); ++i) names.push_back(item_text(fonts, i));
+    DisposeMenu(fonts);
+    return names;
+  };
+  const std::vector<std::string> truetype = names_of(four_cc("sfnt")), others = names_of(four_cc("FONT"));
+  EXPECT_TRUE(std::is_sorted(truetype.begin(), truetype.end()));
+  EXPECT_TRUE(std::is_sorted(others.begin(), others.end()));
+  for (const char* family : {"Chicago", "Geneva", "Monaco"}) {
+    EXPECT_EQ(std::count(truetype.begin(), truetype.end(), family), 1) << family;
+    EXPECT_EQ(std::count(others.begin(), others.end(), family), 0) << family;
   }
-  DisposeMenu(fonts);
+  for (const char* family : {"Times", "Helvetica", "Courier"}) {
+    EXPECT_EQ(std::count(others.begin(), others.end(), family), 1) << family;
+    EXPECT_EQ(std::count(truetype.begin(), truetype.end(), family), 0) << family;
+  }
 }
 
 }  // namespace

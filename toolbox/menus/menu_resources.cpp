@@ -50,13 +50,17 @@ bool parse_menu_resource(const uint8_t* data, size_t size, parsed_menu* menu) {
 
 bool hidden_name(ConstStr255Param name) { return name[0] == 0 || name[1] == '.' || name[1] == '%'; }
 
-// The names of the font families the font engine draws in fonts of their own.
-std::vector<std::string> font_family_names() {
+// The names of the font families the font engine draws in fonts of their own: those drawn from
+// TrueType files ('sfnt'), or the others ('FONT'), so that no family is listed as both.
+std::vector<std::string> font_family_names(bool truetype) {
   std::vector<std::string> names;
   for (int number = 0; number <= 255; ++number) {
     const font_family* family = find_font_family(int16_t(number));
-    if (!family || family->alias_of >= 0 || font_family_path(*family).empty()) continue;
-    names.emplace_back(family->name);
+    if (!family || family->alias_of >= 0) continue;
+    const std::string& path = font_family_path(*family);
+    if (path.empty()) continue;
+    const bool from_truetype = path.size() > 4 && path.compare(path.size() - 4, 4, ".ttf") == 0;
+    if (from_truetype == truetype) names.emplace_back(family->name);
   }
   return names;
 }
@@ -79,8 +83,9 @@ std::vector<std::string> resource_names(ResType type) {
 }
 
 std::vector<std::string> names_for(ResType type) {
-  std::vector<std::string> names =
-      type == four_cc("FONT") || type == four_cc("sfnt") ? font_family_names() : resource_names(type);
+  std::vector<std::string> names = type == four_cc("sfnt")   ? font_family_names(true)
+                                   : type == four_cc("FONT") ? font_family_names(false)
+                                                             : resource_names(type);
   std::vector<std::string> unique;
   for (std::string& name : names)
     if (std::find(unique.begin(), unique.end(), name) == unique.end()) unique.push_back(std::move(name));
