@@ -44,6 +44,11 @@ void register_painting_tool_controls() {
   palette_tables.radio_set_procs[straight_line_group] = set_straight_line_mode;
 }
 
+void straight_lines_off() {
+  set_straight_line_mode(0);
+  sync_radio_group(straight_line_group, true);
+}
+
 void register_image_store_controls() {
   control_tables& t = palette_tables;
   t.text_format_procs[rotation_readout] = format_rotation_readout;

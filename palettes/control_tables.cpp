@@ -34,6 +34,8 @@ void refresh_palette_controls() {
   // The paper controls, the brush list, the object list, the lighting controls and the tool
   // palette take their places in this order as their owners are built.
   init_current_colors();
+  // The object list's part: the selection read-outs show the start, with nothing selected.
+  sync_selection_readouts(0);
   for (int16_t n : {13, 12}) sync_radio_group(n, false);
   sync_masked_object(3, false);
   sync_text_readout(6, false);
