@@ -12,6 +12,7 @@
 #include "palettes/drawers.h"
 #include "palettes/object_kinds.h"
 #include "palettes/tool_selection.h"
+#include "palettes/waiting_controls.h"
 
 control_tables palette_tables;
 
@@ -45,6 +46,7 @@ void refresh_palette_controls() {
   show_tool_options(current_tool);
   for (int16_t n = 74; n <= 80; ++n) sync_text_readout(n, false);
   for (int16_t n : {57, 58, 59, 60, 13, 61, 15, 62}) disable_push_button(n, false);
+  dim_waiting_controls();
 }
 
 int16_t* control_number_field(palette_object* object) {
@@ -68,6 +70,10 @@ int16_t* control_number_field(palette_object* object) {
 int16_t control_number_of(const palette_object* object) {
   const int16_t* field = control_number_field(const_cast<palette_object*>(object));
   return field != nullptr ? *field : -1;
+}
+
+bool slider_is_bound(const palette_object* slider) {
+  return table_entry(palette_tables.slider_bind_procs, slider->slider.control) != nullptr;
 }
 
 instance_table instance_table_of(int16_t kind) {
