@@ -58,6 +58,11 @@ void register_text_tool_controls() {
   text_tool_neighbours.sync_slider = sync_slider;
 }
 
+void straight_lines_off() {
+  set_straight_line_mode(0);
+  sync_radio_group(straight_line_group, true);
+}
+
 void register_image_store_controls() {
   control_tables& t = palette_tables;
   t.text_format_procs[rotation_readout] = format_rotation_readout;

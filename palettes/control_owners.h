@@ -12,6 +12,8 @@ void register_painting_tool_controls();
 // The text tool's font pop-up (7), size slider (23) and letter-spacing slider (45), and their
 // redrawing when the font changes.
 void register_text_tool_controls();
+// The painting tool's key: freehand strokes again, and radio group 8 shows it.
+void straight_lines_off();
 // The view's rotation read-out (50) and the zoom pop-ups (4 to 6).
 void register_image_store_controls();
 // The paint bucket's controls: the fill mode (radio group 12), the fill source (radio group 13)

@@ -12,6 +12,7 @@
 #include "palettes/drawers.h"
 #include "palettes/object_kinds.h"
 #include "palettes/tool_selection.h"
+#include "palettes/waiting_controls.h"
 
 control_tables palette_tables;
 
@@ -35,6 +36,8 @@ void refresh_palette_controls() {
   // The paper controls, the brush list, the object list, the lighting controls and the tool
   // palette take their places in this order as their owners are built.
   init_current_colors();
+  // The object list's part: the selection read-outs show the start, with nothing selected.
+  sync_selection_readouts(0);
   for (int16_t n : {13, 12}) sync_radio_group(n, false);
   sync_masked_object(3, false);
   sync_text_readout(6, false);
@@ -44,6 +47,7 @@ void refresh_palette_controls() {
   show_tool_options(current_tool);
   for (int16_t n = 74; n <= 80; ++n) sync_text_readout(n, false);
   for (int16_t n : {57, 58, 59, 60, 13, 61, 15, 62}) disable_push_button(n, false);
+  dim_waiting_controls();
 }
 
 int16_t* control_number_field(palette_object* object) {
@@ -67,6 +71,10 @@ int16_t* control_number_field(palette_object* object) {
 int16_t control_number_of(const palette_object* object) {
   const int16_t* field = control_number_field(const_cast<palette_object*>(object));
   return field != nullptr ? *field : -1;
+}
+
+bool slider_is_bound(const palette_object* slider) {
+  return table_entry(palette_tables.slider_bind_procs, slider->slider.control) != nullptr;
 }
 
 instance_table instance_table_of(int16_t kind) {

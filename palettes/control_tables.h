@@ -119,6 +119,8 @@ void refresh_palette_controls();
 
 // The control number of an object of a kind that has one, else -1.
 int16_t control_number_of(const palette_object* object);
+// Whether an owner bound the slider to a setting; one that waits for its owner is inert.
+bool slider_is_bound(const palette_object* slider);
 // Where an object of such a kind keeps its control number; none for other kinds.
 int16_t* control_number_field(palette_object* object);
 // The instance table of a kind's control group, with the text that reports a number bound

@@ -105,7 +105,7 @@ bool click_radio_button(palette_object* o, EventRecord*) {
 
 bool click_slider(palette_object* o, EventRecord* event) {
   auto* slider = static_cast<dialog_slider*>(o->slider.dialog_slider);
-  if (slider == nullptr) return false;
+  if (slider == nullptr || !slider_is_bound(o)) return false;
   set_port_to_palette(o);
   track_slider(slider, event->where);
   if (action_proc changed = table_entry(palette_tables.slider_changed_procs, o->slider.control)) changed();

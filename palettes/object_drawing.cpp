@@ -218,7 +218,8 @@ void draw_rect_program(palette_object* o, Handle pic, const Rect* clip, int16_t 
 void draw_slider(palette_object* o, Handle pic, const Rect* clip, int16_t pass) {
   if (!meets(o->draw_rect, clip)) return;
   if (pass == 1) draw_bevel(o->hit_rect, pic, clip);
-  if (pass == 3 && o->slider.dialog_slider != nullptr)
+  // A slider that no owner bound to a setting shows its empty groove only.
+  if (pass == 3 && o->slider.dialog_slider != nullptr && slider_is_bound(o))
     sync_slider_thumb(static_cast<dialog_slider*>(o->slider.dialog_slider));
 }
 

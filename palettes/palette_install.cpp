@@ -89,6 +89,7 @@ void install_palettes() {
   gradation_neighbours.resize_pic = resize_pic;
   document_hooks.redraw_rotation_readout = [] { sync_text_readout(rotation_readout, true); };
   document_hooks.sync_zoom_popups = sync_zoom_popups;
+  document_hooks.straight_lines_off = straight_lines_off;
   document_hooks.rebuild_palettes_and_quit = rebuild_palettes_and_quit;
   install_tool_selection();
   floater_hooks.select_tool = select_tool_from_outside;

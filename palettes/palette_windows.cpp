@@ -281,10 +281,8 @@ void set_palette_title(palette_record* palette) {
   if (palette->number == 2) {
     Str255 brush = {0};
     palette_neighbours.current_brush_name(brush);
-    if (brush[0] > 0) {
-      append_pstring(title, colon);
-      append_pstring(title, brush);
-    }
+    append_pstring(title, colon);
+    append_pstring(title, brush);
   } else if (palette->current_state != 0 && palette->current != nullptr) {
     append_pstring(title, colon);
     append_pstring(title, palette->current->name);

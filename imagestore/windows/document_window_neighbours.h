@@ -122,6 +122,8 @@ struct document_window_neighbours {
   void (*prepare_method_for_document)(image_record* image) = does_nothing;
   // The painting tool's pending straight line ends.
   void (*cancel_straight_line)() = does_nothing;
+  // The painting tool's key: straight-line mode off and its radio group shown so.
+  void (*straight_lines_off)() = does_nothing;
   // A double click on the selection tool without a selection: the visible area is selected.
   void (*select_visible_area)(image_record* image) = does_nothing;
   // What the text and frisket tools' cursor procedures ask of the palettes: while Command is held

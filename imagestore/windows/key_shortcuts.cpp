@@ -119,6 +119,7 @@ bool tool_letter(uint8_t character) {
   if (offered) {
     if (entry->tool == painting_tool) document_hooks.cancel_straight_line();
     choose_tool(entry->tool);
+    if (entry->tool == painting_tool) document_hooks.straight_lines_off();
   }
   return true;
 }

@@ -2,9 +2,12 @@
 
 #include "floaters/floater_neighbours.h"
 #include "materials/libraries/items_in_use.h"
+#include "materials/libraries/library_commands.h"
 #include "materials/libraries/library_items.h"
 #include "scene3d/render/render_hooks.h"
+#include "shell/menu_command_registry.h"
 #include "shell/messages.h"
+#include "shell/resource_ids.h"
 
 library_container* portfolio_library = nullptr;
 library_container* pattern_library = nullptr;
@@ -29,6 +32,20 @@ bool open_current(library_container** current, OSType kind, ConstStr255Param nam
   return true;
 }
 
+template <void (*command)()>
+void run(int16_t, EventModifiers) {
+  command();
+}
+
+// The Patterns and Image Hose menus' library items: storing the document or the hose image in
+// the current library, and opening the current item as an image.
+constexpr menu_command_entry commands[] = {
+    {patterns_menu, 5, 5, can_add_to_pattern_library, run<add_to_pattern_library>},
+    {patterns_menu, 6, 6, [] { return pattern_image != nullptr; }, run<open_pattern_as_image>},
+    {image_hose_menu, 6, 6, can_add_to_nozzle_library, run<add_to_nozzle_library>},
+    {image_hose_menu, 7, 7, [] { return drawer_hose_image != nullptr; }, run<open_nozzle_as_image>},
+};
+
 }  // namespace
 
 bool open_portfolio_library(ConstStr255Param name, short volume) {
@@ -46,6 +63,7 @@ bool library_has_record(library_container* library, ConstStr255Param name) {
 }
 
 void install_item_libraries() {
+  register_menu_commands(commands);
   render_hooks.current_pattern_image = [] { return pattern_image; };
   floater_hooks.library_has_record = [](ConstStr255Param name) { return library_has_record(portfolio_library, name); };
   floater_hooks.write_library_floater = [](cruiser* item, ConstStr255Param name) {

@@ -73,6 +73,14 @@ TEST_F(ColourPalette, ThePapersMenuOfThePaletteOpensMakePaper) {
   EXPECT_EQ(shot.row(450, 300, 360), std::string(180, '\xff'));
 }
 
+// The tabs under the menu bar: the papers tab shows the papers page, the colour tab the colours.
+TEST_F(ColourPalette, ThePapersTabShowsThePapersPage) {
+  const std::string script = "menu \"Window\" \"Arrange Palettes\"\nidle\n"
+                             "click palette:3 54 38\nidle\nexpect-window \"Art Materials:Papers\"\n"
+                             "click palette:3 22 38\nidle\nexpect-window \"Art Materials:Colour\"\nquit\n";
+  EXPECT_EQ(run(script, "--headless --screen 1024x768"), 0) << errors();
+}
+
 TEST_F(ColourPalette, TheZoomBoxFoldsThePaletteAndTheStartKeepsItsPlace) {
   // The zoom box is at the right of the title bar, above the content.
   const std::string fold = "click palette:3 193 -5\nidle\nwait 120\n";

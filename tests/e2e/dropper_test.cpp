@@ -68,8 +68,10 @@ TEST_F(Dropper, PicksFromAModelsTexture) {
   const std::string again = "key b\ndown " + model + "40 100\nidle\nmove " + model + "70 104\nwait 4\nmove " + model +
                             "100 108\nwait 4\nmove " + model + "130 104\nwait 4\nup " + model + "160 100\nidle\n";
   const auto save = [&](const char* name) { return "save-pixels \"Untitled-2 @ 100%\" " + path(name) + "\n"; };
-  const std::string script = new_sphere_with_texture() + stroke_across_sphere() + save("black.ppm") + "key d\nclick " +
-                             model + "100 60\nidle\nclick " + model + "100 60\nidle\n" + again + save("white.ppm") +
+  // The palettes are hidden: the clicks below are the model window's.
+  const std::string script = "menu \"Window\" \"Hide Palettes\"\n" + new_sphere_with_texture() +
+                             stroke_across_sphere() + save("black.ppm") + "key d\nclick " + model +
+                             "100 60\nidle\nclick " + model + "100 60\nidle\n" + again + save("white.ppm") +
                              quit_without_saving;
   ASSERT_EQ(run(script, "--headless --screen 1024x768"), 0) << errors();
   const image_pixels black = read_pixels(home_ / "black.ppm"), white = read_pixels(home_ / "white.ppm");

@@ -25,7 +25,9 @@ bool dark_at(const fs::path& file, int x, int y) {
 }
 
 TEST_F(StartPalettes, AToolIconOrKeyChoosesTheToolAndItsPage) {
+  // Arranged, the brush palette no longer covers the tool palette's icons.
   const std::string script =
+      "menu \"Window\" \"Arrange Palettes\"\nidle\n"
       "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
       "expect-window \"Controls:Brush\"\n"
       "click palette:1 18 18\nidle\n"  // the magnifier, top left
@@ -53,6 +55,32 @@ TEST_F(StartPalettes, TheStraightLinesButtonPaintsFromClickToClick) {
   EXPECT_TRUE(dark_at(home_ / "lines.ppm", 170, 100)) << "no straight line";
   EXPECT_TRUE(dark_at(home_ / "lines.ppm", 40, 200)) << "no dab";
   EXPECT_FALSE(dark_at(home_ / "lines.ppm", 170, 200)) << "a line in freehand mode";
+}
+
+// The painting tool's key starts it afresh with freehand strokes: after b two clicks paint two
+// dabs, though Straight Lines was chosen before.
+TEST_F(StartPalettes, ThePaintingToolsKeyTurnsStraightLinesOff) {
+  const std::string script = "menu \"Window\" \"Arrange Palettes\"\nidle\n"
+                             "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
+                             "click palette:5 42 36\nidle\n"  // Straight Lines
+                             "key d\nidle\nkey b\nidle\nexpect-window \"Controls:Brush\"\n"
+                             "click front 40 100\nidle\nclick front 300 100\nidle\n"
+                             "save-pixels front " + path("after_b.ppm") + "\n"
+                             "quit\nidle\nclick 384 436\nidle\n";  // Don't Save
+  ASSERT_EQ(run(script, "--headless --screen 1024x768"), 0) << errors();
+  EXPECT_TRUE(dark_at(home_ / "after_b.ppm", 40, 100)) << "no dab";
+  EXPECT_FALSE(dark_at(home_ / "after_b.ppm", 170, 100)) << "still straight lines after b";
+}
+
+// The brush palette starts with the others, titled with its brush; Window > Brushes hides it and
+// shows it again.
+TEST_F(StartPalettes, TheBrushPaletteIsThereAndTheWindowMenuTogglesIt) {
+  const std::string script = "expect-window \"Brushes:\"\n"
+                             "menu \"Window\" \"Brushes\"\nidle\n"
+                             "menu \"Window\" \"Brushes\"\nidle\n"
+                             "click palette:2 100 10\nidle\n"
+                             "quit\n";
+  EXPECT_EQ(run(script, "--headless --screen 1024x768"), 0) << errors();
 }
 
 // A hidden palette, or a number no palette has, cannot be clicked: the script ends naming it.

@@ -235,12 +235,13 @@ TEST_F(ScriptTest, TheAboutBoxClosesWithReturn) {
   EXPECT_TRUE(fs::exists(shot));
 }
 
-// New Image, a stroke, Negative from the Effects menu's Tone submenu, then Undo: the canvas shows
-// inverted, then as it was. The menus are followed with the mouse, resting on Tone so that its
+// With the palettes hidden: New Image, a stroke, Negative from the Effects menu's Tone submenu,
+// then Undo: the canvas shows inverted, then as it was. The menus are followed with the mouse, resting on Tone so that its
 // submenu opens; the waits let the effect's rows and the undo finish.
 TEST_F(ScriptTest, NegativeInvertsTheCanvasAndUndoBringsItBack) {
   const std::string painted = path("painted.ppm"), negative = path("negative.ppm"), undone = path("undone.ppm");
   run_result result = run("--headless --screen 1024x768",
+                          "menu \"Window\" \"Hide Palettes\"\n"
                           "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
                           "key b\ndrag front 40 40 300 200 steps 20\nidle\nshot " + painted + "\n"
                           "down 186 9\nwait 2\nmove 200 93\nwait 2\nmove 380 157\nwait 2\nup 380 157\n"

@@ -33,7 +33,7 @@ TEST_F(PaletteBuild, WindowsArePlacedTitledAndShownByPaletteNumber) {
   };
   const expected cases[] = {
       {1, paletteProc, 10, true, ""},
-      {2, paletteZoomProc, 11, true, "Brushes"},
+      {2, paletteZoomProc, 11, true, "Brushes:"},
       {4, paletteZoomProc, 0, false, "Brush Looks"},  // palettes 4, 6 and 7 start hidden
       {5, paletteProc, 13, false, "Controls"},        // its layout entry is not shown
   };

@@ -8,7 +8,8 @@
 
 namespace {
 
-constexpr uint32_t red = 0x00FF0000, green = 0x0000FF00, blue = 0x000000FF, grey = 0x00808080;
+constexpr uint32_t compiler_red = 0x00FF0000, compiler_green = 0x0000FF00, compiler_blue = 0x000000FF,
+                   compiler_grey = 0x00808080;
 
 class PaletteCompiler : public PaletteCompile {
  protected:
@@ -17,19 +18,19 @@ class PaletteCompiler : public PaletteCompile {
     image_record* main = document("Tools.Main", 240, 120, "PALETTE 3 CLOSED_SIZE 30");
     capture_pieces(main);
     cruiser* icons = group(main, "icons", "rb rcp 5");
-    item(icons, "icon a", {4, 4, 28, 28}, red, "O 10 R UR");
-    item(icons, "icon b", {4, 32, 28, 56}, green, "O 11 R UR");
+    item(icons, "icon a", {4, 4, 28, 28}, compiler_red, "O 10 R UR");
+    item(icons, "icon b", {4, 32, 28, 56}, compiler_green, "O 11 R UR");
     item(icons, "selected", {2, 30, 30, 58}, 0, "SEL 11 R");
-    item(icons, "icon c", {4, 60, 28, 84}, blue, "O 12 R UR");
-    item(main, "Size", {40, 4, 56, 120}, grey, "O 20 R SL SI 1 100 0.5 -1");
-    item(main, "size body", {44, 40, 52, 120}, grey, "SB 20 R");
+    item(icons, "icon c", {4, 60, 28, 84}, compiler_blue, "O 12 R UR");
+    item(main, "Size", {40, 4, 56, 120}, compiler_grey, "O 20 R SL SI 1 100 0.5 -1");
+    item(main, "size body", {44, 40, 52, 120}, compiler_grey, "SB 20 R");
     item(main, "Readout", {60, 4, 72, 60}, 0, "O 21 NR TM TI 80");
     item(main, "Apply", {80, 4, 100, 60}, 0, "O 22 R SPB PBI 3 PBT");
     cruiser* set = group(main, "toggle", "bg");
-    item(set, "toggle off", {80, 70, 100, 90}, red, "O 30 R UR BI 4");
-    item(set, "toggle on", {80, 70, 100, 90}, green, "O 30 R UR ON");
+    item(set, "toggle off", {80, 70, 100, 90}, compiler_red, "O 30 R UR BI 4");
+    item(set, "toggle on", {80, 70, 100, 90}, compiler_green, "O 30 R UR ON");
     cruiser* drawer = group(main, "drawer", "dr 2 STATE 0 FRONT 3 MAXROWS 2 PITCH 36 TITLED 7");
-    item(drawer, "outline", {100, 100, 118, 236}, grey, "O 1 NR DO");
+    item(drawer, "outline", {100, 100, 118, 236}, compiler_grey, "O 1 NR DO");
     image_record* page = document("Tools.Brushes", 200, 80, "PALETTE 3 STATE 1 CLOSED_SIZE 20");
     item(page, "Title", {4, 4, 16, 100}, 0, "O 1 NR TX TI 2");
     item(page, "Shadow", {20, 4, 40, 40}, 0x40000000, "O 2 NR S");
@@ -66,7 +67,7 @@ TEST_F(PaletteCompiler, CompiledRecordsAndBindings) {
   EXPECT_EQ(group->chosen, b);
   EXPECT_LE(b->draw_rect.left, 30);
   EXPECT_GE(b->draw_rect.right, 58);
-  EXPECT_EQ(pic_pixels(b->radio_button_icon.picture.pic)[0] & 0xFFFFFF, green);
+  EXPECT_EQ(pic_pixels(b->radio_button_icon.picture.pic)[0] & 0xFFFFFF, compiler_green);
   // The slider: its range in 16.16, its body's Rect, no owner binds number -1.
   palette_object* slider = object(tools->objects, 20);
   ASSERT_NE(slider, nullptr);
@@ -88,8 +89,8 @@ TEST_F(PaletteCompiler, CompiledRecordsAndBindings) {
   palette_object* toggle = object(tools->objects, 30);
   ASSERT_NE(toggle, nullptr);
   EXPECT_EQ(table_entry(palette_tables.two_state_objects, 4), toggle);
-  EXPECT_EQ(pic_pixels(toggle->two_state_button.off.pic)[0] & 0xFFFFFF, red);
-  EXPECT_EQ(pic_pixels(toggle->two_state_button.on.pic)[0] & 0xFFFFFF, green);
+  EXPECT_EQ(pic_pixels(toggle->two_state_button.off.pic)[0] & 0xFFFFFF, compiler_red);
+  EXPECT_EQ(pic_pixels(toggle->two_state_button.on.pic)[0] & 0xFFFFFF, compiler_green);
   // The drawer of the palette's own page, with its outline.
   drawer_record* drawer = table_entry(palette_tables.drawer_by_number, 2);
   ASSERT_EQ(drawer, tools->drawer);
@@ -148,12 +149,12 @@ TEST_F(PaletteCompiler, PackedPalettesBuildTheSameRecords) {
   ASSERT_NE(a, nullptr);
   // In packing order: the toggle's two pictures, then the icons from the last made.
   EXPECT_EQ(a->radio_button_icon.picture.id, 304);
-  EXPECT_EQ(first_pixel(a->radio_button_icon.picture.pic) & 0xFFFFFF, red);
+  EXPECT_EQ(first_pixel(a->radio_button_icon.picture.pic) & 0xFFFFFF, compiler_red);
   palette_object* toggle = object(tools->objects, 30);
   EXPECT_EQ(table_entry(palette_tables.two_state_objects, 4), toggle);
   EXPECT_EQ(toggle->two_state_button.off.id, 300);
   EXPECT_EQ(toggle->two_state_button.on.id, 301);
-  EXPECT_EQ(first_pixel(toggle->two_state_button.on.pic) & 0xFFFFFF, green);
+  EXPECT_EQ(first_pixel(toggle->two_state_button.on.pic) & 0xFFFFFF, compiler_green);
   EXPECT_EQ(table_entry(palette_tables.push_button_objects, 3), object(tools->objects, 22));
   EXPECT_NE(object(tools->objects, 22)->push_button.face.pic, nullptr);
   palette_object* slider = object(tools->objects, 20);
@@ -184,11 +185,11 @@ TEST_F(PaletteCompiler, TheBuiltPaletteDraws) {
   auto pixel = [&](int v, int h) {
     return the_screen().pixels[(content.top + v) * (the_screen().row_bytes / 4) + content.left + h] & 0xFFFFFF;
   };
-  EXPECT_EQ(pixel(16, 16), red);
-  EXPECT_EQ(pixel(16, 44), green);
-  EXPECT_EQ(pixel(16, 72), blue);
+  EXPECT_EQ(pixel(16, 16), compiler_red);
+  EXPECT_EQ(pixel(16, 44), compiler_green);
+  EXPECT_EQ(pixel(16, 72), compiler_blue);
   EXPECT_NE(pixel(3, 44), pixel(3, 16));  // the chosen icon's frame
-  EXPECT_EQ(pixel(90, 80), red);
+  EXPECT_EQ(pixel(90, 80), compiler_red);
   const uint32_t face = pixel(84, 10);
   EXPECT_GT(face >> 16, (face >> 8) & 0xFF);
   write_screen_ppm((std::string(TARNWICK_BINARY_DIR) + "/compiled_palette.ppm").c_str());
@@ -216,8 +217,8 @@ TEST_F(PaletteCompiler, AMainPageCompiledAgainKeepsThePages) {
 TEST_F(PaletteCompiler, OnlyALowerCaseGroupNoteClosesItsGroup) {
   image_record* d = document("Open.Main", 120, 60, "PALETTE 1");
   cruiser* g = group(d, "icons", "RB RCP 6");
-  item(g, "a", {0, 0, 20, 20}, red, "O 3 R UR");
-  item(d, "b", {0, 24, 20, 44}, green, "O 4 R UR");
+  item(g, "a", {0, 0, 20, 20}, compiler_red, "O 3 R UR");
+  item(d, "b", {0, 24, 20, 44}, compiler_green, "O 4 R UR");
   EXPECT_TRUE(compile_alone(d).empty());
   radio_group_record* group = table_entry(palette_tables.radio_group_by_number, 6);
   ASSERT_NE(group, nullptr);
@@ -235,7 +236,7 @@ TEST_F(PaletteCompiler, DrawersBelongToTheirPage) {
   item(page, "first", {0, 0, 4, 4}, 0, "DR 4 STATE 3 FRONT 2 MAXROWS 1 PITCH 30 LIBRARY 9 TEAROFF");
   cruiser* second = group(page, "second", "dr 5 STATE 3 FRONT 4 MAXROWS 3 PITCH 36");
   cruiser* front = group(second, "front", "rb rcp 7 TEAR_OFF");
-  item(front, "ink", {10, 10, 30, 30}, red, "O 3 R UR");
+  item(front, "ink", {10, 10, 30, 30}, compiler_red, "O 3 R UR");
   EXPECT_TRUE(compile_alone(main).empty());
   EXPECT_TRUE(compile_alone(page).empty());
   palette_record* box = table_entry(palette_tables.palette_by_number, 2);
@@ -258,16 +259,16 @@ TEST_F(PaletteCompiler, DrawersBelongToTheirPage) {
 // made; a newer one of the same word replaces the older.
 TEST_F(PaletteCompiler, DependencesGivenBeforeTheirObject) {
   image_record* d = document("Held.Main", 120, 60, "PALETTE 4");
-  item(d, "old indicator", {0, 0, 4, 4}, red, "IN 7 R");
-  item(d, "indicator", {40, 40, 48, 48}, blue, "IN 7 R");
+  item(d, "old indicator", {0, 0, 4, 4}, compiler_red, "IN 7 R");
+  item(d, "indicator", {40, 40, 48, 48}, compiler_blue, "IN 7 R");
   item(d, "outline", {0, 0, 30, 30}, 0, "RO 7 NR");
-  item(d, "masked", {2, 2, 26, 26}, green, "O 7 R M MI 2");
+  item(d, "masked", {2, 2, 26, 26}, compiler_green, "O 7 R M MI 2");
   EXPECT_TRUE(compile_alone(d).empty());
   palette_object* o = object(table_entry(palette_tables.palette_by_number, 4)->objects, 7);
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(table_entry(palette_tables.masked_objects, 2), o);
   EXPECT_EQ(o->third_rect, (Rect{40, 40, 48, 48}));
-  EXPECT_EQ(pic_pixels(o->masked_24_bit.second.pic)[0] & 0xFFFFFF, blue);
+  EXPECT_EQ(pic_pixels(o->masked_24_bit.second.pic)[0] & 0xFFFFFF, compiler_blue);
   EXPECT_EQ(o->second_rect, (Rect{0, 0, 30, 30}));
   EXPECT_EQ(o->flags & (object_second_picture_drawn | object_has_outline),
             object_second_picture_drawn | object_has_outline);

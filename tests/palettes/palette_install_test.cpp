@@ -10,6 +10,7 @@
 #include "palettes/palette_backgrounds.h"
 #include "palettes/palette_install.h"
 #include "palettes/palette_repaint.h"
+#include "palettes/record_walks.h"
 #include "scene3d/render/render_hooks.h"
 #include "shell/settings_dialogs/preference_dialogs.h"
 #include "shell/menus/menu_queries.h"
@@ -62,6 +63,53 @@ TEST_F(PaletteBuild, TheFirstRefreshDisablesTheButtonsAndFormatsTheReadOuts) {
   EXPECT_EQ(palette_tables.text_objects[74]->name[0], 3);  // 74 to 80 are refreshed
   EXPECT_EQ(palette_tables.text_objects[73]->name[0], 0);  // 73 is not
   DisposePtr(reinterpret_cast<Ptr>(button));
+}
+
+// A control whose owner has entered no procedure is dimmed and a read-out nobody formats shows
+// nothing; a control with its procedure, and a page group that shows its pages by itself, stay.
+TEST_F(PaletteBuild, TheFirstRefreshDimsTheControlsThatWaitForTheirOwners) {
+  constexpr int16_t waiting = 40, owned = 41, page_group = 42;
+  palette_record* p = fixture_palette(2, "Brushes", 200, 100);
+  palette_object* readout = fixture_object(p->objects, kind_text, 1, {0, 0, 12, 100}, 30);
+  std::memcpy(readout->name, "\001W", 3);
+  fixture_object(p->objects, kind_popup, 2, {20, 0, 38, 100}, 16);
+  fixture_object(p->objects, kind_check_box, 3, {40, 0, 54, 100}, 20);
+  fixture_object(p->objects, kind_check_box, 4, {40, 110, 54, 190}, 21);
+  fixture_group(p->radio_groups, 5, 2, waiting);
+  fixture_group(p->radio_groups, 7, 1, page_group, radio_group_follows_zoom);
+  for (int16_t id : {5, 6, 7}) {
+    const int16_t left = int16_t(24 * (id - 5));
+    palette_object* icon = fixture_object(p->objects, kind_radio_button_icon, id, {60, left, 80, int16_t(left + 20)});
+    icon->radio_button_icon.value = int16_t(id == 6);
+    icon->radio_button_icon.selected = id != 6;  // each group's first button is its choice
+  }
+  write_palettes({p});
+  ASSERT_TRUE(build());
+  palette_tables.check_box_changed_procs[21] = [](int16_t, uint8_t) {};
+  palette_object buttons[2]{};
+  for (int16_t n : {waiting, owned}) {
+    palette_object& button = buttons[n - waiting];
+    button.kind = kind_push_button;
+    button.push_button.normal_look = 1;
+    button.push_button.control = n;
+    palette_tables.push_button_objects[n] = &button;
+  }
+  palette_tables.push_button_action_procs[owned] = [] {};
+  refresh_palette_controls();
+  EXPECT_EQ(palette_tables.text_objects[30]->name[0], 0);
+  EXPECT_EQ(palette_tables.popup_objects[16]->popup.popup.enabled, 0);
+  EXPECT_EQ(palette_tables.check_box_objects[20]->check_box.dimmed, 1);
+  EXPECT_EQ(palette_tables.check_box_objects[21]->check_box.dimmed, 0);
+  EXPECT_EQ(buttons[0].push_button.disabled, 1);
+  EXPECT_EQ(buttons[1].push_button.disabled, 0);
+  const auto icon_look = [](int16_t id) {
+    const palette_object* icon = find_record<palette_object>(
+        palette_tables.palette_by_number[2]->objects, [id](const palette_object* o) { return o->id == id; });
+    return icon != nullptr ? icon->radio_button_icon.look : -1;
+  };
+  for (int16_t id : {5, 6}) EXPECT_EQ(icon_look(id), 1) << id;
+  EXPECT_EQ(icon_look(7), 0);
+  palette_tables.push_button_objects[waiting] = palette_tables.push_button_objects[owned] = nullptr;
 }
 
 TEST_F(PaletteBuild, ALongReadOutIsCutToItsBuffer) {

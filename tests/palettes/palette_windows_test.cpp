@@ -185,7 +185,7 @@ TEST_F(PaletteWindows, TheBrushPaletteTitleNamesTheCurrentBrush) {
   palette_record* p = fixture_palette(2, "Brushes", 150, 100);
   fixture_state(p, 1, "Page", 150, 100);
   build_with_tracking({p}, {{2, 0, 0, 1, 0, place_a}});
-  EXPECT_EQ(title_of(2), "Brushes");  // no brush library: no brush name
+  EXPECT_EQ(title_of(2), "Brushes:");  // no brush library: the colon alone
   palette_neighbours.current_brush_name = [](Str255 name) { std::memcpy(name, "\004Oils", 5); };
   set_palette_title(palette(2));
   EXPECT_EQ(title_of(2), "Brushes:Oils");

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,34 @@ std::vector<int> numbers_of(const YAML::Node& entry) {
   return run;
 }
 
+// The control numbers a note of the definition language binds: a word naming the group, then the
+// number (a slider's number follows its three range words).
+const std::map<std::string, std::pair<std::string, int>> binding_words = {
+    {"PSP", {"popup", 0}},      {"PBI", {"push_button", 0}}, {"QCI", {"check_box", 0}},
+    {"TI", {"text", 0}},        {"CP", {"rect_program", 0}}, {"MI", {"masked", 0}},
+    {"QDI", {"quickdraw_rect", 0}}, {"SCROLLBARI", {"scroll_bar", 0}}, {"NSI", {"narrow_slider", 0}},
+    {"MBI", {"mini_button", 0}}, {"BI", {"two_state", 0}},    {"SI", {"slider", 3}},
+    // A drawer's title pop-up and library button.
+    {"TITLED", {"popup", 0}},   {"LIBRARY", {"push_button", 0}},
+};
+
+void collect_bindings(const YAML::Node& items, std::set<inventory_key>* bound) {
+  for (const YAML::Node& item : items) {
+    std::istringstream words(item["note"] ? item["note"].as<std::string>() : "");
+    std::vector<std::string> note;
+    for (std::string word; words >> word;) note.push_back(word);
+    for (size_t i = 0; i < note.size(); ++i) {
+      if ((note[i] == "rcp" || note[i] == "RCP") && i + 1 < note.size())
+        bound->insert({"radio", std::stoi(note[i + 1])});
+      const auto found = binding_words.find(note[i]);
+      const size_t at = i + 1 + (found != binding_words.end() ? size_t(found->second.second) : 0);
+      if (found != binding_words.end() && at < note.size())
+        bound->insert({found->second.first, std::stoi(note[at])});
+    }
+    if (item["items"]) collect_bindings(item["items"], bound);
+  }
+}
+
 struct placed_page {
   int palette, page;
   std::string document;  // "Palette.Page"
@@ -74,7 +103,10 @@ class PaletteInventory : public ::testing::Test {
             const std::string name = group.first.as<std::string>();
             if (name == "owner") continue;
             for (const YAML::Node& entry : group.second)
-              for (int n : numbers_of(entry)) controls_[{name, n}].push_back(pages_.back().document);
+              for (int n : numbers_of(entry)) {
+                controls_[{name, n}].push_back(pages_.back().document);
+                page_controls_[pages_.back().document].insert({name, n});
+              }
           }
         }
       }
@@ -84,6 +116,7 @@ class PaletteInventory : public ::testing::Test {
   const std::string folder_ = std::string(TARNWICK_SOURCE_DIR) + "/resources/palettes";
   std::vector<placed_page> pages_;
   std::map<inventory_key, std::vector<std::string>> controls_;
+  std::map<std::string, std::set<inventory_key>> page_controls_;
   std::map<int, int> drawers_;
   std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> rows_;
 };
@@ -136,6 +169,18 @@ TEST_F(PaletteInventory, TheSourcesAreTheShippedPages) {
   for (const std::string& document : shipped) {
     const YAML::Node source = YAML::LoadFile(folder_ + "/" + document + ".yaml");
     EXPECT_EQ(source["document"].as<std::string>(), document);
+  }
+}
+
+// A shipped page binds only the control numbers the inventory places on it.
+TEST_F(PaletteInventory, TheSourcesBindOnlyTheirPagesControls) {
+  for (const placed_page& page : pages_) {
+    if (!page.shipped) continue;
+    std::set<inventory_key> bound;
+    collect_bindings(YAML::LoadFile(folder_ + "/" + page.document + ".yaml")["items"], &bound);
+    for (const inventory_key& key : bound)
+      EXPECT_TRUE(page_controls_[page.document].count(key))
+          << page.document << " binds " << key.first << " " << key.second;
   }
 }
 
