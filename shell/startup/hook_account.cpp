@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "brush/brush_library.h"
 #include "brush/brush_services.h"
 #include "brush/pen_store.h"
 #include "brush/stroke_state.h"
@@ -51,6 +52,7 @@ const hook_table tables[] = {
     table(paper_command_hooks, "paper_command_hooks"),
     table(gradation_neighbours, "gradation_neighbours"),
     table(brush_services, "brush_services"),
+    table(brush_library_neighbours, "brush_library_neighbours"),
     table(stroke_tracking_neighbours, "stroke_tracking_neighbours"),
     table(stroke_neighbours, "stroke_neighbours"),
     table(pen_store_neighbours, "pen_store_neighbours"),
@@ -84,7 +86,9 @@ const waiting_entry waiting[] = {
     WAITING(document_hooks, text_tool_backspace, "the text tool"),
     WAITING(document_hooks, text_tool_newline, "the text tool"),
     WAITING(document_hooks, diffuse_wet_layer, "the wet layer"),
-    WAITING(document_hooks, prepare_method_for_document, "the brush methods"),
+    WAITING(brush_library_neighbours, sync_brush_controls, "the brush controls"),
+    WAITING(brush_library_neighbours, sync_variants_popup, "the brush palette"),
+    WAITING(brush_library_neighbours, brush_palette_changed, "the brush palette"),
     WAITING(model_window_hooks, set_tool_cursor, "the brush cursor"),
     WAITING(model_window_hooks, rebuild_window_menu, "the Window menu's list of models"),
     WAITING(scene_hooks, ensure_memory, "paging of tiles for the models"),

@@ -12,7 +12,6 @@ const hook_table tables[] = {
 };
 
 const waiting_entry waiting[] = {
-    WAITING(menu_neighbours, brush_variant_count, "brush variants"),
     WAITING(layer_neighbours, end_text_entry, "the text tool"),
 };
 
