@@ -1,6 +1,7 @@
 // The owners' procedures entered in the control tables.
 #include "palettes/control_owners.h"
 
+#include "brush/brush_palette_controls.h"
 #include "brush/stroke_tracking.h"
 #include "floaters/selection_readouts.h"
 #include "imagestore/windows/view_tools.h"
@@ -16,6 +17,7 @@ namespace {
 constexpr int16_t cursor_x_readout = 45, cursor_y_readout = 46, rotation_readout = 50;
 constexpr int16_t zoom_popups[] = {4, 5, 6};
 constexpr int16_t straight_line_group = 8, frisket_add_group = 9;
+constexpr int16_t variants_popup_number = 2, brush_library_button = 24;
 
 void draw_frisket_swatch(Handle picture, const Rect*) {
   Rect whole;
@@ -42,6 +44,13 @@ void register_frisket_controls() {
 void register_painting_tool_controls() {
   palette_tables.radio_get_procs[straight_line_group] = straight_line_mode;
   palette_tables.radio_set_procs[straight_line_group] = set_straight_line_mode;
+}
+
+void register_brush_library_controls() {
+  control_tables& t = palette_tables;
+  t.popup_bind_procs[variants_popup_number] = bind_variants_popup;
+  t.popup_choose_procs[variants_popup_number] = variants_popup_chosen;
+  t.push_button_action_procs[brush_library_button] = open_brush_library_command;
 }
 
 void register_image_store_controls() {
