@@ -12,14 +12,17 @@ constexpr int16_t message_list = 1, open_prompt_item = 120;
 constexpr OSType program_creator = four_cc("QJVO");
 
 int16_t variants_popup_value = 0;
-dialog_popup* variants_popup = nullptr;
 
 }  // namespace
 
 void bind_variants_popup(dialog_popup* popup) {
-  variants_popup = popup;
   variants_popup_value = brush_library.current_variant;
-  popup->menu = GetMenuHandle(brush_variants_menu);
+  // The box shows the library's Variants menu, which stays the library's: a menu the box loaded
+  // for itself goes.
+  MenuHandle variants = GetMenuHandle(brush_variants_menu);
+  if (popup->menu != variants) dispose_dialog_popup(popup);
+  popup->menu = variants;
+  popup->menu_id = -1;
   popup->value = &variants_popup_value;
   if (popup->menu != nullptr) sync_dialog_popup_checks(popup);
 }

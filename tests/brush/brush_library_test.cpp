@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "brush/brush_library.h"
+#include "brush/brush_palette_controls.h"
 #include "brush/captured_dab.h"
 #include "brush/packed_brushes.h"
 #include "brush/variant_commands.h"
 #include "brush/variant_editing.h"
 #include "brush/variant_records.h"
 #include "fileformats/resource_byte_order.h"
+#include "shell/dialog_popups.h"
 #include "tests/brush/brush_test_support.h"
 #include "tests/toolbox/resources_fixture.h"
 #include "toolbox/menus.h"
@@ -232,6 +234,24 @@ TEST_F(BrushLibrary, ChoosingAnotherVariantMovesOnlyThePreviousMark) {
   EXPECT_EQ(variant_flags(library_resource(variant_type, 3)), 0);
   EXPECT_EQ(variant_flags(library_resource(variant_type, 1)), variant_is_current);
   EXPECT_EQ(variant_text(), "B");
+}
+
+TEST_F(BrushLibrary, TheVariantsPopUpShowsTheMenuAndChoosesFromIt) {
+  open_library("PopUp.BRS", {{1, "Round", "A", 1}, {2, "Round", "B"}});
+  choose("Round");
+  dialog_popup popup{};
+  popup.menu_id = -1;
+  bind_variants_popup(&popup);
+  EXPECT_EQ(popup.menu, GetMenuHandle(brush_variants_menu));
+  EXPECT_EQ(popup.menu_id, -1) << "the menu stays the library's";
+  ASSERT_NE(popup.value, nullptr);
+  EXPECT_EQ(*popup.value, 1);
+  *popup.value = 2;
+  variants_popup_chosen();
+  EXPECT_EQ(brush_library.current_variant, 2);
+  EXPECT_EQ(variant_text(), "B");
+  EXPECT_EQ(variant_flags(library_resource(variant_type, 1)), 0);
+  EXPECT_EQ(variant_flags(library_resource(variant_type, 2)), variant_is_current);
 }
 
 TEST_F(BrushLibrary, SavingAVariantAddsItCurrentAndReplacesOnlyAfterTheAlert) {
