@@ -1,6 +1,7 @@
 // make_default_brushes FOLDER: makes the default brush library in the program's folder, under the
 // name that TARNWICK.RSR (in the same folder) gives it. Every variant is built and packed by the
 // brush engine itself; each brush's picture is a stroke laid down with its first variant's dabs.
+// The first brush, which the program starts with, is a round pen of radius 3 that covers.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -65,7 +66,8 @@ constexpr default_variant pencils[] = {
     {"Soft Pencil", 6, profile_dome, 0, 1.5, 2.5, 1.0, 0, 0, 1, 0, 0, source_pressure, 0.2, 0.6},
     {"Single Pixel", 1, profile_hard, dab_one_pixel, 1.0, 1.0},
 };
-constexpr default_variant felt_pens[] = {
+constexpr default_variant pens[] = {
+    {"Round Pen", 2, profile_smooth, 0, 3.0, 3.0},
     {"Fine Felt Pen", 3, profile_smooth, 0, 2.0, 2.0, 1.0, 0, 0, 1, 0, 0, source_none, 0.25, 0.3},
     {"Broad Felt Pen", 10, profile_linear, 0, 5.0, 5.0, 1.0, 0, 0, 1, 0, 0, source_none, 0.25, 0.4},
     {"Chisel Marker", 21, profile_hard, 0, 4.0, 6.0, 0.35, 45, 0, 1, 0, 0, source_pressure, 0.2, 0.5},
@@ -130,7 +132,7 @@ constexpr default_variant hoses[] = {
 };
 
 constexpr default_brush default_brushes[] = {
-    {"Pencils", pencils},       {"Felt Pens", felt_pens}, {"Chalk and Charcoal", chalk},
+    {"Pens", pens},             {"Pencils", pencils},     {"Chalk and Charcoal", chalk},
     {"Oils", oils},             {"Airbrushes", airbrushes}, {"Watercolour", watercolour},
     {"Blenders", blenders},     {"Cloners", cloners},     {"Erasers", erasers},
     {"Friskets", friskets},     {"Ramps", ramps},         {"Pens and Sponges", calligraphy},
