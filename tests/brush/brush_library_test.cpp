@@ -234,6 +234,14 @@ TEST_F(BrushLibrary, ChoosingAnotherVariantMovesOnlyThePreviousMark) {
   EXPECT_EQ(variant_flags(library_resource(variant_type, 3)), 0);
   EXPECT_EQ(variant_flags(library_resource(variant_type, 1)), variant_is_current);
   EXPECT_EQ(variant_text(), "B");
+
+  // The marks are in the file: opened again, the library has the same current variant.
+  CloseResFile(brush_library.file);
+  brush_library = {};
+  ASSERT_TRUE(open_brush_library(brush_library_pname("Marks.BRS").data(), -2));
+  choose("Round");
+  EXPECT_EQ(brush_library.current_variant, 2);
+  EXPECT_EQ(variant_text(), "B");
 }
 
 TEST_F(BrushLibrary, TheVariantsPopUpShowsTheMenuAndChoosesFromIt) {
