@@ -39,12 +39,6 @@ void show_watch_cursor() {
     SetCursor(&watch);
 }
 
-void free_dab_scratch() {
-  for (void* block : {static_cast<void*>(dab_scratch.pixels), static_cast<void*>(dab_scratch.row),
-                      static_cast<void*>(dab_scratch.coverage)})
-    if (block) DisposePtr(static_cast<Ptr>(block));
-  dab_scratch = {};
-}
 
 // The table's steps: sizes spread evenly in log space from min_size to max_size, angles from
 // angle over angle_range.
@@ -104,15 +98,24 @@ Size stored_run_size(int length) { return Size(sizeof(dab_run)) + length + (leng
 }  // namespace
 
 void discard_dab_table(pen_record& pen) {
+  // The sets are the table's own even when they came from a packed brush: they were copied.
   if (installed_packed_brush) {
     DisposeHandle(installed_packed_brush);
     installed_packed_brush = nullptr;
-  } else if (pen.dab_table) {
+  }
+  if (pen.dab_table) {
     for (int k = 0; k < pen.dab_set_count; ++k) free_dab_set(pen.dab_table[k]);
     DisposePtr(reinterpret_cast<Ptr>(pen.dab_table));
   }
   pen.dab_table = nullptr;
   pen.dab_set_count = 0;
+}
+
+void free_dab_scratch() {
+  for (void* block : {static_cast<void*>(dab_scratch.pixels), static_cast<void*>(dab_scratch.row),
+                      static_cast<void*>(dab_scratch.coverage)})
+    if (block) DisposePtr(static_cast<Ptr>(block));
+  dab_scratch = {};
 }
 
 int dab_phase_count(Fixed size) {

@@ -24,12 +24,15 @@ struct dab_scratch_blocks {
   uint8_t* coverage;
 };
 extern dab_scratch_blocks dab_scratch;
+// Frees the three blocks.
+void free_dab_scratch();
 // Frees and remakes the three blocks from max_dab_height and max_dab_width, first releasing
 // tile buffers for the largest when memory is short. False, with no blocks, when one cannot
 // be made.
 bool make_dab_scratch();
 
-// The packed brush whose block serves as the current table, or none; the table build frees it.
+// The packed brush whose dab sets the current table holds copies of, or none; the table build
+// frees it with the table.
 extern Handle installed_packed_brush;
 
 // Set by the build for point-pattern dabs: the geometric mean of the pen's two sizes, and the
@@ -42,8 +45,8 @@ extern Fixed pattern_scale;
 // pen is left without a table and saved_pen is made to differ, so the brush counts as changed.
 void build_dab_table(pen_record& pen);
 
-// Disposes the pen's table (the installed packed brush that holds it, or its sets and pointer
-// block) and leaves the pen without one.
+// Disposes the pen's table (its sets and pointer block, and the installed packed brush they were
+// copied from) and leaves the pen without one.
 void discard_dab_table(pen_record& pen);
 
 // One set: the masks of every phase of one size and angle, n phases per axis.

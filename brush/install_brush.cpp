@@ -5,10 +5,12 @@
 #include "brush/captured_dab.h"
 #include "brush/clone_source.h"
 #include "brush/image_hose_commands.h"
+#include "brush/method_preparation.h"
 #include "brush/pen_store.h"
 #include "brush/point_pattern.h"
 #include "brush/stroke_state.h"
 #include "brush/stroke_tracking.h"
+#include "brush/variant_commands.h"
 #include "brush/wet_diffusion.h"
 #include "imagestore/windows/current_tool.h"
 #include "imagestore/windows/document_input.h"
@@ -77,12 +79,14 @@ void install_brush() {
   install_captured_dab();
   install_image_hose();
   install_wet_layer();
+  install_variant_commands();
   init_dither_noise();
   register_tools(painting_letter);
   register_document_tool(painting_tool,
                          {.click = painting_click, .cursor = painting_cursor, .picks = picks_behind::with_command});
   document_hooks.stroke = {stroke_active, stroke_step, stroke_end};
   document_hooks.cancel_straight_line = cancel_straight_line;
+  document_hooks.prepare_method_for_document = prepare_method_for_document;
   document_hooks.forget_clone_source = forget_clone_source;
   document_hooks.paints_from_clone_source = brush_paints_from_clone_source;
   document_hooks.clone_source_missing = [] { return clone_source_image == nullptr; };

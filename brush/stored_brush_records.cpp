@@ -4,14 +4,18 @@
 
 namespace {
 
-// One walk over the fields in their stored order serves both directions: the writer and the
-// reader below each move a big-endian cursor by the width of the field's type.
-struct big_endian_writer {
+// One walk over the fields in their stored order serves both directions and both byte orders:
+// the writer and the reader below each move a cursor by the width of the field's type.
+template <record_byte_order order>
+struct record_writer {
   uint8_t* p;
   template <class T>
   void field(const T& value) {
     auto bits = static_cast<std::make_unsigned_t<T>>(value);
-    for (int shift = 8 * (int(sizeof(T)) - 1); shift >= 0; shift -= 8) *p++ = uint8_t(bits >> shift);
+    for (size_t i = 0; i < sizeof(T); ++i) {
+      const size_t byte = order == record_byte_order::big_endian ? sizeof(T) - 1 - i : i;
+      *p++ = uint8_t(bits >> (8 * byte));
+    }
   }
   template <class T, int n>
   void field(const T (&values)[n]) {
@@ -20,12 +24,16 @@ struct big_endian_writer {
   void table_pointer(dab_set_record** const&) { field(uint32_t(0)); }
 };
 
-struct big_endian_reader {
+template <record_byte_order order>
+struct record_reader {
   const uint8_t* p;
   template <class T>
   void field(T& value) {
     std::make_unsigned_t<T> bits = 0;
-    for (size_t i = 0; i < sizeof(T); ++i) bits = std::make_unsigned_t<T>((bits << 8) | *p++);
+    for (size_t i = 0; i < sizeof(T); ++i) {
+      const size_t byte = order == record_byte_order::big_endian ? sizeof(T) - 1 - i : i;
+      bits = std::make_unsigned_t<T>(bits | (std::make_unsigned_t<T>(*p++) << (8 * byte)));
+    }
     value = T(bits);
   }
   template <class T, int n>
@@ -103,24 +111,34 @@ void walk_pen_method(Io& io, Method& m) {
   io.field(m.spare_word);
 }
 
+template <template <record_byte_order> class Io, class Bytes, class Record, class Walk>
+void walk_in_order(record_byte_order order, Bytes bytes, Record& record, Walk walk) {
+  if (order == record_byte_order::big_endian) {
+    Io<record_byte_order::big_endian> io{bytes};
+    walk(io, record);
+  } else {
+    Io<record_byte_order::little_endian> io{bytes};
+    walk(io, record);
+  }
+}
+
 }  // namespace
 
-void write_stored_pen(const pen_record& pen, uint8_t out[stored_pen_size]) {
-  big_endian_writer io{out};
-  walk_pen(io, pen);
+void write_stored_pen(const pen_record& pen, uint8_t out[stored_pen_size], record_byte_order order) {
+  walk_in_order<record_writer>(order, out, pen, [](auto& io, const pen_record& r) { walk_pen(io, r); });
 }
 
-void read_stored_pen(const uint8_t in[stored_pen_size], pen_record* pen) {
-  big_endian_reader io{in};
-  walk_pen(io, *pen);
+void read_stored_pen(const uint8_t in[stored_pen_size], pen_record* pen, record_byte_order order) {
+  walk_in_order<record_reader>(order, in, *pen, [](auto& io, pen_record& r) { walk_pen(io, r); });
 }
 
-void write_stored_pen_method(const pen_method_record& method, uint8_t out[stored_pen_method_size]) {
-  big_endian_writer io{out};
-  walk_pen_method(io, method);
+void write_stored_pen_method(const pen_method_record& method, uint8_t out[stored_pen_method_size],
+                             record_byte_order order) {
+  walk_in_order<record_writer>(order, out, method,
+                               [](auto& io, const pen_method_record& r) { walk_pen_method(io, r); });
 }
 
-void read_stored_pen_method(const uint8_t in[stored_pen_method_size], pen_method_record* method) {
-  big_endian_reader io{in};
-  walk_pen_method(io, *method);
+void read_stored_pen_method(const uint8_t in[stored_pen_method_size], pen_method_record* method,
+                            record_byte_order order) {
+  walk_in_order<record_reader>(order, in, *method, [](auto& io, pen_method_record& r) { walk_pen_method(io, r); });
 }

@@ -2,6 +2,7 @@
 #include "fileformats/file_type_table.h"
 
 #include <algorithm>
+#include <string>
 
 const FileTypeRow program_file_types[file_type_count] = {
     {four_cc("RIFF"), "RIF", 0}, {four_cc("TIFF"), "TIF", 0}, {four_cc("PICT"), "PCT", 0},
@@ -29,4 +30,41 @@ void register_program_file_types() {
   rows[file_type_count] = {four_cc("TIFF"), "TIFF", 0};
   rows[file_type_count + 1] = {four_cc("JPEG"), "JPEG", 0};
   register_file_types(rows, file_type_count + 2);
+}
+
+namespace {
+
+char capital(unsigned char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c); }
+
+void append_extension(Str255 name, const char* extension) {
+  const std::string tail = std::string(".") + extension;
+  for (char c : tail)
+    if (name[0] < 255) name[++name[0]] = uint8_t(c);
+}
+
+}  // namespace
+
+bool extension_for_file_type(Str255 name, OSType type, bool force) {
+  const FileTypeRow* row = std::find_if(program_file_types, program_file_types + file_type_count,
+                                        [type](const FileTypeRow& r) { return r.type == type; });
+  if (row == program_file_types + file_type_count) return false;
+  int dot = 0;
+  for (int i = name[0]; i >= 1 && dot == 0; --i)
+    if (name[i] == '.') dot = i;
+  if (dot == 0) {
+    append_extension(name, row->extension);
+    return true;
+  }
+  const int length = name[0] - dot;
+  if (!force && length > 0) return false;
+  const std::string wanted = row->extension;
+  bool same = true;
+  for (size_t k = 0; k < 3 && same; ++k) {
+    const char have = int(k) < length ? capital(name[dot + 1 + int(k)]) : '\0';
+    const char want = k < wanted.size() ? wanted[k] : '\0';
+    same = have == want;
+  }
+  if (same) return false;
+  append_extension(name, row->extension);
+  return true;
 }

@@ -10,3 +10,10 @@ constexpr int file_type_count = 46;
 extern const FileTypeRow program_file_types[file_type_count];
 
 void register_program_file_types();
+
+// Gives a file name (length-prefixed) the extension of its type's row. A name without a "."
+// gets "." and the extension. With force false a name with a non-empty extension stays;
+// otherwise an extension that differs from the row's (its first three characters, small
+// letters a-z taken as capitals) gets "." and the row's extension appended behind it. False when
+// the type has no row or the name stays.
+bool extension_for_file_type(Str255 name, OSType type, bool force);

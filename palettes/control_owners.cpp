@@ -1,6 +1,10 @@
 // The owners' procedures entered in the control tables.
 #include "palettes/control_owners.h"
 
+#include <cstring>
+
+#include "brush/brush_library.h"
+#include "brush/brush_palette_controls.h"
 #include "brush/stroke_tracking.h"
 #include "floaters/selection_readouts.h"
 #include "imagestore/windows/view_tools.h"
@@ -11,6 +15,8 @@
 #include "masks/text/text_tool.h"
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
+#include "palettes/palette_neighbours.h"
+#include "palettes/palette_windows.h"
 #include "palettes/pics.h"
 
 namespace {
@@ -19,6 +25,25 @@ constexpr int16_t cursor_x_readout = 45, cursor_y_readout = 46, rotation_readout
 constexpr int16_t zoom_popups[] = {4, 5, 6};
 constexpr int16_t straight_line_group = 8, frisket_add_group = 9;
 constexpr int16_t font_popup = 7, text_size_slider = 23, letter_spacing_slider = 45;
+constexpr int16_t variants_popup_number = 2, brush_library_button = 24;
+
+void current_brush_name(Str255 name) {
+  std::memcpy(name, brush_library.brush_name, size_t(brush_library.brush_name[0]) + 1);
+}
+
+void sync_variants_popup() { sync_popup(variants_popup_number, true); }
+
+// The brush palette's title names the current brush, and the palette is drawn again.
+void brush_palette_changed() {
+  palette_record* brushes = table_entry(palette_tables.palette_by_number, 2);
+  if (brushes == nullptr || brushes->window == nullptr) return;
+  set_palette_title(brushes);
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(brushes->window);
+  InvalRect(&brushes->window->portRect);
+  SetPort(saved);
+}
 
 void draw_frisket_swatch(Handle picture, const Rect*) {
   Rect whole;
@@ -61,6 +86,16 @@ void register_text_tool_controls() {
 void straight_lines_off() {
   set_straight_line_mode(0);
   sync_radio_group(straight_line_group, true);
+}
+
+void register_brush_library_controls() {
+  control_tables& t = palette_tables;
+  t.popup_bind_procs[variants_popup_number] = bind_variants_popup;
+  t.popup_choose_procs[variants_popup_number] = variants_popup_chosen;
+  t.push_button_action_procs[brush_library_button] = open_brush_library_command;
+  palette_neighbours.current_brush_name = current_brush_name;
+  brush_library_neighbours.sync_variants_popup = sync_variants_popup;
+  brush_library_neighbours.brush_palette_changed = brush_palette_changed;
 }
 
 void register_image_store_controls() {

@@ -29,6 +29,7 @@ void register_control_handlers() {
   register_colour_controls();
   register_painting_tool_controls();
   register_text_tool_controls();
+  register_brush_library_controls();
 }
 
 void refresh_palette_controls() {

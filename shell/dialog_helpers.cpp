@@ -95,6 +95,16 @@ void draw_default_ring(DialogPtr dialog) {
   SetPort(saved);
 }
 
+void invert_frame_2px(const Rect* r) {
+  const Rect strips[] = {
+      {r->top, int16_t(r->left - 2), int16_t(r->bottom + 2), r->left},          // left
+      {r->bottom, r->left, int16_t(r->bottom + 2), int16_t(r->right + 2)},      // bottom
+      {int16_t(r->top - 2), r->right, r->bottom, int16_t(r->right + 2)},        // right
+      {int16_t(r->top - 2), int16_t(r->left - 2), r->top, r->right},            // top
+  };
+  for (const Rect& strip : strips) InvertRect(&strip);
+}
+
 void draw_group_box(DialogPtr dialog, const Rect* r, int16_t item) {
   GrafPtr saved;
   GetPort(&saved);

@@ -28,6 +28,9 @@ int16_t button_of_key(const EventRecord* event);
 void draw_default_ring(DialogPtr dialog);
 // An etched frame on r with the text of item n + 1 as its title over the top edge.
 void draw_group_box(DialogPtr dialog, const Rect* r, int16_t item);
+// Inverts a frame 2 pixels wide just outside the rectangle, each corner once: a selected cell of
+// a list dialog. Done twice, the port is as it was.
+void invert_frame_2px(const Rect* r);
 
 // Lists made with the list definition id are drawn by the procedure from now on; false for id
 // 0, the standard text definition, which cannot be replaced. release_ldef_stub ends it, when

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,13 +39,13 @@ int16_t quiet_answer() {
 // Item n of string list 1 (through fill, when given) into ^0 with ^1 to ^3 empty, then the
 // alert; without a screen the text goes to standard error and the answer is 1.
 int16_t show_message(int16_t n, int16_t (*show)(int16_t alert_id), int16_t alert_id = message_alert,
-                     std::string (*fill)(std::string_view format, double value) = nullptr, double value = 0) {
+                     const std::function<std::string(std::string_view format)>& fill = {}) {
   if (alerts_quiet) return quiet_answer();
   if (presenter) return presenter->show_message(n);
   Str255 text;
   GetIndString(text, message_list, n);
-  if (fill != nullptr) {
-    const std::string filled = fill(std::string_view(reinterpret_cast<const char*>(text + 1), text[0]), value);
+  if (fill) {
+    const std::string filled = fill(std::string_view(reinterpret_cast<const char*>(text + 1), text[0]));
     text[0] = uint8_t(std::min<size_t>(filled.size(), 255));
     std::memcpy(text + 1, filled.data(), text[0]);
   }
@@ -106,7 +107,22 @@ int16_t show_plain_alert(int16_t alert_id) { return show_alert(alert_id, Alert, 
 int16_t report_error(int16_t n) { return show_message(n, show_stop_alert); }
 int16_t report_error_with_number(int16_t n, double number) {
   return show_message(n, show_stop_alert, message_alert,
-                      [](std::string_view format, double value) { return fill_numbers(format, {value}); }, number);
+                      [number](std::string_view format) { return fill_numbers(format, {number}); });
+}
+int16_t report_error_with_name(int16_t n, ConstStr255Param name) {
+  const std::string_view text(reinterpret_cast<const char*>(name + 1), name[0]);
+  return show_message(n, show_stop_alert, message_alert, [text](std::string_view format) {
+    std::string filled;
+    for (size_t i = 0; i < format.size(); ++i) {
+      if (format[i] == '^' && i + 1 < format.size() && format[i + 1] == '3') {
+        filled += text;
+        ++i;
+      } else {
+        filled += format[i];
+      }
+    }
+    return filled;
+  });
 }
 int16_t report_caution(int16_t n) { return show_message(n, show_caution_alert); }
 int16_t report_error_plain(int16_t n) { return show_message(n, show_plain_alert); }

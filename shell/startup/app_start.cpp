@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "brush/brush_library.h"
 #include "brush/install_brush.h"
 #include "brush/start_brush.h"
 #include "effects/install_effects.h"
@@ -76,7 +77,6 @@ namespace {
 constexpr Size big_memory_bytes = 7000000;
 constexpr OSType program_owner = four_cc("QJVO");
 constexpr short file_names_list = 3, preferences_file_item = 8;
-constexpr short message_list = 1, message_alert = 6;
 constexpr int16_t message_no_memory = 11, message_processor = 77, message_colour_drawing = 78, message_cannot_open = 251,
                   message_no_palettes = 288;
 
@@ -151,24 +151,6 @@ bool find_program_folder() {
   return true;
 }
 
-// Message n of string list 1 with the file's name in place of its "^3", in the message alert.
-void report_error_with_name(int16_t n, ConstStr255Param name) {
-  Str255 format, text;
-  GetIndString(format, message_list, n);
-  text[0] = 0;
-  for (int i = 1; i <= format[0]; ++i) {
-    if (format[i] == '^' && i < format[0] && format[i + 1] == '3') {
-      for (int j = 1; j <= name[0] && text[0] < 255; ++j) text[++text[0]] = name[j];
-      ++i;
-    } else if (text[0] < 255) {
-      text[++text[0]] = format[i];
-    }
-  }
-  const unsigned char empty[1] = {0};
-  ParamText(text, empty, empty, name);
-  show_stop_alert(message_alert);
-}
-
 void open_preferences_file() {
   Str255 name;
   GetIndString(name, file_names_list, preferences_file_item);
@@ -208,6 +190,9 @@ bool open_library_at_start(bool (*open)(ConstStr255Param name, short volume), Co
 // when any failed, the program ends once all were tried.
 void open_default_libraries() {
   bool all_opened = true;
+  Str255 brush_library_name;
+  pref_name(pref_brush_library, brush_library_name);
+  all_opened &= open_brush_library_at_start(brush_library_name);
   Str255 paper_library;
   pref_name(pref_paper_library, paper_library);
   all_opened &= open_paper_library_at_start(paper_library);
@@ -303,7 +288,9 @@ void init_application() {
   DisposeDialog(splash);
   PurgeMem(8387584);
   init_tile_pool();
+  // The start brush paints until the library's first brush takes its place.
   load_start_brush();
+  choose_first_brush();
   tiles_idle();
   // Without palettes the program still runs, with its menus: start-up goes no further.
   if (!build_palettes(app_resource_file)) {

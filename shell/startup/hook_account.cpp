@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "brush/brush_library.h"
 #include "brush/brush_services.h"
 #include "brush/pen_store.h"
 #include "brush/stroke_state.h"
@@ -52,6 +53,7 @@ const hook_table tables[] = {
     table(paper_command_hooks, "paper_command_hooks"),
     table(gradation_neighbours, "gradation_neighbours"),
     table(brush_services, "brush_services"),
+    table(brush_library_neighbours, "brush_library_neighbours"),
     table(stroke_tracking_neighbours, "stroke_tracking_neighbours"),
     table(stroke_neighbours, "stroke_neighbours"),
     table(pen_store_neighbours, "pen_store_neighbours"),
@@ -81,7 +83,7 @@ const waiting_entry waiting[] = {
     WAITING(document_hooks, brush_method, "the brush palette"),
     WAITING(document_hooks, enter_key, "the item settings dialog"),
     WAITING(document_hooks, diffuse_wet_layer, "the wet layer"),
-    WAITING(document_hooks, prepare_method_for_document, "the brush methods"),
+    WAITING(brush_library_neighbours, sync_brush_controls, "the brush controls"),
     WAITING(model_window_hooks, set_tool_cursor, "the brush cursor"),
     WAITING(model_window_hooks, rebuild_window_menu, "the Window menu's list of models"),
     WAITING(scene_hooks, ensure_memory, "paging of tiles for the models"),
@@ -136,7 +138,6 @@ const waiting_entry waiting[] = {
     WAITING(stroke_neighbours, display_preferences, "the display preferences"),
     WAITING(stroke_neighbours, show_busy_cursor, "the busy cursor"),
     WAITING(frisket_hooks, trace_mask, "the frisket tools and the frisket list"),
-    WAITING(palette_neighbours, current_brush_name, "the brush library"),
 };
 
 }  // namespace

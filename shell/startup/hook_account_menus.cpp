@@ -11,11 +11,7 @@ const hook_table tables[] = {
     table(layer_neighbours, "layer_neighbours"),
 };
 
-const waiting_entry waiting[] = {
-    WAITING(menu_neighbours, brush_variant_count, "brush variants"),
-};
-
 }  // namespace
 
 std::span<const hook_table> menu_and_layer_tables() { return tables; }
-std::span<const waiting_entry> menu_and_layer_waiting() { return waiting; }
+std::span<const waiting_entry> menu_and_layer_waiting() { return {}; }

@@ -58,6 +58,19 @@ TEST_F(DamagedStart, ADamagedPaperLibraryGivesItsMessageAndStaysAsItWas) {
   }
 }
 
+// An empty or unreadable brush library: message 117, and the program ends once the other
+// libraries were tried, the file left as it was.
+TEST_F(DamagedStart, AnUnusableBrushLibraryGivesItsMessageAndStaysAsItWas) {
+  ASSERT_GT(read_file(home_ / brushes_name).size(), 256u);
+  for (const std::string& bytes : {std::string(), std::string("not a resource file at all")}) {
+    std::ofstream(home_ / brushes_name, std::ios::binary | std::ios::trunc) << bytes;
+    screen_shot shot;
+    EXPECT_EQ(run_to_shot(&shot), 0);
+    EXPECT_TRUE(shot.alert_shown());
+    EXPECT_EQ(read_file(home_ / brushes_name), bytes) << "the library was changed";
+  }
+}
+
 TEST_F(DamagedStart, MissingPreferencesGiveTheirOwnMessage) {
   screen_shot library_message, preferences_message;
   std::ofstream(home_ / papers_name, std::ios::binary | std::ios::trunc) << "";

@@ -13,6 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "brush/brush_settings.h"
+#include "brush/dab_profiles.h"
+#include "brush/dab_tables.h"
+#include "brush/packed_brushes.h"
+#include "brush/variant_records.h"
 #include "effects/formula/formula_storage.h"
 #include "fileformats/document_files.h"
 #include "fileformats/file_type_table.h"
@@ -493,6 +498,44 @@ const message_presenter presenter = {print_message, print_diagnostic};
 
 }  // namespace
 
+// Packed brushes as the brush engine packs them: a round brush of one size, one of several sizes
+// and angles, and a one-pixel brush; and the variant record of the last.
+void write_packed_brushes() {
+  constexpr Fixed one = 0x10000;
+  init_brush_settings();
+  build_profile_tables();
+  struct seed_pen {
+    const char* name;
+    Fixed min_size, max_size, angle_range;
+    uint16_t flags;
+  };
+  const seed_pen pens[] = {{"round", 3 * one, 3 * one, 0, 0},
+                           {"tapered", one, 9 * one, 50000, 0},
+                           {"pixel", one, one, 0, dab_one_pixel}};
+  const unsigned char name[] = "\004Seed";
+  for (const seed_pen& p : pens) {
+    current_pen.dab_flags = p.flags;
+    current_pen.min_size = p.min_size;
+    current_pen.max_size = p.max_size;
+    current_pen.size_step = one * 3 / 2;
+    current_pen.squeeze = one / 2;
+    current_pen.angle_range = p.angle_range;
+    current_pen.angle_step = p.angle_range / 2;
+    current_pen.profile = 2;
+    build_dab_table(current_pen);
+    bool reused = false;
+    if (Handle block = pack_pen(name, &reused)) {
+      put("packed_brush", std::string(p.name) + ".pbdf", *block, size_t(GetHandleSize(block)));
+      DisposeHandle(block);
+    }
+  }
+  uint8_t variant[variant_record_size];
+  write_variant_record(current_variant_record(name), variant);
+  put("packed_brush", "variant.qjvg", variant, sizeof variant);
+  discard_dab_table(current_pen);
+  free_dab_scratch();
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
@@ -524,6 +567,7 @@ int main(int argc, char** argv) {
   write_texts();
   write_formulas();
   write_plugin_seeds();
+  write_packed_brushes();
   for (const image_file_seed& seed : image_file_seeds()) put(seed.target, seed.name, seed.bytes);
   fs::remove_all(work);
   return 0;

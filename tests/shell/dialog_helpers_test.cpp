@@ -122,3 +122,32 @@ TEST_F(DialogHelpers, AListDefinitionStubDrawsWithTheProgramsProcedure) {
   EXPECT_EQ(LNew(&view, &cells, Point{0, 0}, 1008, dialog, true, false, false, false), nullptr);
 }
 }  // namespace
+
+namespace {
+
+// The 2-pixel frame: inside and the far corners untouched, each frame pixel inverted once, and
+// the screen as it was after a second call.
+TEST_F(DialogHelpers, FrameInvertedTwiceRestoresTheScreen) {
+  DialogPtr dialog = new_dialog_centred_half(200, nullptr, in_front_of_all);
+  ASSERT_NE(dialog, nullptr);
+  ShowWindow(dialog);
+  SetPort(dialog);
+  const Rect cell = {20, 20, 40, 60};
+  EraseRect(&cell);
+  screen_buffer& s = the_screen();
+  const std::vector<uint32_t> before(s.pixels, s.pixels + (s.row_bytes / 4) * 240);
+  auto at = [&](int v, int h) {
+    Point p = {int16_t(v), int16_t(h)};
+    LocalToGlobal(&p);
+    return s.pixels[p.v * (s.row_bytes / 4) + p.h] & 0xFFFFFF;
+  };
+  invert_frame_2px(&cell);
+  for (auto [v, h] : {std::pair{18, 18}, {18, 61}, {41, 18}, {41, 61}, {30, 19}, {19, 40}, {41, 40}, {30, 60}})
+    EXPECT_EQ(at(v, h), 0u) << v << "," << h;  // white erased to black
+  for (auto [v, h] : {std::pair{30, 40}, {20, 20}, {17, 17}, {42, 62}}) EXPECT_NE(at(v, h), 0u) << v << "," << h;
+  invert_frame_2px(&cell);
+  EXPECT_EQ(std::vector<uint32_t>(s.pixels, s.pixels + (s.row_bytes / 4) * 240), before);
+  DisposeDialog(dialog);
+}
+
+}  // namespace

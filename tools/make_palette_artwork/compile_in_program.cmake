@@ -3,7 +3,7 @@
 # place of the program folder's TARNWICK.RSR.
 file(REMOVE_RECURSE ${STAGING})
 file(MAKE_DIRECTORY ${STAGING})
-foreach(file TARNWICK.RSR ASIPORT.RSR "Tarnwick Preferences" "Tarnwick Papers.PAP" "Tarnwick Portfolio.POR"
+foreach(file TARNWICK.RSR ASIPORT.RSR "Tarnwick Preferences" "Tarnwick Brushes.BRS" "Tarnwick Papers.PAP" "Tarnwick Portfolio.POR"
              "Tarnwick Patterns.PTL" "Tarnwick Nozzles.NZL")
   file(COPY "${PROGRAM_FOLDER}/${file}" DESTINATION ${STAGING})
 endforeach()

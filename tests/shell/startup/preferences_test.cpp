@@ -49,7 +49,7 @@ TEST_P(RejectedRecord, IsReplacedByDefaultsWrittenAtOnce) {
   EXPECT_EQ(std::memcmp(record.data() + pref_edge_margin, margin, 4), 0);
   EXPECT_EQ(record[pref_default_units], 1);
   EXPECT_EQ(record[pref_last_setting], 1);
-  EXPECT_EQ(name_at(record, pref_brush_library), "Tarnwick Brushes");
+  EXPECT_EQ(name_at(record, pref_brush_library), "Tarnwick Brushes.BRS");
   EXPECT_EQ(name_at(record, pref_paper_library), "Tarnwick Papers.PAP");
   EXPECT_EQ(name_at(record, pref_colour_set), "Tarnwick Colours");
   EXPECT_EQ(std::memcmp(preferences, record.data(), preferences_size), 0);

@@ -1,0 +1,83 @@
+// The brush library: a resource file of type 'QJPB' (extension BRS) that holds, under each
+// brush's name, its picture ('PICT'), its icon ('QJBI'), its variants ('QJVG'), beside each
+// variant its packed brush ('PBDF') and, for a captured-dab variant, its captured dab ('PPIC').
+// One library is open at a time; the current brush is a name in it, and its variants, sorted
+// by id, are the items of the Variants menu (menu 110), the current one checked.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/procedure_tables.h"
+#include "toolbox/types.h"
+
+constexpr ResType brush_library_file_type = four_cc("QJPB");
+constexpr ResType brush_picture_type = four_cc("PICT");
+constexpr ResType brush_icon_type = four_cc("QJBI");
+constexpr int16_t max_brush_variants = 32;
+constexpr int16_t first_saved_variant_id = 1024;  // lower ids come with a library
+constexpr int16_t brush_variants_menu = 110;
+
+struct brush_library_state {
+  short file = -1;  // the library's resource file, -1 while none is open
+  Str63 name{};     // its file name, at most 63 characters
+  short volume = 0;
+  Str63 brush_name{};  // the current brush
+  int16_t variant_ids[max_brush_variants]{};  // ascending
+  int16_t variant_count = 0;
+  int16_t current_variant = 0;  // 1-based item of the Variants menu; 0 with none
+  Str63 variant_name{};         // the current item's text
+};
+extern brush_library_state brush_library;
+
+// What the library asks of the brush palette, built over it. Empty: there is no palette to
+// show the change in.
+struct brush_library_procs {
+  // Every brush control shows the loaded settings.
+  void (*sync_brush_controls)() = does_nothing;
+  // The Variants pop-up (pop-up 2) shows the current item of a rebuilt Variants menu.
+  void (*sync_variants_popup)() = does_nothing;
+  // The brush palette's title names the brush again and its area is repainted.
+  void (*brush_palette_changed)() = does_nothing;
+};
+extern brush_library_procs brush_library_neighbours;
+
+// Opens the library (read/write) as the current one, closing the previous one. Refused with
+// message 117 (the name in it) when it cannot be opened or its name is over 63 characters, and
+// with 143 when it holds no variant; the previous library then stays current. The current
+// resource file is unchanged.
+bool open_brush_library(ConstStr255Param name, short volume);
+// Start-up: the library named in the preferences, then the default one (item 2 of string list
+// 3) unless it is the same name, both in the program's folder. False when neither opens.
+bool open_brush_library_at_start(ConstStr255Param stored_name);
+
+// The Variants menu rebuilt from the current brush's variants: ids ascending (the first 32), a
+// check on each marked current, the last marked one current, none marked gives the first.
+void build_variants_menu();
+// The current variant's id, or 0 with none.
+int16_t current_variant_id();
+// Loads the current variant's records into the current ones (no table is built). False when
+// the brush has no variant or its record cannot be read (too short).
+bool load_variant();
+
+// The current variant loaded through its packed brush; a missing or unsound one is rebuilt
+// from the variant and stored again. False when the brush could not be loaded.
+bool load_brush_variant();
+// Packs the current brush into the current variant's 'PBDF'. A changed brush is built first:
+// when ask is set, only after caution alert 3 answers 1. False when nothing was stored.
+bool save_packed_brush(bool ask);
+// The current variant loaded again and packed anew.
+void reload_and_save_packed_brush();
+
+// After the current brush's name changed: its variants listed and the current one loaded; a
+// brush without variants keeps the current settings.
+void choose_brush();
+// After the Variants menu's current item changed from previous: the marks moved in the library
+// and the new current variant loaded.
+void select_variant(int16_t previous);
+// After a delete: the first variant, already marked, loaded.
+void select_variant_after_delete();
+// Makes the named brush current; message 350 when the library has no brush of that name.
+bool select_brush_by_name(ConstStr255Param name);
+// The first brush of the library (the first icon's, else the first picture's, else the first
+// variant's) made current.
+void choose_first_brush();
