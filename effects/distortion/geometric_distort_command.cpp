@@ -151,7 +151,7 @@ bool choose_distortion_target(effect_target* target) {
   image_record* document = current_document;
   if (document == nullptr || !current_shape_made_floaters(document)) return false;
   uint8_t marquee = 0, floating = 0;
-  selection_state_of(document, &marquee, &floating);
+  selection_state(document, &marquee, &floating);
   if (!floating && !marquee) return false;
   if (!choose_effect_target(target)) return false;
   if (!target->floating) target->rect = {0, 0, document->height, document->width};

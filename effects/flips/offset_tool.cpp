@@ -102,7 +102,8 @@ bool offset_image_wrapped(image_record* image, int32_t dx, int32_t dy) {
 void drag_offset_image(EventRecord* event) {
   image_record* document = current_document;
   if (document == nullptr || document->window == nullptr) return;
-  SetPort(static_cast<WindowPtr>(document->window));
+  WindowPtr window = static_cast<WindowPtr>(document->window);
+  SetPort(window);
   const Rect whole{0, 0, document->height, document->width};
   save_rect_for_undo(document, whole, offset_undo_name);
   if (progress.cancelled) {
@@ -111,14 +112,14 @@ void drag_offset_image(EventRecord* event) {
   }
   // The image follows the pointer itself: the whole movement from the press, in image pixels,
   // less what was already applied, so that no fraction of a pixel is lost at any zoom.
-  Point start = event->where;
-  GlobalToLocal(&start);
+  const Point start = event->where;  // the document's click hands it on in window coordinates
   Fixed origin[2];
   image_point_of(document, start, origin);
   Point last = start;
   int32_t applied_x = 0, applied_y = 0;
   while (StillDown()) {
     Point now;
+    SetPort(window);  // drawing the view may leave another port current
     GetMouse(&now);
     if (now.h == last.h && now.v == last.v) continue;
     last = now;

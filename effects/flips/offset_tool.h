@@ -16,8 +16,9 @@ constexpr int16_t offset_undo_name = 144;  // string list 17
 // continuous. False (nothing moved) when its two line buffers cannot be had.
 bool offset_image_wrapped(image_record* image, int32_t dx, int32_t dy);
 
-// The click of the offset drag on the current document: the image follows the pointer and is
-// redrawn while the button is down, as one undo step.
+// The click of the offset drag on the current document (the event's point in its window's
+// coordinates): the image follows the pointer and is redrawn while the button is down, as one
+// undo step.
 void drag_offset_image(EventRecord* event);
 
 void install_offset_tool();
