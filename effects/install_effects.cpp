@@ -12,8 +12,11 @@
 #include "effects/colour/texture_to_grey.h"
 #include "effects/colour/threshold.h"
 #include "effects/colour/tint.h"
+#include "effects/displace/displace_command.h"
+#include "effects/distortion/geometric_distort_command.h"
 #include "effects/effect_neighbours.h"
 #include "effects/fade.h"
+#include "effects/flips/flip_commands.h"
 #include "effects/formula/formula_command.h"
 #include "effects/fill/install_fill.h"
 #include "effects/image_size/image_size_dialog.h"
@@ -31,6 +34,7 @@
 #include "effects/tone/posterize.h"
 #include "effects/video_colours.h"
 #include "effects/video_safe_command.h"
+#include "effects/warp/warp_dialog.h"
 #include "floaters/floater_neighbours.h"
 #include "floaters/reference/reference_commands.h"
 #include "imagestore/undo/undo_neighbours.h"
@@ -117,6 +121,10 @@ void install_effects() {
   register_menu_commands(commands);
   install_formula();
   install_fill_and_mask_commands();
+  install_flips();
+  install_displace();
+  install_warp();
+  install_geometric_distort();
   if (alloc_channel_tables()) reset_channel_tables();
   view_hooks.display_channel_tables = display_channel_tables;
   set_command_shift_action('A', adjust_colors_dialog);

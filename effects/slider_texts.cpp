@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <numbers>
 #include <string>
@@ -20,4 +21,11 @@ void format_slider_degrees(Fixed value, unsigned char* text) {
   if (const size_t at = shown.find("^0"); at != std::string::npos) shown.replace(at, 2, number);
   text[0] = uint8_t(std::min<size_t>(shown.size(), 255));
   std::memcpy(text + 1, shown.data(), text[0]);
+}
+
+void format_slider_one_decimal(Fixed value, unsigned char* text) {
+  char digits[16];
+  const int length = std::snprintf(digits, sizeof digits, "%4.1f", value / 65536.0);
+  text[0] = uint8_t(length);
+  std::memcpy(text + 1, digits, size_t(length));
 }

@@ -75,3 +75,33 @@ void magick_shade(_Image* image) {
   if (Image* shaded = ShadeImage(image, MagickTrue, 30.0, 30.0, exception)) DestroyImage(shaded);
   DestroyExceptionInfo(exception);
 }
+
+namespace {
+// Runs one MagickCore operation that answers a new image, and lets the image go.
+template <typename Operation>
+void thrown_away(Operation operation) {
+  ExceptionInfo* exception = AcquireExceptionInfo();
+  if (Image* made = operation(exception)) DestroyImage(made);
+  DestroyExceptionInfo(exception);
+}
+}  // namespace
+
+void magick_flop(_Image* image) {
+  thrown_away([&](ExceptionInfo* e) { return FlopImage(image, e); });
+}
+
+void magick_roll(_Image* image, int32_t dx, int32_t dy) {
+  thrown_away([&](ExceptionInfo* e) { return RollImage(image, dx, dy, e); });
+}
+
+void magick_swirl(_Image* image, double degrees) {
+  thrown_away([&](ExceptionInfo* e) { return SwirlImage(image, degrees, e); });
+}
+
+void magick_implode(_Image* image, double amount) {
+  thrown_away([&](ExceptionInfo* e) { return ImplodeImage(image, amount, e); });
+}
+
+void magick_wave(_Image* image, double amplitude, double wave_length) {
+  thrown_away([&](ExceptionInfo* e) { return WaveImage(image, amplitude, wave_length, e); });
+}

@@ -32,3 +32,12 @@ void magick_blur(_Image* image, int32_t radius);
 // The image shaded as a relief of its own intensity by a light at azimuth and elevation 30
 // degrees, into a new image that is thrown away.
 void magick_shade(_Image* image);
+// The image mirrored left to right (FlopImage), into a new image that is thrown away.
+void magick_flop(_Image* image);
+// The image rotated by (dx, dy) with wrap-around (RollImage), into a new image thrown away.
+void magick_roll(_Image* image, int32_t dx, int32_t dy);
+// A swirl of the degrees (SwirlImage), an implosion of the amount (ImplodeImage), a sine wave of
+// the amplitude and wave length (WaveImage), each into a new image thrown away.
+void magick_swirl(_Image* image, double degrees);
+void magick_implode(_Image* image, double amount);
+void magick_wave(_Image* image, double amplitude, double wave_length);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "effects/box_filter_line.h"
 #include "effects/clone_source_rows.h"
 #include "effects/effect_sources.h"
 #include "effects/run_memory.h"
@@ -134,24 +135,6 @@ bool fill_smoothed(const relief_run& run, int32_t* values, int16_t width, uint32
   return true;
 }
 
-int32_t mean_at(const int32_t* line, int32_t count, int32_t at, bool wrap) {
-  if (at >= 0 && at < count) return line[at];
-  if (wrap) return line[((at % count) + count) % count];
-  return line[at < 0 ? 0 : count - 1];
-}
-
-// Running-sum box means of radius k along one line.
-void box_line(int32_t* line, int32_t* scratch, int32_t count, int32_t k, bool wrap) {
-  std::copy_n(line, count, scratch);
-  int64_t sum = 0;
-  for (int32_t i = -k; i <= k; ++i) sum += mean_at(scratch, count, i, wrap);
-  const int64_t n = 2 * k + 1;
-  for (int32_t i = 0; i < count; ++i) {
-    line[i] = int32_t(sum / n);
-    sum += mean_at(scratch, count, i + k + 1, wrap) - mean_at(scratch, count, i - k, wrap);
-  }
-}
-
 }  // namespace
 
 void relief_height_row(image_record* image, int16_t row, int16_t left, int16_t count, relief_source source,
@@ -218,19 +201,18 @@ void shade_relief_row(float gain, const int16_t* heights, const int16_t* above, 
 
 bool smooth_heights(int32_t* values, int16_t width, int16_t rows, Fixed smoothing, bool wrap) {
   if (width <= 0 || rows <= 0) return true;
-  const int32_t r = smoothing >> 16;
-  const int32_t k = r <= 2 ? r : 71 * r / 100;
-  const int rounds = r <= 2 ? 1 : 2;
+  const box_passes passes = box_passes_of(smoothing);
+  const int32_t k = passes.half_width;
   if (k <= 0) return true;
   run_memory memory;
   int32_t* line = memory.take<int32_t>(std::max(width, rows));
   int32_t* scratch = memory.take<int32_t>(std::max(width, rows));
   if (memory.short_of_memory()) return false;
-  for (int round = 0; round < rounds; ++round) {
-    for (int32_t y = 0; y < rows; ++y) box_line(values + y * width, scratch, width, k, wrap);
+  for (int round = 0; round < passes.passes; ++round) {
+    for (int32_t y = 0; y < rows; ++y) box_filter_line(values + y * width, scratch, width, k, wrap);
     for (int32_t x = 0; x < width; ++x) {
       for (int32_t y = 0; y < rows; ++y) line[y] = values[y * width + x];
-      box_line(line, scratch, rows, k, wrap);
+      box_filter_line(line, scratch, rows, k, wrap);
       for (int32_t y = 0; y < rows; ++y) values[y * width + x] = line[y];
     }
   }

@@ -1,12 +1,11 @@
 #include "effects/surface_texture/surface_texture_command.h"
 
-#include <cstdio>
-#include <cstring>
 #include <iterator>
 
 #include "brush/clone_source.h"
 #include "effects/effect_dialog.h"
 #include "effects/effect_frame.h"
+#include "effects/slider_texts.h"
 #include "effects/surface_texture/emap.h"
 #include "effects/surface_texture/light_sphere.h"
 #include "effects/surface_texture/relief_rows.h"
@@ -51,14 +50,8 @@ struct slider_row {
   Fixed minimum, maximum, step;
   slider_formatter formatter;
 };
-void format_one_decimal(Fixed value, unsigned char* text) {
-  char digits[16];
-  const int length = std::snprintf(digits, sizeof digits, "%4.1f", value / 65536.0);
-  text[0] = uint8_t(length);
-  std::memcpy(text + 1, digits, size_t(length));
-}
 const slider_row slider_rows[] = {
-    {smoothing_item, 118, 0, 50 * one, one / 3, format_one_decimal},
+    {smoothing_item, 118, 0, 50 * one, one / 3, format_slider_one_decimal},
     {amount_item, 55, 0, 2 * one, one / 100, format_slider_percent},
     {diffuse_item, 103, 0, one, one / 100, format_slider_percent},
     {highlight_item, 104, 0, one, one / 100, format_slider_percent},

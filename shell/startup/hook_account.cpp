@@ -76,7 +76,6 @@ const waiting_entry waiting[] = {
     WAITING(document_hooks, frisket_handle.active, "the frisket tools and the frisket list"),
     WAITING(document_hooks, frisket_handle.step, "the frisket tools and the frisket list"),
     WAITING(document_hooks, frisket_handle.end, "the frisket tools and the frisket list"),
-    WAITING(document_hooks, drag_offset_image, "the wrap-around offset drag"),
     WAITING(document_hooks, brush_changed, "the brush palette"),
     WAITING(document_hooks, rebuild_brush, "the brush palette"),
     WAITING(document_hooks, paints_into_wet_layer, "the wet layer"),
