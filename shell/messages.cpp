@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "shell/dialog_helpers.h"
 #include "shell/number_texts.h"
@@ -37,8 +38,10 @@ int16_t quiet_answer() {
 
 // Item n of string list 1 (through fill, when given) into ^0 with ^1 to ^3 empty, then the
 // alert; without a screen the text goes to standard error and the answer is 1.
+template <typename Value = double>
 int16_t show_message(int16_t n, int16_t (*show)(int16_t alert_id), int16_t alert_id = message_alert,
-                     std::string (*fill)(std::string_view format, double value) = nullptr, double value = 0) {
+                     std::string (*fill)(std::string_view format, std::type_identity_t<Value> value) = nullptr,
+                     Value value = {}) {
   if (alerts_quiet) return quiet_answer();
   if (presenter) return presenter->show_message(n);
   Str255 text;
@@ -107,6 +110,17 @@ int16_t report_error(int16_t n) { return show_message(n, show_stop_alert); }
 int16_t report_error_with_number(int16_t n, double number) {
   return show_message(n, show_stop_alert, message_alert,
                       [](std::string_view format, double value) { return fill_numbers(format, {value}); }, number);
+}
+int16_t report_error_with_file_name(int16_t n, ConstStr255Param name) {
+  return show_message<ConstStr255Param>(n, show_stop_alert, message_alert,
+                                        [](std::string_view format, ConstStr255Param file) {
+                                          std::string text(format);
+                                          const std::string_view file_name(reinterpret_cast<const char*>(file + 1), file[0]);
+                                          if (const size_t at = text.find("%s"); at != std::string::npos)
+                                            text.replace(at, 2, file_name);
+                                          return text;
+                                        },
+                                        name);
 }
 int16_t report_caution(int16_t n) { return show_message(n, show_caution_alert); }
 int16_t report_error_plain(int16_t n) { return show_message(n, show_plain_alert); }

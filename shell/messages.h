@@ -18,6 +18,8 @@ extern bool alerts_quiet;
 int16_t report_error(int16_t n);
 // The same, item n's "%d" filled with number (a status or count the message names).
 int16_t report_error_with_number(int16_t n, double number);
+// The same, item n's "%s" filled with the file's name.
+int16_t report_error_with_file_name(int16_t n, ConstStr255Param name);
 // Message n in alert 6 shown as a caution alert, or as a plain alert.
 int16_t report_caution(int16_t n);
 int16_t report_error_plain(int16_t n);
