@@ -44,9 +44,11 @@ TEST_F(OpenPyramid, TheDocumentReadHasTheSizeTheDialogShowed) {
   // 480 x 320 at 300 per inch read at 75 per inch; then at 75 per centimetre (190.5 per inch).
   EXPECT_EQ(ppm_size("read.ppm"), (std::pair<int, int>{120, 80}));
   EXPECT_EQ(ppm_size("read_cm.ppm"), (std::pair<int, int>{305, 203}));
-  const screen_shot dialog = read_shot(home_ / "dialog.ppm", 640, 480);
-  ASSERT_FALSE(dialog.pixels.empty());
-  EXPECT_FALSE(dialog.alert_shown());
+  // The white disc in the middle, the ramps' dark corner at the top left.
+  const screen_shot read = read_shot(home_ / "read.ppm", 120, 80);
+  ASSERT_FALSE(read.pixels.empty());
+  EXPECT_TRUE(read.white(60, 40));
+  EXPECT_FALSE(read.white(2, 2));
 }
 
 }  // namespace
