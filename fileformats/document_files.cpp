@@ -22,7 +22,6 @@ bool report_unknown_file_types = true;
 namespace {
 
 constexpr float smallest_resolution = 0.2f;
-constexpr int16_t stop_alert_id = 6;
 
 HParamBlockRec file_block(const image_name_info* spec, StringPtr name) {
   HParamBlockRec pb{};
@@ -30,21 +29,6 @@ HParamBlockRec file_block(const image_name_info* spec, StringPtr name) {
   pb.fileParam.ioVRefNum = spec->volume;
   pb.fileParam.ioDirID = long(spec->directory);
   return pb;
-}
-
-// Message item with the file's name put where "%s" stands.
-void report_with_name(int16_t item, ConstStr255Param name) {
-  Str255 format;
-  GetIndString(format, 1, item);
-  p_to_cstr(format);
-  std::string text(reinterpret_cast<const char*>(format));
-  const std::string file(reinterpret_cast<const char*>(name + 1), name[0]);
-  if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, file);
-  Str255 message;
-  message[0] = uint8_t(std::min<size_t>(text.size(), 255));
-  std::memcpy(message + 1, text.data(), message[0]);
-  ParamText(message, nullptr, nullptr, nullptr);
-  show_stop_alert(stop_alert_id);
 }
 
 OSErr open_file(const image_name_info* spec, SignedByte permission, short* ref_num) {
@@ -136,7 +120,7 @@ bool read_image_by_type(const image_name_info* spec, bool replace, bool read_chu
     if (error == tmfoErr) {
       report_error(message_too_many_files);
     } else {
-      report_with_name(message_cannot_open_file, spec->name);
+      report_error_with_file_name(message_cannot_open_file, spec->name);
     }
     return false;
   }

@@ -11,6 +11,7 @@
 #include "fileformats/pc_images/pc_image_readers.h"
 #include "fileformats/photoshop/psd_reader.h"
 #include "fileformats/pict/pict_reader.h"
+#include "fileformats/pyramid_images.h"
 #include "fileformats/tiff/tiff_reader.h"
 #include "toolbox/files.h"
 
@@ -80,4 +81,5 @@ void install_image_readers() {
   install_jpeg_reader();
   install_gif_reader();
   install_pict_reader();
+  install_pyramid_reader();
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fileformats/native_format.h"
+#include "floaters/pyramid/pyramid_record.h"
 #include "imagestore/image/guide_nodes.h"
 #include "imagestore/image/ruler_settings.h"
 #include "imagestore/layers/layer_items.h"
@@ -128,10 +129,14 @@ void write_document_chunks(header_writer& writer, image_record* document) {
   write_handle_chunk(writer, save_guides(document), "GUID", nullptr);
 }
 
-// The source written after a reference floater over an image (a floater or a document); a
-// pyramid's floater is written as a plain floater with its rendering.
+// The source written after a reference floater over an image (a floater or a document). A
+// floater over a pyramid is written over the pyramid's level 0 as an image source, so that it
+// reads back with its transform and renders from the same pixels; when level 0 cannot be had
+// it is written as a plain floater with its rendering.
 const image_record* written_source(const image_record* floater) {
-  return floater->reference_kind == 1 ? floater->reference_source : nullptr;
+  if (floater->reference_kind == 1) return floater->reference_source;
+  if (floater->reference_kind == 2) return pyramid_level_record(floater->reference_pyramid, 0);
+  return nullptr;
 }
 
 // An image item's area: a floater's bounds, or a document (a reference source) at the origin.
@@ -158,7 +163,7 @@ void write_item_params(header_writer& writer, cruiser* item, int16_t depth) {
     put16(30, int16_t(floater->opacity));
     put32(336, item->flags);
     if (written_source(floater) != nullptr) {
-      p[ipar_reference_kind] = floater->reference_kind;
+      p[ipar_reference_kind] = 1;
       p[ipar_use_source_mask] = floater->reference_mode;
       put16(ipar_reference_extra, floater->reference_state);
       for (int word = 0; word < 12; ++word)

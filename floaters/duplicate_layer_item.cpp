@@ -5,6 +5,7 @@
 #include "floaters/floater_neighbours.h"
 #include "floaters/floater_records.h"
 #include "floaters/floater_replacement.h"
+#include "floaters/pyramid/pyramid_record.h"
 #include "imagestore/layers/layer_items.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "masks/frisket_records.h"
@@ -53,7 +54,7 @@ void copy_settings(image_record* floater, image_record* copy) {
   copy->reference_source = floater->reference_source;
   copy->reference_pyramid = floater->reference_pyramid;
   if (copy->reference_source != nullptr) ++copy->reference_source->reference_count;
-  if (copy->reference_pyramid != nullptr) floater_hooks.retain_pyramid_record(copy->reference_pyramid);
+  if (copy->reference_pyramid != nullptr) retain_pyramid_record(copy->reference_pyramid);
 }
 
 cruiser* duplicate_floater(image_record* floater) {

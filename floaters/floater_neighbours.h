@@ -86,14 +86,6 @@ struct floater_neighbours {
 
   // The shapes: a copy of a shape item, or none. Unset: shapes are not copied.
   cruiser* (*dup_shape_item)(cruiser* shape) = answers_none<cruiser>;
-  // The pyramid files: one more holder of a pyramid record. Unset: there are no pyramids.
-  void (*retain_pyramid_record)(void* pyramid) = does_nothing;
-  // The size of a pyramid's level (false when it has no such level); the record of a level, read
-  // from the pyramid's file when it is not held (none when it cannot be had); a pyramid built
-  // from a floater, its level 0 (none when it cannot be made). Unset: there are no pyramids.
-  bool (*pyramid_level_size)(void* pyramid, int16_t level, int16_t* height, int16_t* width) = answers<false>;
-  image_record* (*pyramid_level_record)(void* pyramid, int16_t level) = answers_none<image_record>;
-  void* (*build_pyramid_levels)(image_record* source) = answers_none<void>;
 
   // Reference floaters: a press on a handle of the current reference floater is taken, with its
   // result. Unset: there are no handles.

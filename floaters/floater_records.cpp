@@ -2,14 +2,13 @@
 #include "floaters/floater_records.h"
 
 #include "floaters/floater_fields.h"
+#include "floaters/pyramid/pyramid_record.h"
 #include "imagestore/layers/layer_items.h"
 #include "shell/new_items.h"
 #include "shell/resource_ids.h"
 #include "toolbox/cursors.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
-
-void (*release_pyramid_record)(void* pyramid) = nullptr;
 
 namespace {
 
@@ -44,7 +43,7 @@ void release_reference_holdings(image_record* image) {
     else
       dispose_image_record(source);
   } else if (image->reference_kind == reference_to_pyramid && image->reference_pyramid != nullptr) {
-    if (release_pyramid_record) release_pyramid_record(image->reference_pyramid);
+    release_pyramid_record(image->reference_pyramid);
   }
   image->reference_source = nullptr;
   image->reference_pyramid = nullptr;

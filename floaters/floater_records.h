@@ -19,7 +19,3 @@ void release_image_record(cruiser* item);
 // Names a new floater from item 239 of string list 1 with the current document's next floater
 // number (1 without a current document).
 void name_new_floater(image_record* floater);
-
-// What releasing a reference floater over a pyramid asks of the pyramid files. Unset: the
-// pyramid is not released.
-extern void (*release_pyramid_record)(void* pyramid);

@@ -124,6 +124,14 @@ int16_t report_error_with_name(int16_t n, ConstStr255Param name) {
     return filled;
   });
 }
+int16_t report_error_with_file_name(int16_t n, ConstStr255Param name) {
+  const std::string_view file_name(reinterpret_cast<const char*>(name + 1), name[0]);
+  return show_message(n, show_stop_alert, message_alert, [file_name](std::string_view format) {
+    std::string text(format);
+    if (const size_t at = text.find("%s"); at != std::string::npos) text.replace(at, 2, file_name);
+    return text;
+  });
+}
 int16_t report_caution(int16_t n) { return show_message(n, show_caution_alert); }
 int16_t report_error_plain(int16_t n) { return show_message(n, show_plain_alert); }
 int16_t report_error_146(int16_t n) { return show_message(n, show_stop_alert, second_message_alert); }

@@ -20,6 +20,8 @@ int16_t report_error(int16_t n);
 int16_t report_error_with_number(int16_t n, double number);
 // The same, item n's "^3" filled with the name (of a file, a brush) that the message is about.
 int16_t report_error_with_name(int16_t n, ConstStr255Param name);
+// The same, item n's "%s" filled with the file's name.
+int16_t report_error_with_file_name(int16_t n, ConstStr255Param name);
 // Message n in alert 6 shown as a caution alert, or as a plain alert.
 int16_t report_caution(int16_t n);
 int16_t report_error_plain(int16_t n);

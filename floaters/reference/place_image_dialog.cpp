@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "floaters/floater_neighbours.h"
+#include "floaters/pyramid/pyramid_record.h"
 #include "floaters/reference/reference_commands.h"
 #include "floaters/reference/reference_dialog_items.h"
 #include "imagestore/image/image_record.h"
@@ -194,14 +195,14 @@ Rect placing_outline(image_record* document, int16_t height, int16_t width, Fixe
   return {top, left, int16_t(h + top), int16_t(w + left)};
 }
 
-bool place_image_dialog(image_record* floater, void* pyramid, ConstStr255Param name) {
+bool place_image_dialog(image_record* floater, pyramid_record* pyramid, ConstStr255Param name) {
   image_record* document = current_document;
   if (document == nullptr || document->window == nullptr || (floater == nullptr && pyramid == nullptr)) return false;
   int16_t height = 0, width = 0;
   if (floater != nullptr) {
     height = floater->height;
     width = floater->width;
-  } else if (!floater_hooks.pyramid_level_size(pyramid, 0, &height, &width)) {
+  } else if (!pyramid_level_size(pyramid, 0, &height, &width)) {
     return false;
   }
   state = {};
@@ -256,4 +257,13 @@ bool place_image_dialog(image_record* floater, void* pyramid, ConstStr255Param n
   if (!placed) return false;
   return place_reference_floater(at, floater, floater != nullptr ? nullptr : pyramid, state.x_scale, state.y_scale,
                                  state.outline, use_mask, build && floater != nullptr);
+}
+
+bool place_image_file_dialog(const image_name_info* spec) {
+  if (current_document == nullptr || current_document->window == nullptr) return false;
+  pyramid_record* pyramid = open_pyramid_record(spec);
+  if (pyramid == nullptr) return false;
+  const bool placed = place_image_dialog(nullptr, pyramid, spec->name);
+  if (!placed) release_pyramid_record(pyramid);
+  return placed;
 }

@@ -8,6 +8,8 @@
 #include "toolbox/types.h"
 
 struct image_record;
+struct image_name_info;
+struct pyramid_record;
 
 // The scale that fits a source of height x width into nine tenths of the visible part of the
 // document (at most 1.0), and the placed size in window pixels as a rectangle centred on (0, 0).
@@ -17,4 +19,7 @@ Rect placing_outline(image_record* document, int16_t height, int16_t width, Fixe
 // The source is the floater, or with none the pyramid (whose file name the caller gives). False
 // without a current document or source, when the dialog cannot be made, or when it is cancelled;
 // true when the reference floater was placed.
-bool place_image_dialog(image_record* floater, void* pyramid, ConstStr255Param name);
+bool place_image_dialog(image_record* floater, pyramid_record* pyramid, ConstStr255Param name);
+// Placing from a file: the pyramid file is opened (its messages when it cannot be) and placed
+// through the dialog; the new floater holds it, and it is released when nothing was placed.
+bool place_image_file_dialog(const image_name_info* spec);

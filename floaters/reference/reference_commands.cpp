@@ -8,6 +8,7 @@
 #include "floaters/floater_neighbours.h"
 #include "floaters/floater_records.h"
 #include "floaters/item_window_rects.h"
+#include "floaters/pyramid/pyramid_record.h"
 #include "floaters/reference/reference_render.h"
 #include "floaters/reference/reference_transform.h"
 #include "floaters/selection_changes.h"
@@ -61,7 +62,7 @@ void finish_floater_change(image_record* document, image_record* floater) {
 // What a committed copy held on its source is given back.
 void give_back_source(image_record* copy) {
   if (copy->reference_kind == reference_to_pyramid) {
-    if (copy->reference_pyramid != nullptr && release_pyramid_record) release_pyramid_record(copy->reference_pyramid);
+    release_pyramid_record(copy->reference_pyramid);
   } else if (image_record* source = copy->reference_source) {
     if (is_floater(source)) release_image_record(&source->header);
     else dispose_image_record(source);
@@ -133,7 +134,7 @@ void commit_reference_floater() {
   finish_floater_change(document, copy);
 }
 
-bool place_reference_floater(Point window_point, image_record* source, void* pyramid, Fixed x_scale, Fixed y_scale,
+bool place_reference_floater(Point window_point, image_record* source, pyramid_record* pyramid, Fixed x_scale, Fixed y_scale,
                              const Rect& offset, bool use_source_mask, bool build_pyramid) {
   image_record* document = current_document;
   if (document == nullptr || x_scale <= 0 || y_scale <= 0) return false;
@@ -159,6 +160,7 @@ bool place_reference_floater(Point window_point, image_record* source, void* pyr
   if (begin_document_undo(undo_name_place)) note_cruiser_added(&floater->header);
   take_as_selection(document, floater, use_source_mask ? 1 : 0);
   if (source != nullptr) copy_name(floater->header.name, source->file_name);
+  else if (pyramid != nullptr && pyramid->from_file) copy_name(floater->header.name, pyramid->file_spec.name);
   else name_new_floater(floater);
   floater->composite_method = 0;
   floater->opacity = 65535;

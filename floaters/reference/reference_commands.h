@@ -8,6 +8,7 @@
 #include "toolbox/types.h"
 
 struct image_record;
+struct pyramid_record;
 
 // The current document's current item when it is an image floater with the reference kind
 // asked for (plain: kind 0; otherwise any reference kind); none otherwise.
@@ -25,7 +26,7 @@ void commit_reference_floater();
 // current document, its anchor at the window point moved by the offset rectangle's top-left, at
 // the two scales. It becomes the selection and the adjuster the tool. False (message 11) when it
 // cannot be made.
-bool place_reference_floater(Point window_point, image_record* source, void* pyramid, Fixed x_scale, Fixed y_scale,
+bool place_reference_floater(Point window_point, image_record* source, pyramid_record* pyramid, Fixed x_scale, Fixed y_scale,
                              const Rect& offset, bool use_source_mask, bool build_pyramid);
 
 // The current reference floater rendered again after its transform changed (shown: the

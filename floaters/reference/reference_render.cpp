@@ -6,6 +6,7 @@
 #include "floaters/floater_fields.h"
 #include "floaters/floater_neighbours.h"
 #include "floaters/floater_records.h"
+#include "floaters/pyramid/pyramid_record.h"
 #include "floaters/reference/reference_transform.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/pixel_math.h"
@@ -43,12 +44,12 @@ void scale_forward(Fixed* t, bool up) {
 // A pyramid's level: walking up from level 0 while both axes still shrink, with the forward
 // words doubled at each level; the level before the one where the walk stopped is used.
 bool choose_pyramid_level(image_record* floater, render_source* out) {
-  void* pyramid = floater->reference_pyramid;
+  pyramid_record* pyramid = floater->reference_pyramid;
   if (pyramid == nullptr) return false;
   Fixed* t = out->transform;
   Fixed sx = fract_hypot(t[xx], t[yx]), sy = fract_hypot(t[xy], t[yy]);
   int16_t level = 0, height = 0, width = 0;
-  while (sx < fixed_unit && sy < fixed_unit && floater_hooks.pyramid_level_size(pyramid, int16_t(level + 1), &height, &width)) {
+  while (sx < fixed_unit && sy < fixed_unit && pyramid_level_size(pyramid, int16_t(level + 1), &height, &width)) {
     scale_forward(t, true);
     sx *= 2;
     sy *= 2;
@@ -58,7 +59,7 @@ bool choose_pyramid_level(image_record* floater, render_source* out) {
     --level;
     scale_forward(t, false);
   }
-  out->image = floater_hooks.pyramid_level_record(pyramid, level);
+  out->image = pyramid_level_record(pyramid, level);
   return out->image != nullptr;
 }
 
@@ -214,13 +215,13 @@ void add_outline_frisket(image_record* floater, fixed_point corner) {
 
 }  // namespace
 
-image_record* make_reference_from(image_record* source, void* pyramid, const Fixed* transform, bool use_source_mask,
+image_record* make_reference_from(image_record* source, pyramid_record* pyramid, const Fixed* transform, bool use_source_mask,
                                   bool build_pyramid) {
   int16_t height = 0, width = 0;
   if (source != nullptr) {
     height = source->height;
     width = source->width;
-  } else if (pyramid == nullptr || !floater_hooks.pyramid_level_size(pyramid, 0, &height, &width)) {
+  } else if (pyramid == nullptr || !pyramid_level_size(pyramid, 0, &height, &width)) {
     return nullptr;
   }
   fixed_box exact;
@@ -229,12 +230,12 @@ image_record* make_reference_from(image_record* source, void* pyramid, const Fix
   if (!whole_pixel_box(exact, &box) || box.bottom <= box.top || box.right <= box.left) return nullptr;
   if (build_pyramid) {
     if (source == nullptr) return nullptr;
-    pyramid = floater_hooks.build_pyramid_levels(source);
+    pyramid = build_pyramid_levels(source);
     if (pyramid == nullptr) return nullptr;
   }
   image_record* floater = new_floater_record(int16_t(box.bottom - box.top), int16_t(box.right - box.left));
   if (floater == nullptr) {
-    if (build_pyramid && release_pyramid_record) release_pyramid_record(pyramid);
+    if (build_pyramid) release_pyramid_record(pyramid);
     return nullptr;
   }
   floater->header.bounds = box;
@@ -244,7 +245,7 @@ image_record* make_reference_from(image_record* source, void* pyramid, const Fix
     floater->reference_pyramid = pyramid;
     // A pyramid built here holds the source as its level 0 through the count below.
     if (source != nullptr) ++source->reference_count;
-    else floater_hooks.retain_pyramid_record(pyramid);
+    else retain_pyramid_record(pyramid);
   } else {
     floater->reference_kind = reference_to_image;
     floater->reference_source = source;

@@ -7,6 +7,7 @@
 #include "toolbox/types.h"
 
 struct image_record;
+struct pyramid_record;
 
 // Reference kinds of image_record::reference_kind.
 enum : uint8_t { reference_plain = 0, reference_to_image = 1, reference_to_pyramid = 2 };
@@ -17,7 +18,7 @@ constexpr uint32_t unreached_pixel = 0xFF000000;
 // (nearest pixel). It holds one reference on its source. With build_pyramid a pyramid is made
 // from the source and becomes the source. None when the box, the record or the pyramid cannot be
 // had. It has no friskets until its first render_reference_floater.
-image_record* make_reference_from(image_record* source, void* pyramid, const Fixed* transform, bool use_source_mask,
+image_record* make_reference_from(image_record* source, pyramid_record* pyramid, const Fixed* transform, bool use_source_mask,
                                   bool build_pyramid);
 
 // Fills the floater's tiles from its source through its transform (render_quality 0: nearest;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "floaters/floater_neighbours.h"
+#include "floaters/pyramid/pyramid_record.h"
 #include "imagestore/image/image_record.h"
 #include "shell/fixed_math.h"
 #include "toolbox/fixmath.h"
@@ -93,7 +94,7 @@ bool reference_source_size(image_record* floater, int16_t* height, int16_t* widt
     return true;
   }
   if (floater->reference_kind == reference_to_pyramid && floater->reference_pyramid != nullptr)
-    return floater_hooks.pyramid_level_size(floater->reference_pyramid, 0, height, width);
+    return pyramid_level_size(floater->reference_pyramid, 0, height, width);
   return false;
 }
 

@@ -43,6 +43,8 @@ struct guide_record {
 };
 
 // Where a document's file lives.
+struct pyramid_record;  // the floaters' multi-resolution images
+
 struct image_name_info {
   int16_t volume;
   uint32_t directory;
@@ -130,7 +132,7 @@ struct image_record {
   int16_t wrap_offset;
   int16_t wrap_extra[2];
   image_record* reference_source;
-  void* reference_pyramid;
+  pyramid_record* reference_pyramid;
   Fixed reference_transform[12];
   int16_t item_value;
   int16_t reference_count;  // holders beyond the first

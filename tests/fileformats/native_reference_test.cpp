@@ -94,4 +94,36 @@ TEST_F(NativeReference, ASingularStoredTransformLeavesAnOrdinaryFloater) {
   EXPECT_EQ(pixels_of(&image_of(items[0])->image_grid, reference->height, reference->width), pixels);
 }
 
+TEST_F(NativeReference, AFloaterOverAPyramidReopensOverItsLevelZeroAndRendersTheSame) {
+  image_record* document = make_document(120, 160);
+  image_record* source = make_floater({0, 0, 30, 40}, 6);
+  reference_matrix transform;
+  identity_reference(transform, 10 << 16, 5 << 16);
+  transform[xx] = transform[yy] = 0x18000;
+  ASSERT_TRUE(recompute_reference_inverse(transform));
+  image_record* reference = make_reference_from(source, nullptr, transform, true, true);
+  ASSERT_NE(reference, nullptr);
+  ASSERT_EQ(reference->reference_kind, reference_to_pyramid);
+  release_image_record(&source->header);  // the pyramid holds it as its level 0 now
+  reference->reference_render = 1;
+  render_reference_floater(reference, nullptr);
+  add(&document->header, &reference->header);
+
+  const image_name_info info = spec("pyramid.rif");
+  ASSERT_TRUE(save_document_as_native(document, &info));
+  image_record* read = read_back("pyramid.rif");
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(messages.empty());
+  const std::vector<cruiser*> items = items_of(&read->header);
+  ASSERT_EQ(items.size(), 1u);
+  image_record* read_reference = image_of(items[0]);
+  ASSERT_EQ(read_reference->reference_kind, reference_to_image);
+  ASSERT_NE(read_reference->reference_source, nullptr);
+  EXPECT_EQ(pixels_of(&read_reference->reference_source->image_grid, 30, 40), pixels_of(&source->image_grid, 30, 40));
+  read_reference->reference_render = 1;
+  ASSERT_TRUE(resample_reference_pixels(read_reference));
+  EXPECT_EQ(pixels_of(&read_reference->image_grid, read_reference->height, read_reference->width),
+            pixels_of(&reference->image_grid, reference->height, reference->width));
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "floaters/floater_records.h"
 #include "floaters/selection_changes.h"
 #include "floaters/transforms/distort_command.h"
 #include "floaters/transforms/projective_resample.h"

@@ -2,7 +2,8 @@
 // the program's own writers: native files with every kind of layer item, friskets, notes,
 // guides and rulers; model files in the three header forms; the program's preferences file, a
 // paper library, an interface file and a preview file; recorded pictures; the clipboard's forms;
-// texts for the tokenizer; BMP, PCX, Targa and Photoshop files of every form their readers read.
+// texts for the tokenizer; pyramid files; BMP, PCX, Targa and Photoshop files of every form
+// their readers read.
 // TIFF files, which the program only reads, are written by libtiff and by the reader tests'
 // builder in every coding and sample layout the reader takes.
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "fileformats/file_type_table.h"
 #include "fileformats/preview_pictures.h"
 #include "fileformats/resource_byte_order.h"
+#include "floaters/pyramid/pyramid_record.h"
 #include "imagestore/image/guide_nodes.h"
 #include "imagestore/image/image_neighbours.h"
 #include "imagestore/layers/layer_items.h"
@@ -536,6 +538,20 @@ void write_packed_brushes() {
   free_dab_scratch();
 }
 
+// --- Pyramid files: one level of one tile, and two levels over four tiles with odd sides.
+void write_pyramid_files() {
+  for (const auto& [height, width] : {std::pair<int16_t, int16_t>{20, 30}, {121, 133}}) {
+    const std::string name = "p" + std::to_string(width) + "x" + std::to_string(height) + ".PYR";
+    image_record* image = new_image(height, width, nullptr);
+    fill(image, width);
+    pname(name, image->file_name);
+    image->resolution = 150.0f;
+    if (write_pyramid_file(image) != 0) std::fprintf(stderr, "make_fuzz_seeds: %s not written\n", name.c_str());
+    copy_in("pyramid_image", work / name);
+    dispose_image_record(image);
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
@@ -558,6 +574,7 @@ int main(int argc, char** argv) {
   init_tile_pool();
 
   write_native_files();
+  write_pyramid_files();
   write_model_files();
   write_resource_files(program_resources);
   UseResFile(program_resources);
