@@ -72,10 +72,10 @@ TEST_F(StartPalettes, ThePaintingToolsKeyTurnsStraightLinesOff) {
   EXPECT_FALSE(dark_at(home_ / "after_b.ppm", 170, 100)) << "still straight lines after b";
 }
 
-// The brush palette starts with the others, titled with its brush; Window > Brushes hides it and
-// shows it again.
+// The brush palette starts with the others, titled with the default library's first brush;
+// Window > Brushes hides it and shows it again.
 TEST_F(StartPalettes, TheBrushPaletteIsThereAndTheWindowMenuTogglesIt) {
-  const std::string script = "expect-window \"Brushes:\"\n"
+  const std::string script = "expect-window \"Brushes:Pens\"\n"
                              "menu \"Window\" \"Brushes\"\nidle\n"
                              "menu \"Window\" \"Brushes\"\nidle\n"
                              "click palette:2 100 10\nidle\n"

@@ -2,6 +2,7 @@
 // selection, a texture of a model, the channels of the selected object, items without commands
 // and the freeze.
 #include "scene3d/render/render_hooks.h"
+#include "shell/menus/effect_repeat.h"
 #include "tests/shell/menus/menus_fixture.h"
 
 namespace {
@@ -68,9 +69,14 @@ TEST_F(AdjustMenus, ItemsWithoutACommandAreDimmedWhereTheStateWouldEnableThem) {
   // Submenus stay reachable.
   EXPECT_TRUE(item_enabled(canvas_menu, 8));
   EXPECT_TRUE(item_enabled(effects_menu, 5));
-  // The repeat items follow their effects: Surface Texture has a command, the other none yet.
+  // The repeat items follow their effects: Surface Texture has a command; an item without one
+  // leaves its repeat item dimmed.
   EXPECT_TRUE(item_enabled(effects_menu, repeat_last_item));
+  const effect_choice saved_previous = previous_effect;
+  previous_effect = {file_menu, file_print_setup_item};
+  adjust_menus();
   EXPECT_FALSE(item_enabled(effects_menu, repeat_previous_item));
+  previous_effect = saved_previous;
   // Print Setup has none; Exit is Quit's.
   EXPECT_FALSE(item_enabled(file_menu, file_print_setup_item));
   EXPECT_EQ(item_enabled(file_menu, file_exit_item), item_enabled(file_menu, file_quit_item));
