@@ -1,6 +1,7 @@
 // A 4000 x 4000 picture of pixels on the scrap imported as the clipboard floater, beside
-// pixman_blt of the same pixels. The import draws the whole picture once for each band of
-// 128,000 bytes (seven rows here), so one import takes minutes: it runs once.
+// pixman_blt of the same pixels. The import plays the picture once for each band of 128,000
+// bytes (seven rows here); each playing unpacks only the band's rows. It takes about a second:
+// it runs once.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 

@@ -197,6 +197,47 @@ TEST_F(QdPictures, ARecordedPictureDrawsAsTheOriginal) {
   KillPicture(pic);
 }
 
+// A picture played under a clip of a few rows unpacks only its images' rows within the clip:
+// played band by band (as the clipboard import does) or under a clip of another shape, it draws
+// what playing it whole under the same clip draws.
+TEST_F(QdPictures, APictureDrawnInBandsDrawsAsWhole) {
+  world();
+  PicHandle pic = record_scene(bounds_);
+  GWorldPtr whole = world();
+  DrawPicture(pic, &bounds_);
+
+  GWorldPtr banded = world();
+  for (int16_t top = 0; top < 64; top += 7) {
+    Rect band = rect(0, top, 64, int16_t(top + 7));
+    ClipRect(&band);
+    DrawPicture(pic, &bounds_);
+  }
+  EXPECT_EQ(QDError(), noErr);
+  EXPECT_EQ(pixels(banded), pixels(whole));
+
+  RgnHandle oval = NewRgn();
+  Rect oval_box = rect(6, 35, 58, 61);
+  OpenRgn();
+  FrameOval(&oval_box);
+  CloseRgn(oval);
+  GWorldPtr oval_whole = world();
+  DrawPicture(pic, &bounds_);
+  RgnHandle all = NewRgn();
+  RectRgn(all, &bounds_);
+  SectRgn(all, oval, all);
+  GWorldPtr reference = world();
+  SetClip(all);
+  CopyBits(&reinterpret_cast<GrafPtr>(oval_whole)->portBits, &reinterpret_cast<GrafPtr>(reference)->portBits,
+           &bounds_, &bounds_, srcCopy, nullptr);
+  GWorldPtr oval_played = world();
+  SetClip(oval);
+  DrawPicture(pic, &bounds_);
+  EXPECT_EQ(pixels(oval_played), pixels(reference));
+  DisposeRgn(all);
+  DisposeRgn(oval);
+  KillPicture(pic);
+}
+
 // When memory runs out while recording, the picture ends after the last opcode it holds whole.
 TEST_F(QdPictures, ARecordingOutOfMemoryEndsWhereItHadRoom) {
   GWorldPtr w = world();

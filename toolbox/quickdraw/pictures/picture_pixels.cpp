@@ -134,7 +134,7 @@ bool read_pixmap_header(picture_reader& in, bool direct_opcode, picture_pixmap* 
   return true;
 }
 
-OSErr read_pixel_rows(picture_reader& in, const picture_pixmap& h, bool plain, PixMap* out) {
+OSErr read_pixel_rows(picture_reader& in, const picture_pixmap& h, bool plain, picture_rows wanted, PixMap* out) {
   *out = PixMap{};
   int width = h.bounds.right - h.bounds.left, height = h.bounds.bottom - h.bounds.top;
   bool direct = h.pixel_size >= 16;
@@ -154,23 +154,38 @@ OSErr read_pixel_rows(picture_reader& in, const picture_pixmap& h, bool plain, P
     in.fail();
     return pictureDataErr;
   }
-  Ptr pixels = NewPtr(Size(row_bytes * height));
-  CTabHandle table = depth == 8 ? NewColorTable(256) : nullptr;
-  if (!pixels || (depth == 8 && !table)) {
-    DisposePtr(pixels);
-    DisposeCTable(table);
-    return noMemForPictPlaybackErr;
+  wanted.first = std::clamp(wanted.first, 0, height);
+  wanted.last = std::clamp(wanted.last, wanted.first, height);
+  const int kept = wanted.last - wanted.first;
+  Ptr pixels = nullptr;
+  CTabHandle table = nullptr;
+  if (kept > 0) {
+    pixels = NewPtr(Size(row_bytes * kept));
+    table = depth == 8 ? NewColorTable(256) : nullptr;
+    if (!pixels || (depth == 8 && !table)) {
+      DisposePtr(pixels);
+      DisposeCTable(table);
+      return noMemForPictPlaybackErr;
+    }
+    if (table)
+      for (int i = 0; i < 256; ++i) (**table).ctTable[i] = {int16_t(i), packed_to_rgb(h.colours[i])};
+    const Rect bounds = {int16_t(h.bounds.top + wanted.first), h.bounds.left, int16_t(h.bounds.top + wanted.last),
+                         h.bounds.right};
+    *out = {pixels, int16_t(row_bytes | pixmap_flag), bounds, 0, 0, 0, resolution_72, resolution_72,
+            int16_t(direct ? RGBDirect : 0), int16_t(depth), int16_t(direct ? 3 : 1), int16_t(direct ? 8 : depth), 0,
+            table, 0};
   }
-  if (table)
-    for (int i = 0; i < 256; ++i) (**table).ctTable[i] = {int16_t(i), packed_to_rgb(h.colours[i])};
-  *out = {pixels, int16_t(row_bytes | pixmap_flag), h.bounds, 0, 0, 0, resolution_72, resolution_72,
-          int16_t(direct ? RGBDirect : 0), int16_t(depth), int16_t(direct ? 3 : 1), int16_t(direct ? 8 : depth), 0,
-          table, 0};
 
   std::vector<uint8_t> raw(raw_size), packed_row;
   for (int y = 0; y < height; ++y) {
+    const bool keep = y >= wanted.first && y < wanted.last;
     if (packed) {
       size_t count = h.row_bytes > 250 ? uint16_t(in.s16()) : in.u8();
+      if (!keep) {
+        in.skip(count);
+        if (in.damaged) break;
+        continue;
+      }
       packed_row.resize(count);
       if (!in.read(packed_row.data(), count)) break;
       const Byte* src = packed_row.data();
@@ -179,11 +194,13 @@ OSErr read_pixel_rows(picture_reader& in, const picture_pixmap& h, bool plain, P
                        ? unpack_words(src, src + count, dst, raw_size)
                        : unpack_bits_bounded(&src, src + count, &dst, long(raw_size));
       if (!whole) in.fail();
-    } else {
+    } else if (keep) {
       in.read(raw.data(), raw_size);
+    } else {
+      in.skip(raw_size);
     }
     if (in.damaged) break;
-    convert_row(raw.data(), form, reinterpret_cast<uint8_t*>(pixels) + row_bytes * y);
+    if (keep) convert_row(raw.data(), form, reinterpret_cast<uint8_t*>(pixels) + row_bytes * (y - wanted.first));
   }
   if (!in.damaged) return noErr;
   free_picture_image(out);

@@ -23,10 +23,18 @@ struct picture_pixmap {
 // and including the colour table. False when the reader fails or the header cannot be drawn.
 bool read_pixmap_header(picture_reader& in, bool direct_opcode, picture_pixmap* out);
 
+// The rows of an image that are kept, counted from its top: [first, last).
+struct picture_rows {
+  int first, last;
+};
+
 // Reads the rows (packed unless `plain`) into out: a 1-bit, 8-bit indexed (the picture's
 // colours) or 32-bit pixel map with its own pixels and table, freed by free_picture_image.
-// pictureDataErr for damaged rows, noMemForPictPlaybackErr without memory.
-OSErr read_pixel_rows(picture_reader& in, const picture_pixmap& header, bool plain, PixMap* out);
+// Only the `wanted` rows are unpacked and kept (out's bounds are theirs); the others are read
+// past by their counts. With none wanted, out stays empty. pictureDataErr for damaged rows,
+// noMemForPictPlaybackErr without memory.
+OSErr read_pixel_rows(picture_reader& in, const picture_pixmap& header, bool plain, picture_rows wanted,
+                      PixMap* out);
 void free_picture_image(PixMap* image);
 
 // The widest image that one bits opcode holds at a depth (the row length is 14 bits).

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "toolbox/memory.h"
+#include "toolbox/quickdraw/copybits.h"
 #include "toolbox/quickdraw/geometry.h"
 #include "toolbox/quickdraw/pen.h"
 #include "toolbox/quickdraw/pictures/picture_dib.h"
@@ -16,6 +17,8 @@
 #include "toolbox/quickdraw/pictures/pictures.h"
 #include "toolbox/quickdraw/ports.h"
 #include "toolbox/quickdraw/regions.h"
+#include "toolbox/quickdraw/scan.h"
+#include "toolbox/quickdraw/transfer.h"
 
 namespace {
 // The picture StdGetPic reads: the one playing from its handle.
@@ -127,7 +130,7 @@ bool read_pix_pattern(picture_reader& in, Pattern* pat) {
   picture_pixmap header;
   PixMap image;
   if (!read_pixmap_header(in, false, &header)) return false;
-  OSErr err = read_pixel_rows(in, header, false, &image);
+  OSErr err = read_pixel_rows(in, header, false, {0, 0}, &image);
   free_picture_image(&image);
   return err == noErr;
 }
@@ -211,6 +214,28 @@ void draw_rgn(player& p, GrafVerb verb, const std::vector<uint8_t>* record) {
   DisposeRgn(mapped);
 }
 
+// The rows of a bits opcode's image that its drawing can reach, with src and dst narrowed to
+// them: only the rows within the port's clip and visible regions when the image is copied row
+// for row through the standard procedure and no picture is recorded (a picture band drawn
+// into a tall image then unpacks its own rows only); every row otherwise.
+picture_rows rows_drawn(const player& p, const Rect& bounds, Rect* src, Rect* dst) {
+  const int height = bounds.bottom - bounds.top;
+  const picture_rows every = {0, height};
+  if (p.procs.bitsProc != StdBits || p.port->picSave != nullptr) return every;
+  if (src->bottom - src->top != dst->bottom - dst->top) return every;
+  qd_region reached(*dst);
+  port_clip_shape(p.port, &reached, &reached);
+  const pixman_box32_t* box = pixman_region32_extents(&reached);
+  const int offset = src->top - dst->top;  // from destination rows to source rows
+  int first = std::max<int>(src->top, box->y1 + offset), last = std::min<int>(src->bottom, box->y2 + offset);
+  first = std::max<int>(first, bounds.top);
+  last = std::min<int>(last, bounds.bottom);
+  if (pixman_region32_not_empty(&reached) == 0 || first >= last) return {0, 0};
+  src->top = int16_t(first), src->bottom = int16_t(last);
+  dst->top = int16_t(first - offset), dst->bottom = int16_t(last - offset);
+  return {first - bounds.top, last - bounds.top};
+}
+
 void draw_bits(player& p, int opcode) {
   bool direct = opcode == op_direct_bits_rect || opcode == op_direct_bits_rgn;
   bool with_mask = opcode & 1;
@@ -233,10 +258,12 @@ void draw_bits(player& p, int opcode) {
   }
   PixMap image;
   bool plain = opcode == op_bits_rect || opcode == op_bits_rgn;
-  OSErr err = p.in.damaged ? OSErr(pictureDataErr) : read_pixel_rows(p.in, header, plain, &image);
+  Rect mapped = p.map(dst);
+  const picture_rows wanted = rows_drawn(p, header.bounds, &src, &mapped);
+  OSErr err = p.in.damaged ? OSErr(pictureDataErr) : read_pixel_rows(p.in, header, plain, wanted, &image);
   if (err == noErr) {
-    Rect mapped = p.map(dst);
-    p.procs.bitsProc(reinterpret_cast<const BitMap*>(&image), &src, &mapped, mode, mask);
+    if (wanted.first < wanted.last)
+      p.procs.bitsProc(reinterpret_cast<const BitMap*>(&image), &src, &mapped, mode, mask);
     free_picture_image(&image);
   } else if (err != pictureDataErr) {
     p.error = err;
