@@ -1,6 +1,8 @@
 // The dither noise table: rounding offsets that the blends take one at a time, in a cycle.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 // 191 offsets, each 5461..27306 (a sixth to five sixths of the blend unit 32768), read in turn
@@ -22,4 +24,16 @@ inline int32_t next_dither_noise() {
   const int32_t noise = *dither_noise.current;
   if (++dither_noise.current == dither_noise.end) dither_noise.current = dither_noise.first;
   return noise;
+}
+
+// The next `count` offsets into out, as `count` calls of next_dither_noise would give them.
+inline void take_dither_noise(int32_t* out, int count) {
+  while (count > 0) {
+    const int run = int(std::min<std::ptrdiff_t>(count, dither_noise.end - dither_noise.current));
+    std::copy(dither_noise.current, dither_noise.current + run, out);
+    out += run;
+    count -= run;
+    dither_noise.current += run;
+    if (dither_noise.current == dither_noise.end) dither_noise.current = dither_noise.first;
+  }
 }

@@ -17,18 +17,24 @@ inline int32_t pixel_channel(uint32_t pixel, int shift) { return int32_t((pixel 
 
 namespace pixel_math_detail {
 
-// The lowest `channels` bytes of a and b blended by w, rounded with one noise offset for all.
-// The offset lies strictly inside (0, 32768), so each result lies between a's and b's byte.
+// The lowest `channels` bytes of a and b blended by half_weight (0..32767), rounded with the
+// noise offset. An offset strictly inside (0, 32768) keeps each result between a's and b's byte.
 template <int channels>
-inline uint32_t blend_bytes(uint32_t a, uint32_t b, uint32_t w) {
-  const int32_t w2 = int32_t((w & 0xFFFF) >> 1);
-  const int32_t noise = next_dither_noise();
+inline uint32_t blend_bytes_with_noise(uint32_t a, uint32_t b, int32_t half_weight, int32_t noise) {
   uint32_t result = 0;
   for (int shift = 0; shift < 8 * channels; shift += 8) {
     const int32_t ac = pixel_channel(a, shift);
-    result |= uint32_t(ac + (((pixel_channel(b, shift) - ac) * w2 + noise) >> 15)) << shift;
+    result |= uint32_t(ac + (((pixel_channel(b, shift) - ac) * half_weight + noise) >> 15)) << shift;
   }
   return result;
+}
+
+inline int32_t half_weight_of(uint32_t w) { return int32_t((w & 0xFFFF) >> 1); }
+
+// The same by the 16-bit weight w with the next noise offset.
+template <int channels>
+inline uint32_t blend_bytes(uint32_t a, uint32_t b, uint32_t w) {
+  return blend_bytes_with_noise<channels>(a, b, half_weight_of(w), next_dither_noise());
 }
 
 // a's density plus b's density scaled by w >> shift, back to a value through the inverse table.

@@ -10,7 +10,7 @@
 namespace composite_rows {
 
 struct normal_blend {
-  static uint32_t combine(uint32_t d, uint32_t s, uint32_t w) { return blend_pixels(d, s, w); }
+  static uint32_t target(uint32_t, uint32_t s) { return s; }
 };
 
 // The opaque, unmasked normal row: the item's colour as it is, no noise.
@@ -24,7 +24,7 @@ struct buildup_mix {
 
 // The destination toward its complement; the item's colour is not used.
 struct invert_blend {
-  static uint32_t combine(uint32_t d, uint32_t, uint32_t w) { return blend_pixels(d, ~d, w); }
+  static uint32_t target(uint32_t d, uint32_t) { return ~d; }
 };
 
 struct multiply_target {
@@ -48,9 +48,9 @@ using colour_blend = form_blend<rgb_to_hsv8, hsv8_to_rgb, form_hue_byte | form_s
 
 // The item's lightness byte carried into the hue place of the destination's HLS form.
 struct hls_transfer_blend {
-  static uint32_t combine(uint32_t d, uint32_t s, uint32_t w) {
+  static uint32_t target(uint32_t d, uint32_t s) {
     const uint32_t carried = (rgb_to_hls(s) & form_level_byte) << 16;
-    return blend_pixels(d, hls_to_rgb(carried | (rgb_to_hls(d) & ~form_hue_byte)), w);
+    return hls_to_rgb(carried | (rgb_to_hls(d) & ~form_hue_byte));
   }
 };
 
@@ -62,9 +62,7 @@ struct show_mask_copy {
 };
 
 struct show_mask_blend {
-  static uint32_t combine(uint32_t d, uint32_t s, uint32_t w) {
-    return blend_pixels(d, grey_of_mask(s), w);
-  }
+  static uint32_t target(uint32_t, uint32_t s) { return grey_of_mask(s); }
 };
 
 }  // namespace composite_rows

@@ -1,16 +1,22 @@
 // The row-function template, and the blend steps that several methods share.
 //
 // A method is a type with `static uint32_t combine(uint32_t d, uint32_t s, uint32_t w)`, the
-// new colour of destination pixel d under item pixel s at weight w (its mask byte is ignored).
-// composite_row<method, variant, applies_opacity> is the whole row function: the weighting and
-// the opacity are fixed at compile time, so its loop tests neither.
+// new colour of destination pixel d under item pixel s at weight w (its mask byte is ignored),
+// or, when it blends d toward a colour made from d and s with one noise offset a pixel, with
+// `static uint32_t target(uint32_t d, uint32_t s)`. composite_row<method, variant,
+// applies_opacity> is the whole row function: the weighting and the opacity are fixed at compile
+// time, so its loop tests neither; a target method's row runs in blocks over planar temporaries
+// (weights, targets, the block's noise offsets), which the compiler vectorises.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <utility>
 
 #include "imagestore/composite/composite_method.h"
+#include "imagestore/dither_noise.h"
 #include "imagestore/pixel_math.h"
 
 namespace composite_rows {
@@ -24,19 +30,54 @@ inline uint32_t weight16(uint32_t sm, uint32_t dm) {
   return source_factor * dest_factor;
 }
 
+// The weight of item pixel s over destination pixel d.
+template <composite_variant variant, bool applies_opacity>
+inline uint32_t pixel_weight(uint32_t s, uint32_t d, uint32_t opacity) {
+  if constexpr (variant == composite_variant::whole) {
+    return applies_opacity ? opacity : 65535;
+  } else {
+    const uint32_t w16 = weight16<variant>(s >> 24, d >> 24);
+    return applies_opacity ? (w16 * opacity) >> 16 : w16;
+  }
+}
+
+template <class method>
+concept blends_toward_target = requires(uint32_t p) {
+  { method::target(p, p) } -> std::same_as<uint32_t>;
+};
+
+constexpr int target_block = 256;
+
+template <class method, composite_variant variant, bool applies_opacity>
+void target_row(uint32_t* destination, const uint32_t* source, int16_t count) {
+  const uint32_t opacity = layer_opacity;
+  int32_t noise[target_block], half_weight[target_block];
+  uint32_t target[target_block];
+  for (int start = 0; start < count; start += target_block) {
+    const int n = std::min(target_block, count - start);
+    uint32_t* d = destination + start;
+    const uint32_t* s = source + start;
+    take_dither_noise(noise, n);
+    for (int i = 0; i < n; ++i)
+      half_weight[i] = pixel_math_detail::half_weight_of(pixel_weight<variant, applies_opacity>(s[i], d[i], opacity));
+    for (int i = 0; i < n; ++i) target[i] = method::target(d[i], s[i]);
+    for (int i = 0; i < n; ++i)
+      d[i] = pixel_math_detail::blend_bytes_with_noise<3>(d[i], target[i], half_weight[i], noise[i]) |
+             (d[i] & pixel_mask_bits);
+  }
+}
+
 template <class method, composite_variant variant, bool applies_opacity>
 void composite_row(uint32_t* destination, const uint32_t* source, int16_t count) {
-  const uint32_t opacity = layer_opacity;
-  for (int16_t i = 0; i < count; ++i) {
-    const uint32_t s = source[i], d = destination[i];
-    uint32_t w;
-    if constexpr (variant == composite_variant::whole) {
-      w = applies_opacity ? opacity : 65535;
-    } else {
-      const uint32_t w16 = weight16<variant>(s >> 24, d >> 24);
-      w = applies_opacity ? (w16 * opacity) >> 16 : w16;
+  if constexpr (blends_toward_target<method>) {
+    target_row<method, variant, applies_opacity>(destination, source, count);
+  } else {
+    const uint32_t opacity = layer_opacity;
+    for (int16_t i = 0; i < count; ++i) {
+      const uint32_t s = source[i], d = destination[i];
+      const uint32_t w = pixel_weight<variant, applies_opacity>(s, d, opacity);
+      destination[i] = (method::combine(d, s, w) & pixel_colour_bits) | (d & pixel_mask_bits);
     }
-    destination[i] = (method::combine(d, s, w) & pixel_colour_bits) | (d & pixel_mask_bits);
   }
 }
 
@@ -50,14 +91,14 @@ constexpr variant_rows rows_of() {
   }(std::make_index_sequence<composite_variant_count>{});
 }
 
-// Blend toward a target made channel by channel: target::channel(s_c, d_c).
-template <class target>
+// Blend toward a target made channel by channel: channels::channel(s_c, d_c).
+template <class channels>
 struct channel_blend {
-  static uint32_t combine(uint32_t d, uint32_t s, uint32_t w) {
+  static uint32_t target(uint32_t d, uint32_t s) {
     uint32_t t = 0;
     for (int shift = 0; shift < 24; shift += 8)
-      t |= uint32_t(target::channel(pixel_channel(s, shift), pixel_channel(d, shift))) << shift;
-    return blend_pixels(d, t, w);
+      t |= uint32_t(channels::channel(pixel_channel(s, shift), pixel_channel(d, shift))) << shift;
+    return t;
   }
 };
 
@@ -65,9 +106,8 @@ struct channel_blend {
 // item's form, the rest from the destination's.
 template <uint32_t (*to_form)(uint32_t), uint32_t (*from_form)(uint32_t), uint32_t item_bytes>
 struct form_blend {
-  static uint32_t combine(uint32_t d, uint32_t s, uint32_t w) {
-    const uint32_t mixed = (to_form(s) & item_bytes) | (to_form(d) & ~item_bytes);
-    return blend_pixels(d, from_form(mixed), w);
+  static uint32_t target(uint32_t d, uint32_t s) {
+    return from_form((to_form(s) & item_bytes) | (to_form(d) & ~item_bytes));
   }
 };
 

@@ -80,7 +80,7 @@ using luminosity_blend = form_blend<rgb_to_hsv8, hsv8_to_rgb, form_level_byte>;
 struct saturation_blend {
   static uint32_t combine(uint32_t d, uint32_t s, uint32_t w) {
     if ((rgb_to_hsv8(s) & form_saturation_byte) == 0) return d;
-    return form_blend<rgb_to_hsv8, hsv8_to_rgb, form_saturation_byte>::combine(d, s, w);
+    return blend_pixels(d, form_blend<rgb_to_hsv8, hsv8_to_rgb, form_saturation_byte>::target(d, s), w);
   }
 };
 

@@ -296,6 +296,30 @@ TEST_F(row_function_test, NoRowFunctionChangesADestinationMaskByte) {
     }
 }
 
+// Rows run in blocks; whatever their length, and from wherever the noise cursor stands, a row
+// composites as its pixels composited one at a time, with the same noise and random draws.
+TEST_F(row_function_test, LongRowsEqualTheirPixelsCompositedOneByOne) {
+  std::mt19937 random(17);
+  for (const row_function row : every_selected_row_function())
+    for (const int16_t count : {int16_t(1), int16_t(255), int16_t(257), int16_t(700)}) {
+      layer_opacity = uint16_t(random());
+      const auto source = random_row(random, size_t(count));
+      auto whole = random_row(random, size_t(count));
+      auto one_by_one = whole;
+      const long start = long(random() % dither_noise_count);
+      random_generator = {int32_t(random() % 0x7FFFFFFE) + 1, true};
+      const random_state seed = random_generator;
+      dither_noise.current = dither_noise.first + start;
+      row(whole.data(), source.data(), count);
+      const long whole_noise = noise_position();
+      dither_noise.current = dither_noise.first + start;
+      random_generator = seed;
+      for (int16_t i = 0; i < count; ++i) row(&one_by_one[size_t(i)], &source[size_t(i)], 1);
+      ASSERT_EQ(whole, one_by_one) << count << " pixels";
+      ASSERT_EQ(noise_position(), whole_noise);
+    }
+}
+
 TEST_F(row_function_test, CountsOfZeroOrLessCompositeNothing) {
   for (const row_function row : every_selected_row_function()) {
     uint32_t destination[] = {0x12345678};
