@@ -42,7 +42,7 @@ TEST_F(LibraryMoverSides, TheProgramsLibraryIsReusedAndNeverClosed) {
 TEST_F(LibraryMoverSides, TheFileTheOtherSideShowsIsRefusedWith148) {
   EXPECT_FALSE(open_mover_side(mover_right, pascal("Program.PTL").data(), volume));
   EXPECT_EQ(mover.sides[mover_right].ref, -1);
-  ASSERT_NE(make_library("Other.PTL", pattern_kind), nullptr);
+  ASSERT_TRUE(create_library_file(pascal("Other.PTL").data(), volume, pattern_kind));
   ASSERT_TRUE(open_mover_side(mover_right, pascal("Other.PTL").data(), volume));
   close_mover_side(mover_left);
   EXPECT_FALSE(open_mover_side(mover_left, pascal("Other.PTL").data(), volume));
@@ -50,7 +50,7 @@ TEST_F(LibraryMoverSides, TheFileTheOtherSideShowsIsRefusedWith148) {
 }
 
 TEST_F(LibraryMoverSides, ALibraryOfAnotherKindStaysClosed) {
-  ASSERT_NE(make_library("Hoses.PTL", nozzle_kind), nullptr);
+  ASSERT_TRUE(create_library_file(pascal("Hoses.PTL").data(), volume, nozzle_kind));
   EXPECT_FALSE(open_mover_side(mover_right, pascal("Hoses.PTL").data(), volume));
   EXPECT_EQ(messages, std::vector<int16_t>{19});
 }

@@ -86,7 +86,7 @@ TEST(PatternTiling, EdgeDifferenceSumsColourDifferencesIgnoringTheMask) {
   const uint32_t a[3] = {0xFF102030, 0x00000000, 0x12FFFFFF};
   const uint32_t b[3] = {0x00000000, 0x00102030, 0x00FFFFFF};
   EXPECT_EQ(edge_difference(a, b, 3, 0), 0x10u + 0x20u + 0x30u + 0x10u + 0x20u + 0x30u + 0u);
-  EXPECT_EQ(edge_difference(a, b, 3, 1), 0u + (0xFFu - 0x00u) * 3 + (0xFFu - 0x10u + 0xFFu - 0x20u + 0xFFu - 0x30u));
+  EXPECT_EQ(edge_difference(a, b, 3, 1), 0u + 0xFFu * 3 + 0xFFu * 3);
 }
 
 class BestTilingShiftTest : public TileStoreTest {};

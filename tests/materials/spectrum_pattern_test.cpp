@@ -148,9 +148,10 @@ TEST_F(SpectrumPatternTest, ABandOutsideEveryFrequencyGivesBlackNotNaN) {
 }
 
 TEST_F(SpectrumPatternTest, NoMemoryForTheGridFailsWithMessage11) {
+  // A 512 grid needs more than the whole tile pool could give back.
+  std::vector<uint32_t> pixels(512 * 512, 7);
   heap_budget_set(heap_bytes_in_use() + 1'000);
-  std::vector<uint32_t> pixels(64 * 64, 7);
-  EXPECT_FALSE(make_spectrum_pattern(-1.5, 1.0, 0.0, 64, nullptr, true, pixels.data(), spectrum_grey));
+  EXPECT_FALSE(make_spectrum_pattern(-1.5, 1.0, 0.0, 512, nullptr, true, pixels.data(), spectrum_grey));
   EXPECT_EQ(messages, std::vector<int16_t>{11});
   EXPECT_EQ(pixels[0], 7u);
 }
@@ -164,6 +165,20 @@ TEST_F(SpectrumPatternTest, NoMemoryForTheTwiddleTableLeavesTheDataAndSaysSo) {
   std::vector<complex_f32> grid(16 * 16);
   EXPECT_FALSE(fft_2d(grid.data(), 16, 0, true));
   EXPECT_EQ(messages, std::vector<int16_t>{11});
+}
+
+}  // namespace
+
+#include "materials/libraries/make_pattern_command.h"
+
+namespace {
+
+TEST(MakePatternSizes, LargerSizesNeedTheirGridsMemory) {
+  struct {
+    int64_t bytes;
+    int16_t largest;
+  } cases[] = {{0, 256}, {2'419'999, 256}, {2'420'000, 512}, {9'650'000, 1024}, {38'599'999, 1024}, {38'600'000, 2048}};
+  for (const auto& c : cases) EXPECT_EQ(largest_pattern_size(c.bytes), c.largest) << c.bytes;
 }
 
 }  // namespace
