@@ -349,25 +349,19 @@ mover_snapshot snapshot() {
 void click_list(int16_t side, EventRecord* event) {
   ListHandle list = mover.sides[side].list;
   if (list == nullptr) return;
-  Cell before = {0, 0};
-  const bool was_selected = LGetSelect(true, &before, list);
   Point where = event->where;
   GlobalToLocal(&where);
   LClick(where, int16_t(event->modifiers), list);
   Cell cell = {0, 0};
-  const bool selected = LGetSelect(true, &cell, list);
-  if (selected) {
+  if (LGetSelect(true, &cell, list)) {
     mover.has_selection = true;
     mover.selected_side = side;
     mover.selected_cell = cell;
+    ListHandle other = mover.sides[1 - side].list;
+    Cell other_cell = {0, 0};
+    if (other != nullptr && LGetSelect(true, &other_cell, other)) LSetSelect(false, other_cell, other);
   } else if (mover.has_selection && mover.selected_side == side) {
     mover.has_selection = false;
-  }
-  if (selected != was_selected || (selected && (cell.v != before.v))) {
-    mover_side& other = mover.sides[1 - side];
-    Cell other_cell = {0, 0};
-    if (selected && other.list != nullptr && LGetSelect(true, &other_cell, other.list))
-      LSetSelect(false, other_cell, other.list);
   }
 }
 
