@@ -4,6 +4,7 @@
 #include "materials/libraries/items_in_use.h"
 #include "materials/libraries/library_commands.h"
 #include "materials/libraries/library_items.h"
+#include "materials/libraries/library_mover_commands.h"
 #include "scene3d/render/render_hooks.h"
 #include "shell/menu_command_registry.h"
 #include "shell/messages.h"
@@ -64,6 +65,7 @@ bool library_has_record(library_container* library, ConstStr255Param name) {
 
 void install_item_libraries() {
   register_menu_commands(commands);
+  install_library_mover_commands();
   render_hooks.current_pattern_image = [] { return pattern_image; };
   floater_hooks.library_has_record = [](ConstStr255Param name) { return library_has_record(portfolio_library, name); };
   floater_hooks.write_library_floater = [](cruiser* item, ConstStr255Param name) {

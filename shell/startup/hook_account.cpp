@@ -21,6 +21,7 @@
 #include "masks/frisket_state.h"
 #include "masks/text/font_menu.h"
 #include "materials/gradations/gradation_neighbours.h"
+#include "materials/libraries/library_drawers.h"
 #include "materials/paper_commands.h"
 #include "palettes/palette_neighbours.h"
 #include "scene3d/model_painting/model_painting.h"
@@ -52,6 +53,7 @@ const hook_table tables[] = {
     table(effect_hooks, "effect_hooks"),
     table(paper_command_hooks, "paper_command_hooks"),
     table(gradation_neighbours, "gradation_neighbours"),
+    table(library_drawer_neighbours, "library_drawer_neighbours"),
     table(brush_services, "brush_services"),
     table(brush_library_neighbours, "brush_library_neighbours"),
     table(stroke_tracking_neighbours, "stroke_tracking_neighbours"),
@@ -117,9 +119,10 @@ const waiting_entry waiting[] = {
     WAITING(effect_hooks, set_color_range, "the colour-range selection"),
     WAITING(effect_hooks, widen_color_range, "the colour-range selection"),
     WAITING(effect_hooks, build_color_range, "the colour-range selection"),
-    WAITING(effect_hooks, run_mover, "the library mover"),
     WAITING(paper_command_hooks, show_new_paper, "the paper drawer"),
     WAITING(gradation_neighbours, open_gradation_drawer, "the gradation drawer"),
+    WAITING(library_drawer_neighbours, open_library_drawer, "the art materials' drawers"),
+    WAITING(library_drawer_neighbours, select_pattern_in_drawer, "the pattern drawer"),
     WAITING(gradation_neighbours, show_gradation_in_drawer, "the gradation drawer"),
     WAITING(brush_services, set_build_button_enabled, "the brush palette"),
     WAITING(brush_services, set_wet_curve_exponent, "the wet layer"),
