@@ -119,8 +119,6 @@ const waiting_entry waiting[] = {
     WAITING(effect_hooks, build_color_range, "the colour-range selection"),
     WAITING(effect_hooks, run_mover, "the library mover"),
     WAITING(paper_command_hooks, show_new_paper, "the paper drawer"),
-    WAITING(gradation_neighbours, open_gradation_drawer, "the gradation drawer"),
-    WAITING(gradation_neighbours, show_gradation_in_drawer, "the gradation drawer"),
     WAITING(brush_services, set_build_button_enabled, "the brush palette"),
     WAITING(brush_services, set_wet_curve_exponent, "the wet layer"),
     WAITING(stroke_tracking_neighbours, set_tool_cursor, "the brush cursor"),
