@@ -47,7 +47,7 @@ void refresh_palette_controls() {
   sync_masked_object(3, false);
   sync_text_readout(6, false);
   for (int16_t n : {8, 35, 9}) sync_radio_group(n, false);
-  refresh_pattern_controls();
+  refresh_library_drawer_controls();
   refresh_frisket_palette(1);
   // The tool options palette was built after the tool palette chose the start tool.
   show_tool_options(current_tool);

@@ -1,15 +1,20 @@
 // The drawers of the item libraries: the patterns (drawer 3) and the nozzles (drawer 4), each
-// filled with the thumbnails of its library's top-level items, and the pattern page's controls:
-// the front row (radio group 34), the swatch of the pattern as it repeats (rect program 23), its
-// name and size (read-outs 42, 40, 41), its scale and wrap offset (sliders 54 and 55), its wrap
-// kind (radio group 33) and the library button (48).
+// filled with the thumbnails of its library's top-level items, and their pages' controls. The
+// pattern's: the front row (radio group 34), the swatch of the pattern as it repeats (rect
+// program 23), its name and size (read-outs 42, 40, 41), its scale and wrap offset (sliders 54
+// and 55), its wrap kind (radio group 33) and the library button (48). The nozzle's: the front
+// row (15), its name and items (read-outs 51 and 73), its scale (slider 22) and the library
+// button (4).
 #include "palettes/library_drawers.h"
 
+#include <algorithm>
 #include <array>
+#include <deque>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "brush/image_hose.h"
 #include "effects/clone_source_rows.h"
 #include "effects/fill/fill_palette.h"
 #include "imagestore/tiles/tile_store.h"
@@ -35,6 +40,9 @@ constexpr int16_t pattern_swatch = 23, fill_source_swatch = 12;
 constexpr int16_t pattern_height_readout = 40, pattern_width_readout = 41, pattern_name_readout = 42;
 constexpr int16_t pattern_scale_slider = 54, wrap_offset_slider = 55;
 constexpr int16_t pattern_library_button = 48;
+constexpr int16_t nozzle_name_readout = 51, nozzle_items_readout = 73, nozzle_scale_slider = 22;
+constexpr int16_t nozzle_library_button = 4;
+constexpr int16_t first_items_format = 553;  // 553 to 555: one, two or three counts
 constexpr int16_t message_list = 1, height_format = 374, width_format = 375;
 constexpr int16_t icon_side = 30;
 
@@ -77,17 +85,34 @@ Handle item_icon(library_container* library, const void* body) {
   return icon;
 }
 
+void redraw_pattern_controls() {
+  sync_rect_program(pattern_swatch, true);
+  for (int16_t n : {pattern_height_readout, pattern_width_readout, pattern_name_readout}) sync_text_readout(n, true);
+  for (int16_t n : {pattern_scale_slider, wrap_offset_slider}) sync_slider(n, true);
+  sync_rect_program(fill_source_swatch, false);
+  for (int16_t n : {fill_source_group, wrap_kind_group}) sync_radio_group(n, false);
+}
+
+void redraw_nozzle_controls() {
+  for (int16_t n : {nozzle_name_readout, nozzle_items_readout}) sync_text_readout(n, true);
+  sync_slider(nozzle_scale_slider, true);
+}
+
+void show_chosen_item(const library_drawer& d) {
+  if (d.number == pattern_drawer) redraw_pattern_controls();
+  if (d.number == nozzle_drawer) redraw_nozzle_controls();
+}
+
 using item_name = std::array<unsigned char, 64>;
 
 void fill_library_drawer(drawer_record* drawer, palette_record* palette, state_record* state, const void* saved) {
   library_drawer* d = library_drawer_of(drawer->number);
   if (d == nullptr) return;
   library_container* library = *d->library;
-  std::vector<item_name> names;
+  std::deque<item_name> names;  // the items point into it: it never moves them
   std::vector<drawer_item> items;
   if (library != nullptr) {
     const uint32_t count = library->header.item_count;
-    names.reserve(count);
     rewind_library(library);
     OSType type = 0;
     record_position position{};
@@ -113,24 +138,15 @@ void fill_library_drawer(drawer_record* drawer, palette_record* palette, state_r
   if (chosen == nullptr) return;
   const int16_t source = get_fill_source();
   d->choose(thing_reference<record_position>(chosen));
-  if (!d->keeps_fill_source) return;
-  set_fill_source(source);
-  sync_rect_program(fill_source_swatch, false);
-}
-
-void redraw_pattern_controls() {
-  sync_rect_program(pattern_swatch, true);
-  for (int16_t n : {pattern_height_readout, pattern_width_readout, pattern_name_readout}) sync_text_readout(n, true);
-  for (int16_t n : {pattern_scale_slider, wrap_offset_slider}) sync_slider(n, true);
-  sync_rect_program(fill_source_swatch, false);
-  for (int16_t n : {fill_source_group, wrap_kind_group}) sync_radio_group(n, false);
+  if (d->keeps_fill_source) set_fill_source(source);
+  show_chosen_item(*d);
 }
 
 void choose_library_thing(drawer_record* drawer, thing_record* thing) {
   library_drawer* d = library_drawer_of(drawer->number);
   if (d == nullptr) return;
   d->choose(thing_reference<record_position>(thing));
-  if (d->number == pattern_drawer) redraw_pattern_controls();
+  show_chosen_item(*d);
 }
 
 // The front-row slot of the current item's thing; 0 when it is not in front.
@@ -190,6 +206,39 @@ void wrap_kind_chosen(int16_t button) {
   if (button == 0) sync_slider(wrap_offset_slider, false);
 }
 
+// --- The nozzle's controls.
+
+void nozzle_name_text(unsigned char* text) {
+  text[0] = 0;
+  if (drawer_hose_image != nullptr) copy_pstring32(text, drawer_hose_image->header.name);
+}
+
+// The counts of the hose's items as the library gave them, by the number of counts in use.
+void nozzle_items_text(unsigned char* text) {
+  text[0] = 0;
+  if (drawer_hose_image == nullptr) return;
+  const int16_t counts = std::clamp<int16_t>(image_hose.dimensions, 1, 3);
+  Str255 format;
+  GetIndString(format, message_list, int16_t(first_items_format + counts - 1));
+  p_to_cstr(format);
+  const int16_t* c = drawer_hose_settings.counts;
+  char line[64];
+  std::snprintf(line, sizeof line, reinterpret_cast<const char*>(format), int(c[0]), int(c[1]), int(c[2]));
+  const size_t length = std::strlen(line);
+  text[0] = uint8_t(length);
+  std::memcpy(text + 1, line, length);
+}
+
+void nozzle_scale_moved() {
+  nozzle_scale_changed();
+  redraw_nozzle_controls();
+}
+
+void open_nozzle_library_button() {
+  open_nozzle_button();
+  open_drawer(nozzle_drawer);
+}
+
 void open_pattern_library_button() {
   open_pattern_button();
   open_drawer(pattern_drawer);
@@ -197,9 +246,10 @@ void open_pattern_library_button() {
 
 }  // namespace
 
-void refresh_pattern_controls() {
-  sync_radio_group(pattern_front_row, false);
+void refresh_library_drawer_controls() {
+  for (int16_t n : {pattern_front_row, nozzle_front_row}) sync_radio_group(n, false);
   redraw_pattern_controls();
+  redraw_nozzle_controls();
 }
 
 void register_library_drawer_controls() {
@@ -224,4 +274,10 @@ void register_library_drawer_controls() {
   t.slider_live_procs[wrap_offset_slider] = [] { wrap_offset_moved(false); };
   t.slider_format_procs[wrap_offset_slider] = format_slider_percent;
   t.push_button_action_procs[pattern_library_button] = open_pattern_library_button;
+  t.text_format_procs[nozzle_name_readout] = nozzle_name_text;
+  t.text_format_procs[nozzle_items_readout] = nozzle_items_text;
+  t.slider_bind_procs[nozzle_scale_slider] = [](dialog_slider* slider) { slider->value = &nozzle_item_scale; };
+  t.slider_changed_procs[nozzle_scale_slider] = nozzle_scale_moved;
+  t.slider_format_procs[nozzle_scale_slider] = format_slider_percent;
+  t.push_button_action_procs[nozzle_library_button] = open_nozzle_library_button;
 }
