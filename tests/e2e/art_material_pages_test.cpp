@@ -91,4 +91,35 @@ TEST_F(ArtMaterialPages, APatternPickedInItsDrawerIsWhatTheBucketFills) {
   EXPECT_GT(lightest - darkest, 30);
 }
 
+// Objects > Show Nozzle Library shows the nozzle page in a window of its own beside Art
+// Materials; a click on the second nozzle of its front row chooses it: the chosen frame moves to
+// it and the read-outs name the new nozzle.
+TEST_F(ArtMaterialPages, TheNozzleLibraryPageChoosesTheNozzle) {
+  const std::string objects_item_5 = "down palette:3 170 10\nmove palette:3 170 30\nmove palette:3 170 93\n"
+                                     "up palette:3 170 93\nidle\n";
+  ASSERT_EQ(run("menu \"Window\" \"Arrange Palettes\"\nidle\nmenu \"File\" \"New Image...\"\nidle\nkey return\nidle\n" +
+                    objects_item_5 + "expect-window \"Art Materials:Nozzles\"\nshot " + path("before.ppm") +
+                    "\nclick 899 225\nidle\nshot " + path("after.ppm") + "\nquit\nidle\nkey return\nidle\n",
+                "--headless --screen 1024x768"),
+            0)
+      << errors();
+  const screen_shot before = read_shot(home_ / "before.ppm", 1024, 768), after = read_shot(home_ / "after.ppm", 1024, 768);
+  ASSERT_FALSE(before.pixels.empty());
+  ASSERT_FALSE(after.pixels.empty());
+  const auto red_pixels = [](const screen_shot& shot, int left, int right) {
+    int count = 0;
+    for (int y = 205; y < 245; ++y)
+      for (int x = left; x < right; ++x) {
+        const size_t at = size_t(y * shot.width + x) * 3;
+        count += uint8_t(shot.pixels[at]) > 200 && uint8_t(shot.pixels[at + 1]) < 40 && uint8_t(shot.pixels[at + 2]) < 40;
+      }
+    return count;
+  };
+  EXPECT_GT(red_pixels(before, 845, 882), 40);
+  EXPECT_EQ(red_pixels(before, 883, 918), 0);
+  EXPECT_GT(red_pixels(after, 883, 918), 40);
+  EXPECT_EQ(red_pixels(after, 845, 882), 0);
+  EXPECT_NE(before.area(840, 254, 1000, 282), after.area(840, 254, 1000, 282));  // the name and items
+}
+
 }  // namespace
