@@ -4,6 +4,7 @@
 // (69), the kind and order (radio groups 2 and 1), and the library and save buttons (22, 42).
 #include "palettes/gradation_controls.h"
 
+#include <utility>
 #include <vector>
 
 #include "effects/fill/fill_palette.h"
@@ -29,8 +30,9 @@ constexpr int16_t gradation_drawer = 7;
 constexpr int16_t library_button = 22, save_button = 42;
 constexpr int16_t not_in_drawer_message = 300;
 
-// The icons the drawer's things show, kept until the drawer is filled again.
-std::vector<Handle> drawer_icons;
+// The icons the drawer's things show, and those of the fill before, which the icons of an open
+// drawer show until it is built again.
+std::vector<Handle> drawer_icons, retired_icons;
 
 void select_grad_thing(drawer_record*, thing_record* thing) { select_gradation_named(thing->name); }
 
@@ -43,7 +45,8 @@ void fill_grad_drawer(drawer_record* drawer, palette_record* palette, state_reco
   items.reserve(icons.size());
   for (const grad_icon& icon : icons) items.push_back({icon.name, icon.icon, {}});
   thing_record* chosen = fill_drawer_things(drawer, palette, state, saved, items);
-  for (Handle icon : drawer_icons) DisposeHandle(icon);
+  for (Handle icon : retired_icons) DisposeHandle(icon);
+  retired_icons = std::move(drawer_icons);
   drawer_icons.clear();
   for (const grad_icon& icon : icons) drawer_icons.push_back(icon.icon);
   if (chosen == nullptr) return;

@@ -12,6 +12,7 @@
 #include <deque>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "brush/image_hose.h"
@@ -46,18 +47,19 @@ constexpr int16_t first_items_format = 553;  // 553 to 555: one, two or three co
 constexpr int16_t message_list = 1, height_format = 374, width_format = 375;
 constexpr int16_t icon_side = 30;
 
-// What a library drawer shows and does, and the icons its things show until it is filled again.
+// What a library drawer shows and does; the icons its things show, and those of the fill
+// before, which the icons of an open drawer show until it is built again.
 struct library_drawer {
   int16_t number;
   library_container** library;
   void (*choose)(record_position position);
   const unsigned char* current_name;
   bool keeps_fill_source;  // filling it leaves the bucket's source as it was
-  std::vector<Handle> icons;
+  std::vector<Handle> icons, retired_icons;
 };
 library_drawer library_drawers[] = {
-    {pattern_drawer, &pattern_library, choose_pattern_item, pattern_item_name, true, {}},
-    {nozzle_drawer, &nozzle_library, choose_nozzle_item, nozzle_item_name, false, {}},
+    {pattern_drawer, &pattern_library, choose_pattern_item, pattern_item_name, true, {}, {}},
+    {nozzle_drawer, &nozzle_library, choose_nozzle_item, nozzle_item_name, false, {}, {}},
 };
 
 library_drawer* library_drawer_of(int16_t number) {
@@ -132,7 +134,8 @@ void fill_library_drawer(drawer_record* drawer, palette_record* palette, state_r
     }
   }
   thing_record* chosen = fill_drawer_things(drawer, palette, state, saved, items);
-  for (Handle icon : d->icons) DisposeHandle(icon);
+  for (Handle icon : d->retired_icons) DisposeHandle(icon);
+  d->retired_icons = std::move(d->icons);
   d->icons.clear();
   for (const drawer_item& item : items) d->icons.push_back(item.icon);
   if (chosen == nullptr) return;
