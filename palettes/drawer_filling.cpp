@@ -69,7 +69,7 @@ thing_record* new_thing(drawer_record* drawer, int16_t number, const drawer_item
   thing->number = number;
   thing->age = number;
   thing->front_slot = -1;
-  thing->picture = {item.icon, -1};
+  thing->picture = {item.icon, library_icon_id};
   std::copy(std::begin(item.library_ref), std::end(item.library_ref), thing->library_ref);
   const uint8_t length = std::min(item.name[0], longest_thing_name);
   thing->name[0] = length;

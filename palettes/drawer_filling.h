@@ -9,6 +9,10 @@
 
 #include "palettes/palette_records.h"
 
+// The picture id of a thing's icon that its library keeps: the palette neither loads it from its
+// resources (as a picture id from 0 up) nor frees it (as a picture of its own, id -1).
+constexpr int16_t library_icon_id = -2;
+
 // An item of the library as its drawer shows it: its name, its icon (a pic that the library
 // keeps for as long as the drawer shows it), and the reference the library finds it by.
 struct drawer_item {
