@@ -2,6 +2,7 @@
 // the saturation/lightness triangles with their markers, the read-outs, the RGB sliders, the
 // colour-variability sliders and the choice of page. The colour state and its arithmetic are
 // the current colours' own; these procedures connect them to the palette objects.
+#include <algorithm>
 #include <iterator>
 
 #include "brush/brush_settings.h"
@@ -29,7 +30,7 @@ namespace {
 
 constexpr int16_t colour_palette = 3, view_group = 3;
 constexpr int16_t hue_ring = 1, ring_triangle = 2, bar_triangle = 5, hue_bar = 6;
-constexpr int16_t ring_page = 1, bar_page = 6, sliders_page = 7, drawer_pages = 100;
+constexpr int16_t ring_page = 1, drawer_pages = 100;
 constexpr int16_t label_list = 1, first_hls_label = 160, first_rgb_label = 255;
 
 // --- Swatches.
@@ -261,7 +262,9 @@ void register_readouts(std::integer_sequence<int16_t, readouts...>) {
   ((palette_tables.text_format_procs[readouts] = format_colour_readout<readouts>), ...);
 }
 
-// --- The page shown: button 0 the colour view, n > 0 page n + 1.
+// --- The page shown: tab 0 the colour view, the others the pages 2 to 5 the palette has.
+
+constexpr int16_t last_tab_page = 5;
 
 palette_record* colour_palette_record() { return table_entry(palette_tables.palette_by_number, colour_palette); }
 
@@ -269,14 +272,16 @@ void set_color_palette_view(int16_t n) {
   palette_record* palette = colour_palette_record();
   if (palette == nullptr) return;
   if (palette->current_state > drawer_pages) close_shown_drawer(palette);
-  redraw_control_set(palette, n == 0 ? ring_page : int16_t(n + 1), true);
+  redraw_control_set(palette, n == 0 ? ring_page : page_of_tab(palette, n), true);
 }
 
 int16_t get_color_palette_view() {
-  const palette_record* palette = colour_palette_record();
+  palette_record* palette = colour_palette_record();
   if (palette == nullptr) return 0;
-  const int16_t s = palette->current_state;
-  return s == bar_page || s == sliders_page || s < 1 ? 0 : int16_t(s - 1);
+  // An open drawer shows the tab of its page.
+  const int16_t s = palette->current_state > drawer_pages ? int16_t(palette->current_state - drawer_pages)
+                                                           : palette->current_state;
+  return s <= ring_page || s > last_tab_page ? int16_t(0) : std::max<int16_t>(tab_of_page(palette, s), 0);
 }
 
 }  // namespace

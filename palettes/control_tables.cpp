@@ -10,6 +10,8 @@
 #include "palettes/control_owners.h"
 #include "palettes/controls_by_number.h"
 #include "palettes/drawers.h"
+#include "palettes/gradation_controls.h"
+#include "palettes/library_drawers.h"
 #include "palettes/object_kinds.h"
 #include "palettes/tool_selection.h"
 #include "palettes/waiting_controls.h"
@@ -30,6 +32,8 @@ void register_control_handlers() {
   register_painting_tool_controls();
   register_text_tool_controls();
   register_brush_library_controls();
+  register_gradation_controls();
+  register_library_drawer_controls();
 }
 
 void refresh_palette_controls() {
@@ -43,6 +47,7 @@ void refresh_palette_controls() {
   sync_masked_object(3, false);
   sync_text_readout(6, false);
   for (int16_t n : {8, 35, 9}) sync_radio_group(n, false);
+  refresh_library_drawer_controls();
   refresh_frisket_palette(1);
   // The tool options palette was built after the tool palette chose the start tool.
   show_tool_options(current_tool);

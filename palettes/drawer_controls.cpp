@@ -7,6 +7,7 @@
 #include "palettes/drawers.h"
 #include "palettes/object_moves.h"
 #include "palettes/palette_repaint.h"
+#include "palettes/palette_windows.h"
 #include "palettes/record_walks.h"
 #include "shell/messages.h"
 #include "toolbox/controls.h"
@@ -182,6 +183,29 @@ void refresh_drawer(int16_t n) {
   tear_down_drawer(place.palette, own);
   build_drawer(place.palette, own);
   set_drawer_button_on(drawer);
+}
+
+void open_drawer(int16_t n) {
+  drawer_place place{};
+  if (!find_drawer(n, &place)) return;
+  if (place.drawer->open && drawer_shown(place)) {
+    refresh_drawer(n);
+    return;
+  }
+  palette_record* palette = place.palette;
+  close_shown_drawer(palette);
+  const int16_t page = place.page != nullptr ? place.page->number : int16_t(0);
+  if (palette->current_state != page) {
+    redraw_control_set(palette, page, true);
+    // The page's tab follows.
+    for_each_record<radio_group_record>(palette->radio_groups, [](radio_group_record* group) {
+      if (group->control != -1) sync_radio_group(group->control, true);
+    });
+  }
+  if (drawer_attach_proc attach = table_entry(palette_tables.drawer_attach_procs, n))
+    attach(place.drawer, palette, place.page, nullptr);
+  build_drawer(palette, place.page == nullptr);
+  if (place.drawer->open) set_drawer_button_on(place.drawer);
 }
 
 void select_drawer_thing(int16_t n) {

@@ -57,5 +57,7 @@ void scroll_drawer_rows(ControlHandle control, int16_t part);
 
 // Refills drawer n from its library and builds it again when it is open and shown.
 void refresh_drawer(int16_t n);
+// Shows drawer n open on its page, filled afresh from its library.
+void open_drawer(int16_t n);
 // Makes the thing whose number drawer_selection holds for n the drawer's chosen thing.
 void select_drawer_thing(int16_t n);

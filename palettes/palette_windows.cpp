@@ -239,6 +239,21 @@ state_record* find_palette_state(palette_record* palette, int16_t number) {
   return nullptr;
 }
 
+int16_t page_of_tab(palette_record* palette, int16_t tab) {
+  int16_t seen = 0;
+  for (int16_t page = 1; page < drawer_state_base; ++page)
+    if (find_palette_state(palette, page) != nullptr && seen++ == tab) return page;
+  return int16_t(tab + 1);
+}
+
+int16_t tab_of_page(palette_record* palette, int16_t page) {
+  if (page < 1 || find_palette_state(palette, page) == nullptr) return -1;
+  int16_t tab = 0;
+  for (int16_t before = 1; before < page; ++before)
+    if (find_palette_state(palette, before) != nullptr) ++tab;
+  return tab;
+}
+
 int16_t page_height(uint8_t closed, int16_t closed_height, int16_t open_height) {
   return closed && closed_height >= 1 ? closed_height : open_height;
 }
@@ -296,7 +311,7 @@ void zoom_palette(palette_record* palette) {
   if (palette->current_state == 0) {
     if (palette->closed_height < 1) {
       const radio_group_record* group = page_group(palette);
-      redraw_control_set(palette, group ? int16_t(group->value + 1) : 0, true);
+      redraw_control_set(palette, group ? page_of_tab(palette, group->value) : int16_t(0), true);
       return;
     }
     toggle_closed(palette, &palette->closed, palette->width, palette->closed_height, palette->open_height);

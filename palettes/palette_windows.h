@@ -42,6 +42,11 @@ int16_t palette_menu_item(const palette_record* palette);
 int16_t check_palette_menu_item(const palette_record* palette, bool mark);
 // The page of that number, or none.
 state_record* find_palette_state(palette_record* palette, int16_t number);
+// The tabs of a palette's page group are its pages in order of number: a page whose owner is not
+// built yet has no tab, and the tabs after it move up. The page a tab shows (tab + 1 when the
+// palette has fewer pages), and the tab of a page (-1 when the palette has no such page).
+int16_t page_of_tab(palette_record* palette, int16_t tab);
+int16_t tab_of_page(palette_record* palette, int16_t page);
 // A page's height: the closed height while closed, when it has one.
 int16_t page_height(uint8_t closed, int16_t closed_height, int16_t open_height);
 // Shows page s (0: the base page); a number that no page has changes nothing but the window's

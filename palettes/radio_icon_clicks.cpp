@@ -74,14 +74,14 @@ bool plan_drag(palette_object* o, const click_context& c, drag_plan* plan) {
   palette_record* palette = o->palette;
   if (c.drawer == nullptr) {
     if (!(k.group->flags & radio_group_follows_zoom)) return true;
-    int16_t s = k.value;
-    if (palette->number == colour_palette && s == 0) {
+    int16_t s = page_of_tab(palette, k.value);
+    if (palette->number == colour_palette && k.value == 0) {
       const int16_t mode = palette_neighbours.colour_display_mode();
-      s = mode == 1 ? 5 : mode == 2 ? 6 : 0;
+      s = mode == 1 ? 6 : mode == 2 ? 7 : 1;
     }
-    const state_record* page = find_palette_state(palette, int16_t(s + 1));
+    const state_record* page = find_palette_state(palette, s);
     if (page == nullptr) return false;
-    plan->page = int16_t(k.value + 1);
+    plan->page = page_of_tab(palette, k.value);
     plan->drag = {int16_t(page_height(page->closed, page->closed_height, page->open_height) - selector_strip_height),
                   page->width, nullptr, true, true};
     plan->armed = !k.selected;
@@ -157,7 +157,7 @@ void choose_icon(palette_object* o, const click_context& c, bool chosen, bool do
     } else if (group->flags & radio_group_follows_zoom) {
       // A page group that no owner follows shows the tab's page.
       close_shown_drawer(palette);
-      redraw_control_set(palette, int16_t(k.value + 1), true);
+      redraw_control_set(palette, page_of_tab(palette, k.value), true);
     }
     if (c.front)
       if (thing_record* thing = thing_shown_by(c.drawer, o, false)) {

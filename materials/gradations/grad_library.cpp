@@ -82,6 +82,8 @@ void add_icons_for_gradations() {
     Handle usable = detached_gradation(gradation);
     if (usable == nullptr) continue;
     take_gradation(usable, name);
+    // A stop gradation's ramp is drawn from the editor's stops.
+    if (gradation_of(usable)->form == grad_stops) load_stops_from_gradation();
     SetResLoad(false);
     Handle existing = Get1Resource(gradation_icon_type, id);
     SetResLoad(true);
@@ -223,6 +225,33 @@ Handle capture_gradation(image_record* document, const Rect& rect) {
   else
     read_pixel_row(&document->image_grid, rect.top, rect.left, n, colors);
   return record;
+}
+
+std::vector<grad_icon> grad_library_icons() {
+  std::vector<grad_icon> icons;
+  if (grad_library.ref == -1) return icons;
+  constexpr Size icon_bytes = 8 + 4 * icon_side * icon_side;
+  in_library([&] {
+    for (short index = 1;; ++index) {
+      Handle icon = Get1IndResource(gradation_icon_type, index);
+      if (icon == nullptr) break;
+      grad_icon entry{};
+      ResType type = 0;
+      GetResInfo(icon, &entry.id, &type, entry.name);
+      DetachResource(icon);
+      const int16_t* header = reinterpret_cast<const int16_t*>(*icon);
+      if (GetHandleSize(icon) != icon_bytes || header[0] != 0 || header[1] != 0 || header[2] != icon_side ||
+          header[3] != icon_side) {
+        DisposeHandle(icon);
+        continue;
+      }
+      entry.icon = icon;
+      icons.push_back(entry);
+    }
+    return true;
+  });
+  std::sort(icons.begin(), icons.end(), [](const grad_icon& a, const grad_icon& b) { return a.id < b.id; });
+  return icons;
 }
 
 void make_grad_icons() {

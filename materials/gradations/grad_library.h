@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "shell/library_files.h"
 #include "toolbox/types.h"
@@ -42,6 +43,16 @@ bool library_has_gradation(ConstStr255Param name);
 // at least as high as wide, else its top row going right. The kind, order, angle and spiral
 // come from the current gradation. None when memory is short or the rectangle empty.
 Handle capture_gradation(image_record* document, const Rect& rect);
+
+// An icon of the library's gradations: its resource id and name, and the icon itself (a 30 x 30
+// pic detached from the file, the caller's).
+struct grad_icon {
+  short id;
+  Str255 name;
+  Handle icon;
+};
+// The library's icons in increasing order of id; icons that are not 30 x 30 pics are passed over.
+std::vector<grad_icon> grad_library_icons();
 
 // Icons for the library's gradations that have none (each drawn by its preview and resized to
 // 30 x 30), and icons whose gradation is gone removed. The current gradation is the library's

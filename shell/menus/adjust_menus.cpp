@@ -82,6 +82,9 @@ void always(const menu_state& s) {
   enable(window_menu, window_full_screen_item);  // dimmed below without a document window
   // Arrange Palettes and the palettes' own items, dimmed below while there is no such palette.
   for (int16_t item : {2, 10, 11, 12, 13}) enable(window_menu, item);
+  // The art materials palette's pages in windows of their own, dimmed below while not built.
+  for (int16_t item : {5, 8}) enable(colour_menu, item);
+  for (int16_t item : {4, 5}) enable(objects_menu, item);
   disable(edit_menu, edit_cut);
   // Paste into New Image needs an image floater on the clipboard and no document.
   set_enabled(paste_menu, 2, s.clipboard == clipboard_image);

@@ -5,6 +5,9 @@
 
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
+#include "palettes/drawer_filling.h"
+#include "palettes/palette_places.h"
+#include "palettes/pics.h"
 #include "palettes/palette_windows.h"
 #include "tests/palettes/drawer_fixture.h"
 #include "imagestore/tiles/tile_store.h"
@@ -419,6 +422,71 @@ TEST_F(Drawers, APalettesOwnDrawerTakesEveryObjectAlong) {
   EXPECT_EQ(flat->hit_rect.top, 20);
   EXPECT_EQ(flat->state_number, 0);
   EXPECT_EQ(flat->state, nullptr);
+}
+
+}  // namespace
+
+// Filling a drawer from a library: the front row comes back as the palette places kept it when
+// that record fits the library, else the first items fill it and the first is chosen.
+namespace {
+
+using DrawerFilling = DrawerPalette;
+
+struct drawer_filling_case {
+  const char* what;
+  std::vector<layout_front_slot> saved;  // none: no record
+  std::vector<int16_t> front;            // thing number in each slot
+  int16_t chosen;  // the slot of the chosen thing
+};
+
+TEST_F(DrawerFilling, TheKeptFrontRowComesBackOnlyWhenItFitsTheLibrary) {
+  const drawer_filling_case cases[] = {
+      {"no record", {}, {1, 2, 3, 4}, 0},
+      {"kept", {{3, 0, 0}, {1, 1, 1}, {5, 0, 0}, {2, 0, 0}}, {3, 1, 5, 2}, 1},
+      {"an item twice", {{1, 1, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {1, 2, 3, 4}, 0},
+      {"an item beyond the library", {{1, 0, 0}, {2, 1, 0}, {9, 0, 0}, {3, 0, 0}}, {1, 2, 3, 4}, 0},
+      {"none chosen", {{4, 0, 0}, {3, 0, 0}, {2, 0, 0}, {1, 0, 0}}, {1, 2, 3, 4}, 0},
+  };
+  palette_record* p = build_media();
+  drawer_record* d = papers_drawer();
+  std::vector<Handle> icons;
+  std::vector<std::string> names;
+  for (int16_t n = 1; n <= 5; ++n) {
+    icons.push_back(new_pic(30, 30));
+    names.push_back(std::string(1, char(6)) + "Item " + char('0' + n));
+  }
+  std::vector<drawer_item> items;
+  for (size_t i = 0; i < icons.size(); ++i)
+    items.push_back({reinterpret_cast<const unsigned char*>(names[i].data()), icons[i], {uint8_t(i)}});
+  for (const drawer_filling_case& c : cases) {
+    std::vector<layout_front_slot> saved = c.saved;
+    saved.resize(layout_front_slots);
+    thing_record* chosen = fill_drawer_things(d, p, p->current, c.saved.empty() ? nullptr : saved.data(), items);
+    ASSERT_NE(chosen, nullptr) << c.what;
+    EXPECT_EQ(d->things.count, 5) << c.what;
+    EXPECT_EQ(chosen->number, c.front[size_t(c.chosen)]) << c.what;
+    EXPECT_EQ(palette_tables.drawer_selection[papers], chosen->number) << c.what;
+    for (int16_t slot = 0; slot < 4; ++slot) {
+      thing_record* shown = thing(c.front[size_t(slot)]);
+      ASSERT_NE(shown, nullptr) << c.what;
+      EXPECT_EQ(shown->front_slot, slot) << c.what;
+      ASSERT_NE(shown->front_object, nullptr) << c.what;
+      EXPECT_EQ(shown->front_object->radio_button_icon.picture.pic, icons[size_t(shown->number - 1)]) << c.what;
+      EXPECT_EQ(shown->front_object->radio_button_icon.selected, shown == chosen) << c.what;
+      EXPECT_EQ(shown->library_ref[0], shown->number - 1) << c.what;
+    }
+    EXPECT_EQ(drawer_thing_named(d, reinterpret_cast<const unsigned char*>(names[4].data()))->number, 5) << c.what;
+  }
+  // The kept record pins what it pinned.
+  std::vector<layout_front_slot> pinned = {{3, 0, 0}, {1, 1, 1}, {5, 0, 0}, {2, 0, 0}};
+  pinned.resize(layout_front_slots);
+  fill_drawer_things(d, p, p->current, pinned.data(), items);
+  EXPECT_EQ(thing(1)->pinned, 1);
+  EXPECT_EQ(thing(3)->pinned, 0);
+  // An empty library leaves the row empty and nothing to choose.
+  EXPECT_EQ(fill_drawer_things(d, p, p->current, nullptr, {}), nullptr);
+  EXPECT_EQ(d->things.count, 0);
+  for (Handle icon : icons) DisposeHandle(icon);
 }
 
 }  // namespace

@@ -36,8 +36,13 @@ TEST_F(PaletteBuild, OnlyTheBuiltOwnersEntriesAreFilledAfterRegistration) {
   // the triangles' click and marker procedures, its twelve sliders with four each, its twelve
   // read-outs and its page group's two; the straight-line and frisket add-mode groups, two each;
   // the text tool's font pop-up (two), size slider (two) and letter-spacing slider (one),
-  // the Variants pop-up's two and the brush library button's action.
-  EXPECT_EQ(filled.size(), 26u + 10u + 17u + 6u + 14u + 6u + 6u + 5u + 14u + 8u + 8u + 48u + 12u + 2u + 4u + 5u + 3u);
+  // the Variants pop-up's two and the brush library button's action; the gradation page's
+  // sixteen (the drawer's two, three radio groups' five, the preview's two and the strip's one,
+  // the dial's two, two read-outs and two buttons); the pattern and nozzle drawers' four, and
+  // their pages' twenty-two (three front-row and wrap-kind values and one wrap-kind set, the
+  // swatch, five read-outs, three sliders with three or four each, two buttons).
+  EXPECT_EQ(filled.size(), 26u + 10u + 17u + 6u + 14u + 6u + 6u + 5u + 14u + 8u + 8u + 48u + 12u + 2u + 4u + 5u + 3u +
+                               16u + 4u + 22u);
   for (int16_t kind : {1, 3, 4, 5, 7, 10, 11, 13, 14, 15, 16, 18, 19, 20, 21, 25})
     EXPECT_EQ(palette_tables.kind_track_procs[kind], nullptr) << kind;
   EXPECT_EQ(palette_tables.text_format_procs[50], format_rotation_readout);
@@ -49,11 +54,11 @@ TEST_F(PaletteBuild, OnlyTheBuiltOwnersEntriesAreFilledAfterRegistration) {
 TEST_F(PaletteBuild, TheFirstRefreshDisablesTheButtonsAndFormatsTheReadOuts) {
   palette_record* p = fixture_palette(2, "Brushes", 200, 100);
   fixture_object(p->objects, kind_text, 1, {0, 0, 12, 100}, 74);
-  fixture_object(p->objects, kind_text, 2, {20, 0, 32, 100}, 73);
+  fixture_object(p->objects, kind_text, 2, {20, 0, 32, 100}, 32);
   write_palettes({p});
   ASSERT_TRUE(build());
   palette_tables.text_format_procs[74] = [](unsigned char* text) { std::memcpy(text, "\003Cup", 4); };
-  palette_tables.text_format_procs[73] = [](unsigned char* text) { std::memcpy(text, "\003Jug", 4); };
+  palette_tables.text_format_procs[32] = [](unsigned char* text) { std::memcpy(text, "\003Jug", 4); };
   palette_object* button = fixture_record<palette_object>();
   button->kind = kind_push_button;
   button->push_button.normal_look = 1;
@@ -62,7 +67,7 @@ TEST_F(PaletteBuild, TheFirstRefreshDisablesTheButtonsAndFormatsTheReadOuts) {
   EXPECT_EQ(button->push_button.disabled, 1);
   EXPECT_EQ(button->push_button.normal_look, 0);
   EXPECT_EQ(palette_tables.text_objects[74]->name[0], 3);  // 74 to 80 are refreshed
-  EXPECT_EQ(palette_tables.text_objects[73]->name[0], 0);  // 73 is not
+  EXPECT_EQ(palette_tables.text_objects[32]->name[0], 0);  // 32 is not
   DisposePtr(reinterpret_cast<Ptr>(button));
 }
 

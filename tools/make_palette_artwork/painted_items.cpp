@@ -72,6 +72,19 @@ void pointer(int16_t w, int16_t h, uint32_t fill, std::vector<uint32_t>* out) {
     }
 }
 
+// The angle dial: a light face inside a dark rim, with a notch at each quarter turn.
+void dial(int16_t w, int16_t h, uint32_t fill, std::vector<uint32_t>* out) {
+  const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, outer = std::min(w, h) / 2.0 - 0.5;
+  constexpr uint32_t face = 0x00F4F4EE, rim = 0x00505048;
+  for (int16_t y = 0; y < h; ++y)
+    for (int16_t x = 0; x < w; ++x) {
+      const double d = std::hypot(x - cx, y - cy);
+      const bool notch = (std::abs(x - cx) < 1.0 || std::abs(y - cy) < 1.0) && d > outer - 6.0;
+      const uint32_t colour = d > outer - 2.0 || notch ? rim : face;
+      (*out)[size_t(y) * w + x] = covered(colour, fill, std::clamp(outer - d + 0.5, 0.0, 1.0));
+    }
+}
+
 }  // namespace
 
 bool paint_item(const std::string& kind, int16_t width, int16_t height, uint32_t fill, std::vector<uint32_t>* pixels) {
@@ -79,7 +92,7 @@ bool paint_item(const std::string& kind, int16_t width, int16_t height, uint32_t
     const char* name;
     void (*draw)(int16_t, int16_t, uint32_t, std::vector<uint32_t>*);
   } drawings[] = {{"hue ring", hue_ring}, {"hue bar", hue_bar}, {"triangle", triangle},
-                  {"marker", marker},     {"pointer", pointer}};
+                  {"marker", marker},     {"pointer", pointer}, {"dial", dial}};
   for (const auto& drawing : drawings) {
     if (kind != drawing.name) continue;
     pixels->assign(size_t(width) * height, 0);
