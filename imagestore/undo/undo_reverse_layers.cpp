@@ -386,5 +386,11 @@ void reverse_shape_attributes(undo_record* record) {
   if (head->next != nullptr)
     for (ring_node* node = head->prev; node != head; node = node->prev)
       undo_neighbours.exchange_shape_attributes(reinterpret_cast<shape_attribute_entry*>(node));
+  ring_node* opacities = &record->opacities;
+  if (opacities->next != nullptr)
+    for (ring_node* node = opacities->next; node != opacities; node = node->next) {
+      auto* entry = reinterpret_cast<opacity_entry*>(node);
+      std::swap(image_of(entry->item)->opacity, entry->opacity);
+    }
   update_floater_controls();
 }
