@@ -112,11 +112,13 @@ void redraw_visible_rows(int16_t count) {
 
 // The item follows the mouse up or down the rows, into and out of open groups, until the button
 // comes up: one undo step for the whole drag.
-void drag_to_restack(cruiser* item, int16_t row, const Rect& list) {
+void drag_to_restack(cruiser* item, int16_t row, const Rect& list, WindowPtr window) {
   image_record* document = current_document;
   int16_t drag_row = row;
   bool recorded = false;
   while (StillDown()) {
+    // The mouse in the list's window: a redraw of the document may have taken the port.
+    SetPort(window);
     Point where;
     GetMouse(&where);
     const int16_t count = object_list_row_count();
@@ -291,7 +293,7 @@ bool object_list_click(EventRecord* event) {
       if (twice) {
         if (first_selected != nullptr) edit_item_settings(first_selected);
       } else if (!(is_group(item) && item->open)) {
-        drag_to_restack(item, row, list);
+        drag_to_restack(item, row, list, place.window);
       }
     }
   }
