@@ -26,8 +26,6 @@ namespace {
 constexpr int16_t column_width = 16, double_click_slop = 3;
 constexpr int16_t menu_name_restack = 150;
 constexpr uint32_t no_click = 0xFFFFFFFF;
-// Floater control sets of palette 5.
-constexpr int16_t group_control_set = 21, text_control_set = 22, adjuster_control_set = 7;
 
 // The last click, for double clicks.
 struct last_click_memory {
@@ -180,10 +178,7 @@ void take_selection(const Rect* before, cruiser* item, int16_t row, int16_t coun
   set_current_cruiser(document, first);
   document->header.bounds = first->bounds;
   image_rect_to_window(document, &document->header.bounds, &document->selection_window_rect);
-  if (floater_hooks.floater_palette_open()) {
-    const int16_t set = is_group(first) ? group_control_set : is_text_shape(first) ? text_control_set : adjuster_control_set;
-    floater_hooks.show_floater_control_set(set);
-  }
+  show_floater_controls_of(first);
   if (document->window != nullptr) {
     GrafPtr saved;
     GetPort(&saved);

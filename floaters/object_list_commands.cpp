@@ -22,7 +22,6 @@
 namespace {
 
 constexpr int16_t menu_name_opacity = 212, menu_name_composite_method = 2;
-constexpr int16_t group_control_set = 21, text_control_set = 22, adjuster_control_set = 7;
 constexpr int16_t dumped_name_length = 32, dumped_note_length = 32;
 
 // Whether the opacity step began: the old opacities are kept in it.
@@ -151,10 +150,7 @@ void select_all_items() {
   document->header.bounds = first->bounds;
   image_rect_to_window(document, &document->header.bounds, &document->selection_window_rect);
   adjust_menus_now();
-  if (floater_hooks.floater_palette_open())
-    floater_hooks.show_floater_control_set(is_group(first) ? group_control_set
-                                           : is_text_shape(first) ? text_control_set
-                                                                  : adjuster_control_set);
+  show_floater_controls_of(first);
   scroll_object_list_to_current();
   update_floater_controls(1);
 }

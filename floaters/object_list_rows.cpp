@@ -171,6 +171,8 @@ void redraw_object_list_row(cruiser* item, int16_t row, int16_t row_count) {
 void draw_object_list() {
   object_list_place place;
   if (current_document == nullptr || !floater_hooks.object_list_place(&place)) return;
+  GrafPtr saved;
+  GetPort(&saved);
   SetPort(place.window);
   const int16_t rows = object_list_row_count();
   if (ControlHandle bar = place.scroll_bar) {
@@ -186,6 +188,7 @@ void draw_object_list() {
     SetControlValue(bar, current_document->layer_list_scroll);
   }
   floater_hooks.sync_object_list(false);
+  SetPort(saved);
 }
 
 bool first_row_for_current() {

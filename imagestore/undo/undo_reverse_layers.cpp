@@ -150,8 +150,11 @@ void reverse_unfloat(undo_record* record) {
 void reverse_restack(undo_record* record) {
   cruiser* item = record->kept_item;
   ring_node* former = item->links.prev;
+  // A row dragged in the object list may leave a group: the group it leaves is fitted too.
+  cruiser* left_group = enclosing_group_of(&record->document->header, item);
   move_after(item, &record->other_item->links);
   record->other_item = cruiser_of(former);
+  if (left_group != nullptr && is_group(left_group)) group_bounds(left_group);
   recompute_parent_bounds(record->document, item);
   reselect();
 }

@@ -2,7 +2,8 @@
 // bands of paint floated, two of them picked in the list (a click, a Shift-click) and grouped with
 // the page's Group button; the eye hides a floater and shows it again; the group opened, its
 // lower member dragged up out of it to the top; a double click on that row opens the item's
-// settings, where it is renamed; digit 5 halves its opacity and Undo brings it back.
+// settings, where it is renamed; Select All and digit 5 halve every opacity and Undo brings them
+// back.
 #include <string>
 
 #include "tests/e2e/program_folder.h"
@@ -53,6 +54,8 @@ TEST_F(ObjectList, SelectHideRestackRenameAndOpacity) {
       "expect-window \"Layer Item\"\nshot " + path("settings.ppm") + "\n"
       "type \"Low band\"\nkey return\nidle\n"
       "shot " + path("renamed.ppm") + "\n"
+      // Every item selected with the adjuster's Select All, then digit 5.
+      "menu 187 10\nidle\n"
       "save-pixels front " + path("before_opacity.ppm") + "\n"
       "key 5\nidle\n"
       "save-pixels front " + path("half.ppm") + "\n"
@@ -63,16 +66,16 @@ TEST_F(ObjectList, SelectHideRestackRenameAndOpacity) {
   ASSERT_EQ(run(script, "--headless --screen 1024x768"), 0) << errors();
   const std::string three = pixels("three.ppm");
   ASSERT_FALSE(three.empty());
-  EXPECT_NE(pixels("hidden.ppm"), three) << "the eye did not hide the top band";
-  EXPECT_EQ(pixels("shown.ppm"), three) << "the eye did not show the band again";
-  EXPECT_NE(pixels("half.ppm"), pixels("before_opacity.ppm")) << "digit 5 changed no opacity";
-  EXPECT_EQ(pixels("undone.ppm"), pixels("before_opacity.ppm")) << "Undo did not bring the opacity back";
+  EXPECT_TRUE(pixels("hidden.ppm") != three) << "the eye did not hide the top band";
+  EXPECT_TRUE(pixels("shown.ppm") == three) << "the eye did not show the band again";
+  EXPECT_TRUE(pixels("half.ppm") != pixels("before_opacity.ppm")) << "digit 5 changed no opacity";
+  EXPECT_TRUE(pixels("undone.ppm") == pixels("before_opacity.ppm")) << "Undo did not bring the opacity back";
   // The list's rows before and after the drag and the rename differ.
   const screen_shot opened = read_shot(home_ / "opened.ppm", 1024, 768);
   const screen_shot restacked = read_shot(home_ / "restacked.ppm", 1024, 768);
   const screen_shot renamed = read_shot(home_ / "renamed.ppm", 1024, 768);
-  EXPECT_NE(opened.pixels, restacked.pixels);
-  EXPECT_NE(restacked.pixels, renamed.pixels);
+  EXPECT_TRUE(opened.pixels != restacked.pixels) << "the drag changed no row";
+  EXPECT_TRUE(restacked.pixels != renamed.pixels) << "the new name is not shown";
 }
 
 }  // namespace

@@ -381,4 +381,16 @@ TEST_F(ObjectListTest, TheSettingsRefuseALongNameAndAPlaceOutsideSixteenBits) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(item->name) + 1, item->name[0]), "item");
 }
 
+TEST_F(ObjectListTest, ReturnOpensTheSettingsOfACurrentImageOrGroupOnly) {
+  EventRecord key;
+  headless_push_key(27, 0x35);
+  item_settings_key(document);
+  EXPECT_TRUE(EventAvail(keyDownMask, &key)) << "no current item, yet the settings opened";
+  cruiser* group = add_group(&document->header, false);
+  floater_at(group, 0, "member");
+  make_selection_current(document, group, false, false);
+  item_settings_key(document);
+  EXPECT_FALSE(EventAvail(keyDownMask, &key)) << "the group's settings did not open";
+}
+
 }  // namespace
