@@ -7,6 +7,8 @@
 #include "floaters/floater_records.h"
 #include "floaters/frisket_gathering.h"
 #include "floaters/layer_tree_walks.h"
+#include "floaters/object_list.h"
+#include "floaters/object_list_commands.h"
 #include "floaters/reference/install_reference_floaters.h"
 #include "floaters/selection_changes.h"
 #include "floaters/selection_tools_install.h"
@@ -32,6 +34,8 @@ void install_floaters() {
   install_clipboard();
   install_floater_commands();
   install_transforms();
+  floater_hooks.object_list_changed = object_list_changed;
+  floater_hooks.scroll_object_list_to_current = [] { scroll_object_list_to_current(); };
   floater_hooks.begin_progress = begin_progress_message;
   floater_hooks.update_progress = update_progress_fraction;
   floater_hooks.end_progress = end_progress;

@@ -10,6 +10,7 @@
 #include "shell/procedure_tables.h"
 #include "toolbox/events/events.h"
 #include "toolbox/quickdraw/records.h"
+#include "toolbox/controls.h"
 #include "toolbox/types.h"
 
 struct cruiser;
@@ -25,6 +26,15 @@ bool is_text_shape(cruiser* item);
 
 // Makes every frisket of the record inactive, flag by flag.
 void deactivate_record_friskets(image_record* record);
+
+// Where the object list is drawn: the floater palette's window, the list control's rectangle
+// (local to the window), its scroll bar, and whether the page the palette shows holds the list.
+struct object_list_place {
+  WindowPtr window;
+  Rect control_rect;
+  ControlHandle scroll_bar;
+  bool shown;
+};
 
 struct floater_neighbours {
   // The menus are brought up to date with the program's state; the menu bar is dimmed while a
@@ -60,6 +70,10 @@ struct floater_neighbours {
   // item. Unset: there is no list (the items are deselected where it is asked still_default).
   void (*object_list_changed)() = does_nothing;
   void (*scroll_object_list_to_current)() = does_nothing;
+  // Where the list is, false when the palette has none; the list redrawn (now: at once, else
+  // at the next update). Unset: there is no list to draw.
+  bool (*object_list_place)(object_list_place* place) = answers<false>;
+  void (*sync_object_list)(bool now) = does_nothing;
 
   // The floater palette (palette 5): whether it is open; its control set is shown; a shape's
   // stroke width and fill opacity become the values its controls show; its controls show the
@@ -83,6 +97,8 @@ struct floater_neighbours {
   void (*end_text_entry)(image_record* document) = does_nothing;
   void (*text_shape_moved)(cruiser* shape) = does_nothing;
   void (*activate_text_shape)(cruiser* shape) = does_nothing;
+  // A deselected text shape's editing record is made inactive. Unset: no text tool.
+  void (*deactivate_text_shape)(cruiser* shape) = does_nothing;
 
   // The shapes: a copy of a shape item, or none. Unset: shapes are not copied.
   cruiser* (*dup_shape_item)(cruiser* shape) = answers_none<cruiser>;

@@ -31,7 +31,7 @@ namespace {
 
 constexpr int16_t message_feather_refused = 348, message_no_undo = 249, message_no_selected_frisket = 359;
 constexpr int16_t feather_alert = 127;
-constexpr int16_t menu_name_feather = 97, menu_name_opacity = 98, menu_name_modes = 99, menu_name_mask = 101;
+constexpr int16_t menu_name_feather = 97, menu_name_modes = 99, menu_name_mask = 101;
 
 void restore_feather_slider() {
   floater_controls.feather_slider_value = floater_controls.previous_feather_value;
@@ -160,13 +160,7 @@ void set_floater_opacity(cruiser* item, Fixed opacity) {
   }
   const uint16_t stored = opacity < 0x10000 ? uint16_t(opacity) : uint16_t(65535);
   if (item->kind == cruiser_image) {
-    image_record* floater = image_of(item);
-    if (current_document != nullptr && begin_undo(current_document, undo_opacity, menu_name_opacity)) {
-      undo_record* record = newest_undo_record(current_document);
-      record->other_item = item;
-      record->saved_values[0] = int16_t(floater->opacity);
-    }
-    floater->opacity = stored;
+    image_of(item)->opacity = stored;
   } else if (item->kind == cruiser_shape) {
     shape_of(item)->fill_opacity = stored;
   }

@@ -13,8 +13,8 @@
 // 127 and the largest feather that fits when the feather is larger. With with_undo one step of
 // kind 20.
 void floater_feather_command(image_record* floater, Fixed feather, uint8_t with_undo);
-// A new opacity (16.16, 1.0 kept as 65535): an image floater's with undo (kind 19), a shape's
-// fill opacity without.
+// A new opacity (16.16, 1.0 kept as 65535): an image floater's, or a shape's fill opacity. The
+// caller keeps the old one for undo (apply_opacity_to_selected: every item in one step).
 void set_floater_opacity(cruiser* item, Fixed opacity);
 void set_shape_stroke_width(cruiser* item, Fixed width);
 // Radio groups 23 and 24: the chosen button index, and the index to show.

@@ -10,6 +10,12 @@ item_walk_state item_walk = {};
 
 namespace {
 
+struct whole_walk_state {
+  int16_t index;
+  uint8_t stop;
+};
+whole_walk_state whole_walk = {};
+
 // The walk proper; enter_closed chooses whether closed groups are walked into.
 void walk_items(cruiser* container, item_walk_callback callback, int16_t depth, bool enter_closed) {
   ring_node* head = &container->children;
@@ -120,6 +126,29 @@ void walk_layer_items_from(cruiser* container, item_walk_callback callback, int1
 }
 
 int16_t item_walk_index() { return item_walk.index; }
+
+void reset_item_walk_all() { whole_walk = {}; }
+
+void walk_all_layer_items(cruiser* container, item_walk_callback callback, int16_t depth) {
+  ring_node* head = &container->children;
+  for (ring_node* node = head->prev; node != head;) {
+    ring_node* above = node->prev;
+    cruiser* item = cruiser_of(node);
+    item->depth = depth;
+    if (callback != nullptr && callback(item, whole_walk.index, depth) == 0) {
+      whole_walk.stop = 1;
+      return;
+    }
+    ++whole_walk.index;
+    if (is_group(item)) {
+      walk_all_layer_items(item, callback, int16_t(depth + 1));
+      if (whole_walk.stop) return;
+    }
+    node = above;
+  }
+}
+
+int16_t item_walk_all_index() { return whole_walk.index; }
 
 int16_t object_list_row_count() {
   walk_document(nullptr);

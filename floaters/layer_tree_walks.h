@@ -29,6 +29,12 @@ void walk_layer_items(cruiser* container, item_walk_callback callback, int16_t d
 void walk_layer_items_from(cruiser* container, item_walk_callback callback, int16_t depth);
 int16_t item_walk_index();
 
+// A second walker with a state of its own, entering every group: it may run inside a walk of
+// the first.
+void reset_item_walk_all();
+void walk_all_layer_items(cruiser* container, item_walk_callback callback, int16_t depth);
+int16_t item_walk_all_index();
+
 // Queries on the current document.
 int16_t object_list_row_count();
 cruiser* item_at_row(int16_t row);

@@ -32,12 +32,7 @@ void make_current(image_record* document, cruiser* item) {
 }
 
 void sync_floater_palette(cruiser* item) {
-  if (floater_hooks.floater_palette_open()) {
-    const int16_t set = item != nullptr && is_group(item) ? group_control_set
-                        : is_text_shape(item)              ? text_control_set
-                                                           : adjuster_control_set;
-    floater_hooks.show_floater_control_set(set);
-  }
+  show_floater_controls_of(item);
   if (item != nullptr && item->kind == cruiser_shape) floater_hooks.take_shape_values(item);
   floater_hooks.scroll_object_list_to_current();
 }
@@ -155,6 +150,14 @@ void clear_selection(image_record* document) {
     floater_hooks.sync_selection_readouts(0);
   }
   update_frisket_list_now();
+}
+
+void show_floater_controls_of(cruiser* item) {
+  if (!floater_hooks.floater_palette_open()) return;
+  const int16_t set = item != nullptr && is_group(item) ? group_control_set
+                      : is_text_shape(item)              ? text_control_set
+                                                         : adjuster_control_set;
+  floater_hooks.show_floater_control_set(set);
 }
 
 void mark_selection_active(image_record* document) {

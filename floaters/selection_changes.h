@@ -22,6 +22,9 @@ void make_selection_current(image_record* document, cruiser* item, bool sync_pal
 // frisket modes go back to 0 when the selection was friskets. None refreshes the frisket list.
 void clear_selection(image_record* document);
 
+// The floater palette, when open, shows the control set of the item's kind.
+void show_floater_controls_of(cruiser* item);
+
 // The document's selection-present byte set or cleared; the menus follow.
 void mark_selection_active(image_record* document);
 void mark_selection_inactive(image_record* document);

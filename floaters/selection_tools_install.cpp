@@ -6,6 +6,7 @@
 #include "floaters/layer_moves.h"
 #include "floaters/marquee_drawing.h"
 #include "floaters/marquee_tool.h"
+#include "floaters/object_list_commands.h"
 #include "floaters/reference/reference_handles.h"
 #include "floaters/selection_changes.h"
 #include "floaters/selection_state.h"
@@ -64,15 +65,14 @@ bool reports_selection(image_record* document, bool* floating) {
   return any;
 }
 
-// The whole image becomes the marquee; with the adjuster and layer items, selecting every item
-// is the object list's, which is not built.
-bool marquee_select_all_ready() {
-  image_record* document = current_document;
-  return document != nullptr && !(floater_hooks.current_tool() == floater_adjuster_tool && !ring_is_empty(&document->header.children));
-}
-
+// With the adjuster and layer items every item is selected; otherwise the whole image becomes
+// the marquee.
 void select_all_command(int16_t, EventModifiers) {
   image_record* document = current_document;
+  if (floater_hooks.current_tool() == floater_adjuster_tool && !ring_is_empty(&document->header.children)) {
+    select_all_items();
+    return;
+  }
   bool floating = false;
   if (reports_selection(document, &floating)) clear_selection(document);
   document->header.bounds = {0, 0, document->height, document->width};
@@ -100,7 +100,7 @@ void deselect_command(int16_t, EventModifiers) {
 }
 
 constexpr menu_command_entry selection_commands[] = {
-    {edit_menu, edit_select_all, edit_select_all, marquee_select_all_ready, select_all_command},
+    {edit_menu, edit_select_all, edit_select_all, has_current_document, select_all_command},
     {edit_menu, edit_deselect, edit_deselect, has_current_document, deselect_command},
 };
 
@@ -112,7 +112,8 @@ void install_selection_tools() {
   register_document_tool(selection_tool, {.click = selection_click,
                                           .cursor = selection_tool_cursor,
                                           .picks = picks_behind::with_command});
-  register_document_tool(floater_adjuster_tool, {.click = adjuster_click, .cursor = adjuster_cursor_for});
+  register_document_tool(floater_adjuster_tool,
+                         {.click = adjuster_click, .cursor = adjuster_cursor_for, .digit = adjuster_digit});
   register_menu_commands(selection_commands);
   floater_hooks.erase_marquee = erase_marquee;
   document_hooks.selection_state_of = reports_selection;

@@ -3,6 +3,7 @@
 // reach them do nothing.
 #include "palettes/control_tables.h"
 
+#include "floaters/object_list.h"
 #include "imagestore/windows/current_tool.h"
 #include "masks/frisket_modes.h"
 #include "materials/current_colours.h"
@@ -12,6 +13,7 @@
 #include "palettes/drawers.h"
 #include "palettes/gradation_controls.h"
 #include "palettes/library_drawers.h"
+#include "palettes/layer_controls.h"
 #include "palettes/object_kinds.h"
 #include "palettes/tool_selection.h"
 #include "palettes/waiting_controls.h"
@@ -34,6 +36,7 @@ void register_control_handlers() {
   register_brush_library_controls();
   register_gradation_controls();
   register_library_drawer_controls();
+  register_layer_controls();
 }
 
 void refresh_palette_controls() {
@@ -53,6 +56,7 @@ void refresh_palette_controls() {
   show_tool_options(current_tool);
   for (int16_t n = 74; n <= 80; ++n) sync_text_readout(n, false);
   for (int16_t n : {57, 58, 59, 60, 13, 61, 15, 62}) disable_push_button(n, false);
+  init_object_list_rows();
   dim_waiting_controls();
 }
 

@@ -46,7 +46,7 @@ undo_record* start_record(image_record* document, int16_t kind, int16_t menu_nam
   record->stamp = TickCount();
   ring_insert_after(&document->undo_ring, &record->links);
   for (ring_node* ring : {&record->removed_items, &record->grouped_items, &record->saved_grids, &record->changes,
-                          &record->kept_items, &record->geometry, &record->attributes})
+                          &record->kept_items, &record->geometry, &record->attributes, &record->opacities})
     ring_init(ring);
   return record;
 }

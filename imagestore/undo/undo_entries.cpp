@@ -71,6 +71,18 @@ void note_cruiser_moved(cruiser* item, int16_t first, int16_t second) {
 
 void note_cruiser_changed(cruiser* item) { append_change(item, change_changed); }
 
+void note_floater_opacity(cruiser* item) {
+  undo_record* record = current_record();
+  if (record == nullptr) return;
+  auto* entry = append_entry<opacity_entry>(&record->opacities);
+  if (entry == nullptr) {
+    give_up_undo_record(record);
+    return;
+  }
+  entry->item = item;
+  entry->opacity = image_of(item)->opacity;
+}
+
 void note_floater_transform(cruiser* item) {
   undo_change* change = append_change(item, change_floater_transform);
   if (change == nullptr) return;

@@ -147,6 +147,7 @@ void dispose_undo_record(undo_record* record) {
     free_node(node);
   });
   free_ring_entries(&record->attributes, free_node);
+  free_ring_entries(&record->opacities, free_node);
   if (record->saved_name != nullptr) DisposePtr(reinterpret_cast<Ptr>(record->saved_name));
   if (record->saved_note != nullptr) DisposePtr(reinterpret_cast<Ptr>(record->saved_note));
   clear_record(record);

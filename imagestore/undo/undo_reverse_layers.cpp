@@ -150,8 +150,11 @@ void reverse_unfloat(undo_record* record) {
 void reverse_restack(undo_record* record) {
   cruiser* item = record->kept_item;
   ring_node* former = item->links.prev;
+  // A row dragged in the object list may leave a group: the group it leaves is fitted too.
+  cruiser* left_group = enclosing_group_of(&record->document->header, item);
   move_after(item, &record->other_item->links);
   record->other_item = cruiser_of(former);
+  if (left_group != nullptr && is_group(left_group)) group_bounds(left_group);
   recompute_parent_bounds(record->document, item);
   reselect();
 }
@@ -386,5 +389,11 @@ void reverse_shape_attributes(undo_record* record) {
   if (head->next != nullptr)
     for (ring_node* node = head->prev; node != head; node = node->prev)
       undo_neighbours.exchange_shape_attributes(reinterpret_cast<shape_attribute_entry*>(node));
+  ring_node* opacities = &record->opacities;
+  if (opacities->next != nullptr)
+    for (ring_node* node = opacities->next; node != opacities; node = node->next) {
+      auto* entry = reinterpret_cast<opacity_entry*>(node);
+      std::swap(image_of(entry->item)->opacity, entry->opacity);
+    }
   update_floater_controls();
 }

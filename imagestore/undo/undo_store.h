@@ -124,6 +124,14 @@ struct shape_attribute_entry {
   int16_t settings[3];  // style word, fill opacity, stroke opacity
 };
 
+// An image item's opacity kept by a shape-attribute record (kind 35) that set the opacity of
+// every selected item in one step.
+struct opacity_entry {
+  ring_node links;
+  cruiser* item;
+  uint16_t opacity;
+};
+
 struct undo_record {
   ring_node links;  // in a document's undo or redo ring, or in the free ring
   uint32_t stamp;   // TickCount when the record began
@@ -155,6 +163,7 @@ struct undo_record {
   ring_node kept_items;
   ring_node geometry;
   ring_node attributes;
+  ring_node opacities;
   StringPtr saved_name;
   StringPtr saved_note;
   int16_t saved_values[2];
@@ -219,6 +228,8 @@ void note_cruiser_removed(cruiser* item);
 void note_cruiser_restacked(cruiser* item);
 void note_cruiser_moved(cruiser* item, int16_t first, int16_t second);
 void note_cruiser_changed(cruiser* item);
+// An image item's opacity before a change of kind 35.
+void note_floater_opacity(cruiser* item);
 // A reference floater's transform, kind, use of the source mask and rendering quality, kept
 // before a handle drag or the numeric dialog changes them.
 void note_floater_transform(cruiser* item);

@@ -4,9 +4,11 @@
 
 #include "brush/deferred_strokes.h"
 #include "brush/pen_queue.h"
+#include "brush/stroke_tracking.h"
 #include "fileformats/file_type_table.h"
 #include "fileformats/resource_byte_order.h"
 #include "floaters/floater_neighbours.h"
+#include "floaters/item_settings.h"
 #include "floaters/layer_tree_walks.h"
 #include "floaters/marquee_drawing.h"
 #include "floaters/selection_query.h"
@@ -116,6 +118,15 @@ void install_selection_wiring() {
     return empty;
   };
   layer_neighbours.frisket_has_control_points = [](ring_node* frisket) { return frisket_of(frisket)->control_count > 0; };
+  // Return and Enter: a pending straight line closes; else the friskets or the item's settings.
+  document_hooks.enter_key = [](image_record* image) {
+    if (current_tool == painting_tool && stroke_tracking.line_mode && stroke_tracking.anchor_set) {
+      const EventRecord event = {};
+      track_stroke_finish(&event);
+      return;
+    }
+    item_settings_key(image);
+  };
 }
 
 bool close_current_document() { return close_document(); }

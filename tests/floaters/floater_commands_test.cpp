@@ -1,4 +1,5 @@
 #include "floaters/floater_commands.h"
+#include "floaters/object_list_commands.h"
 
 #include "floaters/floater_controls.h"
 #include "floaters/floater_settings.h"
@@ -87,7 +88,8 @@ TEST_F(FloaterCommandsTest, AnOpacityOfOneIsKeptAsTheLargestAndUndoRestores) {
   image_record* floater = add_floater(&document->header, {0, 0, 10, 10}, 1);
   floater->opacity = 1000;
   make_selection_current(document, &floater->header, false, false);
-  set_floater_opacity(&floater->header, 0x10000);
+  floater_controls.opacity_slider_value = 0x10000;
+  apply_opacity_to_selected();
   EXPECT_EQ(floater->opacity, 65535);
   undo_last(false);
   EXPECT_EQ(floater->opacity, 1000);
