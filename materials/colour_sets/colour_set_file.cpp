@@ -11,6 +11,7 @@
 #include "shell/messages.h"
 #include "shell/pstrings.h"
 #include "shell/text_file.h"
+#include "shell/tokenizer.h"
 #include "toolbox/cursors.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
@@ -114,6 +115,7 @@ void refresh_colour_set_controls(bool with_lock) {
 }
 
 bool take_loaded_colour_set() {
+  init_parsing();
   const first_pass pass = check_lines();
   if (pass.faulty_line != 0) {
     free_text_file();

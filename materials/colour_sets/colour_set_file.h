@@ -16,7 +16,7 @@ bool read_color_set(bool fatal, ConstStr255Param name, int16_t folder);
 
 // The loaded text file (shell/text_file.h) checked line by line, then taken as the set's swatches
 // and settings, and released. False, with message 294 (a faulty line) or 11 (no memory), when
-// the set stays as it was.
+// the set stays as it was. Makes the tokenizer's tables.
 bool take_loaded_colour_set();
 
 // Asks for a name and writes the set; true when written. A name without ".PCS" gets it.

@@ -280,6 +280,8 @@ void make_color_set_window() {
   }
   build_color_set_list();
   attach_colour_set_object();
+  // Colour item 6 was dimmed while there was no window to show.
+  if (MenuHandle menu = GetMenuHandle(colour_menu)) EnableItem(menu, window_menu_item);
   if (show) show_window_object();
 }
 

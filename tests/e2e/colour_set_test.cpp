@@ -11,11 +11,11 @@ namespace {
 
 using namespace e2e;
 
-struct rgb_pixel {
+struct swatch_stroke_pixel {
   int red, green, blue;
 };
 
-rgb_pixel ppm_pixel(const fs::path& file, int x, int y) {
+swatch_stroke_pixel swatch_stroke_pixel_at(const fs::path& file, int x, int y) {
   std::istringstream in(read_file(file));
   std::string magic;
   int width = 0, height = 0, maximum = 0;
@@ -27,9 +27,9 @@ rgb_pixel ppm_pixel(const fs::path& file, int x, int y) {
   return {uint8_t(rgb[at]), uint8_t(rgb[at + 1]), uint8_t(rgb[at + 2])};
 }
 
-// Item n of the palette's Colour menu (its heading at x = 20, 18 pixels an item below the bar).
+// Item n of the palette's Colour menu (its heading at x = 20, 16 pixels an item below the bar).
 std::string colour_menu_item(int item) {
-  const std::string y = std::to_string(20 + 18 * item - 9);
+  const std::string y = std::to_string(20 + 16 * item - 9);
   return "down palette:3 20 10\nmove palette:3 20 30\nmove palette:3 20 " + y + "\nup palette:3 20 " + y + "\nidle\n";
 }
 
@@ -47,7 +47,7 @@ TEST_F(ColourSet, AClickOnASwatchSetsTheColourAStrokePaints) {
                              "shot " + path("screen.ppm") + "\n"
                              "quit\nidle\nclick 384 436\nidle\n";  // Don't Save
   ASSERT_EQ(run(script, "--headless --screen 1024x768"), 0) << errors();
-  const rgb_pixel painted = ppm_pixel(home_ / "stroke.ppm", 150, 50);
+  const swatch_stroke_pixel painted = swatch_stroke_pixel_at(home_ / "stroke.ppm", 150, 50);
   EXPECT_GT(painted.green, 100);
   EXPECT_LT(painted.red, 60);
   EXPECT_LT(painted.blue, 60);
