@@ -53,6 +53,19 @@ TEST_F(ColourSet, AClickOnASwatchSetsTheColourAStrokePaints) {
   EXPECT_LT(painted.blue, 60);
 }
 
+// A set read from a file is locked: an Option-click shows the message and changes nothing, so
+// quitting does not ask to save it.
+TEST_F(ColourSet, AnOptionClickOnALockedSetChangesNothing) {
+  const std::string original = read_file(home_ / colours_name);
+  const fs::path ppm = home_ / "screen.ppm";
+  const std::string script = "menu \"Window\" \"Arrange Palettes\"\nidle\n" + colour_menu_item(6) +
+                             "click \"Colour Set\" option 171 12\nidle\n"
+                             "shot " + ppm.string() + "\nkey return\nidle\nquit\n";
+  ASSERT_EQ(run(script, "--headless --screen 1024x768"), 0) << errors();
+  EXPECT_TRUE(read_shot(ppm, 1024, 768).alert_shown());
+  EXPECT_EQ(read_file(home_ / colours_name), original);
+}
+
 TEST_F(ColourSet, ADamagedSetGivesItsMessageAndTheProgramGoesOn) {
   std::ofstream(home_ / colours_name, std::ios::binary | std::ios::trunc) << "ROWS 2\nROWS: 3\n";
   const fs::path ppm = home_ / "screen.ppm";
