@@ -87,7 +87,7 @@ void rename_swatch_dialog(int16_t index) {
     report_locked_set();
     return;
   }
-  DialogPtr dialog = GetNewDialog(rename_dialog_id, nullptr, reinterpret_cast<WindowPtr>(-1));
+  DialogPtr dialog = new_dialog_centred_half(rename_dialog_id, nullptr, in_front_of_all);
   if (dialog == nullptr) return;
   set_item_text(dialog, name_item, swatch_name(*swatch_at(index)));
   SelectDialogItemText(dialog, name_item, 0, 32767);
@@ -121,7 +121,7 @@ void rename_swatch_dialog(int16_t index) {
 
 void find_swatch_dialog() {
   SetCursor(&arrow_cursor);
-  DialogPtr dialog = show_centred_dialog(find_dialog_id, nullptr, reinterpret_cast<WindowPtr>(-1));
+  DialogPtr dialog = show_centred_dialog(find_dialog_id, nullptr, in_front_of_all);
   if (dialog == nullptr) return;
   bool by_name = false;
   int16_t found = -1;

@@ -167,3 +167,18 @@ TEST_F(ColourSetEditing, TheWindowGeometryFollowsTheSettings) {
 }
 
 }  // namespace
+
+#include "materials/colour_sets/colour_set_dialogs.h"
+
+namespace {
+
+TEST_F(ColourSetEditing, FindingByNameTakesTheShortestNameHoldingTheText) {
+  make_set({{"Sea green", 1}, {"Green", 2}, {"Greenish", 3}, {"Red", 4}, {"Bred", 5}});
+  EXPECT_EQ(find_swatch_containing("Green"), 1);
+  EXPECT_EQ(find_swatch_containing("green"), 0);  // letter case counts
+  EXPECT_EQ(find_swatch_containing("red"), 4);
+  EXPECT_EQ(find_swatch_containing(""), 3);       // the shortest name, the first of equals
+  EXPECT_EQ(find_swatch_containing("Greenish blue"), -1);
+}
+
+}  // namespace
