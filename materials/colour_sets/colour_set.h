@@ -40,7 +40,6 @@ struct color_set_record {
   Handle swatches = nullptr;  // none before the first read and after a read that found no memory
   int16_t count = 0;
   Str255 name = {};           // the file it was read from or saved to
-  int16_t volume = 0;         // that file's folder
   uint8_t changed = 0;
   uint8_t locked = 0;         // every edit refuses with message 287 while set
   int16_t sort_key = 0;

@@ -167,7 +167,6 @@ bool read_color_set(bool fatal, ConstStr255Param name, int16_t folder) {
   }
   if (!take_loaded_colour_set()) return false;
   pstring_of(file_name, color_set.name);
-  color_set.volume = volume;
   make_color_set_window();
   color_set.locked = 1;
   color_set.changed = 0;
@@ -213,7 +212,6 @@ bool write_colour_set() {
   color_set.changed = 0;
   color_set.sort_key = 0;
   pstring_of(name.c_str(), color_set.name);
-  color_set.volume = reply.vRefNum;
   refresh_colour_set_controls(false);
   return true;
 }
