@@ -8,6 +8,7 @@
 #include "masks/frisket_modes.h"
 #include "materials/current_colours.h"
 #include "palettes/colour_controls.h"
+#include "palettes/colour_set_page.h"
 #include "palettes/control_owners.h"
 #include "palettes/controls_by_number.h"
 #include "palettes/drawers.h"
@@ -31,6 +32,7 @@ void register_control_handlers() {
   register_tool_controls();
   register_effect_controls();
   register_colour_controls();
+  register_colour_set_controls();
   register_painting_tool_controls();
   register_text_tool_controls();
   register_brush_library_controls();

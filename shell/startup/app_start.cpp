@@ -23,6 +23,7 @@
 #include "masks/text/text_install.h"
 #include "masks/shape_install.h"
 #include "masks/shape_items.h"
+#include "materials/colour_sets/install_colour_sets.h"
 #include "materials/current_colours.h"
 #include "materials/gradations/grad_library.h"
 #include "materials/gradations/install_gradations.h"
@@ -297,6 +298,7 @@ void init_application() {
     report_error(message_no_palettes);
     return;
   }
+  read_start_colour_set();
   refresh_palette_controls();
   tiles_idle();
   open_launch_document();

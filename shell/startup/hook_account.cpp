@@ -70,7 +70,6 @@ const hook_table tables[] = {
 };
 
 const waiting_entry waiting[] = {
-    WAITING(quit_hooks_table, confirm_save_color_set, "colour sets"),
     WAITING(quit_hooks_table, library_quit_check, "the library mover"),
     WAITING(program_loop_services, eraser_end_in_use, "brush settings saved for each end of the stylus"),
     WAITING(program_loop_services, save_brush_state, "brush settings saved for each end of the stylus"),

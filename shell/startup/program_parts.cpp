@@ -18,6 +18,7 @@
 #include "imagestore/windows/document_input.h"
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
+#include "materials/colour_sets/colour_set_file.h"
 #include "masks/cursor_readouts.h"
 #include "masks/frisket_mask.h"
 #include "masks/frisket_modes.h"
@@ -143,6 +144,7 @@ void install_startup() {
   quit_hooks_table.save_document = save_document;
   quit_hooks_table.pen_queue_remove_task = pen_queue_remove_task;
   quit_hooks_table.save_palette_locations = save_palette_locations;
+  quit_hooks_table.confirm_save_color_set = confirm_save_color_set;
   program_loop_services.image_key_shortcuts = image_key_shortcuts;
   program_loop_services.any_modal_state = any_modal_state;
   install_window_services(&program_loop_services);

@@ -16,7 +16,7 @@ trap 'kill "$pid" "$xvfb" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 # A program folder of its own, so that nothing is written beside the build's shipped files.
 built="$(dirname "$1")"
 for file in TARNWICK.RSR ASIPORT.RSR "Tarnwick Brushes.BRS" "Tarnwick Papers.PAP" "Tarnwick Preferences" "Tarnwick Portfolio.POR" \
-  "Tarnwick Patterns.PTL" "Tarnwick Nozzles.NZL"; do
+  "Tarnwick Patterns.PTL" "Tarnwick Nozzles.NZL" "Tarnwick Colours.PCS"; do
   cp "$built/$file" "$work/" || exit 1
 done
 TARNWICK_HOME="$work"

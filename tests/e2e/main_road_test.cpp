@@ -29,7 +29,7 @@ bool all_white(const std::string& ppm) {
 TEST_F(MainRoad, AFreshFolderStartsAndQuitsLeavingNothingBehind) {
   ASSERT_EQ(run("quit\n"), 0) << errors();
   const std::set<std::string> shipped = {"TARNWICK.RSR", "ASIPORT.RSR", brushes_name, papers_name,  preferences_name, portfolio_name,
-                                         patterns_name,  nozzles_name,  "script.txt", "errors.txt"};
+                                         patterns_name,  nozzles_name,  colours_name, "script.txt", "errors.txt"};
   for (const auto& entry : fs::directory_iterator(home_))
     EXPECT_TRUE(shipped.count(entry.path().filename().string())) << entry.path() << " was left behind";
 }

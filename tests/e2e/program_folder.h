@@ -16,7 +16,7 @@ namespace e2e {
 namespace fs = std::filesystem;
 constexpr char brushes_name[] = "Tarnwick Brushes.BRS", papers_name[] = "Tarnwick Papers.PAP", preferences_name[] = "Tarnwick Preferences";
 constexpr char portfolio_name[] = "Tarnwick Portfolio.POR", patterns_name[] = "Tarnwick Patterns.PTL",
-               nozzles_name[] = "Tarnwick Nozzles.NZL";
+               nozzles_name[] = "Tarnwick Nozzles.NZL", colours_name[] = "Tarnwick Colours.PCS";
 
 inline std::string read_file(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -63,7 +63,8 @@ class ProgramFolderTest : public ::testing::Test {
     fs::remove_all(home_);
     fs::create_directories(home_);
     for (const char* file :
-         {"TARNWICK.RSR", "ASIPORT.RSR", brushes_name, papers_name, preferences_name, portfolio_name, patterns_name, nozzles_name})
+         {"TARNWICK.RSR", "ASIPORT.RSR", brushes_name, papers_name, preferences_name, portfolio_name, patterns_name, nozzles_name,
+          colours_name})
       fs::copy_file(fs::path(TARNWICK_BINARY_DIR) / file, home_ / file);
     // The scanner library reads its backends from here alone, none at first: no scanner of the
     // machine or the network is ever asked.

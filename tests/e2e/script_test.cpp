@@ -26,7 +26,7 @@ class ScriptTest : public ::testing::Test {
     fs::create_directories(folder_);
     // The program's folder is a copy: what a run stores at quit (the palettes' places) stays in it.
     for (const char* file : {"TARNWICK.RSR", "ASIPORT.RSR", "Tarnwick Brushes.BRS", "Tarnwick Papers.PAP", "Tarnwick Preferences",
-                             "Tarnwick Portfolio.POR", "Tarnwick Patterns.PTL", "Tarnwick Nozzles.NZL"})
+                             "Tarnwick Portfolio.POR", "Tarnwick Patterns.PTL", "Tarnwick Nozzles.NZL", "Tarnwick Colours.PCS"})
       fs::copy_file(fs::path(TARNWICK_BINARY_DIR) / file, folder_ / file);
   }
 

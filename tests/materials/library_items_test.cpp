@@ -4,6 +4,7 @@
 #include "floaters/floater_records.h"
 #include "imagestore/layers/layer_items.h"
 #include "imagestore/pixels/pixel_rows.h"
+#include "shell/pstrings.h"
 #include "tests/materials/library_fixture.h"
 
 namespace {

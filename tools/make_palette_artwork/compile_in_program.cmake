@@ -4,7 +4,7 @@
 file(REMOVE_RECURSE ${STAGING})
 file(MAKE_DIRECTORY ${STAGING})
 foreach(file TARNWICK.RSR ASIPORT.RSR "Tarnwick Preferences" "Tarnwick Brushes.BRS" "Tarnwick Papers.PAP" "Tarnwick Portfolio.POR"
-             "Tarnwick Patterns.PTL" "Tarnwick Nozzles.NZL")
+             "Tarnwick Patterns.PTL" "Tarnwick Nozzles.NZL" "Tarnwick Colours.PCS")
   file(COPY "${PROGRAM_FOLDER}/${file}" DESTINATION ${STAGING})
 endforeach()
 

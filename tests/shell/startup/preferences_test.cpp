@@ -51,7 +51,7 @@ TEST_P(RejectedRecord, IsReplacedByDefaultsWrittenAtOnce) {
   EXPECT_EQ(record[pref_last_setting], 1);
   EXPECT_EQ(name_at(record, pref_brush_library), "Tarnwick Brushes.BRS");
   EXPECT_EQ(name_at(record, pref_paper_library), "Tarnwick Papers.PAP");
-  EXPECT_EQ(name_at(record, pref_colour_set), "Tarnwick Colours");
+  EXPECT_EQ(name_at(record, pref_colour_set), "Tarnwick Colours.PCS");
   EXPECT_EQ(std::memcmp(preferences, record.data(), preferences_size), 0);
 }
 

@@ -1,0 +1,34 @@
+#include "materials/colour_sets/install_colour_sets.h"
+
+#include "materials/colour_sets/colour_set_file.h"
+#include "materials/colour_sets/colour_set_window.h"
+#include "materials/colour_sets/palette_converter.h"
+#include "shell/menu_command_registry.h"
+#include "shell/preferences.h"
+#include "shell/program_state.h"
+#include "shell/resource_ids.h"
+
+namespace {
+
+enum : int16_t { colour_set_item = 6, convert_palettes_item = 11 };
+
+bool has_colour_set_window() { return color_set_window() != nullptr; }
+void colour_set_window_command(int16_t, EventModifiers) { toggle_color_set_window(); }
+void convert_palettes_command(int16_t, EventModifiers) { convert_palette_resources(); }
+
+constexpr menu_command_entry commands[] = {
+    {colour_menu, colour_set_item, colour_set_item, has_colour_set_window, colour_set_window_command},
+    {colour_menu, convert_palettes_item, convert_palettes_item, nullptr, convert_palettes_command},
+};
+
+}  // namespace
+
+void install_colour_sets() {
+  register_menu_commands(commands);
+}
+
+void read_start_colour_set() {
+  Str255 name;
+  pref_name(pref_colour_set, name);
+  read_color_set(true, name, program_folder_wd);
+}
