@@ -8,6 +8,7 @@
 #include "imagestore/image/image_record.h"
 #include "imagestore/tiles/tile_store.h"
 #include "plugins/model_suite/model_suite.h"
+#include "plugins/module_handles.h"
 #include "scene3d/camera.h"
 #include "scene3d/geometry_block.h"
 #include "scene3d/scene.h"
@@ -72,12 +73,9 @@ bool face_objects_in_range(Handle block) {
   return true;
 }
 
-// What a block from a module must be before a scene takes it: a live handle of the host, not
-// one of its resources, laid out as a geometry block, every face naming an object.
-bool block_is_acceptable(Handle block) {
-  return block && IsValidHandle(block) && !(HGetState(block) & kHandleResourceBit) &&
-         geometry_block_is_sound(block) && face_objects_in_range(block);
-}
+// What a block must be before a scene keeps it: laid out as a geometry block, every face naming
+// an object.
+bool block_is_acceptable(Handle block) { return block && geometry_block_is_sound(block) && face_objects_in_range(block); }
 
 void triangle_of(const ai_3d_triangle& description, triangle_record& triangle) {
   triangle = {};
@@ -174,7 +172,9 @@ ai_3d_result set_geometry_block(void** block) {
   if (!scene) return suite_no_scene;
   const Handle handle = reinterpret_cast<Handle>(block);
   if (handle == scene->geometry_block && handle) return suite_done;
-  if (handle == scene->triangles.records || !block_is_acceptable(handle)) return 1;
+  // Only a handle the module made through the host's calls: anything else is not read at all.
+  if (!is_module_handle(handle) || !block_is_acceptable(handle)) return 1;
+  adopt_module_handle(handle);
   drop_geometry_block(scene);
   release_triangle_store(scene);
   scene->geometry_block = handle;
