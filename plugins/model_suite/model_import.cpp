@@ -360,6 +360,14 @@ ai_3d_result close_import() {
   return suite_done;
 }
 
+bool scene_geometry_is_whole(const scene_record* scene) {
+  if (scene->geometry_block) return block_is_acceptable(scene->geometry_block);
+  const int32_t count = scene->triangles.count;
+  if (count <= 0) return true;
+  return scene->triangles.records &&
+         GetHandleSize(scene->triangles.records) >= Size(count) * Size(sizeof(triangle_record));
+}
+
 void forget_import_of(scene_record* scene) {
   if (model_import.scene == scene) forget_geometry();
   if (model_import.made_scene == scene) {

@@ -33,6 +33,9 @@ struct import_state {
   Handle geometry;          // the block or triangle store being filled
 };
 extern import_state model_import;
+// Whether every triangle of the scene can be walked: a block of an import under way may still
+// have faces that name nothing.
+bool scene_geometry_is_whole(const scene_record* scene);
 // A scene closing ends the import that made or fills it: later calls are refused.
 void forget_import_of(scene_record* scene);
 

@@ -161,6 +161,7 @@ ai_3d_result get_object_description(int16_t object, ai_3d_object_description** o
   if (!scene || !out) return suite_no_answer_place;
   if (object < 1) return suite_out_of_range;
   if (object > scene->object_count || object >= scene_object_capacity) return suite_done;
+  if (!scene_geometry_is_whole(scene)) return suite_nothing_to_describe;
   auto* description = new_block<ai_3d_object_description>(1);
   if (!description) return suite_no_memory;
   const object_record& record = scene->objects[object];

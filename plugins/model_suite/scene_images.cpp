@@ -12,6 +12,7 @@
 #include "scene3d/painting/texture_queries.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/windows/model_backgrounds.h"
+#include "shell/progress.h"
 #include "shell/resource_ids.h"
 #include "toolbox/resources.h"
 
@@ -20,9 +21,17 @@ namespace {
 constexpr int16_t locate_prompt_item = 45;  // of string list 600: "%s" the file's name
 constexpr int16_t wrap_repeat_both_ways = 1;
 
-struct kept_resource_file {
+// While a progress report runs, the open adds nothing to it; the resource file is put back.
+struct kept_open_state {
   short file = CurResFile();
-  ~kept_resource_file() { UseResFile(file); }
+  bool silenced = progress.phase != progress_phase::none && !progress.silent;
+  kept_open_state() {
+    if (silenced) progress.silent = 1;
+  }
+  ~kept_open_state() {
+    UseResFile(file);
+    if (silenced) progress.silent = 0;
+  }
 };
 
 void set_pstring(Str255 out, const std::string& text) {
@@ -71,7 +80,7 @@ void path_to_file_spec(const char* path, file_spec_record* spec) {
 }
 
 image_record* open_scene_image(const char* path, bool as_document, bool reuse_open, bool* located) {
-  kept_resource_file kept;
+  kept_open_state kept;
   *located = false;
   file_spec_record spec;
   path_to_file_spec(path, &spec);
