@@ -1,7 +1,9 @@
 // The memory and file calls of the host that modules link to while they are loaded. The
 // program exports exactly these (host_exports.list).
 #include <cstring>
+#include <set>
 
+#include "plugins/module_handles.h"
 #include "plugins/plugin_interface.h"
 #include "toolbox/files.h"
 #include "toolbox/memory.h"
@@ -17,7 +19,16 @@ HParamBlockRec file_block(const file_specification* file, Str255 name) {
   return block;
 }
 
+std::set<Handle>& module_handles() {
+  static std::set<Handle> handles;
+  return handles;
+}
+
 }  // namespace
+
+bool is_module_handle(Handle handle) { return handle && module_handles().count(handle) != 0; }
+
+bool adopt_module_handle(Handle handle) { return handle && module_handles().erase(handle) != 0; }
 
 extern "C" {
 
@@ -25,9 +36,14 @@ void* host_new_pointer(int32_t size) { return size < 0 ? nullptr : NewPtr(size);
 void host_dispose_pointer(void* pointer) {
   if (pointer) DisposePtr(static_cast<Ptr>(pointer));
 }
-void** host_new_handle(int32_t size) { return size < 0 ? nullptr : reinterpret_cast<void**>(NewHandle(size)); }
+void** host_new_handle(int32_t size) {
+  Handle handle = size < 0 ? nullptr : NewHandle(size);
+  if (handle) module_handles().insert(handle);
+  return reinterpret_cast<void**>(handle);
+}
+// Only a handle the module made and still holds: not the host's own, nor one it handed over.
 void host_dispose_handle(void** handle) {
-  if (handle) DisposeHandle(reinterpret_cast<Handle>(handle));
+  if (adopt_module_handle(reinterpret_cast<Handle>(handle))) DisposeHandle(reinterpret_cast<Handle>(handle));
 }
 int32_t host_handle_size(void** handle) { return handle ? int32_t(GetHandleSize(reinterpret_cast<Handle>(handle))) : 0; }
 int16_t host_set_handle_size(void** handle, int32_t size) {

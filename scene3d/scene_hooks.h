@@ -32,6 +32,9 @@ struct scene_hooks_table {
   // window is a model's) and updates the tool palette and the menus. Empty: no windows, so
   // nothing is made current.
   void (*select_front_window)() = does_nothing;
+  // Tells the plug-in that made the scene that it is closing, while the scene is still whole.
+  // Empty: no plug-in host, so no scene has a plug-in to tell.
+  void (*notify_file_close)(scene_record* scene) = does_nothing;
 
   // Renderer. rasterize_triangle: one view-space triangle into the current scene's view pixels.
   // draw_view: erases the model window to black and, when lit, rebuilds the shading and shades

@@ -175,7 +175,11 @@ struct scene_record {
   int16_t render_mode;       // the render procedure: 0 shading with the selection outline, 1 without, 2 quick
   uint8_t unlit_option;
   uint8_t scene_modified;
-  uint32_t importer[3];      // values of the plug-in that made the scene, 0 otherwise
+  // The plug-in that made the scene and its two values, handed back in its close hook; a first
+  // value of 0 asks for no hook.
+  uint32_t importer_first;
+  struct ai_plug_in_record* importer_plugin;
+  uint32_t importer_second;
   file_spec_record file_spec;
   int16_t background_shown;
   int16_t background_values[3];

@@ -209,6 +209,7 @@ bool close_model_window() {
   model_window* object = object_of(current_model_window);
   if (!object) return false;
   scene_record* scene = object->scene;
+  scene_hooks.notify_file_close(scene);
   for (texture_slot& slot : scene->texture_slots)
     if (slot.image && slot.image->window) close_image_document(slot.image);
   set_current_scene(scene);

@@ -61,8 +61,9 @@ void dispose_model_window(scene_record* scene);
 void bring_model_window_to_front(WindowPtr window);
 // bring_model_window_to_front, then the panels that show the current scene refreshed.
 void select_model(WindowPtr window);
-// Closes the current model: its texture documents (each may ask to save), its window and its
-// scene. False when there is no current model window.
+// Closes the current model: the plug-in that made it is told first (scene hooks), then its
+// texture documents go (each may ask to save), its window and its scene. False when there is
+// no current model window.
 bool close_model_window();
 // After a window was closed or opened, makes the front document or model current.
 void select_front_window();

@@ -37,6 +37,7 @@
 #include "materials/paper_library.h"
 #include "platform/modules/plugin_resources.h"
 #include "platform/win32/clipboard_conversion.h"
+#include "plugins/model_plugin_interface.h"
 #include "plugins/photoshop/ps_old_style_resources.h"
 #include "plugins/pipl.h"
 #include "shell/messages.h"
@@ -46,6 +47,7 @@
 #include "tests/fileformats/tiff_builder.h"
 #include "tests/fileformats/tiff_files.h"
 #include "tests/fuzz/image_file_seeds.h"
+#include "tests/fuzz/model_suite_calls.h"
 #include "tests/fuzz/native_reading.h"
 #include "tests/scene3d/model_file_writer.h"
 #include "toolbox/files.h"
@@ -552,6 +554,64 @@ void write_pyramid_files() {
   }
 }
 
+// The calls a model reader makes: a cube of twelve triangles in each of the three forms, its
+// camera, lights and materials, then its description read back.
+void write_model_suite_calls() {
+  constexpr int corners[12][3] = {{0, 6, 4}, {0, 2, 6}, {1, 5, 7}, {1, 7, 3}, {0, 1, 3}, {0, 3, 2},
+                                  {4, 6, 7}, {4, 7, 5}, {0, 4, 5}, {0, 5, 1}, {2, 3, 7}, {2, 7, 6}};
+  const auto position = [](int corner, float out[3]) {
+    for (int axis = 0; axis < 3; ++axis) out[axis] = (corner >> axis & 1) ? 1.0f : -1.0f;
+  };
+  const char* forms[] = {"append", "records", "block"};
+  for (int form = 0; form < 3; ++form) {
+    std::vector<uint8_t> calls;
+    const ai_3d_camera camera = {4, {0, 0, 5}, {0, 0, 0}, {0, 1, 0}};
+    const ai_3d_light light = {1, {0, 0, -1}, {1, 1, 1}, 2};
+    const ai_3d_material material = {0.8f, 0.3f, 0, 0x00C08040};
+    append_suite_call(calls, 45, 0);
+    append_suite_call(calls, 48, 0, &camera, sizeof camera);
+    append_suite_call(calls, 49, 1);
+    append_suite_call(calls, 51, 1);
+    append_suite_call(calls, 52, 0, &material, sizeof material);
+    append_suite_call(calls, 53, 1);
+    append_suite_call(calls, 55, 0, &light, sizeof light);
+    if (form == 2) {
+      const ai_3d_geometry_counts counts = {12, 8, 1, 1};
+      append_suite_call(calls, 66, 0, &counts, sizeof counts);
+      for (int corner = 0; corner < 8; ++corner) {
+        float at[3];
+        position(corner, at);
+        append_suite_call(calls, 68, corner, at, sizeof at);
+      }
+      const float up[3] = {0, 0, 1}, uv[2] = {0, 0};
+      append_suite_call(calls, 69, 0, up, sizeof up);
+      append_suite_call(calls, 70, 0, uv, sizeof uv);
+    } else {
+      append_suite_call(calls, form == 0 ? 73 : 71, 12);
+    }
+    for (int t = 0; t < 12; ++t) {
+      if (form == 2) {
+        ai_3d_face_description face = {1, 7, {}, {0, 0, 0}, {0, 0, 0}};
+        for (int k = 0; k < 3; ++k) face.position[k] = uint32_t(corners[t][k]);
+        append_suite_call(calls, 67, t, &face, sizeof face);
+        continue;
+      }
+      ai_3d_triangle triangle{};
+      triangle.object = 1;
+      triangle.edge_flags = 7;
+      for (int k = 0; k < 3; ++k) position(corners[t][k], triangle.position[k]);
+      append_suite_call(calls, form == 0 ? 74 : 72, t, &triangle, sizeof triangle);
+    }
+    if (form == 0) append_suite_call(calls, 75, 0);
+    append_suite_call(calls, 76, 0);
+    append_suite_call(calls, 0, 1);
+    append_suite_call(calls, 38, 3);
+    append_suite_call(calls, 43, 3);
+    append_suite_call(calls, 14, 1);
+    put("model_suite", std::string(forms[form]) + ".calls", calls);
+  }
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: make_fuzz_seeds FOLDER\n");
@@ -584,6 +644,7 @@ int main(int argc, char** argv) {
   write_texts();
   write_formulas();
   write_plugin_seeds();
+  write_model_suite_calls();
   write_packed_brushes();
   for (const image_file_seed& seed : image_file_seeds()) put(seed.target, seed.name, seed.bytes);
   fs::remove_all(work);
