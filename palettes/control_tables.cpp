@@ -6,6 +6,7 @@
 #include "imagestore/windows/current_tool.h"
 #include "masks/frisket_modes.h"
 #include "materials/current_colours.h"
+#include "palettes/brush_control_registry.h"
 #include "palettes/brush_drawer.h"
 #include "palettes/colour_controls.h"
 #include "palettes/control_owners.h"
@@ -31,6 +32,7 @@ void register_control_handlers() {
   register_painting_tool_controls();
   register_text_tool_controls();
   register_brush_library_controls();
+  register_brush_controls();
 }
 
 void refresh_palette_controls() {
