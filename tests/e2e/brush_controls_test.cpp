@@ -1,5 +1,5 @@
-// The brush controls that need no palette, end to end: a digit sets the opacity of the next
-// stroke; Pen Tracking's scribble paints its spots and moves the speed sliders.
+// The brush controls that need no palette, end to end: a Command-Option drag sets the brush's
+// size and a digit its opacity before a stroke; Pen Tracking's scribble paints its spots.
 #include <string>
 
 #include "tests/e2e/program_folder.h"
@@ -10,8 +10,9 @@ using namespace e2e;
 
 class BrushControlsRoad : public ProgramFolderTest {
  protected:
+  // The palettes hidden, so that the drags below are the document's.
   static std::string new_image() {
-    return "menu \"File\" \"New Image...\"\nidle\ntype \"400\"\nkey tab\ntype \"300\"\nkey return\nidle\nkey b\n";
+    return "menu \"Window\" \"Hide Palettes\"\nmenu \"File\" \"New Image...\"\nidle\ntype \"400\"\nkey tab\ntype \"300\"\nkey return\nidle\nkey b\n";
   }
   static std::string stroke() { return "drag front 50 150 350 150 steps 30\nidle\n"; }
   // The red, green and blue of a pixel of a binary PPM that save-pixels or shot wrote.
@@ -22,16 +23,17 @@ class BrushControlsRoad : public ProgramFolderTest {
   }
 };
 
-TEST_F(BrushControlsRoad, ADigitSetsTheOpacityOfTheNextStroke) {
-  ASSERT_EQ(run(new_image() + stroke() + "key 5\nidle\ndrag front 50 240 350 240 steps 30\nidle\nsave-pixels " +
-                path("strokes.ppm") + "\nquit\nidle\nclick 192 293\nidle\n"),
+TEST_F(BrushControlsRoad, ACommandOptionDragSetsTheSizeAndADigitTheOpacity) {
+  ASSERT_EQ(run(new_image() + stroke() + "drag front cmd+option 200 60 230 60 steps 6\nidle\nkey 5\nidle\n" +
+                "drag front 50 240 350 240 steps 30\nidle\nsave-pixels " + path("strokes.ppm") +
+                "\nquit\nidle\nclick 192 293\nidle\n"),
             0)
       << errors();
-  const std::string black(3, '\0');
+  const std::string black(3, '\0'), white = "\xff\xff\xff";
   EXPECT_EQ(pixel("strokes.ppm", 400, 200, 150), black) << "the first stroke is opaque";
-  const std::string half = pixel("strokes.ppm", 400, 200, 240);
-  EXPECT_NE(half, black) << "at half opacity the middle is not black";
-  EXPECT_NE(half, "\xff\xff\xff") << "the second stroke painted";
+  EXPECT_EQ(pixel("strokes.ppm", 400, 200, 165), white) << "the first stroke is thin";
+  EXPECT_NE(pixel("strokes.ppm", 400, 200, 255), white) << "the sized stroke reaches 15 pixels out";
+  EXPECT_NE(pixel("strokes.ppm", 400, 200, 240), black) << "at half opacity the middle is not black";
 }
 
 TEST_F(BrushControlsRoad, PenTrackingsScribblePaintsSpotsAndOkCloses) {
