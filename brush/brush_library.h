@@ -49,6 +49,8 @@ struct brush_library_procs {
   void (*brush_list_changed)() = does_nothing;
   // The brush list shows the named brush as its chosen one; false when it has no such brush.
   bool (*show_brush)(ConstStr255Param name) = answers<false>;
+  // The method pop-ups (8 with the chosen category's menu, and 9) show the chosen method.
+  void (*sync_method_popups)() = does_nothing;
   // A brush slider of the palettes shows its setting again; the brush preview is drawn anew.
   void (*sync_brush_slider)(int16_t slider) = does_nothing;
   void (*refresh_brush_preview)() = does_nothing;

@@ -7,6 +7,7 @@
 #include "brush/brush_services.h"
 #include "brush/brush_settings.h"
 #include "brush/brush_size_drag.h"
+#include "brush/method_popups.h"
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
 
@@ -51,6 +52,13 @@ void set_build_button_enabled(bool enabled) {
     disable_push_button(build_button, false);
 }
 
+// Pop-up 8 takes the chosen category's menu before both show the choice.
+void sync_method_popup_controls() {
+  if (palette_object* popup = table_entry(palette_tables.popup_objects, method_popup)) bind_method_popup(&popup->popup.popup);
+  sync_popup(method_popup, false);
+  sync_popup(category_popup, false);
+}
+
 void sync_brush_shape_controls() {
   refresh_brush_globals();
   sync_rect_program(preview_program, false);
@@ -85,6 +93,11 @@ void register_brush_controls() {
   register_expression_sliders(std::integer_sequence<int16_t, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11>{});
   t.push_button_action_procs[build_button] = build_brush_command;
   t.text_format_procs[angle_readout] = format_angle_readout;
+  t.popup_bind_procs[method_popup] = bind_method_popup;
+  t.popup_choose_procs[method_popup] = method_popup_chosen;
+  t.popup_bind_procs[category_popup] = bind_category_popup;
+  t.popup_choose_procs[category_popup] = category_popup_chosen;
+  brush_library_neighbours.sync_method_popups = sync_method_popup_controls;
   brush_library_neighbours.sync_brush_controls = sync_brush_controls;
   brush_services.set_build_button_enabled = set_build_button_enabled;
 }
@@ -95,7 +108,9 @@ void sync_brush_controls() {
   set_check_box(random_grain_box, (current_pen_method.stroke_flags & stroke_random_grain) ? 1 : 0, false);
   set_check_box(random_clone_box, (current_pen_method.stroke_flags & stroke_random_clone_place) ? 1 : 0, false);
   for (int16_t n : {stroke_kind_group, dab_kind_group}) sync_radio_group(n, false);
-  for (int16_t n : {17, 18, 2, 3, 4, 46, 47, 48, 49, 50, 51}) sync_slider(n, false);
+  for (int16_t n : {17, 18}) sync_slider(n, false);
+  sync_method_popups();
+  for (int16_t n : {2, 3, 4, 46, 47, 48, 49, 50, 51}) sync_slider(n, false);
   for (int16_t n = first_expression_slider; n <= last_expression_slider; ++n) sync_narrow_slider(n, false);
   sync_text_readout(angle_readout, false);
 }

@@ -1,5 +1,6 @@
 // The brush palettes' controls entered in the control tables (sliders, radio groups 6, 42 and
-// 30, narrow sliders 1 to 11, check boxes 6 and 7, push button 1, read-out 7), and their
+// 30, narrow sliders 1 to 11, check boxes 6 and 7, push button 1, read-out 7, the method
+// pop-ups 8 and 9), and their
 // synchronisation after a brush is loaded.
 #pragma once
 

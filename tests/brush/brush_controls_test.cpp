@@ -5,6 +5,7 @@
 
 #include "brush/brush_controls.h"
 #include "brush/brush_size_drag.h"
+#include "brush/method_popups.h"
 #include "tests/brush/brush_test_support.h"
 
 namespace {
@@ -112,6 +113,23 @@ TEST_F(BrushControls, ValueTextsOfTheFormatFamily) {
   EXPECT_EQ(slider_format_for(70), nullptr);
   EXPECT_EQ(whole_degrees(102944), 90) << "a quarter turn";
   EXPECT_EQ(whole_degrees(0), 0);
+}
+
+TEST_F(BrushControls, TheMethodPopUpsFindEveryMethodAndANewCategoryStartsAtItsFirst) {
+  current_pen_method.version = 1;  // as every loaded record is once its procedures were chosen
+  for (int16_t method = 1; method <= 34; ++method) {
+    find_method_category(method);
+    current_pen_method.method = 0;
+    method_popup_chosen();
+    EXPECT_EQ(current_pen_method.method, method);
+  }
+  find_method_category(22);
+  EXPECT_EQ(method_choice.category, 7);
+  EXPECT_EQ(method_choice.index, 1);
+  method_choice.category = 3;
+  category_popup_chosen();
+  EXPECT_EQ(current_pen_method.method, 15) << "category 3 starts with method 15";
+  method_choice = {};
 }
 
 }  // namespace
