@@ -51,6 +51,13 @@ Handle find_unloaded(ResType type, int16_t id) {
   return h;
 }
 
+Handle find_unloaded(ResType type, ConstStr255Param name) {
+  SetResLoad(false);
+  Handle h = Get1NamedResource(type, name);
+  SetResLoad(true);
+  return h;
+}
+
 void remove_resource(ResType type, int16_t id) {
   if (Handle h = find_unloaded(type, id)) {
     RemoveResource(h);
@@ -174,12 +181,14 @@ bool install_library_packed_brush(int16_t id) {
 
 }  // namespace
 
-bool open_brush_library(ConstStr255Param name, short volume) {
+namespace {
+
+bool open_library(ConstStr255Param name, short volume, bool report) {
   const short saved = CurResFile();
   short file = name[0] > 63 ? -1 : OpenRFPerm(name, volume, fsRdWrPerm);
   if (file == -1) {
     UseResFile(saved);
-    report_error_with_name(cannot_open_message, name);
+    if (report) report_error_with_name(cannot_open_message, name);
     return false;
   }
   // A file already open (the current library itself) does not become current and stays open.
@@ -189,7 +198,7 @@ bool open_brush_library(ConstStr255Param name, short volume) {
   if (!has_variants) {
     if (newly_opened && file != brush_library.file) CloseResFile(file);
     UseResFile(saved);
-    report_error(no_variants_message);
+    if (report) report_error(no_variants_message);
     return false;
   }
   UseResFile(saved);
@@ -200,6 +209,11 @@ bool open_brush_library(ConstStr255Param name, short volume) {
   UseResFile(saved);
   return true;
 }
+
+}  // namespace
+
+bool open_brush_library(ConstStr255Param name, short volume) { return open_library(name, volume, true); }
+bool open_brush_library_quietly(ConstStr255Param name, short volume) { return open_library(name, volume, false); }
 
 bool open_brush_library_at_start(ConstStr255Param stored_name) {
   if (stored_name[0] != 0 && open_brush_library(stored_name, program_folder_volume)) return true;
@@ -338,36 +352,53 @@ void select_variant(int16_t previous) {
 
 void select_variant_after_delete() { select_variant(0); }
 
+bool library_has_brush(ConstStr255Param name) {
+  if (brush_library.file == -1) return false;
+  in_library library;
+  for (ResType type : {brush_icon_type, brush_picture_type, variant_type})
+    if (find_unloaded(type, name) != nullptr) return true;
+  return false;
+}
+
+void set_brush_name(ConstStr255Param name) { copy_name63(brush_library.brush_name, name); }
+
 bool select_brush_by_name(ConstStr255Param name) {
-  bool found = false;
-  if (brush_library.file != -1) {
-    in_library library;
-    for (ResType type : {brush_icon_type, brush_picture_type, variant_type}) found = found || Get1NamedResource(type, name) != nullptr;
-  }
-  if (!found) {
+  if (!library_has_brush(name)) {
     report_error_with_name(no_such_brush_message, name);
     return false;
   }
-  copy_name63(brush_library.brush_name, name);
+  set_brush_name(name);
+  brush_library_neighbours.show_brush(name);
   choose_brush();
   return true;
 }
 
+bool first_brush_name(Str255 name) {
+  name[0] = 0;
+  if (brush_library.file == -1) return false;
+  in_library library;
+  SetResLoad(false);
+  Handle first = nullptr;
+  for (ResType type : {brush_icon_type, brush_picture_type, variant_type})
+    if (first == nullptr) first = Get1IndResource(type, 1);
+  SetResLoad(true);
+  if (first == nullptr) return false;
+  short id;
+  ResType type;
+  GetResInfo(first, &id, &type, name);
+  return true;
+}
+
 void choose_first_brush() {
-  if (brush_library.file == -1) return;
-  Str255 name{};
-  {
-    in_library library;
-    SetResLoad(false);
-    Handle first = nullptr;
-    for (ResType type : {brush_icon_type, brush_picture_type, variant_type})
-      if (first == nullptr) first = Get1IndResource(type, 1);
-    SetResLoad(true);
-    if (first == nullptr) return;
-    short id;
-    ResType type;
-    GetResInfo(first, &id, &type, name);
-  }
-  copy_name63(brush_library.brush_name, name);
+  Str255 name;
+  if (!first_brush_name(name)) return;
+  set_brush_name(name);
   choose_brush();
+}
+
+void load_menu_variant() {
+  if (brush_library.variant_count > 0 && load_current_variant()) brush_library_neighbours.sync_brush_controls();
+  after_variant_load();
+  brush_library_neighbours.sync_variants_popup();
+  brush_library_neighbours.brush_palette_changed();
 }

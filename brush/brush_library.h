@@ -29,6 +29,10 @@ struct brush_library_state {
 };
 extern brush_library_state brush_library;
 
+// The first brush of the library (the first icon's, else the first picture's, else the first
+// variant's) made current.
+void choose_first_brush();
+
 // What the library asks of the brush palette, built over it. Empty: there is no palette to
 // show the change in.
 struct brush_library_procs {
@@ -38,6 +42,21 @@ struct brush_library_procs {
   void (*sync_variants_popup)() = does_nothing;
   // The brush palette's title names the brush again and its area is repainted.
   void (*brush_palette_changed)() = does_nothing;
+  // Another library was opened: its brushes shown and its first brush chosen.
+  void (*library_changed)() = choose_first_brush;
+  // The library gained a brush, or another was opened to restore a brush: the brush list
+  // shows its brushes, nothing is chosen.
+  void (*brush_list_changed)() = does_nothing;
+  // The brush list shows the named brush as its chosen one; false when it has no such brush.
+  bool (*show_brush)(ConstStr255Param name) = answers<false>;
+  // The method pop-ups (8 with the chosen category's menu, and 9) show the chosen method.
+  void (*sync_method_popups)() = does_nothing;
+  // A brush slider of the palettes shows its setting again; the brush preview is drawn anew.
+  void (*sync_brush_slider)(int16_t slider) = does_nothing;
+  void (*refresh_brush_preview)() = does_nothing;
+  // The selection tool's sub-mode, kept with a stylus end's brush.
+  int16_t (*tool6_submode)() = answers<int16_t(0)>;
+  void (*set_tool6_submode)(int16_t mode) = does_nothing;
 };
 extern brush_library_procs brush_library_neighbours;
 
@@ -46,6 +65,8 @@ extern brush_library_procs brush_library_neighbours;
 // with 143 when it holds no variant; the previous library then stays current. The current
 // resource file is unchanged.
 bool open_brush_library(ConstStr255Param name, short volume);
+// The same without the messages.
+bool open_brush_library_quietly(ConstStr255Param name, short volume);
 // Start-up: the library named in the preferences, then the default one (item 2 of string list
 // 3) unless it is the same name, both in the program's folder. False when neither opens.
 bool open_brush_library_at_start(ConstStr255Param stored_name);
@@ -76,8 +97,15 @@ void choose_brush();
 void select_variant(int16_t previous);
 // After a delete: the first variant, already marked, loaded.
 void select_variant_after_delete();
-// Makes the named brush current; message 350 when the library has no brush of that name.
+// Makes the named brush current and the brush list shows it; message 350 when the library has
+// no brush of that name.
 bool select_brush_by_name(ConstStr255Param name);
-// The first brush of the library (the first icon's, else the first picture's, else the first
-// variant's) made current.
-void choose_first_brush();
+// Whether the open library has a brush of that name (an icon, a picture or a variant).
+bool library_has_brush(ConstStr255Param name);
+// The current brush's name set (at most 63 characters); nothing is loaded.
+void set_brush_name(ConstStr255Param name);
+// The name choose_first_brush would choose; false when the library has no brush.
+bool first_brush_name(Str255 name);
+// The Variants menu's current item loaded (through its packed brush when it has one) without
+// moving the library's marks, the painting tool chosen and the palette shown anew.
+void load_menu_variant();

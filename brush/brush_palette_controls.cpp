@@ -40,5 +40,5 @@ void open_brush_library_command() {
   short volume = 0;
   if (!choose_library_file(prompt, name, &volume, brush_library_file_type, 0, program_creator)) return;
   // A library that cannot be opened leaves the previous one open and current.
-  if (open_brush_library(name, volume)) choose_first_brush();
+  if (open_brush_library(name, volume)) brush_library_neighbours.library_changed();
 }

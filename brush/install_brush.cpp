@@ -2,12 +2,15 @@
 
 #include "brush/bristle_strokes.h"
 #include "brush/brush_methods.h"
+#include "brush/brush_settings.h"
+#include "brush/brush_size_drag.h"
 #include "brush/captured_dab.h"
 #include "brush/clone_source.h"
 #include "brush/image_hose_commands.h"
 #include "brush/method_preparation.h"
 #include "brush/pen_store.h"
 #include "brush/point_pattern.h"
+#include "brush/tracking_dialog.h"
 #include "brush/stroke_state.h"
 #include "brush/stroke_tracking.h"
 #include "brush/variant_commands.h"
@@ -46,12 +49,14 @@ void stroke_end() {
 }
 constexpr tool_entry painting_letter[] = {{painting_tool, 'b', tool_window::document_or_model}};
 
-// Command picks a colour (with Option it is the brush-size drag of the brush controls, which
-// leaves the image alone); Shift sets the clone source; a plain click paints once the checks
+// Command picks a colour (with Option it is the brush-size drag, which leaves the image alone); Shift sets the clone source; a plain click paints once the checks
 // against the document pass.
 bool painting_click(EventRecord* event, image_record* image) {
   const bool command = event->modifiers & cmdKey;
-  if (command && (event->modifiers & optionKey)) return false;
+  if (command && (event->modifiers & optionKey) && !(event->modifiers & shiftKey)) {
+    track_brush_size_drag(event, image);
+    return false;
+  }
   if (command) {
     document_hooks.dropper_mouse_down(event, image);
     return true;
@@ -80,10 +85,16 @@ void install_brush() {
   install_image_hose();
   install_wet_layer();
   install_variant_commands();
+  install_tracking_dialog();
   init_dither_noise();
   register_tools(painting_letter);
   register_document_tool(painting_tool,
-                         {.click = painting_click, .cursor = painting_cursor, .picks = picks_behind::with_command});
+                         {.click = painting_click,
+                          .cursor = painting_cursor,
+                          .digit = set_opacity_from_key,
+                          .picks = picks_behind::with_command});
+  document_hooks.brush_changed = brush_changed;
+  document_hooks.rebuild_brush = build_brush_command;
   document_hooks.stroke = {stroke_active, stroke_step, stroke_end};
   document_hooks.cancel_straight_line = cancel_straight_line;
   document_hooks.prepare_method_for_document = prepare_method_for_document;

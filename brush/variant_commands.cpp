@@ -56,6 +56,7 @@ void save_brush_command() {
   std::memcpy(name, brush_library.brush_name, size_t(brush_library.brush_name[0]) + 1);
   if (!ask_brush_name(name)) return;
   if (!save_brush_picture(name)) return;
+  brush_library_neighbours.brush_list_changed();
   std::memcpy(brush_library.brush_name, name, size_t(name[0]) + 1);
   select_brush_by_name(name);
   save_variant(name);

@@ -6,6 +6,7 @@
 #include "brush/brush_library.h"
 #include "brush/brush_palette_controls.h"
 #include "brush/stroke_tracking.h"
+#include "palettes/brush_drawer.h"
 #include "floaters/selection_readouts.h"
 #include "imagestore/windows/view_tools.h"
 #include "masks/cursor_readouts.h"
@@ -18,6 +19,7 @@
 #include "palettes/palette_neighbours.h"
 #include "palettes/palette_windows.h"
 #include "palettes/pics.h"
+#include "palettes/tool_selection.h"
 
 namespace {
 
@@ -25,13 +27,18 @@ constexpr int16_t cursor_x_readout = 45, cursor_y_readout = 46, rotation_readout
 constexpr int16_t zoom_popups[] = {4, 5, 6};
 constexpr int16_t straight_line_group = 8, frisket_add_group = 9;
 constexpr int16_t font_popup = 7, text_size_slider = 23, letter_spacing_slider = 45;
-constexpr int16_t variants_popup_number = 2, brush_library_button = 24;
+constexpr int16_t variants_popup_number = 2, brush_library_button = 24, brush_preview_program = 9;
 
 void current_brush_name(Str255 name) {
   std::memcpy(name, brush_library.brush_name, size_t(brush_library.brush_name[0]) + 1);
 }
 
-void sync_variants_popup() { sync_popup(variants_popup_number, true); }
+// The Variants menu is made anew whenever the brush changes: the pop-up takes the new one first.
+void sync_variants_popup() {
+  if (palette_object* popup = table_entry(palette_tables.popup_objects, variants_popup_number))
+    bind_variants_popup(&popup->popup.popup);
+  sync_popup(variants_popup_number, true);
+}
 
 // The brush palette's title names the current brush, and the palette is drawn again.
 void brush_palette_changed() {
@@ -93,9 +100,20 @@ void register_brush_library_controls() {
   t.popup_bind_procs[variants_popup_number] = bind_variants_popup;
   t.popup_choose_procs[variants_popup_number] = variants_popup_chosen;
   t.push_button_action_procs[brush_library_button] = open_brush_library_command;
+  t.drawer_attach_procs[brush_drawer_number] = fill_brush_drawer;
+  t.radio_get_procs[brush_front_group] = current_brush_thing;
+  t.radio_set_procs[brush_front_group] = select_brush_thing;
+  t.radio_press_procs[brush_front_group] = select_brush_thing;
   palette_neighbours.current_brush_name = current_brush_name;
   brush_library_neighbours.sync_variants_popup = sync_variants_popup;
   brush_library_neighbours.brush_palette_changed = brush_palette_changed;
+  brush_library_neighbours.library_changed = brush_library_changed;
+  brush_library_neighbours.brush_list_changed = refill_brush_drawer;
+  brush_library_neighbours.show_brush = show_brush_in_drawer;
+  brush_library_neighbours.sync_brush_slider = [](int16_t n) { sync_slider(n, false); };
+  brush_library_neighbours.refresh_brush_preview = [] { sync_rect_program(brush_preview_program, false); };
+  brush_library_neighbours.tool6_submode = get_tool6_submode;
+  brush_library_neighbours.set_tool6_submode = set_tool6_submode;
 }
 
 void register_image_store_controls() {

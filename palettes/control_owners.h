@@ -14,7 +14,8 @@ void register_painting_tool_controls();
 void register_text_tool_controls();
 // The painting tool's key: freehand strokes again, and radio group 8 shows it.
 void straight_lines_off();
-// The brush library's Variants pop-up (2) and its push button (24).
+// The brush library's Variants pop-up (2), its push button (24), the brush drawer (2) and its
+// front row (radio group 7).
 void register_brush_library_controls();
 // The view's rotation read-out (50) and the zoom pop-ups (4 to 6).
 void register_image_store_controls();

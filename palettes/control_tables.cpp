@@ -7,6 +7,8 @@
 #include "imagestore/windows/current_tool.h"
 #include "masks/frisket_modes.h"
 #include "materials/current_colours.h"
+#include "palettes/brush_control_registry.h"
+#include "palettes/brush_drawer.h"
 #include "palettes/colour_controls.h"
 #include "palettes/colour_set_page.h"
 #include "palettes/control_owners.h"
@@ -39,6 +41,7 @@ void register_control_handlers() {
   register_gradation_controls();
   register_library_drawer_controls();
   register_layer_controls();
+  register_brush_controls();
 }
 
 void refresh_palette_controls() {
@@ -46,6 +49,7 @@ void refresh_palette_controls() {
   // The paper controls, the brush list, the object list, the lighting controls and the tool
   // palette take their places in this order as their owners are built.
   init_current_colors();
+  brush_list_cell_proc();
   // The object list's part: the selection read-outs show the start, with nothing selected.
   sync_selection_readouts(0);
   for (int16_t n : {13, 12}) sync_radio_group(n, false);

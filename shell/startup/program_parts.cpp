@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "brush/brush_states.h"
 #include "brush/deferred_strokes.h"
 #include "brush/pen_queue.h"
 #include "brush/stroke_tracking.h"
@@ -30,6 +31,7 @@
 #include "shell/messages.h"
 #include "shell/preferences.h"
 #include "shell/startup/app_start.h"
+#include "shell/startup/program_tablet.h"
 #include "shell/startup/program_clipboard.h"
 #include "shell/startup/quit.h"
 #include "shell/startup/window_services.h"
@@ -147,6 +149,9 @@ void install_startup() {
   quit_hooks_table.confirm_save_color_set = confirm_save_color_set;
   program_loop_services.image_key_shortcuts = image_key_shortcuts;
   program_loop_services.any_modal_state = any_modal_state;
+  program_loop_services.eraser_end_in_use = eraser_end_in_use;
+  program_loop_services.save_brush_state = save_brush_state;
+  program_loop_services.restore_brush_state = restore_brush_state;
   install_window_services(&program_loop_services);
   install_program_clipboard();
   install_selection_wiring();

@@ -2,7 +2,10 @@
 
 #include <cstring>
 
+#include "brush/brush_states.h"
 #include "brush/pen_tablet.h"
+#include "shell/main_loop/event_loop.h"
+#include "toolbox/memory.h"
 #include "platform/tablet/wacom_driver.h"
 
 uint8_t tablet_open;
@@ -69,6 +72,13 @@ void init_tablet() {
     tablet_has_tilt = 1;
     tablet_tilt_as_angles = (record[tablet_capabilities] & tablet_tilt_angles) != 0;
   }
+  // The eraser end starts with the library's eraser brush, taken up the first time it is used.
+  if (main_loop.eraser_brush_state == nullptr) main_loop.eraser_brush_state = NewPtrClear(brush_state_size);
+  if (main_loop.eraser_brush_state != nullptr) preset_eraser_brush_state(main_loop.eraser_brush_state);
+}
+
+bool eraser_end_in_use() {
+  return tablet_record != nullptr && (tablet_record[tablet_state] & tablet_eraser_bits) == tablet_eraser_bits;
 }
 
 void close_tablet() {

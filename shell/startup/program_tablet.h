@@ -10,5 +10,8 @@ extern uint8_t tablet_has_tilt;
 extern uint8_t tablet_tilt_as_angles;
 extern const uint8_t* tablet_record;  // the driver's record while it is open
 
+// Opens the driver; with a tablet, the eraser end's brush state is made.
 void init_tablet();
+// The driver reports the eraser end in use.
+bool eraser_end_in_use();
 void close_tablet();

@@ -8,12 +8,14 @@
 
 #include "brush/brush_library.h"
 #include "brush/brush_palette_controls.h"
+#include "brush/brush_states.h"
 #include "brush/captured_dab.h"
 #include "brush/packed_brushes.h"
 #include "brush/variant_commands.h"
 #include "brush/variant_editing.h"
 #include "brush/variant_records.h"
 #include "fileformats/resource_byte_order.h"
+#include "imagestore/windows/current_tool.h"
 #include "shell/dialog_popups.h"
 #include "tests/brush/brush_test_support.h"
 #include "tests/toolbox/resources_fixture.h"
@@ -62,6 +64,10 @@ class BrushLibrary : public BrushTest {
 
   // A library of these variants (a soft round dab of radius 3 each), opened as the current one.
   void open_library(const std::string& file, const std::vector<library_variant>& variants) {
+    make_library(file, variants);
+    ASSERT_TRUE(open_brush_library(brush_library_pname(file).data(), -2));
+  }
+  void make_library(const std::string& file, const std::vector<library_variant>& variants) {
     const std::string path = (folder / file).string();
     ASSERT_EQ(create_resource_file_at(path), noErr);
     const short ref = open_resource_file_at(path, fsRdWrPerm);
@@ -82,7 +88,14 @@ class BrushLibrary : public BrushTest {
     }
     CloseResFile(ref);
     UseResFile(program_file_);
-    ASSERT_TRUE(open_brush_library(brush_library_pname(file).data(), -2));
+  }
+
+  // A string list of the program's resources (its count big-endian, as GetIndString reads it).
+  void add_string_list(int16_t id, const std::vector<std::string>& items) {
+    std::string bytes = {char(items.size() >> 8), char(items.size() & 0xFF)};
+    for (const std::string& item : items) bytes += char(item.size()) + item;
+    UseResFile(program_file_);
+    AddResource(handle_with(bytes), four_cc("STR#"), id, brush_library_pname("").data());
   }
 
   void choose(const std::string& brush) {
@@ -327,6 +340,111 @@ TEST_F(BrushLibrary, ABrushWithoutVariantsKeepsTheCurrentSettings) {
   EXPECT_EQ(current_pen.min_size, 7 * one);
   EXPECT_FALSE(select_brush_by_name(brush_library_pname("Nowhere").data()));
   EXPECT_EQ(messages, (std::vector<int16_t>{350}));
+}
+
+// --- Brush states: each end of the stylus keeps its tool and brush by their names.
+
+constexpr Size brush_library_test_state_size = 198;
+
+std::string brush_name_text() {
+  return std::string(reinterpret_cast<const char*>(brush_library.brush_name + 1), brush_library.brush_name[0]);
+}
+
+TEST_F(BrushLibrary, AStylusEndsStateBringsBackItsBrushAndVariantAndTheEraserStartsWithStringList29s) {
+  add_string_list(29, {"Flat", "Wide"});
+  open_library("States.BRS", {{1, "Round", "Soft", 1}, {2, "Round", "Hard"}, {3, "Flat", "Wide", 1}, {4, "Flat", "Thin"}});
+  choose("Round");
+  brush_library.current_variant = 2;
+  select_variant(1);
+  ASSERT_EQ(variant_text(), "Hard");
+  Ptr tip = NewPtrClear(brush_library_test_state_size), eraser = NewPtrClear(brush_library_test_state_size);
+  save_brush_state(tip);
+  preset_eraser_brush_state(eraser);
+  choose("Flat");
+  brush_library.current_variant = 2;
+  select_variant(1);
+  restore_brush_state(tip);
+  EXPECT_EQ(brush_name_text(), "Round");
+  EXPECT_EQ(variant_text(), "Hard");
+  EXPECT_EQ(current_tool, painting_tool);
+  restore_brush_state(eraser);
+  EXPECT_EQ(brush_name_text(), "Flat");
+  EXPECT_EQ(variant_text(), "Wide");
+  EXPECT_TRUE(messages.empty());
+  DisposePtr(tip);
+  DisposePtr(eraser);
+}
+
+TEST_F(BrushLibrary, RestoringByNamesFallsBackToTheFirstBrushTheRenamedVariantsOrNoVariant) {
+  add_string_list(16, {"Round", "Tip", "Flat", "Wide", "Loop", "A", "Back", "B"});
+  struct restore_case {
+    const char* what;
+    const char *brush, *variant;
+    bool restored;
+    const char *brush_now, *variant_now;
+    std::vector<int16_t> messages;
+  };
+  const restore_case cases[] = {
+      {"both there", "Flat", "Thin", true, "Flat", "Thin", {}},
+      {"a missing brush: the first one", "Gone", "Soft", false, "Round", "Soft", {199}},
+      {"a missing variant: none current", "Round", "Gone", false, "Round", "", {344}},
+      {"an old variant name of string list 16", "Round", "Tip", true, "Flat", "Wide", {}},
+  };
+  open_library("Names.BRS", {{1, "Round", "Soft", 1}, {3, "Flat", "Wide", 1}, {4, "Flat", "Thin"}});
+  for (const restore_case& c : cases) {
+    messages.clear();
+    EXPECT_EQ(restore_brush_by_names(brush_library.name, brush_library.volume, brush_library_pname(c.brush).data(),
+                                     brush_library_pname(c.variant).data(), true),
+              c.restored)
+        << c.what;
+    EXPECT_EQ(brush_name_text(), c.brush_now) << c.what;
+    EXPECT_EQ(variant_text(), c.variant_now) << c.what;
+    EXPECT_EQ(messages, c.messages) << c.what;
+  }
+}
+
+TEST_F(BrushLibrary, TwoRowsOfOldNamesThatNameEachOtherAreEachTriedOnce) {
+  add_string_list(16, {"Loop", "A", "Back", "B", "Back", "B", "Loop", "A"});
+  open_library("Loop.BRS", {{1, "Loop", "X", 1}, {2, "Back", "Y", 1}});
+  EXPECT_FALSE(restore_brush_by_names(brush_library.name, brush_library.volume, brush_library_pname("Loop").data(),
+                                      brush_library_pname("A").data(), true));
+  EXPECT_EQ(messages, (std::vector<int16_t>{344}));
+  EXPECT_EQ(brush_library.current_variant, 0);
+}
+
+TEST_F(BrushLibrary, RestoringFromAnotherLibraryOpensItAndAMissingOneLeavesTheOpenOne) {
+  make_library("Second.BRS", {{7, "Chalk", "Dry", 1}});
+  open_library("First.BRS", {{1, "Round", "Soft", 1}});
+  const short first = brush_library.file;
+  EXPECT_FALSE(restore_brush_by_names(brush_library_pname("Missing").data(), -2, brush_library_pname("Chalk").data(),
+                                      brush_library_pname("Dry").data(), true));
+  EXPECT_EQ(messages, (std::vector<int16_t>{198}));
+  EXPECT_EQ(brush_library.file, first);
+  messages.clear();
+  EXPECT_TRUE(restore_brush_by_names(brush_library_pname("Second").data(), -2, brush_library_pname("Chalk").data(),
+                                     brush_library_pname("Dry").data(), false));
+  EXPECT_NE(brush_library.file, first);
+  EXPECT_EQ(brush_name_text(), "Chalk");
+  EXPECT_EQ(variant_text(), "Dry");
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(BrushLibrary, AStoredLibraryNameTakesTheCurrentDefaultNameAndTheExtension) {
+  std::vector<std::string> names(31);
+  names[0] = "Old Brushes";
+  names[1] = "Tarnwick Brushes.BRS";
+  names[29] = "Older";
+  names[30] = "Newer";
+  add_string_list(3, names);
+  const std::pair<const char*, const char*> cases[] = {
+      {"old brushes", "Tarnwick Brushes.BRS"}, {"OLDER", "Newer.BRS"}, {"Mine", "Mine.BRS"}, {"mine.brs", "mine.brs"}};
+  for (const auto& [stored, opened] : cases) {
+    Str255 name;
+    const auto text = brush_library_pname(stored);
+    std::memcpy(name, text.data(), text.size());
+    library_name_for_restore(name);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(name + 1), name[0]), opened) << stored;
+  }
 }
 
 }  // namespace

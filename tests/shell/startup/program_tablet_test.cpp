@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "brush/pen_tablet.h"
 #include "platform/tablet/wacom_driver.h"
+#include "shell/main_loop/event_loop.h"
 #include "shell/startup/program_tablet.h"
 #include "tests/platform/tablet_fixture.h"
+#include "toolbox/memory.h"
 
 namespace {
 
@@ -11,6 +15,8 @@ class ProgramTablet : public TabletTest {
  protected:
   void TearDown() override {
     close_tablet();
+    DisposePtr(main_loop.eraser_brush_state);
+    main_loop.eraser_brush_state = nullptr;
     TabletTest::TearDown();
   }
 };
@@ -38,8 +44,27 @@ TEST_F(ProgramTablet, ThePenQueueSeesTheDriverRecordWhileItIsOpen) {
 }
 
 TEST_F(ProgramTablet, WithoutATabletThePenIsTheMouse) {
+  main_loop.eraser_brush_state = nullptr;
   init_tablet();
   EXPECT_FALSE(tablet_open);
   EXPECT_EQ(tablet_status(), nullptr);
+  EXPECT_EQ(main_loop.eraser_brush_state, nullptr);
+  EXPECT_FALSE(eraser_end_in_use());
+}
+
+// The tablet's eraser end starts with the painting tool (its brush named by string list 29),
+// and the driver's record tells which end is down.
+TEST_F(ProgramTablet, TheEraserEndHasAPaintingToolStateAndTheRecordTellsWhichEndIsDown) {
+  set_tablet_attached(true);
+  main_loop.eraser_brush_state = nullptr;
+  init_tablet();
+  ASSERT_NE(main_loop.eraser_brush_state, nullptr);
+  int16_t tool;
+  std::memcpy(&tool, main_loop.eraser_brush_state, sizeof tool);
+  EXPECT_EQ(tool, 4);
+  move_pen(true);
+  EXPECT_TRUE(eraser_end_in_use());
+  move_pen(false);
+  EXPECT_FALSE(eraser_end_in_use());
 }
 }  // namespace
