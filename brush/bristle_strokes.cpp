@@ -139,7 +139,7 @@ void begin_bristle_stroke(stroke_sample* sample) {
   const pen_method_record& m = current_pen_method;
   const bool variation = any_colour_variation();
   ring.last_direction = ring.twist = 0;
-  if (!m.deferred_stroke && !s.outline_stroke && !open_stroke_undo()) return;
+  if (!m.deferred_stroke && !s.synthetic_stroke && !open_stroke_undo()) return;
   const Fixed radius = ring_radius(sample->pressure);
   arrange_bristles();
   uint32_t hls = 0;

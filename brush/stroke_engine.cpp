@@ -230,6 +230,33 @@ void start_stroke(stroke_sample* sample, bool on_model, image_record* texture, i
   stroke_begin(sample);
 }
 
+bool prepare_synthetic_stroke() {
+  stroke_state_record& s = stroke_state;
+  s.refused = 0;
+  s.recording = s.deferred_active = 0;
+  s.timed_flush = 1;
+  s.texture_slot = stroke_neighbours.scene_texture_slot_of(current_document);
+  dab_values.colour = current_colors.primary;
+  dab_values.replaying = false;
+  stroke_sample origin{};
+  choose_paint_image(&origin, false, nullptr, 0);
+  s.damage_empty = s.total_empty = s.bounds_empty = 1;
+  s.flush_stamp = TickCount();
+  s.dabs_since_flush = 0;
+  return s.paint_image != nullptr;
+}
+
+void synthetic_stroke_point(stroke_sample* sample, bool first) {
+  stroke_state_record& s = stroke_state;
+  sample->x += Fixed(uint32_t(int32_t(s.offset_h)) << 16);
+  sample->y += Fixed(uint32_t(int32_t(s.offset_v)) << 16);
+  if (first) {
+    s.refused = !choose_reference_colour(sample);
+    if (!s.refused) stroke_begin(sample);
+  } else
+    stroke_continue(sample);
+}
+
 void stroke_to_point(stroke_sample* sample) {
   stroke_state_record& s = stroke_state;
   if (s.paint_image == nullptr) return;
@@ -257,7 +284,7 @@ void stroke_begin(stroke_sample* sample) {
     s.last_point = *sample;
     return;
   }
-  if (!deferred_brush() && !s.outline_stroke && !open_stroke_undo()) return;
+  if (!deferred_brush() && !s.synthetic_stroke && !open_stroke_undo()) return;
   s.carry_weight = current_pen_method.color_carry;
   if (current_pen_method.fade_on) s.travelled = 0;
   s.speed_expression = 0;

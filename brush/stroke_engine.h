@@ -26,6 +26,15 @@ void stroke_to_point(stroke_sample* sample);
 // mask bookkeeping done.
 void end_stroke();
 
+// A stroke built from points rather than from the pen (an outline stroked as a whole): the
+// caller sets stroke_state.synthetic_stroke and opens the undo step (begin_stroke_undo) after
+// prepare_synthetic_stroke and before the first point; each stroke's points, in document
+// coordinates, go to synthetic_stroke_point (first starts a stroke), then
+// flush_stroke_damage_if_pending. False from prepare when there is nothing to paint into; a
+// cloning brush without a source paints nothing.
+bool prepare_synthetic_stroke();
+void synthetic_stroke_point(stroke_sample* sample, bool first);
+
 // The stepping itself, in paint-image coordinates: the first dab on the first point, then each
 // segment to the next sample.
 void stroke_begin(stroke_sample* sample);

@@ -45,7 +45,7 @@ struct stroke_state_record {
   uint32_t flush_stamp;
   int16_t dabs_since_flush;
   uint8_t timed_flush;
-  uint8_t outline_stroke;  // the caller opened its own undo step
+  uint8_t synthetic_stroke;  // a stroke built from points, not the pen: the caller opened its undo step
   uint8_t refused;         // the stroke could not open its undo step: nothing is painted
   uint8_t recording;
   uint8_t deferred_active;

@@ -15,6 +15,7 @@
 #include "masks/frisket_state.h"
 #include "masks/frisket_transforms.h"
 #include "masks/scratch_frisket.h"
+#include "masks/tracing/mask_tracing.h"
 #include "masks/shape_geometry/cubic_flattening.h"
 #include "shell/main_loop/event_loop.h"
 #include "shell/messages.h"
@@ -111,6 +112,7 @@ void install_friskets() {
     if (image->window) draw_window_mode_buttons(static_cast<WindowPtr>(image->window));
   };
   frisket_hooks.save_friskets_for_undo = save_friskets_for_undo;
+  frisket_hooks.trace_mask = [](image_record* image, const Rect& r) { trace_mask(image, r); };
   undo_neighbours.copy_frisket_ring = append_frisket_copies;
   undo_neighbours.rebuild_mask = rebuild_mask;
   undo_neighbours.friskets_changed = friskets_swapped;

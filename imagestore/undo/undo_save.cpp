@@ -207,24 +207,28 @@ void save_floater_for_undo(image_record* document, int16_t menu_name_id) {
   save_floater_for_undo_mode(document, false, menu_name_id);
 }
 
-void copy_friskets_to_undo(image_record* document) {
-  if (document->undo_off) return;
+bool copy_friskets_to_undo(image_record* document) {
+  if (document->undo_off) return true;
   undo_record* record = newest_undo_record(document);
   if (record == nullptr) {
     debug_message("UndoCode: Undo stack empty");
-    return;
+    return false;
   }
   image_record* target = document;
   if (record->floater_record) {
     cruiser* item = document->current_item;
-    if (item == nullptr || item->kind != cruiser_image) return;
+    if (item == nullptr || item->kind != cruiser_image) return true;
     target = reinterpret_cast<image_record*>(item);
   }
   record->target = target;
   if (record->friskets.next != nullptr && !ring_is_empty(&record->friskets))
     image_neighbours.free_frisket_ring(&record->friskets);
   ring_init(&record->friskets);
-  undo_neighbours.copy_frisket_ring(&target->frisket_ring, &record->friskets);
+  if (undo_neighbours.copy_frisket_ring(&target->frisket_ring, &record->friskets)) return true;
+  // A partial copy must never be exchanged with the friskets: the record keeps none.
+  image_neighbours.free_frisket_ring(&record->friskets);
+  record->friskets = {nullptr, nullptr};
+  return false;
 }
 
 void save_friskets_for_undo(image_record* document, int16_t menu_name_id) {

@@ -215,7 +215,8 @@ void save_mask_rect_for_undo(image_record* document, const Rect& rect, int16_t m
 void save_floater_for_undo(image_record* document, int16_t menu_name_id);
 void save_floater_for_undo_mode(image_record* document, bool mask_only, int16_t menu_name_id);
 void save_friskets_for_undo(image_record* document, int16_t menu_name_id);
-void copy_friskets_to_undo(image_record* document);
+// False when the friskets could not be copied (the record then keeps none).
+bool copy_friskets_to_undo(image_record* document);
 // Copy on write: before a tile of the record's image grid (or wet layer) changes, it is copied
 // once into the newest undo record of the record itself.
 void save_tile_for_undo(image_record* record, int16_t column, int16_t row, bool save);

@@ -23,7 +23,7 @@ namespace {
 
 constexpr int16_t message_list = 1, file_names_list = 3, default_set_item = 29;
 constexpr int16_t message_no_memory = 11, message_cannot_open = 251, message_faulty_line = 294,
-                  message_not_saved = 295, save_prompt_item = 226, open_prompt_item = 227;
+                  message_not_saved = 561, save_prompt_item = 226, open_prompt_item = 227;
 constexpr int16_t save_alert_id = 282;
 enum : int16_t { save_answer = 1, cancel_answer = 2, dont_save_answer = 3 };
 constexpr int32_t spare_bytes = 64;

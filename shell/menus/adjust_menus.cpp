@@ -89,6 +89,9 @@ void always(const menu_state& s) {
   // Paste into New Image needs an image floater on the clipboard and no document.
   set_enabled(paste_menu, 2, s.clipboard == clipboard_image);
   set_enabled(variants_menu, 1, menu_neighbours.brush_variant_count() > 0);
+  // The frisket tool's menus: each item's own command decides (dimmed below when it cannot run).
+  for (int16_t item : {1, 3, 4, 5}) enable(frisket_menu, item);
+  enable(shapes_menu, 1);
   menu_neighbours.check_color_mode_menu();
   const bool twain = menu_neighbours.twain_available();
   set_enabled(file_menu, 13, twain);

@@ -53,7 +53,8 @@ const int16_t program_menu_ids[] = {application_menu, file_menu,      edit_menu,
                                     projection_menu,  map_channel_menu, texture_maps_menu, uv_sets_menu,
                                     zoom_menu,        brushes_menu,   brush_drawers_menu, image_hose_menu,
                                     colour_menu,      papers_menu,    objects_menu,    patterns_menu,
-                                    sets_menu,        lighting_menu_id, variants_menu};
+                                    sets_menu,        lighting_menu_id, variants_menu,   frisket_menu,
+                                    shapes_menu};
 const int16_t program_menu_count = int16_t(sizeof(program_menu_ids) / sizeof(program_menu_ids[0]));
 
 bool install_program_menus() {

@@ -20,6 +20,7 @@
 #include "imagestore/windows/document_windows.h"
 #include "masks/frisket_install.h"
 #include "masks/frisket_tool/frisket_tool_install.h"
+#include "masks/outline_commands/outline_commands_install.h"
 #include "masks/text/text_install.h"
 #include "masks/shape_install.h"
 #include "masks/shape_items.h"
@@ -326,6 +327,7 @@ void install_program() {
   install_fileformats();
   install_scanning();
   install_effects();
+  install_frisket_outline_commands();
   install_renderer();
   install_model_windows();
   install_model_painting();

@@ -100,7 +100,6 @@ const waiting_entry waiting[] = {
     WAITING(image_neighbours, set_zoom, "the zoom after a change of size"),
     WAITING(view_hooks, scale_reduced_views, "the display preferences"),
     WAITING(view_hooks, clone_source_overlay, "the clone-source overlay"),
-    WAITING(effect_hooks, mask_changed, "the mask bookkeeping of the effects"),
     WAITING(effect_hooks, clone_overlay_shown, "the clone-source overlay"),
     WAITING(effect_hooks, hide_clone_overlay, "the clone-source overlay"),
     WAITING(effect_hooks, color_in_range, "the colour-range selection"),
@@ -113,14 +112,10 @@ const waiting_entry waiting[] = {
     WAITING(brush_services, set_wet_curve_exponent, "the wet layer"),
     WAITING(stroke_tracking_neighbours, set_tool_cursor, "the brush cursor"),
     WAITING(stroke_neighbours, clamp_mask_bounds, "the mask bookkeeping of the stroke"),
-    WAITING(stroke_neighbours, any_frisket_active, "the frisket tools and the frisket list"),
-    WAITING(stroke_neighbours, deactivate_friskets, "the frisket tools and the frisket list"),
-    WAITING(stroke_neighbours, trace_mask, "the frisket tools and the frisket list"),
     WAITING(stroke_neighbours, has_friskets, "the frisket tools and the frisket list"),
     WAITING(stroke_neighbours, marquee_display_on, "the animated selection outline"),
     WAITING(stroke_neighbours, display_preferences, "the display preferences"),
     WAITING(stroke_neighbours, show_busy_cursor, "the busy cursor"),
-    WAITING(frisket_hooks, trace_mask, "the frisket tools and the frisket list"),
 };
 
 }  // namespace
