@@ -13,6 +13,7 @@
 #include "palettes/gradation_controls.h"
 #include "palettes/library_drawers.h"
 #include "palettes/object_kinds.h"
+#include "palettes/portfolio_drawer.h"
 #include "palettes/tool_selection.h"
 #include "palettes/waiting_controls.h"
 
@@ -34,6 +35,7 @@ void register_control_handlers() {
   register_brush_library_controls();
   register_gradation_controls();
   register_library_drawer_controls();
+  register_portfolio_drawer_controls();
 }
 
 void refresh_palette_controls() {
