@@ -38,7 +38,7 @@
 namespace {
 
 constexpr int16_t pattern_drawer = 3, nozzle_drawer = 4, portfolio_drawer = 9;
-constexpr int16_t pattern_front_row = 34, nozzle_front_row = 15, wrap_kind_group = 33, fill_source_group = 13;
+constexpr int16_t pattern_front_row = 34, nozzle_front_row = 15, portfolio_front_row = 36, wrap_kind_group = 33, fill_source_group = 13;
 constexpr int16_t pattern_swatch = 23, fill_source_swatch = 12;
 constexpr int16_t pattern_height_readout = 40, pattern_width_readout = 41, pattern_name_readout = 42;
 constexpr int16_t pattern_scale_slider = 54, wrap_offset_slider = 55;
@@ -55,15 +55,28 @@ constexpr int16_t icon_side = 30;
 struct library_drawer {
   int16_t number;
   library_container** library;
-  void (*choose)(record_position position);  // none: a choice only moves the front row
+  void (*choose)(record_position position);
   const unsigned char* current_name;
   bool keeps_fill_source;  // filling it leaves the bucket's source as it was
   std::vector<Handle> icons, retired_icons;
 };
+// The portfolio item chosen last in its drawer, which its front row shows chosen.
+unsigned char portfolio_item_name[64];
+
+void choose_portfolio_item(record_position position) {
+  portfolio_item_name[0] = 0;
+  OSType type = 0;
+  Handle body = portfolio_library != nullptr ? read_record_at(portfolio_library, position, &type) : nullptr;
+  if (body == nullptr) return;
+  if (type == floater_record_type && GetHandleSize(body) >= Size(flot_name + sizeof portfolio_item_name))
+    copy_pstring(portfolio_item_name, reinterpret_cast<const unsigned char*>(*body) + flot_name);
+  DisposeHandle(body);
+}
+
 library_drawer library_drawers[] = {
     {pattern_drawer, &pattern_library, choose_pattern_item, pattern_item_name, true, {}, {}},
     {nozzle_drawer, &nozzle_library, choose_nozzle_item, nozzle_item_name, false, {}, {}},
-    {portfolio_drawer, &portfolio_library, nullptr, nullptr, false, {}, {}},
+    {portfolio_drawer, &portfolio_library, choose_portfolio_item, portfolio_item_name, false, {}, {}},
 };
 
 library_drawer* library_drawer_of(int16_t number) {
@@ -142,7 +155,7 @@ void fill_library_drawer(drawer_record* drawer, palette_record* palette, state_r
   d->retired_icons = std::move(d->icons);
   d->icons.clear();
   for (const drawer_item& item : items) d->icons.push_back(item.icon);
-  if (chosen == nullptr || d->choose == nullptr) return;
+  if (chosen == nullptr) return;
   const int16_t source = get_fill_source();
   d->choose(thing_reference<record_position>(chosen));
   if (d->keeps_fill_source) set_fill_source(source);
@@ -151,7 +164,7 @@ void fill_library_drawer(drawer_record* drawer, palette_record* palette, state_r
 
 void choose_library_thing(drawer_record* drawer, thing_record* thing) {
   library_drawer* d = library_drawer_of(drawer->number);
-  if (d == nullptr || d->choose == nullptr) return;
+  if (d == nullptr) return;
   d->choose(thing_reference<record_position>(thing));
   show_chosen_item(*d);
 }
@@ -279,6 +292,7 @@ void register_library_drawer_controls() {
   }
   t.radio_get_procs[pattern_front_row] = front_slot_of_current_item<pattern_drawer>;
   t.radio_get_procs[nozzle_front_row] = front_slot_of_current_item<nozzle_drawer>;
+  t.radio_get_procs[portfolio_front_row] = front_slot_of_current_item<portfolio_drawer>;
   t.radio_get_procs[wrap_kind_group] = get_wrap_kind;
   t.radio_set_procs[wrap_kind_group] = wrap_kind_chosen;
   t.rect_program_draw_procs[pattern_swatch] = draw_pattern_swatch;
