@@ -41,9 +41,9 @@ TEST_F(PaletteBuild, OnlyTheBuiltOwnersEntriesAreFilledAfterRegistration) {
   // the dial's two, two read-outs and two buttons); the pattern and nozzle drawers' four, and
   // their pages' twenty-two (three front-row and wrap-kind values and one wrap-kind set, the
   // swatch, five read-outs, three sliders with three or four each, two buttons); the portfolio
-  // drawer's four (fill, choose, drag and drop) and its library button.
+  // drawer's four (fill, choose, drag and drop), its front row's value and its library button.
   EXPECT_EQ(filled.size(), 26u + 10u + 17u + 6u + 14u + 6u + 6u + 5u + 14u + 8u + 8u + 48u + 12u + 2u + 4u + 5u + 3u +
-                               16u + 4u + 22u + 5u);
+                               16u + 4u + 22u + 6u);
   for (int16_t kind : {1, 3, 4, 5, 7, 10, 11, 13, 14, 15, 16, 18, 19, 20, 21, 25})
     EXPECT_EQ(palette_tables.kind_track_procs[kind], nullptr) << kind;
   EXPECT_EQ(palette_tables.text_format_procs[50], format_rotation_readout);
