@@ -392,6 +392,26 @@ TEST_F(Drawers, TheLibraryCommandsOpenADrawerRebuiltAndChooseAThingByName) {
   tear_down_drawer(p, false);
 }
 
+// Where a drop lands on a drawer: its outline while its page is shown, and the grid under it
+// while it is open; nowhere while another page is shown or for a drawer that is not there.
+TEST_F(Drawers, TheDrawersAreaIsItsOutlineAndTheOpenGridWhileItsPageIsShown) {
+  palette_record* p = build_media();
+  WindowPtr window = nullptr;
+  Rect area{};
+  ASSERT_TRUE(drawer_area_shown(papers, &window, &area));
+  EXPECT_EQ(window, p->window);
+  EXPECT_TRUE(EqualRect(&area, &papers_drawer()->outline_rects[0]));
+  build_drawer(p, false);
+  ASSERT_TRUE(drawer_area_shown(papers, &window, &area));
+  EXPECT_EQ(area.top, papers_drawer()->outline_rects[0].top);
+  EXPECT_EQ(area.bottom, papers_drawer()->outline_rects[1].bottom + papers_drawer()->height);
+  EXPECT_GT(papers_drawer()->height, 0);
+  tear_down_drawer(p, false);
+  redraw_control_set(p, 2, false);
+  EXPECT_FALSE(drawer_area_shown(papers, &window, &area));
+  EXPECT_FALSE(drawer_area_shown(9, &window, &area));
+}
+
 }  // namespace
 
 namespace {
