@@ -18,6 +18,7 @@
 #include "palettes/layer_controls.h"
 #include "palettes/library_drawers.h"
 #include "palettes/object_kinds.h"
+#include "palettes/portfolio_drawer.h"
 #include "palettes/tool_selection.h"
 #include "palettes/waiting_controls.h"
 
@@ -42,6 +43,7 @@ void register_control_handlers() {
   register_library_drawer_controls();
   register_layer_controls();
   register_brush_controls();
+  register_portfolio_drawer_controls();
 }
 
 void refresh_palette_controls() {

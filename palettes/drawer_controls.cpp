@@ -4,6 +4,7 @@
 
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
+#include "palettes/drawer_filling.h"
 #include "palettes/drawers.h"
 #include "palettes/object_moves.h"
 #include "palettes/palette_repaint.h"
@@ -243,4 +244,25 @@ void select_drawer_thing(int16_t n) {
   if (group->control != -1)
     if (value_set_proc set = table_entry(palette_tables.radio_set_procs, group->control)) set(group->value);
   if (drawer_choose_proc choose = table_entry(palette_tables.drawer_choose_procs, n)) choose(drawer, thing);
+}
+
+bool select_drawer_thing_named(int16_t n, ConstStr255Param name) {
+  drawer_record* drawer = table_entry(palette_tables.drawer_by_number, n);
+  const thing_record* thing = drawer != nullptr ? drawer_thing_named(drawer, name) : nullptr;
+  if (thing == nullptr) return false;
+  palette_tables.drawer_selection[n] = thing->number;
+  select_drawer_thing(n);
+  return true;
+}
+
+bool drawer_area_shown(int16_t n, WindowPtr* window, Rect* area) {
+  drawer_place place{};
+  if (!find_drawer(n, &place) || place.palette->window == nullptr) return false;
+  const int16_t page = place.page != nullptr ? place.page->number : int16_t(0);
+  const bool open = drawer_shown(place);
+  if (!open && place.palette->current_state != page) return false;
+  *window = place.palette->window;
+  *area = place.drawer->outline_rects[0];
+  if (open) area->bottom = int16_t(place.drawer->outline_rects[1].bottom + place.drawer->height);
+  return true;
 }

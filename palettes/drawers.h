@@ -59,5 +59,10 @@ void scroll_drawer_rows(ControlHandle control, int16_t part);
 void refresh_drawer(int16_t n);
 // Shows drawer n open on its page, filled afresh from its library.
 void open_drawer(int16_t n);
+// Whether the palette that holds drawer n shows its page or the drawer open; then its window and
+// the drawer's area in it (the outline, and the open grid under it when open).
+bool drawer_area_shown(int16_t n, WindowPtr* window, Rect* area);
 // Makes the thing whose number drawer_selection holds for n the drawer's chosen thing.
 void select_drawer_thing(int16_t n);
+// The same for the thing of that name; false when drawer n has none (or there is no drawer n).
+bool select_drawer_thing_named(int16_t n, ConstStr255Param name);

@@ -22,12 +22,14 @@
 #include "materials/libraries/item_libraries.h"
 #include "materials/libraries/items_in_use.h"
 #include "materials/libraries/library_commands.h"
+#include "materials/libraries/library_drawers.h"
 #include "materials/libraries/library_items.h"
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
 #include "palettes/drawer_filling.h"
 #include "palettes/drawers.h"
 #include "palettes/pics.h"
+#include "shell/messages.h"
 #include "shell/pstrings.h"
 #include "shell/sliders.h"
 #include "toolbox/memory.h"
@@ -35,8 +37,8 @@
 
 namespace {
 
-constexpr int16_t pattern_drawer = 3, nozzle_drawer = 4;
-constexpr int16_t pattern_front_row = 34, nozzle_front_row = 15, wrap_kind_group = 33, fill_source_group = 13;
+constexpr int16_t pattern_drawer = 3, nozzle_drawer = 4, portfolio_drawer = 9;
+constexpr int16_t pattern_front_row = 34, nozzle_front_row = 15, portfolio_front_row = 36, wrap_kind_group = 33, fill_source_group = 13;
 constexpr int16_t pattern_swatch = 23, fill_source_swatch = 12;
 constexpr int16_t pattern_height_readout = 40, pattern_width_readout = 41, pattern_name_readout = 42;
 constexpr int16_t pattern_scale_slider = 54, wrap_offset_slider = 55;
@@ -44,6 +46,7 @@ constexpr int16_t pattern_library_button = 48;
 constexpr int16_t nozzle_name_readout = 51, nozzle_items_readout = 73, nozzle_scale_slider = 22;
 constexpr int16_t nozzle_library_button = 4;
 constexpr int16_t first_items_format = 553;  // 553 to 555: one, two or three counts
+constexpr int16_t pattern_not_in_drawer_message = 299;
 constexpr int16_t message_list = 1, height_format = 374, width_format = 375;
 constexpr int16_t icon_side = 30;
 
@@ -57,9 +60,23 @@ struct library_drawer {
   bool keeps_fill_source;  // filling it leaves the bucket's source as it was
   std::vector<Handle> icons, retired_icons;
 };
+// The portfolio item chosen last in its drawer, which its front row shows chosen.
+unsigned char portfolio_item_name[64];
+
+void choose_portfolio_item(record_position position) {
+  portfolio_item_name[0] = 0;
+  OSType type = 0;
+  Handle body = portfolio_library != nullptr ? read_record_at(portfolio_library, position, &type) : nullptr;
+  if (body == nullptr) return;
+  if (type == floater_record_type && GetHandleSize(body) >= Size(flot_name + sizeof portfolio_item_name))
+    copy_pstring(portfolio_item_name, reinterpret_cast<const unsigned char*>(*body) + flot_name);
+  DisposeHandle(body);
+}
+
 library_drawer library_drawers[] = {
     {pattern_drawer, &pattern_library, choose_pattern_item, pattern_item_name, true, {}, {}},
     {nozzle_drawer, &nozzle_library, choose_nozzle_item, nozzle_item_name, false, {}, {}},
+    {portfolio_drawer, &portfolio_library, choose_portfolio_item, portfolio_item_name, false, {}, {}},
 };
 
 library_drawer* library_drawer_of(int16_t number) {
@@ -247,6 +264,18 @@ void open_pattern_library_button() {
   open_drawer(pattern_drawer);
 }
 
+// --- What the library commands ask of the drawers.
+
+// A drawer is there to open once its library's filler is registered: the mover's Done shows it
+// filled afresh.
+void open_library_drawer(int16_t slot) {
+  if (table_entry(palette_tables.drawer_attach_procs, slot) != nullptr) open_drawer(slot);
+}
+
+void select_pattern_in_drawer(ConstStr255Param name) {
+  if (!select_drawer_thing_named(pattern_drawer, name)) report_error(pattern_not_in_drawer_message);
+}
+
 }  // namespace
 
 void refresh_library_drawer_controls() {
@@ -263,6 +292,7 @@ void register_library_drawer_controls() {
   }
   t.radio_get_procs[pattern_front_row] = front_slot_of_current_item<pattern_drawer>;
   t.radio_get_procs[nozzle_front_row] = front_slot_of_current_item<nozzle_drawer>;
+  t.radio_get_procs[portfolio_front_row] = front_slot_of_current_item<portfolio_drawer>;
   t.radio_get_procs[wrap_kind_group] = get_wrap_kind;
   t.radio_set_procs[wrap_kind_group] = wrap_kind_chosen;
   t.rect_program_draw_procs[pattern_swatch] = draw_pattern_swatch;
@@ -283,4 +313,6 @@ void register_library_drawer_controls() {
   t.slider_changed_procs[nozzle_scale_slider] = nozzle_scale_moved;
   t.slider_format_procs[nozzle_scale_slider] = format_slider_percent;
   t.push_button_action_procs[nozzle_library_button] = open_nozzle_library_button;
+  library_drawer_neighbours.open_library_drawer = open_library_drawer;
+  library_drawer_neighbours.select_pattern_in_drawer = select_pattern_in_drawer;
 }

@@ -122,4 +122,25 @@ TEST_F(ArtMaterialPages, TheNozzleLibraryPageChoosesTheNozzle) {
   EXPECT_NE(before.area(840, 254, 1000, 282), after.area(840, 254, 1000, 282));  // the name and items
 }
 
+// Objects > Show Portfolio Drawer shows the portfolio page in a window of its own; the first item
+// of its front row dragged into the new image lands there as a floater (the image changes), and
+// Undo takes it away again (the image is blank as before).
+TEST_F(ArtMaterialPages, APortfolioItemDraggedIntoTheImageFloatsAndUndoRemovesIt) {
+  const std::string objects_item_4 = "down palette:3 170 10\nmove palette:3 170 30\nmove palette:3 170 77\n"
+                                     "up palette:3 170 77\nidle\n";
+  ASSERT_EQ(run("menu \"Window\" \"Arrange Palettes\"\nidle\nmenu \"File\" \"New Image...\"\nidle\nkey return\nidle\n" +
+                    objects_item_4 + "expect-window \"Art Materials:Portfolio\"\nshot " + path("portfolio.ppm") +
+                    "\nsave-pixels front " + path("blank.ppm") + "\ndrag 863 225 300 300 steps 12\nidle\nshot " +
+                    path("dropped.ppm") + "\nsave-pixels front " + path("floating.ppm") +
+                    "\nkey cmd+z\nidle\nsave-pixels front " + path("undone.ppm") +
+                    "\nquit\nidle\nclick 384 436\nidle\n",
+                "--headless --screen 1024x768"),
+            0)
+      << errors();
+  const std::string blank = read_file(home_ / "blank.ppm"), floating = read_file(home_ / "floating.ppm");
+  ASSERT_FALSE(blank.empty()) << errors();
+  EXPECT_TRUE(floating != blank) << errors();
+  EXPECT_TRUE(read_file(home_ / "undone.ppm") == blank) << errors();
+}
+
 }  // namespace

@@ -17,7 +17,7 @@ std::string materials_menu(int heading, int item) {
   return "down palette:3 " + x + " 10\nmove palette:3 " + x + " 30\nmove palette:3 " + x + " " + y +
          "\nup palette:3 " + x + " " + y + "\nidle\n";
 }
-constexpr int papers_heading = 1, patterns_heading = 2;
+constexpr int papers_heading = 1, patterns_heading = 2, objects_heading = 3;
 
 class LibraryMover : public ProgramFolderTest {};
 
@@ -39,6 +39,16 @@ TEST_F(LibraryMover, PatternsAreDefinedAndMadeAndAPaperMovesToANewLibrary) {
   EXPECT_NE(read_file(home_ / patterns_name).find("\x08Untitled"), std::string::npos) << errors();
   const std::string library = read_file(home_ / "Untitled.PAP");
   EXPECT_NE(library.find("QJPG"), std::string::npos) << errors();
+}
+
+// Objects > Manage Portfolio... runs the portfolio's mover; its Done opens the portfolio drawer,
+// filled afresh, on Art Materials.
+TEST_F(LibraryMover, DoneOpensThePortfolioDrawer) {
+  const std::string script = "menu \"Window\" \"Arrange Palettes\"\nidle\n" + materials_menu(objects_heading, 6) +
+                             "click \"Library Mover\" 470 304\nidle\nexpect-window \"Art Materials:Portfolio\"\n"
+                             "shot " + path("done.ppm") + "\nquit\nidle\n";
+  EXPECT_EQ(run(script, "--headless --screen 1024x768"), 0) << errors();
+  EXPECT_FALSE(read_shot(home_ / "done.ppm", 1024, 768).pixels.empty()) << errors();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
+#include "materials/libraries/library_drawers.h"
 #include "palettes/drawer_filling.h"
 #include "palettes/palette_places.h"
 #include "palettes/pics.h"
@@ -356,6 +357,59 @@ TEST_F(Drawers, ChoosingFromThePopUpChoosesTheThing) {
   select_drawer_thing(papers);
   EXPECT_EQ(diagnostics, std::vector<std::string>{"thing not found in popup"});
   tear_down_drawer(p, false);
+}
+
+// What the library commands ask: the mover's Done opens the drawer of its kind filled afresh
+// (a drawer no library fills yet stays as it is); a pattern is chosen by name, brought into the
+// front row when hidden, message 299 when the pattern drawer has none of that name.
+TEST_F(Drawers, TheLibraryCommandsOpenADrawerRebuiltAndChooseAThingByName) {
+  palette_record* p = build_media();
+  library_seen = {};
+  library_drawer_neighbours.open_library_drawer(papers);
+  EXPECT_EQ(papers_drawer()->open, 0);
+  EXPECT_EQ(library_seen.attach, 0);
+  palette_tables.drawer_attach_procs[papers] = [](drawer_record*, palette_record*, state_record* state, const void*) {
+    ++library_seen.attach;
+    library_seen.state = state ? state->number : int16_t(0);
+  };
+  palette_tables.drawer_choose_procs[papers] = [](drawer_record*, thing_record* t) { library_seen.chosen = t->number; };
+  library_drawer_neighbours.open_library_drawer(papers);
+  EXPECT_EQ(library_seen.attach, 1);
+  EXPECT_EQ(papers_drawer()->open, 1);
+  EXPECT_EQ(p->current_state, 101);
+  library_drawer_neighbours.open_library_drawer(papers);  // open already: filled and built again
+  EXPECT_EQ(library_seen.attach, 2);
+  EXPECT_EQ(library_seen.state, 101);
+  EXPECT_EQ(papers_drawer()->open, 1);
+  EXPECT_EQ(thing(6)->front, 0);
+  EXPECT_TRUE(select_drawer_thing_named(papers, reinterpret_cast<const unsigned char*>("\x07Paper 6")));
+  EXPECT_EQ(library_seen.chosen, 6);
+  EXPECT_EQ(thing(6)->front, 1);
+  EXPECT_FALSE(select_drawer_thing_named(papers, reinterpret_cast<const unsigned char*>("\x07Paper 9")));
+  EXPECT_TRUE(messages.empty());
+  library_drawer_neighbours.select_pattern_in_drawer(reinterpret_cast<const unsigned char*>("\x07Paper 6"));
+  EXPECT_EQ(messages, std::vector<int16_t>{299});  // this palette has no pattern drawer
+  tear_down_drawer(p, false);
+}
+
+// Where a drop lands on a drawer: its outline while its page is shown, and the grid under it
+// while it is open; nowhere while another page is shown or for a drawer that is not there.
+TEST_F(Drawers, TheDrawersAreaIsItsOutlineAndTheOpenGridWhileItsPageIsShown) {
+  palette_record* p = build_media();
+  WindowPtr window = nullptr;
+  Rect area{};
+  ASSERT_TRUE(drawer_area_shown(papers, &window, &area));
+  EXPECT_EQ(window, p->window);
+  EXPECT_TRUE(EqualRect(&area, &papers_drawer()->outline_rects[0]));
+  build_drawer(p, false);
+  ASSERT_TRUE(drawer_area_shown(papers, &window, &area));
+  EXPECT_EQ(area.top, papers_drawer()->outline_rects[0].top);
+  EXPECT_EQ(area.bottom, papers_drawer()->outline_rects[1].bottom + papers_drawer()->height);
+  EXPECT_GT(papers_drawer()->height, 0);
+  tear_down_drawer(p, false);
+  redraw_control_set(p, 2, false);
+  EXPECT_FALSE(drawer_area_shown(papers, &window, &area));
+  EXPECT_FALSE(drawer_area_shown(9, &window, &area));
 }
 
 }  // namespace

@@ -17,11 +17,13 @@
 class PaletteTest : public ::testing::Test {
  public:
   static inline std::vector<std::string> diagnostics;
+  static inline std::vector<int16_t> messages;  // the numbers of the messages shown
 
  protected:
   void SetUp() override {
     tiles_ = std::make_unique<tile_pool_scope>();
     diagnostics.clear();
+    messages.clear();
     set_message_presenter(&presenter);
   }
   void TearDown() override {
@@ -58,7 +60,10 @@ class PaletteTest : public ::testing::Test {
 
  private:
   static inline const message_presenter presenter = {
-      [](int16_t) -> int16_t { return 1; },
+      [](int16_t n) -> int16_t {
+        messages.push_back(n);
+        return 1;
+      },
       [](const char* text) { diagnostics.emplace_back(text); },
   };
   std::vector<Handle> made_;
