@@ -44,7 +44,7 @@ class ArtMaterialPages : public ProgramFolderTest {
   gradation_page_pixel filled(int x, int y) const { return gradation_page_ppm_pixel(home_ / "filled.ppm", x, y); }
 
   const std::string gradations_tab = "click palette:3 86 38\nidle\nexpect-window \"Art Materials:Gradations\"\n";
-  const std::string patterns_tab = "click palette:3 118 38\nidle\nexpect-window \"Art Materials:Patterns\"\n";
+  const std::string patterns_tab = "click palette:3 150 38\nidle\nexpect-window \"Art Materials:Patterns\"\n";
 };
 
 void expect_gradation_page_colour(const gradation_page_pixel& pixel, uint32_t rgb) {

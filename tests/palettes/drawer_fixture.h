@@ -22,7 +22,7 @@ struct drawer_shape {
 class DrawerPalette : public ObjectKinds {
  public:
   static constexpr int16_t media = 4, papers = 6, drawer_button = 14, title_popup = 14, library_button = 20;
-  static constexpr int16_t front_group_control = 30, tab_group_control = 31, pitch = 36;
+  static constexpr int16_t front_group_control = 38, tab_group_control = 31, pitch = 36;  // numbers no owner fills
   static constexpr Rect outline = {60, 4, 104, 196};
   static constexpr Rect under_outline = {80, 6, 102, 194};  // the open area starts at its bottom
 

@@ -16,10 +16,11 @@ namespace {
 using inventory_key = std::pair<std::string, int>;  // (control group, control number)
 
 // The control numbers the tables fill, by group: the union of each group's procedure tables.
-// Scroll bars 5 to 18 are the drawers' own, made when a drawer opens, and are not placed.
+// Scroll bars 5 to 18 are the drawers' own, made when a drawer opens, and are not placed. Radio
+// group 36, the portfolio drawer's front row, is ours.
 const std::map<std::string, std::vector<std::pair<int, int>>> filled_numbers = {
     {"rect_program", {{1, 7}, {9, 16}, {18, 23}}},
-    {"radio", {{1, 4}, {6, 9}, {12, 13}, {15, 15}, {18, 18}, {22, 24}, {28, 30}, {32, 35}, {42, 42}}},
+    {"radio", {{1, 4}, {6, 9}, {12, 13}, {15, 15}, {18, 18}, {22, 24}, {28, 30}, {32, 36}, {42, 42}}},
     {"slider", {{1, 4}, {9, 20}, {22, 26}, {30, 33}, {41, 51}, {54, 69}}},
     {"text", {{1, 13}, {20, 25}, {32, 38}, {40, 42}, {45, 46}, {50, 51}, {53, 55}, {68, 69}, {73, 80}}},
     {"push_button", {{1, 1}, {4, 4}, {9, 20}, {22, 25}, {28, 31}, {34, 34}, {42, 42}, {48, 48}, {53, 62}}},
