@@ -122,7 +122,9 @@ void fill_point_info(const scene_record* scene, Point at, point_info_texts* text
   const view_pixel_record& pixel = scene->view_pixels[int32_t(at.v) * scene->pixel_width + at.h];
   const uint8_t object = pixel.object <= scene->object_count ? pixel.object : 0;
   if (object != 0) {
-    const vec3 p = view_pixel_world_point(scene, at.h, at.v) - pixel.depth * scene->camera.view_dir;
+    // The depth is measured along the view direction from the view plane (negative toward the
+    // eye), so the surface point lies depth view directions from the pixel's point on that plane.
+    const vec3 p = view_pixel_world_point(scene, at.h, at.v) + pixel.depth * scene->camera.view_dir;
     set_number((*texts)[world_x], p.x);
     set_number((*texts)[world_x + 1], p.y);
     set_number((*texts)[world_x + 2], p.z);

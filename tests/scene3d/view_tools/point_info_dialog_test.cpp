@@ -115,7 +115,9 @@ TEST_F(PointInfoTest, TheBackgroundAndAModelWithoutAChannelShowDashesAndTheirTex
   current_map_channel = -1;
   const std::vector<std::string> no_channel = texts_at(scene, {20, 10});
   const camera_record& c = scene->camera;
-  const vec3 p = c.pixel_origin + 10.0f * c.column_step + 20.0f * c.row_step - 2.5f * c.view_dir;
+  // The depth runs along the view direction, smaller nearer: the point lies that far from the
+  // view plane's point of the pixel.
+  const vec3 p = c.pixel_origin + 10.0f * c.column_step + 20.0f * c.row_step + 2.5f * c.view_dir;
   EXPECT_EQ(no_channel[2], as_number(p.x));
   EXPECT_EQ(no_channel[3], as_number(p.y));
   EXPECT_EQ(no_channel[4], as_number(p.z));
@@ -175,6 +177,20 @@ TEST_F(PointInfoTest, CommandShiftWithTheObjectToolOpensTheDialogUntilReturn) {
   GetPort(&port);
   EXPECT_EQ(port, model);
   EXPECT_EQ(scene->objects[1].selected, selected_before) << "the click selected an object";
+}
+
+// The sphere of diameter 2 about the origin, seen from its middle: the point shown at the view's
+// centre is the one nearest the eye, a unit against the view direction.
+TEST_F(PointInfoTest, TheSurfacePointOfARenderedSphereIsOnItsNearSide) {
+  ASSERT_TRUE(new_sphere_model(2 << 16, 160, 120, 1));
+  render_scene_view(0);
+  scene_record* scene = current_scene();
+  current_map_channel = -1;
+  const std::vector<std::string> texts = texts_at(scene, {60, 80});
+  const vec3 expected = -1.0f * scene->camera.view_dir;
+  EXPECT_NEAR(std::stod(texts[2]), expected.x, 0.05);
+  EXPECT_NEAR(std::stod(texts[3]), expected.y, 0.05);
+  EXPECT_NEAR(std::stod(texts[4]), expected.z, 0.05);
 }
 
 }  // namespace
