@@ -222,8 +222,10 @@ void finish_drag(image_record* document) {
 cruiser* hit_test_layer_items(const EventRecord* event, image_record* document) {
   Fixed fixed_point[2];
   window_to_image_point(document, &event->where, fixed_point);
-  const Point at = to_image(document, event->where);
-  const long_point exact = {fixed_point[0], fixed_point[1]};
+  return topmost_item_at(document, to_image(document, event->where), {fixed_point[0], fixed_point[1]});
+}
+
+cruiser* topmost_item_at(image_record* document, Point at, const long_point& exact) {
   layer_iter_begin_reverse(&document->header.children, false);
   for (cruiser* item = layer_iter_prev(); item != nullptr; item = layer_iter_prev()) {
     if ((item->flags & item_hidden) || !PtInRect(at, &item->bounds)) continue;

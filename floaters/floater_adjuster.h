@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "shell/rects.h"
 #include "toolbox/events/events.h"
 #include "toolbox/quickdraw/records.h"
 #include "toolbox/types.h"
@@ -31,6 +32,8 @@ extern adjuster_drag_state adjuster;
 // The topmost layer item of the document under the press, hidden and fully clear items passed;
 // none when nothing is hit.
 cruiser* hit_test_layer_items(const EventRecord* event, image_record* document);
+// The same at a document pixel, exact being the 16.16 point that the shapes are tested at.
+cruiser* topmost_item_at(image_record* document, Point at, const long_point& exact);
 // The press of tool 7 (and of tool 6 inside its selection); 0, or the handles' result.
 int16_t floater_adjuster_click(EventRecord* event);
 

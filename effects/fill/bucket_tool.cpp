@@ -38,7 +38,7 @@ struct bucket_drag {
 };
 bucket_drag drag;
 
-constexpr tool_entry bucket_letter[] = {{bucket_tool, 'c', tool_window::document_in_front}};
+constexpr tool_entry bucket_letter[] = {{bucket_tool, 'c', tool_window::document_or_model}};
 
 void set_fill_cursor() {
   static CCrsrHandle cursor = nullptr;
@@ -63,16 +63,6 @@ Point fill_image_point(Point local) {
 
 bool inside_image(Point p) {
   return p.h >= 0 && p.v >= 0 && p.h < fill_state.image->width && p.v < fill_state.image->height;
-}
-
-// The colour range widened by the pixel and by each of its four neighbours inside the image.
-void widen_range_around(Point p, bool with_centre) {
-  const Point around[] = {p, {p.v, int16_t(p.h - 1)}, {p.v, int16_t(p.h + 1)}, {int16_t(p.v - 1), p.h},
-                          {int16_t(p.v + 1), p.h}};
-  for (const Point& q : around) {
-    if (&q == &around[0] && !with_centre) continue;
-    if (inside_image(q)) effect_hooks.widen_color_range(get_pixel_wrapped(fill_state.image, q.h, q.v));
-  }
 }
 
 // The floating item made a fill image: false for a group, a shape with nothing to render, or a
@@ -120,10 +110,7 @@ void set_port_to_document() {
 
 }  // namespace
 
-bool bucket_fill(EventRecord* event, image_record* image) {
-  image_record* document = current_document ? current_document : image;
-  if (document == nullptr) return false;
-  if (document->window) SetPort(static_cast<WindowPtr>(document->window));
+bool choose_fill_target(image_record* document) {
   fill_state.image = fill_state.document = document;
   if (fill_mode == fill_mode_mask && document->current_item == nullptr &&
       !(document->frisket_bytes[0] && document->frisket_bytes[1])) {
@@ -140,6 +127,23 @@ bool bucket_fill(EventRecord* event, image_record* image) {
     fill_target = marquee ? fill_selection_rect : fill_through_mask;
   }
   fill_state.limits = whole(fill_state.image);
+  return true;
+}
+
+void widen_fill_range_around(Point p, bool with_centre) {
+  const Point around[] = {p, {p.v, int16_t(p.h - 1)}, {p.v, int16_t(p.h + 1)}, {int16_t(p.v - 1), p.h},
+                          {int16_t(p.v + 1), p.h}};
+  for (const Point& q : around) {
+    if (&q == &around[0] && !with_centre) continue;
+    if (inside_image(q)) effect_hooks.widen_color_range(get_pixel_wrapped(fill_state.image, q.h, q.v));
+  }
+}
+
+bool bucket_fill(EventRecord* event, image_record* image) {
+  image_record* document = current_document ? current_document : image;
+  if (document == nullptr) return false;
+  if (document->window) SetPort(static_cast<WindowPtr>(document->window));
+  if (!choose_fill_target(document)) return false;
   const Point at = fill_image_point(event->where);
   drag = {};
   drag.click = at;
@@ -149,7 +153,7 @@ bool bucket_fill(EventRecord* event, image_record* image) {
     const bool range_built = !still_default(effect_hooks, &effect_neighbours::widen_color_range);
     if ((event->modifiers & controlKey) && range_built) {
       drag.tracking_range = true;
-      widen_range_around(at, false);
+      widen_fill_range_around(at, false);
       return true;
     }
   }
@@ -171,7 +175,7 @@ void bucket_tool_drag() {
   GetMouse(&mouse);
   const Point at = fill_image_point(mouse);
   if (drag.tracking_range) {
-    widen_range_around(at, true);
+    widen_fill_range_around(at, true);
     return;
   }
   const Rect r = dragged_limit_rect(drag.click, at);

@@ -13,6 +13,13 @@ constexpr int16_t bucket_least_limit = 16;
 // The click (the event point local to the document's window); true when the drag and release
 // that follow belong to the bucket.
 bool bucket_fill(EventRecord* event, image_record* image);
+// The bucket's target in the document (the fill state's document and fill image, fill_target and
+// the limits): false, after message 311 for a mask fill with no mask shown, when there is nothing
+// to fill (a group, a shape that renders nothing, a reference floater that stays one).
+bool choose_fill_target(image_record* document);
+// The colour range widened by the fill image's pixel (with_centre) and by each of its four
+// neighbours inside the image.
+void widen_fill_range_around(Point p, bool with_centre);
 bool bucket_tracking();
 void bucket_tool_drag();
 void bucket_tool_up();

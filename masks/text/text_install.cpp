@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr tool_entry text_letter[] = {{text_tool, 't', tool_window::document_in_front}};
+constexpr tool_entry text_letter[] = {{text_tool, 't', tool_window::document_or_model}};
 
 void forget_text_document(image_record* document) {
   if (text_state.text_document == document) end_text_entry();

@@ -9,6 +9,7 @@
 #include "imagestore/windows/current_tool.h"
 #include "imagestore/windows/tool_registry.h"
 #include "materials/current_colours.h"
+#include "materials/gradations/gradation.h"
 #include "scene3d/model_painting/model_painting.h"
 #include "scene3d/painting/screen_to_texture.h"
 #include "scene3d/scene.h"
@@ -81,7 +82,11 @@ void model_color_pick_drag() {
   pick_at(mouse);
 }
 
-void model_color_pick_end() { pick = {}; }
+// The two-colour gradation follows the colours the pick left.
+void model_color_pick_end() {
+  pick = {};
+  grad_follow_current_colors();
+}
 
 constexpr model_tool dropper_on_model = {
     .click = model_color_pick_click, .cursor = answers<int16_t{dropper_cursor}>, .picks = picks_behind::always};

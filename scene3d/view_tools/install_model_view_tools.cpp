@@ -5,6 +5,7 @@
 #include "scene3d/render/lighting_commands.h"
 #include "scene3d/scene.h"
 #include "scene3d/view_tools/model_view_tools.h"
+#include "scene3d/view_tools/point_info_dialog.h"
 #include "scene3d/windows/model_windows.h"
 #include "shell/resource_ids.h"
 
@@ -37,11 +38,13 @@ bool trackball_click(EventRecord* event) {
   return false;
 }
 
-// Command alone also picks a colour; Command with Shift belongs to the point information, which
-// is not built, so it does nothing.
+// Command alone also picks a colour; Command with Shift tells what the clicked pixel shows.
 bool object_tool_click(EventRecord* event) {
   const bool command = event->modifiers & cmdKey, shift = event->modifiers & shiftKey;
-  if (command && shift) return false;
+  if (command && shift) {
+    point_info_dialog(event->where);
+    return false;
+  }
   const bool picking = command && model_window_hooks.pick_color_on_model(event);
   object_select_click(event);
   return picking;

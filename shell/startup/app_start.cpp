@@ -43,6 +43,7 @@
 #include "scene3d/menus/install_model_menus.h"
 #include "scene3d/view_tools/model_view_tools.h"
 #include "scene3d/model_painting/model_painting.h"
+#include "scene3d/texture_tools/model_texture_tools.h"
 #include "scene3d/render/render_hooks.h"
 #include "scene3d/windows/model_windows.h"
 #include "shell/about_dialog.h"
@@ -332,6 +333,7 @@ void install_program() {
   install_model_windows();
   install_model_painting();
   install_model_view_tools();
+  install_model_texture_tools();
   install_model_preferences();
   install_model_menus();
   install_plugins();

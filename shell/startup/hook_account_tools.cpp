@@ -9,10 +9,6 @@ constexpr bool in_documents = false, on_models = true;
 const tool_without_work tools[] = {
     {model_tool_9, in_documents, "none: it selects the objects of a model"},
     {model_tool_12, in_documents, "none: it adds lights to a model"},
-    {selection_tool, on_models, "the selection tools (Command picks a colour on a model)"},
-    {adjuster_tool, on_models, "the floater adjuster on a model (Command picks a colour)"},
-    {bucket_tool, on_models, "the paint bucket on a model (Command picks a colour)"},
-    {text_tool, on_models, "the text tool on a model"},
     {frisket_tool, on_models, "none: friskets are drawn on documents"},
 };
 
