@@ -178,15 +178,14 @@ TEST_F(ModelViewToolsTest, ATrackballStepTurnsTheLightsOnlyWithShiftAndSkipsPara
   }
 }
 
-TEST_F(ModelViewToolsTest, TheObjectToolSelectsAddsAndClearsAndCommandShiftDoesNothing) {
+// (Command-Shift opens the point information dialog: PointInfoTest.)
+TEST_F(ModelViewToolsTest, TheObjectToolSelectsAddsAndClears) {
   scene_record* scene = new_sphere();
   drag(model_tool_9, at(80, 60), {});
   EXPECT_EQ(scene->objects[1].selected, 1);
   drag(model_tool_9, at(80, 60), {}, shiftKey);  // Shift takes it out again
   EXPECT_EQ(scene->objects[1].selected, 0);
   drag(model_tool_9, at(80, 60), {}, shiftKey);
-  EXPECT_EQ(scene->objects[1].selected, 1);
-  drag(model_tool_9, at(80, 60), {}, cmdKey | shiftKey);
   EXPECT_EQ(scene->objects[1].selected, 1);
   drag(model_tool_9, at(2, 2), {});  // the background
   EXPECT_EQ(scene->objects[1].selected, 0);
