@@ -4,6 +4,8 @@
 // bookkeeping of mask changes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -135,6 +137,9 @@ struct saddle_case {
   uint8_t second_inside;  // the mask of the second block's corner pixel
   int16_t members;
 };
+
+// Printed by name: the bytes of the record include its padding.
+void PrintTo(const saddle_case& c, std::ostream* out) { *out << c.name; }
 
 class MaskTracingSaddles : public MaskTracing, public ::testing::WithParamInterface<saddle_case> {};
 

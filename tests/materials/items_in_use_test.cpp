@@ -8,6 +8,7 @@
 #include "floaters/floater_records.h"
 #include "materials/libraries/item_libraries.h"
 #include "tests/materials/library_fixture.h"
+#include "toolbox/quickdraw/ports.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ class ItemsInUseTest : public LibraryFolder {
  protected:
   void SetUp() override {
     LibraryFolder::SetUp();
+    InitGraf();  // choosing an item redraws the menu bar: on the main device, not a world left current
     pattern_library = make_library("P.PTL", pattern_kind);
     nozzle_library = make_library("N.NZL", nozzle_kind);
     set_fill_source(fill_from_colour);
