@@ -41,6 +41,15 @@ TEST_F(BrushLibraryRoad, TheFrontRowChoosesABrushAndTheChoiceOutlivesARestart) {
   ASSERT_EQ(run("expect-window \"Brushes:Pencils\"\nquit\n"), 0) << errors();
 }
 
+// The drawer button opens the drawer with every brush of the library, four a row in library
+// order: the fifth, Airbrushes, starts the second row.
+TEST_F(BrushLibraryRoad, TheOpenDrawerShowsEveryBrushAndChoosesOne) {
+  ASSERT_EQ(run(arranged() + "click palette:2 176 50\nidle\n" + shot("drawer.ppm") +
+                "click palette:2 28 130\nidle\nexpect-window \"Brushes:Airbrushes\"\nquit\n"),
+            0)
+      << errors();
+}
+
 TEST_F(BrushLibraryRoad, ASavedVariantIsCurrentAfterARestart) {
   ASSERT_EQ(run(arranged() + front_button(1) + "expect-window \"Brushes:Pencils\"\n" + shot("before.ppm") +
                 variants_item(5) + "type \"Soft Lead\"\nkey return\nidle\n" + shot("saved.ppm") + "quit\n"),
