@@ -137,8 +137,9 @@ bool click_menu_bar(palette_object* o, EventRecord* event) {
   const Rect& d = o->draw_rect;
   const Rect screen = (**GetMainDevice()).gdRect;  // global already
   Point previous = event->where;
-  int16_t i = int16_t((previous.h - k.heading_offset) / k.heading_pitch);
-  if (previous.h < k.heading_offset) i = -1;
+  const int16_t first_heading = int16_t(d.left + k.heading_offset);  // where drawing puts the first title
+  int16_t i = int16_t((previous.h - first_heading) / k.heading_pitch);
+  if (previous.h < first_heading) i = -1;
   int32_t chosen = 0;
   Rect heading = {0, 0, 0, 0};
   bool inverted = false;

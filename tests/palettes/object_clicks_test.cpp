@@ -203,9 +203,9 @@ class MenuBarObject : public ObjectClicks {
     set_main_loop_services(saved_services_);
     ObjectClicks::TearDown();
   }
-  palette_record* build_bar(int16_t pitch) {
+  palette_record* build_bar(int16_t pitch, int16_t left = 0) {
     palette_record* p = fixture_palette(2, "Looks", 250, 100);
-    auto bar = fixture_object(p->objects, kind_menu_bar, 1, {0, 0, 18, 250});
+    auto bar = fixture_object(p->objects, kind_menu_bar, 1, {0, left, 18, 250});
     bar->menu_bar = {4, pitch, 3, {300, 301, 302, -1, -1}, 0, 0};
     return build_shown(p, {100, 100});
   }
@@ -220,6 +220,14 @@ TEST_F(MenuBarObject, DraggedSidewaysOutOfAnOpenMenuTheNextHeadingOpens) {
   // "Brushwork", whose menu opened under its heading.
   EXPECT_TRUE(press(bar, {8, 10}, {{8, 40}, {8, 80}, {8, 90}, {18 + 16 + 8, 90}, {18 + 16 + 8, 90}}));
   EXPECT_EQ(commands, std::vector<int32_t>{(301 << 16) | 2});
+}
+
+// A bar that does not start at the palette's left edge: its headings lie where they are drawn,
+// from the bar's own left plus the offset.
+TEST_F(MenuBarObject, AClickFindsTheHeadingDrawnUnderItOnABarAwayFromTheLeftEdge) {
+  palette_record* p = build_bar(60, 100);
+  EXPECT_TRUE(press(object(p, 1), {8, 110}, {{8, 110}, {18 + 16 + 8, 110}, {18 + 16 + 8, 110}}));
+  EXPECT_EQ(commands, std::vector<int32_t>{(300 << 16) | 2});
 }
 
 TEST_F(MenuBarObject, APitchOfZeroOrNoMenuTakesNoClick) {
