@@ -153,7 +153,9 @@ void install_brush_methods() {
 }
 
 bool init_dither_noise() {
-  auto* entries = reinterpret_cast<int32_t*>(NewPtr(Size(dither_noise_count * sizeof(int32_t))));
+  // A second start-up in one process refills the block it made the first time.
+  static int32_t* entries = nullptr;
+  if (entries == nullptr) entries = reinterpret_cast<int32_t*>(NewPtr(Size(dither_noise_count * sizeof(int32_t))));
   if (entries == nullptr) return false;
   for (int k = 0; k < dither_noise_count; ++k) {
     int32_t r;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "imagestore/image/image_record.h"
+#include "imagestore/tiles/tile_neighbours.h"
 #include "imagestore/tiles/tile_pool.h"
 #include "shell/messages.h"
 #include "tests/toolbox/dialogs_fixture.h"
@@ -144,6 +145,9 @@ TEST_F(Quit, QuitDeletesTheTileScratchFile) {
   const std::string scratch_folder = folder_ + "/program";
   std::filesystem::create_directory(scratch_folder);
   init_file_manager(scratch_folder, scratch_folder);
+  // The program folder's volume, whatever scratch volume an earlier start-up left in place.
+  const auto saved_volume_name = tile_neighbours.scratch_volume_name;
+  tile_neighbours.scratch_volume_name = [](StringPtr name) { name[0] = 0; };
   const Size saved_budget = heap_budget();
   heap_budget_set(heap_bytes_in_use() + 12 * tile_buffer_bytes + 204'096);
   init_tile_pool();
@@ -154,6 +158,7 @@ TEST_F(Quit, QuitDeletesTheTileScratchFile) {
   EXPECT_TRUE(std::filesystem::is_empty(scratch_folder));
   discard_tile_pool();
   heap_budget_set(saved_budget);
+  tile_neighbours.scratch_volume_name = saved_volume_name;
 }
 
 TEST_F(Quit, UnchangedDocumentShowsTheCloseAlert) {
