@@ -1,11 +1,15 @@
 // Writing and reading a 4096 x 4096 document with three 2048 x 2048 layers as a native file,
 // beside the same pixels written and read as plain rows through the same stream (the
-// reference). Bytes processed are the pixels' bytes, so the rates compare directly.
+// reference) and as one PNG file a raster through libpng at its default level (libpng).
+// Bytes processed are the pixels' bytes, so the rates compare directly.
 #include <benchmark/benchmark.h>
+#include <png.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "bench/fileformats/bench_files.h"
@@ -123,8 +127,74 @@ void read_plain(image_record* into) {
   close_plain(ref);
 }
 
+// The rasters as RGBA PNG files, png0, png1, ...: each pixel's bytes from its row, alpha from the mask.
+void write_png_files(image_record* document) {
+  std::vector<uint32_t> row(side);
+  std::vector<png_byte> bytes(4 * size_t(side));
+  int index = 0;
+  for_each_raster(document, [&](tile_grid* grid, int16_t height, int16_t width) {
+    FILE* file = std::fopen(setup().path("png" + std::to_string(index++)).c_str(), "wb");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int16_t y = 0; y < height; ++y) {
+      read_pixel_row(grid, y, 0, width, row.data());
+      for (int16_t x = 0; x < width; ++x) {
+        const uint32_t pixel = row[size_t(x)];
+        png_byte* out = &bytes[4 * size_t(x)];
+        out[0] = png_byte(pixel >> 16), out[1] = png_byte(pixel >> 8), out[2] = png_byte(pixel), out[3] = png_byte(pixel >> 24);
+      }
+      png_write_row(png, bytes.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+  });
+}
+
+void read_png_files(image_record* into) {
+  std::vector<uint32_t> row(side);
+  std::vector<png_byte> bytes(4 * size_t(side));
+  int index = 0;
+  for_each_raster(into, [&](tile_grid* grid, int16_t height, int16_t width) {
+    FILE* file = std::fopen(setup().path("png" + std::to_string(index++)).c_str(), "rb");
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_read_info(png, info);
+    for (int16_t y = 0; y < height; ++y) {
+      png_read_row(png, bytes.data(), nullptr);
+      for (int16_t x = 0; x < width; ++x) {
+        const png_byte* in = &bytes[4 * size_t(x)];
+        row[size_t(x)] = uint32_t(in[3]) << 24 | uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
+      }
+      write_pixel_row(grid, y, 0, width, row.data());
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(file);
+  });
+}
+
+// An empty document of the benchmark's shape, to read into.
+image_record* empty_like_setup() {
+  image_record* into = new_image(side, side, nullptr);
+  for_each_raster(setup().document, [&](tile_grid*, int16_t height, int16_t width) {
+    if (height == side) return;
+    image_record* layer = new_image(height, width, nullptr);
+    ring_insert_after(into->header.children.prev, &layer->header.links);
+  });
+  return into;
+}
+
+// Every case runs once untimed first: the document is built and the tile pool has grown to hold
+// a second document, so that each timing is of the coder, not of memory first touched.
 void write_native(benchmark::State& state) {
   const image_name_info info = bench_file_spec("native.rif");
+  save_document_as_native(setup().document, &info);
   for (auto _ : state) {
     if (!save_document_as_native(setup().document, &info)) state.SkipWithError("save failed");
   }
@@ -133,6 +203,7 @@ void write_native(benchmark::State& state) {
 BENCHMARK(write_native)->Name("write/native")->Unit(benchmark::kMillisecond);
 
 void write_reference(benchmark::State& state) {
+  write_plain(setup().document);
   for (auto _ : state) write_plain(setup().document);
   state.SetBytesProcessed(state.iterations() * pixel_bytes);
 }
@@ -141,6 +212,9 @@ BENCHMARK(write_reference)->Name("write/reference")->Unit(benchmark::kMillisecon
 void read_native(benchmark::State& state) {
   const image_name_info info = bench_file_spec("native.rif");
   save_document_as_native(setup().document, &info);
+  image_record* warm = nullptr;
+  int16_t warm_kind = 0;
+  if (read_image_by_type(&info, false, true, &warm, &warm_kind)) dispose_image_record(warm);
   for (auto _ : state) {
     image_record* read = nullptr;
     int16_t kind = 0;
@@ -160,12 +234,7 @@ void read_reference(benchmark::State& state) {
   write_plain(setup().document);
   for (auto _ : state) {
     state.PauseTiming();
-    image_record* into = new_image(side, side, nullptr);
-    for_each_raster(setup().document, [&](tile_grid*, int16_t height, int16_t width) {
-      if (height == side) return;
-      image_record* layer = new_image(height, width, nullptr);
-      ring_insert_after(into->header.children.prev, &layer->header.links);
-    });
+    image_record* into = empty_like_setup();
     state.ResumeTiming();
     read_plain(into);
     state.PauseTiming();
@@ -175,5 +244,27 @@ void read_reference(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * pixel_bytes);
 }
 BENCHMARK(read_reference)->Name("read/reference")->Unit(benchmark::kMillisecond);
+
+void write_libpng(benchmark::State& state) {
+  write_png_files(setup().document);
+  for (auto _ : state) write_png_files(setup().document);
+  state.SetBytesProcessed(state.iterations() * pixel_bytes);
+}
+BENCHMARK(write_libpng)->Name("write/libpng")->Unit(benchmark::kMillisecond);
+
+void read_libpng(benchmark::State& state) {
+  write_png_files(setup().document);
+  for (auto _ : state) {
+    state.PauseTiming();
+    image_record* into = empty_like_setup();
+    state.ResumeTiming();
+    read_png_files(into);
+    state.PauseTiming();
+    dispose_image_record(into);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * pixel_bytes);
+}
+BENCHMARK(read_libpng)->Name("read/libpng")->Unit(benchmark::kMillisecond);
 
 }  // namespace
