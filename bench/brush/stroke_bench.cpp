@@ -1,9 +1,15 @@
 // Strokes through the stroke engine: a 1,000-pixel stroke with a sample every 8 pixels painted
 // into a 2048 x 2048 image, for brushes of radius 5, 20 and 100 with a covering, a cloning and a
-// smearing method, beside copying a disc of the same size with memcpy at every dab position.
+// smearing method, beside copying a disc of the same size with memcpy at every dab position (the
+// reference) and beside libmypaint painting the same stroke with a round dab of the same radius
+// and spacing into its fixed tiled surface (libmypaint). Every variant counts the stroke's
+// pixels as items; the dabs counter is what one stroke placed, so the rates compare dab for dab.
 #include <benchmark/benchmark.h>
+#include <mypaint-brush.h>
+#include <mypaint-fixed-tiled-surface.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -66,6 +72,11 @@ stroke_sample sample_at(int x, int y, int32_t time) {
   return {Fixed(x) << 16, Fixed(y) << 16, time, one, 0, 0};
 }
 
+// What a dab spaced as ours (a quarter of the radius apart) lands on in one stroke.
+double dabs_per_stroke(int radius) {
+  return double(stroke_length) / (double(spacing) / one * radius);
+}
+
 template <int16_t method>
 void strokes(benchmark::State& state, int radius) {
   stroke_setup setup(radius, method);
@@ -84,6 +95,7 @@ void strokes(benchmark::State& state, int radius) {
     end_stroke();
   }
   state.SetItemsProcessed(state.iterations() * stroke_length);
+  state.counters["dabs"] = dabs_per_stroke(radius);
 }
 
 // The yardstick: a disc's rows of the brush's size copied with memcpy at every dab position.
@@ -103,6 +115,50 @@ void copy_discs(benchmark::State& state, int radius) {
   state.SetItemsProcessed(state.iterations() * stroke_length);
 }
 
+// libmypaint's dabs, counted as its surface draws them.
+int64_t mypaint_dabs = 0;
+MyPaintSurfaceDrawDabFunction mypaint_draw_dab = nullptr;
+
+int count_mypaint_dab(MyPaintSurface* surface, float x, float y, float radius, float r, float g, float b, float opaque,
+                      float hardness, float eraser, float aspect, float angle, float lock_alpha, float colorize) {
+  ++mypaint_dabs;
+  return mypaint_draw_dab(surface, x, y, radius, r, g, b, opaque, hardness, eraser, aspect, angle, lock_alpha, colorize);
+}
+
+// The same strokes through libmypaint: a soft round dab of the radius, four dabs a radius, no
+// tracking delay, full pressure.
+void mypaint_strokes(benchmark::State& state, int radius) {
+  MyPaintFixedTiledSurface* fixed = mypaint_fixed_tiled_surface_new(side, side);
+  MyPaintSurface* surface = mypaint_fixed_tiled_surface_interface(fixed);
+  mypaint_draw_dab = surface->draw_dab;
+  surface->draw_dab = count_mypaint_dab;
+  MyPaintBrush* brush = mypaint_brush_new();
+  mypaint_brush_from_defaults(brush);
+  mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_RADIUS_LOGARITHMIC, std::log(float(radius)));
+  mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_HARDNESS, 0.5f);
+  mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_DABS_PER_ACTUAL_RADIUS, 4.0f);
+  mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_DABS_PER_BASIC_RADIUS, 0.0f);
+  mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_DABS_PER_SECOND, 0.0f);
+  mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_SLOW_TRACKING, 0.0f);
+  mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_COLOR_V, 0.5f);
+  int64_t k = 0, dabs_before = mypaint_dabs;
+  for (auto _ : state) {
+    const float y = float(stroke_row(k++, radius));
+    mypaint_brush_reset(brush);
+    mypaint_brush_new_stroke(brush);
+    mypaint_surface_begin_atomic(surface);
+    mypaint_brush_stroke_to(brush, surface, 0.0f, y, 0.0f, 0.0f, 0.0f, 1.0);  // puts the pen down
+    for (int x = 0; x <= stroke_length; x += sample_step)
+      mypaint_brush_stroke_to(brush, surface, float(x), y, 1.0f, 0.0f, 0.0f, 1.0 / 60);
+    MyPaintRectangle changed;
+    mypaint_surface_end_atomic(surface, &changed);
+  }
+  state.SetItemsProcessed(state.iterations() * stroke_length);
+  state.counters["dabs"] = double(mypaint_dabs - dabs_before) / double(std::max<int64_t>(1, state.iterations()));
+  mypaint_brush_unref(brush);
+  mypaint_surface_unref(surface);
+}
+
 // One family a radius, each variant beside the family's reference.
 const int registered = [] {
   for (int radius : {5, 20, 100}) {
@@ -116,6 +172,7 @@ const int registered = [] {
     add("soft_cover", strokes<2>);
     add("soft_clone", strokes<11>);
     add("smear", strokes<17>);
+    add("libmypaint", mypaint_strokes);
   }
   return 0;
 }();
