@@ -50,6 +50,39 @@ int radius_in(const uint16_t* table, Fixed x, Fixed y) {
   return fx == 0 ? left : left + (((right - left) * fx) >> 9);
 }
 
+// The distance table at one y for a whole grid row: its two rows blended once, so that each
+// point of the row interpolates along x alone, as radius_in would.
+struct distance_row {
+  const uint16_t* values = nullptr;  // nullptr: the row lies outside the unit square
+  uint16_t blended[distance_table_side];
+};
+
+void set_distance_row(const uint16_t* table, Fixed y, distance_row* r) {
+  const uint32_t ay = uint32_t(std::abs(int64_t(y)));
+  if (ay >= uint32_t(one)) {
+    r->values = nullptr;
+    return;
+  }
+  const int fy = int(ay & 0x1FF);
+  const uint16_t* row = table + int(ay >> 9) * distance_table_side;
+  if (fy == 0) {
+    r->values = row;
+    return;
+  }
+  const uint16_t* below = row + distance_table_side;
+  for (int i = 0; i < distance_table_side; ++i) r->blended[i] = uint16_t(row[i] + (((below[i] - row[i]) * fy) >> 9));
+  r->values = r->blended;
+}
+
+// The radius at x along a row of the table (values from set_distance_row, not nullptr).
+int radius_along(const uint16_t* values, Fixed x) {
+  const uint32_t ax = uint32_t(std::abs(int64_t(x)));
+  if (ax >= uint32_t(one)) return edge_radius;
+  const int i = int(ax >> 9), fx = int(ax & 0x1FF);
+  const int left = values[i];
+  return fx == 0 ? left : left + (((values[i + 1] - left) * fx) >> 9);
+}
+
 // What one grid fill reads: the profile's tables and the dab's size.
 struct coverage_context {
   const uint16_t* distances;
@@ -62,21 +95,17 @@ struct coverage_context {
   bool captured_square_only;  // a squeezed captured dab covers only the square -1..1
 };
 
-uint8_t curve_coverage(const coverage_context& c, Fixed x, Fixed y) {
-  int d = radius_in(c.distances, x, y);
-  return d >= edge_radius ? 0 : c.curve[d >> 2];
-}
+// The radial profiles: coverage from the distance d to the centre (edge_radius and beyond: none).
+uint8_t curve_coverage(const coverage_context& c, int d) { return d >= edge_radius ? 0 : c.curve[d >> 2]; }
 
-uint8_t soft_edge_coverage(const coverage_context& c, Fixed x, Fixed y) {
-  int d = radius_in(c.distances, x, y);
+uint8_t soft_edge_coverage(const coverage_context& c, int d) {
   if (d >= edge_radius) return 0;
   int32_t t = (c.size - fixed_mul(4 * d, c.size)) >> 12;  // sixteenths of a pixel inside the edge
   if (t < 0) return 0;
   return t < soft_edge_table_size ? c.soft_edges[t] : soft_edge_interior;
 }
 
-uint8_t hard_coverage(const coverage_context& c, Fixed x, Fixed y) {
-  int d = radius_in(c.distances, x, y);
+uint8_t hard_coverage(const coverage_context& c, int d) {
   if (d >= edge_radius) return 0;
   Fixed r = 4 * d;
   if (r < c.hard_inner) return 255;
@@ -90,7 +119,7 @@ uint8_t captured_coverage(const coverage_context& c, Fixed x, Fixed y) {
   return brush_services.sample_captured_dab(sx, sy);
 }
 
-using coverage_proc = uint8_t (*)(const coverage_context&, Fixed, Fixed);
+using radial_coverage = uint8_t (*)(const coverage_context&, int);
 
 // How a grid point becomes a point of the dab's own frame.
 enum class dab_shape { round, upright, rotated };
@@ -104,21 +133,58 @@ struct grid_fill {
   Fixed squeeze;
 };
 
-template <dab_shape shape, coverage_proc coverage>
-void fill_grid(const grid_fill& f) {
+// A point of the dab's frame for grid point (x, y).
+template <dab_shape shape>
+void dab_frame_point(const grid_fill& f, Fixed x, Fixed y, Fixed* px, Fixed* py) {
+  *px = x, *py = y;
+  if constexpr (shape == dab_shape::upright) {
+    *py = fixed_div(y, f.squeeze);
+  } else if constexpr (shape == dab_shape::rotated) {
+    *px = saturate_fixed(int64_t(fixed_mul(f.terms[0], x)) + fixed_mul(f.terms[1], y));
+    *py = saturate_fixed(int64_t(fixed_mul(f.terms[2], x)) + fixed_mul(f.terms[3], y));
+  }
+}
+
+template <dab_shape shape, radial_coverage coverage>
+void fill_radial_grid(const grid_fill& f) {
+  // Locals, not the fill's fields: the byte stores below could otherwise alias them.
+  const coverage_context context = f.context;
+  const int64_t x0 = f.x0, step = f.step;
+  const int columns = f.columns;
+  distance_row row;
+  for (int j = 0; j < f.rows; ++j) {
+    const Fixed y = saturate_fixed(f.y0 + j * step);
+    uint8_t* out = f.grid + ptrdiff_t(j) * f.row_bytes;
+    if constexpr (shape == dab_shape::rotated) {
+      for (int i = 0; i < columns; ++i) {
+        Fixed px, py;
+        dab_frame_point<shape>(f, saturate_fixed(x0 + i * step), y, &px, &py);
+        out[i] = coverage(context, radius_in(context.distances, px, py));
+      }
+    } else {
+      // Round and upright dabs keep one frame y along a grid row.
+      Fixed px, py;
+      dab_frame_point<shape>(f, 0, y, &px, &py);
+      set_distance_row(context.distances, py, &row);
+      const uint16_t* values = row.values;
+      if (values == nullptr) {
+        std::fill(out, out + columns, uint8_t(0));
+        continue;
+      }
+      for (int i = 0; i < columns; ++i) out[i] = coverage(context, radius_along(values, saturate_fixed(x0 + i * step)));
+    }
+  }
+}
+
+template <dab_shape shape>
+void fill_captured_grid(const grid_fill& f) {
   for (int j = 0; j < f.rows; ++j) {
     Fixed y = saturate_fixed(f.y0 + j * f.step);
     uint8_t* out = f.grid + ptrdiff_t(j) * f.row_bytes;
     for (int i = 0; i < f.columns; ++i) {
-      Fixed x = saturate_fixed(f.x0 + i * f.step);
-      Fixed px = x, py = y;
-      if constexpr (shape == dab_shape::upright) {
-        py = fixed_div(y, f.squeeze);
-      } else if constexpr (shape == dab_shape::rotated) {
-        px = saturate_fixed(int64_t(fixed_mul(f.terms[0], x)) + fixed_mul(f.terms[1], y));
-        py = saturate_fixed(int64_t(fixed_mul(f.terms[2], x)) + fixed_mul(f.terms[3], y));
-      }
-      out[i] = coverage(f.context, px, py);
+      Fixed px, py;
+      dab_frame_point<shape>(f, saturate_fixed(f.x0 + i * f.step), y, &px, &py);
+      out[i] = captured_coverage(f.context, px, py);
     }
   }
 }
@@ -127,8 +193,8 @@ enum coverage_kind { curve_kind, soft_edge_kind, hard_kind, captured_kind, cover
 
 template <dab_shape shape>
 constexpr void (*fills_of_shape[coverage_kinds])(const grid_fill&) = {
-    fill_grid<shape, curve_coverage>, fill_grid<shape, soft_edge_coverage>,
-    fill_grid<shape, hard_coverage>, fill_grid<shape, captured_coverage>};
+    fill_radial_grid<shape, curve_coverage>, fill_radial_grid<shape, soft_edge_coverage>,
+    fill_radial_grid<shape, hard_coverage>, fill_captured_grid<shape>};
 
 constexpr void (*const* grid_fills[])(const grid_fill&) = {
     fills_of_shape<dab_shape::round>, fills_of_shape<dab_shape::upright>,

@@ -1,6 +1,8 @@
 #include "brush/dab_tables.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <initializer_list>
 
 #include "brush/brush_services.h"
@@ -79,16 +81,30 @@ void raise_max_dab_extent(const dab_set_record* set, int16_t* height, int16_t* w
   }
 }
 
+// The first column from i on whose byte is zero (want_zero) or non-zero, or width. Eight bytes
+// are looked at a time: a dab's rows are long stretches of either.
+template <bool want_zero>
+int next_column(const uint8_t* row, int i, int width) {
+  constexpr uint64_t ones = 0x0101010101010101, highs = 0x8080808080808080;
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; i + 8 <= width; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, row + i, 8);
+      // Zero bytes flagged by their high bit; the lowest flag is always a true zero byte.
+      const uint64_t found = want_zero ? (w - ones) & ~w & highs : w;
+      if (found != 0) return i + std::countr_zero(found) / 8;
+    }
+  }
+  while (i < width && (row[i] == 0) != want_zero) ++i;
+  return i;
+}
+
 // Calls visit (first column, length) for each maximal stretch of non-zero coverage of a row.
 template <class Visit>
 void for_each_run(const uint8_t* row, int width, Visit visit) {
-  for (int i = 0; i < width;) {
-    if (row[i] == 0) {
-      ++i;
-      continue;
-    }
-    int start = i;
-    while (i < width && row[i] != 0) ++i;
+  for (int i = next_column<false>(row, 0, width); i < width; i = next_column<false>(row, i, width)) {
+    const int start = i;
+    i = next_column<true>(row, i, width);
     visit(start, i - start);
   }
 }

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "brush/dab_previews.h"
 #include "brush/dab_records.h"
 #include "brush_test_support.h"
+#include "shell/fixed_math.h"
 #include "toolbox/memory.h"
 
 namespace {
@@ -100,6 +102,33 @@ TEST_F(DabProfiles, HardDiscOfRadius10) {
   EXPECT_GT(g.at(9, 1), 0);
   EXPECT_LT(g.at(9, 1), 255) << "the outermost pixel ramps";
   EXPECT_GT(g.at(9, 1), g.at(9, 4));
+}
+
+// Round and squeezed upright dabs read the distance table a grid row at a time: every point
+// must still be the table's radius at that point, for sizes and phases chosen at random.
+TEST_F(DabProfiles, GridRowsMatchTheRadiusAtEachPoint) {
+  std::mt19937 random(7);
+  pen_record pen = current_pen;
+  pen.profile = profile_smooth;
+  const uint8_t* curve = profile_curve(profile_smooth);
+  for (int trial = 0; trial < 60; ++trial) {
+    const Fixed size = Fixed(one + random() % (40 * one));
+    const Fixed squeeze = trial % 2 ? one : Fixed(one / 5 + random() % (one - one / 5));
+    const Fixed centre_x = Fixed(random() % (8 * one)), centre_y = Fixed(random() % (8 * one));
+    pen.squeeze = squeeze;
+    const int side = dab_mask_side(size);
+    std::vector<uint8_t> grid(size_t(side * side));
+    ASSERT_TRUE(fill_dab_coverage(grid.data(), side, side, side, size, 0, centre_x, centre_y, pen, nullptr));
+    const int64_t step = fixed_div(one, size);
+    for (int j = 0; j < side; ++j)
+      for (int i = 0; i < side; ++i) {
+        const Fixed x = saturate_fixed(fixed_div(-centre_x, size) + i * step);
+        const Fixed y = saturate_fixed(fixed_div(-centre_y, size) + j * step);
+        const int d = dab_radius_at(x, squeeze == one ? y : fixed_div(y, squeeze));
+        ASSERT_EQ(grid[size_t(j * side + i)], d >= 16384 ? 0 : curve[d >> 2])
+            << "size " << size << " squeeze " << squeeze << " at " << i << "," << j;
+      }
+  }
 }
 
 TEST_F(DabProfiles, UnknownProfileAndMissingSoftTableFail) {

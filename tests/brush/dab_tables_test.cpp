@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "brush_test_support.h"
@@ -135,6 +137,37 @@ TEST_F(DabTables, RunLayout) {
   };
   const auto* bytes = reinterpret_cast<const uint8_t*>(*h) + runs;
   for (size_t i = 0; i < sizeof run_bytes; ++i) EXPECT_EQ(bytes[i], run_bytes[i]) << i;  // little-endian host
+  DisposeHandle(h);
+}
+
+// Rows of stretches of every length from 1 to 19, zero and not, against 8-byte boundaries:
+// unpacked, the runs give the grid back, each run maximal.
+TEST_F(DabTables, RunsOfAnyLengthUnpackToTheGrid) {
+  std::mt19937 random(11);
+  constexpr int width = 45, height = 40;
+  std::vector<uint8_t> grid(width * height);
+  for (int j = 0; j < height; ++j)
+    for (int i = 0; i < width;) {
+      const int length = 1 + int(random() % 19);
+      const bool covered = (i / 3 + j + length) % 2;
+      for (int k = 0; k < length && i < width; ++k, ++i) grid[size_t(j * width + i)] = covered ? uint8_t(1 + random() % 255) : 0;
+    }
+  Handle h = pack_dab_grid(grid.data(), height, width, width, 0, 0, 20 * one, 0, 0, 3);
+  ASSERT_NE(h, nullptr);
+  const auto* dab = reinterpret_cast<const dab_record*>(*h);
+  std::vector<uint8_t> unpacked(grid.size(), 0);
+  for (int j = 0; j < height; ++j) {
+    uint32_t offset = dab_rows(dab)[j].run_offset;
+    int last_end = -1;
+    for (int r = 0; r < dab_rows(dab)[j].run_count; ++r) {
+      const dab_run* run = dab_run_at(dab, offset);
+      EXPECT_GT(run->start_column, last_end) << "runs " << r - 1 << " and " << r << " of row " << j << " touch";
+      std::copy_n(dab_run_coverage(run), run->length, &unpacked[size_t(j * width + run->start_column)]);
+      last_end = run->start_column + run->length;
+      offset += uint32_t(run->size);
+    }
+  }
+  EXPECT_EQ(unpacked, grid);
   DisposeHandle(h);
 }
 
