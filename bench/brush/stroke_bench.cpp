@@ -10,9 +10,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "bench_image.h"
 #include "brush/brush_methods.h"
@@ -141,6 +145,11 @@ void mypaint_strokes(benchmark::State& state, int radius) {
   mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_DABS_PER_SECOND, 0.0f);
   mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_SLOW_TRACKING, 0.0f);
   mypaint_brush_set_base_value(brush, MYPAINT_BRUSH_SETTING_COLOR_V, 0.5f);
+  // libmypaint prints to standard output when its float clock slips ("Time is running backwards!"),
+  // where the results go: its text goes to /dev/null while it paints.
+  std::fflush(stdout);
+  const int results = dup(STDOUT_FILENO), null_device = open("/dev/null", O_WRONLY);
+  dup2(null_device, STDOUT_FILENO);
   int64_t k = 0, dabs_before = mypaint_dabs;
   for (auto _ : state) {
     const float y = float(stroke_row(k++, radius));
@@ -154,6 +163,10 @@ void mypaint_strokes(benchmark::State& state, int radius) {
     mypaint_surface_end_atomic(surface, &changed);
   }
   state.SetItemsProcessed(state.iterations() * stroke_length);
+  std::fflush(stdout);
+  dup2(results, STDOUT_FILENO);
+  close(results);
+  close(null_device);
   state.counters["dabs"] = double(mypaint_dabs - dabs_before) / double(std::max<int64_t>(1, state.iterations()));
   mypaint_brush_unref(brush);
   mypaint_surface_unref(surface);
