@@ -45,11 +45,7 @@ void brush_palette_changed() {
   palette_record* brushes = table_entry(palette_tables.palette_by_number, 2);
   if (brushes == nullptr || brushes->window == nullptr) return;
   set_palette_title(brushes);
-  GrafPtr saved;
-  GetPort(&saved);
-  SetPort(brushes->window);
-  InvalRect(&brushes->window->portRect);
-  SetPort(saved);
+  invalidate_palette_window(brushes->window);
 }
 
 void draw_frisket_swatch(Handle picture, const Rect*) {

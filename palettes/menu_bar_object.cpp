@@ -170,14 +170,17 @@ bool click_menu_bar(palette_object* o, EventRecord* event) {
     TextSize(12);
     SetPort(o->palette->window);
     use_ui_font();
-    if (!watch.left) break;
+    // The mouse left the heading's region: the next heading opens while the button is held; a
+    // button let go there chooses nothing.
+    if (!watch.left || !StillDown()) break;
     Point last_point = watch.last;
     GlobalToLocal(&last_point);
     i = int16_t(last_point.h < previous.h ? i - 1 : i + 1);
     InvertRect(&heading);
     inverted = false;
     const int16_t new_offset = i >= 0 && i < most_headings ? heading_offset(k.headings[i]) : int16_t(0);
-    previous.h = int16_t(std::clamp<int32_t>(k.heading_pitch * i + k.heading_pitch / 2 + k.heading_offset + new_offset,
+    // The middle of the heading now open, measured from the bar's left as its titles are.
+    previous.h = int16_t(std::clamp<int32_t>(first_heading + k.heading_pitch * i + k.heading_pitch / 2 + new_offset,
                                              d.left - 1, d.right - 2));
   }
   if (inverted) InvertRect(&heading);

@@ -101,7 +101,7 @@ void draw_masked_24_bit(palette_object* o, Handle pic, const Rect* clip, int16_t
   if (k.third.pic != nullptr && meets(k.third_place, clip)) {
     if (!picture_present(k.third.pic)) return;
     Rect source, dest;
-    if (clipped_picture_rect(k.third_place, clip, &source, &dest))
+    if (clipped_picture_rect(picture_place(k.third.pic, k.third_place), clip, &source, &dest))
       clobber_pic_masked_opacity(k.third.pic, &source, pic, &dest, third_picture_opacity);
   }
 }
@@ -139,7 +139,8 @@ void draw_shaped_shadow(palette_object* o, Handle pic, const Rect* clip, int16_t
   Handle shadow = o->shaped_shadow.shadow.pic;
   if (!picture_present(shadow, 1)) return;
   Rect source, dest;
-  if (clipped_picture_rect(o->hit_rect, clip, &source, &dest)) clobber_shade(shadow, &source, pic, &dest, 65536);
+  if (clipped_picture_rect(picture_place(shadow, o->hit_rect), clip, &source, &dest))
+    clobber_shade(shadow, &source, pic, &dest, 65536);
 }
 
 void draw_vert_divider(palette_object* o, Handle pic, const Rect* clip, int16_t pass) {
@@ -172,7 +173,7 @@ void draw_two_state_button(palette_object* o, Handle pic, const Rect* clip, int1
     if ((o->flags & object_background_shows) && tile_background_into(face, hit) &&
         (o->flags & object_background_tinted)) {
       Rect source, dest;
-      if (clipped_picture_rect(hit, clip, &source, &dest))
+      if (clipped_picture_rect(picture_place(face, hit), clip, &source, &dest))
         tint_pic_rect(face, &source, background_tint_colour, background_tint_weight);
     }
     place_picture(face, hit, pic, clip, copy_look(k.dimmed));
@@ -209,7 +210,7 @@ void draw_rect_program(palette_object* o, Handle pic, const Rect* clip, int16_t 
     return;
   }
   Rect source, dest;
-  if (!clipped_picture_rect(hit, clip, &source, &dest)) return;
+  if (!clipped_picture_rect(picture_place(k.picture.pic, hit), clip, &source, &dest)) return;
   if (picture_draw_proc render = table_entry(palette_tables.rect_program_draw_procs, k.control))
     render(k.picture.pic, &source);
   place_picture(k.picture.pic, hit, pic, clip, copy_look(k.dimmed));

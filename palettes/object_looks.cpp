@@ -25,11 +25,21 @@ bool strip_in_pic(const Rect* clip, const Rect& strip, Rect* out) {
 
 bool tile_into(const background_picture& background, Handle picture, const Rect& at) {
   if (background.picture == nullptr) return false;
+  const Rect placed = picture_place(picture, at);
   if (background.grey)
-    tile_pic8_into_pic(picture, at.left, at.top, background.picture);
+    tile_pic8_into_pic(picture, placed.left, placed.top, background.picture);
   else
-    tile_pic_into_pic(picture, at.left, at.top, background.picture);
+    tile_pic_into_pic(picture, placed.left, placed.top, background.picture);
   return true;
+}
+
+// One side of a picture's place: centred on the Rect's side when the picture is shorter, else
+// the Rect's side itself (the picture's first rows or columns show).
+void place_side(int16_t size, int16_t* from, int16_t* to) {
+  const int16_t room = int16_t(*to - *from);
+  if (size >= room) return;
+  *from = int16_t(*from + (room - size) / 2);
+  *to = int16_t(*from + size);
 }
 
 }  // namespace
@@ -47,9 +57,22 @@ bool clipped_picture_rect(const Rect& at, const Rect* clip, Rect* source, Rect* 
   return true;
 }
 
+Rect picture_place(Handle picture, const Rect& at) {
+  Rect own;
+  get_pic_rect(picture, &own);
+  Rect placed = at;
+  place_side(int16_t(own.bottom - own.top), &placed.top, &placed.bottom);
+  place_side(int16_t(own.right - own.left), &placed.left, &placed.right);
+  return placed;
+}
+
 void place_picture(Handle picture, const Rect& at, Handle pic, const Rect* clip, placing how) {
+  const Rect placed = picture_place(picture, at);
+  // An opaque picture smaller than its Rect sits on the face a button without a picture has.
+  const bool opaque = how == placing::copy || how == placing::dimmed;
+  if (opaque && !(placed == at)) fill_strip(pic, clip, at, missing_picture_colour);
   Rect source, dest;
-  if (!clipped_picture_rect(at, clip, &source, &dest)) return;
+  if (!clipped_picture_rect(placed, clip, &source, &dest)) return;
   switch (how) {
     case placing::copy: clobber_pic(picture, &source, pic, &dest); break;
     case placing::dimmed: clobber_pic_blend(picture, &source, pic, &dest, dimmed_weight); break;

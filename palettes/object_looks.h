@@ -25,7 +25,12 @@ constexpr uint32_t missing_picture_colour = 0xFFFFFF;
 bool picture_present(Handle picture, int bytes_per_pixel = 4);
 
 enum class placing : uint8_t { copy, dimmed, masked, masked_dimmed };
-// The picture of the Rect (window coordinates) placed at it, clipped to the repaint Rect.
+// Where a picture shows in a Rect (window coordinates): the Rect itself for a picture of its
+// size; a picture shorter or narrower is centred on that side, and a larger one shows its
+// top-left part.
+Rect picture_place(Handle picture, const Rect& at);
+// The picture placed in the Rect (as picture_place says), clipped to the repaint Rect; an opaque
+// picture smaller than the Rect has the rest of the Rect white.
 void place_picture(Handle picture, const Rect& at, Handle pic, const Rect* clip, placing how);
 // The same clipped to the repaint Rect, then the picture's part shown at the Rect; false when
 // nothing of it is shown.

@@ -78,11 +78,6 @@ void show_scroll_bars(const record_ring& objects, bool show) {
   });
 }
 
-void invalidate_window(WindowPtr window) {
-  SetPort(window);
-  InvalRect(&window->portRect);
-}
-
 // The zoom box folds a page to its closed height or unfolds it again.
 void toggle_closed(palette_record* palette, uint8_t* closed, int16_t width, int16_t closed_height,
                    int16_t open_height) {
@@ -254,6 +249,14 @@ int16_t tab_of_page(palette_record* palette, int16_t page) {
   return tab;
 }
 
+void invalidate_palette_window(WindowPtr window) {
+  GrafPtr saved;
+  GetPort(&saved);
+  SetPort(window);
+  InvalRect(&window->portRect);
+  SetPort(saved);
+}
+
 int16_t page_height(uint8_t closed, int16_t closed_height, int16_t open_height) {
   return closed && closed_height >= 1 ? closed_height : open_height;
 }
@@ -268,7 +271,7 @@ void redraw_control_set(palette_record* palette, int16_t s, bool bring_to_front)
   // The base page's scroll bars stay: it is shown under every page.
   if (palette->current_state != 0 && palette->current != nullptr) show_scroll_bars(palette->current->objects, false);
   WindowPtr window = palette->window;
-  invalidate_window(window);
+  invalidate_palette_window(window);
   if (bring_to_front) bring_object_window_to_front(window);
   state_record* state = nullptr;
   if (s != 0 && (state = find_palette_state(palette, s)) == nullptr) return;

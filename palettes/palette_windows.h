@@ -47,6 +47,8 @@ state_record* find_palette_state(palette_record* palette, int16_t number);
 // palette has fewer pages), and the tab of a page (-1 when the palette has no such page).
 int16_t page_of_tab(palette_record* palette, int16_t tab);
 int16_t tab_of_page(palette_record* palette, int16_t page);
+// The whole window is drawn again at its next update (the current port is kept).
+void invalidate_palette_window(WindowPtr window);
 // A page's height: the closed height while closed, when it has one.
 int16_t page_height(uint8_t closed, int16_t closed_height, int16_t open_height);
 // Shows page s (0: the base page); a number that no page has changes nothing but the window's

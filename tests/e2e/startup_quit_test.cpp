@@ -103,3 +103,44 @@ TEST_F(StartupQuit, MissingPreferencesFileEndsStartUpWithItsMessage) {
   EXPECT_TRUE(fs::exists(home_ / "screen.ppm")) << "the message was up before the program ended";
 }
 }  // namespace
+
+// The palettes' places at a first start, as the preferences file keeps them at quit: the
+// built-in cascade from (100, 100), each palette 18 pixels lower and 6 further left than the one
+// before (in the order 1, 2, 3, 4, 7, 5, 6). The tools hidden and shown
+// again come back in front, and the brushes dragged near their top right corner snap beside
+// them; the next start keeps those places.
+TEST_F(StartupQuit, AFirstStartCascadesThePalettesAndTheNextKeepsWhereTheyWereLeft) {
+  auto word = [](const stored_resource& r, size_t at) { return int16_t(r.bytes[at] << 8 | r.bytes[at + 1]); };
+  auto place_of = [&](const stored_resource& layout, int16_t palette) {
+    for (size_t at = 34; at + 106 <= layout.bytes.size(); at += 106)
+      if (word(layout, at) == palette && word(layout, at + 2) == 0)
+        return std::pair<int16_t, int16_t>{word(layout, at + 14), word(layout, at + 16)};
+    return std::pair<int16_t, int16_t>{-1, -1};
+  };
+  ASSERT_EQ(read("PLOC", 1026).size, -1);
+  ASSERT_EQ(run("quit\n", "--screen 1024x768"), 0) << errors();
+  const stored_resource first = read("PLOC", 1026);
+  ASSERT_GT(first.size, 34);
+  EXPECT_EQ(first.name, "Palette Default Locations");
+  const std::pair<int16_t, int16_t> built_in[] = {{100, 100}, {118, 94}, {136, 88}, {154, 82},
+                                                  {172, 76},  {190, 70}, {208, 64}};
+  const std::pair<int16_t, int16_t> absent = {-1, -1};
+  const int16_t order[] = {1, 2, 3, 4, 7, 5, 6};
+  // Palettes 4, 6 and 7 are there once their pages are; each keeps its place in the cascade.
+  for (size_t k = 0; k < 7; ++k) {
+    const std::pair<int16_t, int16_t> place = place_of(first, order[k]);
+    const bool always_there = order[k] == 1 || order[k] == 2 || order[k] == 3 || order[k] == 5;
+    if (always_there || place != absent) EXPECT_EQ(place, built_in[k]) << "palette " << order[k];
+  }
+  // The brushes' title bar dragged 80 right and 5 up: their top left comes within reach of the
+  // tools' top right.
+  const std::string tools_and_brushes = "menu \"Window\" \"Tools\"\nidle\nmenu \"Window\" \"Tools\"\nidle\n"
+                                        "drag 200 109 280 104 steps 8\nidle\nquit\n";
+  ASSERT_EQ(run(tools_and_brushes, "--screen 1024x768"), 0) << errors();
+  const stored_resource moved = read("PLOC", 1026);
+  EXPECT_EQ(place_of(moved, 1), built_in[0]);
+  // Level with the tools, beside their frame (the tools are 64 wide, their frame's right edge 4).
+  EXPECT_EQ(place_of(moved, 2), (std::pair<int16_t, int16_t>{100, 100 + 64 + 4}));
+  ASSERT_EQ(run("quit\n", "--screen 1024x768"), 0) << errors();
+  EXPECT_EQ(read("PLOC", 1026).bytes, moved.bytes);
+}

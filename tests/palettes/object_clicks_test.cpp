@@ -228,6 +228,11 @@ TEST_F(MenuBarObject, AClickFindsTheHeadingDrawnUnderItOnABarAwayFromTheLeftEdge
   palette_record* p = build_bar(60, 100);
   EXPECT_TRUE(press(object(p, 1), {8, 110}, {{8, 110}, {18 + 16 + 8, 110}, {18 + 16 + 8, 110}}));
   EXPECT_EQ(commands, std::vector<int32_t>{(300 << 16) | 2});
+  // Slid right onto "Brushwork" and back left onto "Paint", whose menu opens again.
+  commands.clear();
+  EXPECT_TRUE(press(object(p, 1), {8, 110}, {{8, 170}, {8, 170}, {8, 150}, {8, 150}, {18 + 16 + 8, 120},
+                                             {18 + 16 + 8, 120}}));
+  EXPECT_EQ(commands, std::vector<int32_t>{(300 << 16) | 2});
 }
 
 TEST_F(MenuBarObject, APitchOfZeroOrNoMenuTakesNoClick) {

@@ -168,6 +168,48 @@ TEST_F(ObjectDrawing, APictureThatCannotBeLoadedEndsItsObjectsDrawing) {
   EXPECT_EQ(pixel(p, 9, 20), grey);  // nor its frame
 }
 
+// Buttons whose pictures are not their size: a smaller one is centred on a white face, a larger
+// one shows its top-left part, and neither reports a mismatch.
+TEST_F(ObjectDrawing, APictureOfAnotherSizeIsCentredOrCutToItsButton) {
+  palette_record* p = fixture_palette(2, "Looks", 120, 80);
+  fixture_group(p->radio_groups, 5, 2, -1, 2);
+  auto small = fixture_object(p->objects, kind_radio_button_icon, 5, {10, 10, 42, 42});
+  small->radio_button_icon = {{nullptr, red_picture}, 0, 0, 0, 0, 0, nullptr};
+  auto large = fixture_object(p->objects, kind_radio_button_icon, 6, {10, 60, 42, 92});
+  large->radio_button_icon = {{nullptr, blue_picture}, 0, 0, 0, 0, 1, nullptr};
+  auto rect = fixture_object(p->objects, kind_rect_picture, 7, {50, 10, 70, 50});
+  rect->rect_picture.picture.id = yellow_picture;
+  p = build_shown(p, {60, 40}, [] {
+    add_picture(red_picture, 30, 30, 0xE02020);
+    add_picture(yellow_picture, 10, 20, 0xE0E020);
+    // The larger picture: its top-left 32 x 32 blue, the rest green.
+    Handle h = NewHandle(pic_header_size + 40 * 40 * 4);
+    auto* header = reinterpret_cast<int16_t*>(*h);
+    header[0] = header[1] = 0;
+    header[2] = header[3] = 40;
+    auto* pixels = reinterpret_cast<uint32_t*>(*h + pic_header_size);
+    for (int r = 0; r < 40; ++r)
+      for (int c = 0; c < 40; ++c) pixels[r * 40 + c] = r < 32 && c < 32 ? 0x2020E0u : 0x20E020u;
+    const unsigned char no_name[1] = {0};
+    AddResource(h, four_cc("R5PC"), blue_picture, no_name);
+  });
+  EXPECT_TRUE(diagnostics.empty()) << diagnostics.front();
+  // 30 x 30 in 32 x 32: one white pixel round it.
+  EXPECT_EQ(pixel(p, 10, 26), 0xFFFFFFu);
+  EXPECT_EQ(pixel(p, 26, 10), 0xFFFFFFu);
+  EXPECT_EQ(pixel(p, 41, 41), 0xFFFFFFu);
+  EXPECT_EQ(pixel(p, 11, 11), 0xE02020u);
+  EXPECT_EQ(pixel(p, 40, 40), 0xE02020u);
+  // 40 x 40 in 32 x 32: its first 32 rows and columns.
+  EXPECT_EQ(pixel(p, 10, 60), 0x2020E0u);
+  EXPECT_EQ(pixel(p, 41, 91), 0x2020E0u);
+  // 10 x 20 in 20 x 40: centred on both sides.
+  EXPECT_EQ(pixel(p, 54, 19), 0xFFFFFFu);
+  EXPECT_EQ(pixel(p, 55, 20), 0xE0E020u);
+  EXPECT_EQ(pixel(p, 64, 39), 0xE0E020u);
+  EXPECT_EQ(pixel(p, 65, 40), 0xFFFFFFu);
+}
+
 TEST_F(ObjectDrawing, TextBaselinesAndNarrowSliderSteps) {
   for (auto [height, below] : {std::pair{8, 8}, {10, 8}, {9, 7}, {12, 7}})
     EXPECT_EQ(text_baseline_offset(int16_t(height)), below) << height;
