@@ -1,4 +1,5 @@
-// The layer items' controls on the tool options palette's adjuster page.
+// The layer items' controls on the tool options palette's adjuster page and on the pages that take its
+// place for a group and for a text shape.
 #include "palettes/layer_controls.h"
 
 #include "floaters/canvas_size.h"
