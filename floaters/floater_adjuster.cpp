@@ -151,12 +151,7 @@ void drag_step(image_record* document, Point pointer) {
   const int16_t dh = int16_t(to.h - from.h), dv = int16_t(to.v - from.v);
   if (dh == 0 && dv == 0) return;
   erase_feedback();
-  drag_dh = dh;
-  drag_dv = dv;
-  sync_readouts_on_move = 0;
-  for_each_selected_layer(move_floater_by_drag);
-  adjuster.total_dh = int16_t(adjuster.total_dh + dh);
-  adjuster.total_dv = int16_t(adjuster.total_dv + dv);
+  move_selected_items_by(dh, dv);
   for_each_selected_layer(draw_drag_outline);
   marquee.drawn = marquee_outline_drawn;
   marquee.last_point = pointer;
@@ -390,6 +385,15 @@ void duplicate_selected_item(cruiser* item) {
     set_current_cruiser(document, copy);
     document->header.bounds = copy->bounds;
   }
+}
+
+void move_selected_items_by(int16_t dh, int16_t dv) {
+  drag_dh = dh;
+  drag_dv = dv;
+  sync_readouts_on_move = 0;
+  for_each_selected_layer(move_floater_by_drag);
+  adjuster.total_dh = int16_t(adjuster.total_dh + dh);
+  adjuster.total_dv = int16_t(adjuster.total_dv + dv);
 }
 
 void note_item_moved(cruiser* item) { note_cruiser_moved(item, adjuster.total_dv, adjuster.total_dh); }

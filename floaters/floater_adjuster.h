@@ -45,6 +45,9 @@ void draw_drag_outline(cruiser* item);
 // The item's copy goes just above it and becomes selected in its place, noted in the open
 // undo record; after a failure or a cancel nothing more is copied.
 void duplicate_selected_item(cruiser* item);
+// One step of a drag (of the document adjuster's, or on a model's texture): every selected item
+// moves by (dh, dv) and the drag's totals grow by it. The caller erases and redraws its outlines.
+void move_selected_items_by(int16_t dh, int16_t dv);
 // The item's move by the drag's totals, noted in the open undo record.
 void note_item_moved(cruiser* item);
 // The bounds of the group that holds the item at the top level follow it.

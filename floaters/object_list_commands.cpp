@@ -1,8 +1,6 @@
 // Opacity, feather and composite method of the selected items, Select All and the deselection
-// of every item, and the layer tree's dump.
+// of every item.
 #include "floaters/object_list_commands.h"
-
-#include <algorithm>
 
 #include "floaters/floater_controls.h"
 #include "floaters/floater_fields.h"
@@ -22,7 +20,6 @@
 namespace {
 
 constexpr int16_t menu_name_opacity = 212, menu_name_composite_method = 2;
-constexpr int16_t dumped_name_length = 32, dumped_note_length = 32;
 
 // Whether the opacity step began: the old opacities are kept in it.
 bool opacity_recorded = false;
@@ -69,22 +66,6 @@ int16_t deselect_row(cruiser* item, int16_t row, int16_t) {
 
 int16_t deselect_any(cruiser* item, int16_t, int16_t) {
   if (item->selected) deselect_item(item);
-  return 1;
-}
-
-std::FILE* dump_file = nullptr;
-
-// Characters of a length-prefixed text, at most limit, written as they stand.
-void write_text(const unsigned char* text, int16_t limit) {
-  std::fwrite(text + 1, 1, size_t(std::min<int16_t>(text[0], limit)), dump_file);
-}
-
-int16_t dump_item(cruiser* item, int16_t, int16_t depth) {
-  for (int16_t level = 0; level < depth; ++level) std::fputs("   ", dump_file);
-  write_text(item->name, dumped_name_length);
-  std::fputs(" --- ", dump_file);
-  if (item->kind == cruiser_image && item->note_text != nullptr) write_text(item->note_text, dumped_note_length);
-  std::fputc('\n', dump_file);
   return 1;
 }
 
@@ -169,18 +150,4 @@ int16_t deselect_all_layer_items() {
 void object_list_changed() {
   deselect_all_layer_items();
   update_floater_controls(0);
-}
-
-void write_item_tree_dump(std::FILE* file, bool with_header) {
-  image_record* document = current_document;
-  if (document == nullptr || file == nullptr) return;
-  dump_file = file;
-  if (with_header) {
-    std::fputs("\nfile: ", file);
-    write_text(document->file_name, 63);
-    std::fputs(" ---------------------\n", file);
-  }
-  reset_item_walk_all();
-  walk_all_layer_items(&document->header, dump_item, 1);
-  dump_file = nullptr;
 }

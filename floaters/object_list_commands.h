@@ -1,10 +1,9 @@
 // The commands of the object list's palette page and of the adjuster tool's keys: the opacity,
-// feather and composite method of the selected items, Select All of every item, the
-// deselection behind a cleared selection, and the dump of a document's layer tree.
+// feather and composite method of the selected items, Select All of every item and the
+// deselection behind a cleared selection.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 
 #include "imagestore/image/image_record.h"
 
@@ -24,7 +23,3 @@ void select_all_items();
 int16_t deselect_all_layer_items();
 // The selection was cleared: the items are deselected and the floater controls follow.
 void object_list_changed();
-
-// The current document's layer tree, one line an item: three blanks a level, the name, and for
-// an image item with a note its first 32 characters. with_header: the file's name first.
-void write_item_tree_dump(std::FILE* file, bool with_header);

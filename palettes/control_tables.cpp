@@ -112,3 +112,52 @@ instance_table instance_table_of(int16_t kind) {
     default: return {{}, nullptr};
   }
 }
+
+namespace {
+
+bool share_a_page(const palette_object* a, const palette_object* b) {
+  return a->palette != b->palette || a->state_number == 0 || b->state_number == 0 || a->state_number == b->state_number;
+}
+
+palette_object** control_slot(palette_object* object) {
+  const int16_t n = control_number_of(object);
+  instance_table bound = instance_table_of(object->kind);
+  if (bound.duplication == nullptr || n < 0 || size_t(n) >= bound.objects.size()) return nullptr;
+  return &bound.objects[size_t(n)];
+}
+
+}  // namespace
+
+bool bind_control_object(palette_object* object) {
+  palette_object** slot = control_slot(object);
+  if (slot == nullptr) return true;
+  palette_object** end = slot;
+  for (; *end != nullptr; end = &(*end)->next_instance) {
+    if (*end == object) return true;
+    if (share_a_page(*end, object)) {
+      object->next_instance = nullptr;
+      *slot = object;
+      return false;
+    }
+  }
+  object->next_instance = nullptr;
+  *end = object;
+  return true;
+}
+
+void unbind_control_object(palette_object* object) {
+  palette_object** slot = control_slot(object);
+  if (slot == nullptr) return;
+  for (; *slot != nullptr; slot = &(*slot)->next_instance)
+    if (*slot == object) {
+      *slot = object->next_instance;
+      object->next_instance = nullptr;
+      return;
+    }
+}
+
+palette_object* shown_instance(palette_object* first) {
+  for (palette_object* object = first; object != nullptr; object = object->next_instance)
+    if (object->palette != nullptr && object->state_number == object->palette->current_state) return object;
+  return first;
+}

@@ -131,8 +131,30 @@ struct instance_table {
 };
 instance_table instance_table_of(int16_t kind);
 
+// Binds the object to its control number. Pages of one palette are shown one at a time, so a
+// number may be bound on several of them: the object joins the number's chain. Bound again on the
+// same page, on the palette's base page (shown under every page) or on another palette, it takes
+// the number's place alone and the result is false (the caller reports the duplication). A kind
+// without numbers, or a number outside its table, binds nothing.
+bool bind_control_object(palette_object* object);
+// The object leaves its number's chain; the others stay bound.
+void unbind_control_object(palette_object* object);
+// Of the objects bound to one number (the first given), the one on its palette's page that is
+// shown, else the first.
+palette_object* shown_instance(palette_object* first);
+
 // The entry of a table for a number, or none when the number is outside the table.
 template <class Entry, size_t slots>
 Entry table_entry(Entry (&table)[slots], int32_t number) {
   return number >= 0 && size_t(number) < slots ? table[number] : Entry{};
+}
+
+// Every object bound to number n of a group's table, in the order they were bound.
+template <size_t slots, class Visit>
+void for_each_instance(palette_object* (&table)[slots], int32_t n, Visit visit) {
+  for (palette_object* object = table_entry(table, n); object != nullptr;) {
+    palette_object* next = object->next_instance;
+    visit(object);
+    object = next;
+  }
 }

@@ -9,6 +9,7 @@
 #include "shell/dialog_popups.h"
 #include "shell/messages.h"
 #include "shell/ui_font.h"
+#include "toolbox/controls.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/windows.h"
 
@@ -98,18 +99,18 @@ palette_object* picture_button(int16_t n, int16_t v) {
 }  // namespace
 
 void sync_rect_program(int16_t n, bool now) {
-  if (palette_object* object = table_entry(palette_tables.rect_program_objects, n)) redraw_rect(object, object->hit_rect, now);
+  for_each_instance(palette_tables.rect_program_objects, n, [now](palette_object* o) { redraw_rect(o, o->hit_rect, now); });
 }
 
 void sync_slider(int16_t n, bool now) {
-  if (palette_object* object = table_entry(palette_tables.slider_objects, n)) redraw(object, now);
+  for_each_instance(palette_tables.slider_objects, n, [now](palette_object* o) { redraw(o, now); });
 }
 
 void sync_popup(int16_t n, bool now) {
-  palette_object* object = table_entry(palette_tables.popup_objects, n);
-  if (object == nullptr) return;
-  if (object->popup.popup.value != nullptr) sync_dialog_popup_checks(&object->popup.popup);
-  redraw(object, now);
+  for_each_instance(palette_tables.popup_objects, n, [now](palette_object* o) {
+    if (o->popup.popup.value != nullptr) sync_dialog_popup_checks(&o->popup.popup);
+    redraw(o, now);
+  });
 }
 
 void sync_radio_group(int16_t n, bool now) {
@@ -121,13 +122,14 @@ void sync_radio_group(int16_t n, bool now) {
 }
 
 void sync_narrow_slider(int16_t n, bool now) {
-  palette_object* object = table_entry(palette_tables.narrow_slider_objects, n);
   value_get_proc get = table_entry(palette_tables.narrow_slider_get_procs, n);
-  if (object == nullptr || get == nullptr) return;
+  if (table_entry(palette_tables.narrow_slider_objects, n) == nullptr || get == nullptr) return;
   const int16_t v = get();
-  if (v == object->narrow_slider.value) return;
-  object->narrow_slider.value = v;
-  redraw(object, now);
+  for_each_instance(palette_tables.narrow_slider_objects, n, [v, now](palette_object* o) {
+    if (v == o->narrow_slider.value) return;
+    o->narrow_slider.value = v;
+    redraw(o, now);
+  });
 }
 
 void set_radio_group_value(int16_t n, int16_t v, bool now) {
@@ -138,91 +140,110 @@ void set_radio_group_value(int16_t n, int16_t v, bool now) {
 }
 
 void set_two_state_button(int16_t n, uint8_t state, bool now) {
-  palette_object* object = table_entry(palette_tables.two_state_objects, n);
-  if (object == nullptr || object->two_state_button.state == state) return;
-  two_state_button_part& part = object->two_state_button;
-  part.state = state;
-  part.raised = state == 0;
-  part.framed = state != 0;
-  redraw(object, now);
+  for_each_instance(palette_tables.two_state_objects, n, [state, now](palette_object* o) {
+    two_state_button_part& part = o->two_state_button;
+    if (part.state == state) return;
+    part.state = state;
+    part.raised = state == 0;
+    part.framed = state != 0;
+    redraw(o, now);
+  });
 }
 
 void set_check_box(int16_t n, uint8_t state, bool now) {
-  palette_object* object = table_entry(palette_tables.check_box_objects, n);
-  if (object == nullptr || object->check_box.state == state) return;
-  object->check_box.state = state;
-  redraw(object, now);
+  for_each_instance(palette_tables.check_box_objects, n, [state, now](palette_object* o) {
+    if (o->check_box.state == state) return;
+    o->check_box.state = state;
+    redraw(o, now);
+  });
 }
 
 void dim_check_box(int16_t n, bool now) {
-  if (palette_object* object = table_entry(palette_tables.check_box_objects, n)) {
-    object->check_box.dimmed = 1;
-    redraw(object, now);
-  }
+  for_each_instance(palette_tables.check_box_objects, n, [now](palette_object* o) {
+    o->check_box.dimmed = 1;
+    redraw(o, now);
+  });
 }
 
 void undim_check_box(int16_t n, bool now) {
-  if (palette_object* object = table_entry(palette_tables.check_box_objects, n)) {
-    object->check_box.dimmed = 0;
-    redraw(object, now);
-  }
+  for_each_instance(palette_tables.check_box_objects, n, [now](palette_object* o) {
+    o->check_box.dimmed = 0;
+    redraw(o, now);
+  });
 }
 
 void sync_text_readout(int16_t n, bool now) {
-  palette_object* object = table_entry(palette_tables.text_objects, n);
   text_format_proc format = table_entry(palette_tables.text_format_procs, n);
-  if (object == nullptr || format == nullptr) return;
+  if (table_entry(palette_tables.text_objects, n) == nullptr || format == nullptr) return;
   // The owner's text may be longer than the object's buffer of 63 characters: it is cut there.
   Str255 text = {0};
   format(text);
   const uint8_t length = text[0] > 63 ? 63 : text[0];
-  std::memcpy(object->name + 1, text + 1, length);
-  object->name[0] = length;
-  if (object->palette != nullptr && object->palette->window != nullptr) {
-    GrafPtr saved = nullptr;
-    GetPort(&saved);
-    SetPort(object->palette->window);
-    if (object->text.small_font) {
-      TextFont(4);
-      TextSize(9);
-    } else {
-      use_ui_font();
+  for_each_instance(palette_tables.text_objects, n, [&text, length, now](palette_object* object) {
+    std::memcpy(object->name + 1, text + 1, length);
+    object->name[0] = length;
+    if (object->palette != nullptr && object->palette->window != nullptr) {
+      GrafPtr saved = nullptr;
+      GetPort(&saved);
+      SetPort(object->palette->window);
+      if (object->text.small_font) {
+        TextFont(4);
+        TextSize(9);
+      } else {
+        use_ui_font();
+      }
+      if (object->name[0] > 0)
+        truncate_with_ellipsis(object->name, int16_t(object->hit_rect.right - object->hit_rect.left));
+      SetPort(saved);
     }
-    if (object->name[0] > 0) truncate_with_ellipsis(object->name, int16_t(object->hit_rect.right - object->hit_rect.left));
-    SetPort(saved);
-  }
-  redraw(object, now);
+    redraw(object, now);
+  });
 }
 
 void sync_masked_object(int16_t n, bool now) {
-  palette_object* object = table_entry(palette_tables.masked_objects, n);
   object_proc sync = table_entry(palette_tables.masked_sync_procs, n);
-  if (object == nullptr || sync == nullptr) return;
-  const Rect old_marker = object->third_rect;
-  sync(object);
-  redraw_rect(object, old_marker, now);
-  redraw_rect(object, object->third_rect, now);
-  UnionRect(&object->hit_rect, &object->third_rect, &object->draw_rect);
+  if (sync == nullptr) return;
+  for_each_instance(palette_tables.masked_objects, n, [sync, now](palette_object* object) {
+    const Rect old_marker = object->third_rect;
+    sync(object);
+    redraw_rect(object, old_marker, now);
+    redraw_rect(object, object->third_rect, now);
+    UnionRect(&object->hit_rect, &object->third_rect, &object->draw_rect);
+  });
 }
 
 void disable_push_button(int16_t n, bool now) {
-  palette_object* object = table_entry(palette_tables.push_button_objects, n);
-  if (object == nullptr || (object->push_button.normal_look == 0 && object->push_button.disabled == 1)) return;
-  object->push_button.normal_look = 0;
-  object->push_button.disabled = 1;
-  redraw(object, now);
+  for_each_instance(palette_tables.push_button_objects, n, [now](palette_object* o) {
+    if (o->push_button.normal_look == 0 && o->push_button.disabled == 1) return;
+    o->push_button.normal_look = 0;
+    o->push_button.disabled = 1;
+    redraw(o, now);
+  });
 }
 
 void enable_push_button(int16_t n, bool now) {
-  palette_object* object = table_entry(palette_tables.push_button_objects, n);
-  if (object == nullptr || (object->push_button.normal_look == 1 && object->push_button.disabled == 0)) return;
-  object->push_button.normal_look = 1;
-  object->push_button.disabled = 0;
-  redraw(object, now);
+  for_each_instance(palette_tables.push_button_objects, n, [now](palette_object* o) {
+    if (o->push_button.normal_look == 1 && o->push_button.disabled == 0) return;
+    o->push_button.normal_look = 1;
+    o->push_button.disabled = 0;
+    redraw(o, now);
+  });
 }
 
 void sync_quickdraw_rect(int16_t n, bool now) {
-  if (palette_object* object = table_entry(palette_tables.quickdraw_rect_objects, n)) redraw_rect(object, object->hit_rect, now);
+  for_each_instance(palette_tables.quickdraw_rect_objects, n, [now](palette_object* o) { redraw_rect(o, o->hit_rect, now); });
+}
+
+void share_scroll_bar_settings(int16_t n, ControlHandle from) {
+  if (from == nullptr) return;
+  for_each_instance(palette_tables.scroll_bar_objects, n, [from](palette_object* o) {
+    ControlHandle bar = o->scroll_bar.native;
+    if (bar == nullptr || bar == from) return;
+    SetControlMinimum(bar, GetControlMinimum(from));
+    SetControlMaximum(bar, GetControlMaximum(from));
+    SetControlValue(bar, GetControlValue(from));
+    HiliteControl(bar, (**from).contrlHilite);
+  });
 }
 
 void disable_radio_item(int16_t n, int16_t v, bool now) { look_radio_item(n, v, true, now); }

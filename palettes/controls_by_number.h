@@ -2,12 +2,14 @@
 // control number and asks it to show a new value or look. A number outside its table, or a
 // slot with no object, does nothing. `now` redraws at once; otherwise the control's Rect is
 // invalidated for the window's next update. A control on a page that is not shown only changes
-// its look and shows it when its page is shown.
+// its look and shows it when its page is shown. A number that several pages of a palette show
+// is one control: each of its objects takes the change.
 #pragma once
 
 #include <cstdint>
 
 #include "toolbox/types.h"
+#include "toolbox/windows.h"
 
 void sync_rect_program(int16_t n, bool now);
 void sync_slider(int16_t n, bool now);
@@ -28,6 +30,8 @@ void sync_masked_object(int16_t n, bool now);
 void disable_push_button(int16_t n, bool now);
 void enable_push_button(int16_t n, bool now);
 void sync_quickdraw_rect(int16_t n, bool now);
+// The scroll bars of number n on the other pages take the range, value and highlight of `from`.
+void share_scroll_bar_settings(int16_t n, ControlHandle from);
 // v from 0, below the group's button count.
 void disable_radio_item(int16_t n, int16_t v, bool now);
 void enable_radio_item(int16_t n, int16_t v, bool now);

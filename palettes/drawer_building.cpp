@@ -61,10 +61,6 @@ int16_t thing_count(const drawer_record* drawer) {
   return drawer->things.head.next == nullptr ? int16_t(0) : ring_count(&drawer->things.head);
 }
 
-void clear_slot(std::span<palette_object*> table, int16_t n, const palette_object* object) {
-  if (n >= 0 && size_t(n) < table.size() && table[size_t(n)] == object) table[size_t(n)] = nullptr;
-}
-
 // A piece that the drawer state made, freed with what it owns.
 void free_piece(palette_object* object, const drawer_record* drawer) {
   switch (object->kind) {
@@ -76,16 +72,16 @@ void free_piece(palette_object* object, const drawer_record* drawer) {
         if (h != nullptr) DisposeHandle(h);
       break;
     case kind_text:
-      if (object->text.control != -1) clear_slot(palette_tables.text_objects, object->text.control, object);
+      unbind_control_object(object);
       break;
     case kind_popup:
       DeleteMenu(int16_t(drawer->number + popup_menu_base));
       if (object->popup.popup.menu != nullptr) DisposeMenu(object->popup.popup.menu);
-      clear_slot(palette_tables.popup_objects, object->popup.control, object);
+      unbind_control_object(object);
       break;
     case kind_scroll_bar:
       if (object->scroll_bar.native != nullptr) DisposeControl(object->scroll_bar.native);
-      clear_slot(palette_tables.scroll_bar_objects, object->scroll_bar.control, object);
+      unbind_control_object(object);
       break;
     default: break;
   }

@@ -36,8 +36,9 @@ int16_t rows_of_part(int16_t part) {
 }
 
 palette_object* scroll_bar_object_of(ControlHandle control) {
-  for (palette_object* object : palette_tables.scroll_bar_objects)
-    if (object != nullptr && object->scroll_bar.native == control) return object;
+  for (palette_object* first : palette_tables.scroll_bar_objects)
+    for (palette_object* object = first; object != nullptr; object = object->next_instance)
+      if (object->scroll_bar.native == control) return object;
   return nullptr;
 }
 

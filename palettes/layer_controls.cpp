@@ -1,4 +1,5 @@
-// The layer items' controls on the tool options palette's adjuster page.
+// The layer items' controls on the tool options palette's adjuster page and on the pages that take its
+// place for a group and for a text shape.
 #include "palettes/layer_controls.h"
 
 #include "floaters/canvas_size.h"
@@ -71,15 +72,24 @@ void show_floater_control_set(int16_t set) {
   redraw_control_set(palette, set, false);
 }
 
+// The list of the page shown, where the adjuster's page and the group's and text shape's pages
+// each show one; the list of the first of them while the palette shows another page.
 bool object_list_place_of(object_list_place* place) {
-  palette_object* list = palette_tables.quickdraw_rect_objects[layer_list];
+  palette_object* list = shown_instance(palette_tables.quickdraw_rect_objects[layer_list]);
   if (list == nullptr || list->palette == nullptr || list->palette->window == nullptr) return false;
-  palette_object* bar = palette_tables.scroll_bar_objects[layer_scroll_bar];
+  palette_object* bar = shown_instance(palette_tables.scroll_bar_objects[layer_scroll_bar]);
   place->window = list->palette->window;
   place->control_rect = list->hit_rect;
   place->scroll_bar = bar != nullptr ? bar->scroll_bar.native : nullptr;
   place->shown = list->state == list->palette->current;
   return true;
+}
+
+// The list redrawn on every page that shows it; their scroll bars follow the one the list set.
+void sync_layer_list(bool now) {
+  object_list_place place;
+  if (object_list_place_of(&place)) share_scroll_bar_settings(layer_scroll_bar, place.scroll_bar);
+  sync_quickdraw_rect(layer_list, now);
 }
 
 void sync_floater_palette(int16_t now) {
@@ -135,7 +145,7 @@ void register_layer_controls() {
   t.check_box_changed_procs[drop_with_mask_check_box] = set_drop_with_mask;
   for (const button_action& b : floater_buttons) t.push_button_action_procs[b.button] = b.action;
   floater_hooks.object_list_place = object_list_place_of;
-  floater_hooks.sync_object_list = [](bool now) { sync_quickdraw_rect(layer_list, now); };
+  floater_hooks.sync_object_list = sync_layer_list;
   floater_hooks.floater_palette_open = floater_palette_open;
   floater_hooks.show_floater_control_set = show_floater_control_set;
   floater_hooks.sync_floater_palette = sync_floater_palette;

@@ -457,9 +457,7 @@ bool build_palette_object(palette_stream* stream, palette_record* palette, recor
     DisposePtr(reinterpret_cast<Ptr>(object));
     return false;
   }
-  instance_table bound = instance_table_of(object->kind);
-  if (bound.duplication != nullptr && control_number_of(object) != -1)
-    enter(bound.objects, control_number_of(object), object, bound.duplication);
+  if (!bind_control_object(object)) debug_message(instance_table_of(object->kind).duplication);
   *out = object;
   return true;
 }

@@ -168,6 +168,9 @@ struct palette_object {
   int16_t set_number;  // -1: none
   Rect hit_rect, draw_rect, second_rect, third_rect;
   unsigned char name[64];
+  // The next object bound to the same control number on another page of the palette (in memory
+  // only): a control that several pages show is one chain from its group's table.
+  palette_object* next_instance;
   union {
     masked_24_bit_part masked_24_bit;
     radio_button_icon_part radio_button_icon;

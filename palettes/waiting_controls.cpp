@@ -48,23 +48,23 @@ void dim_waiting_controls() {
   for (int16_t n = 0; n < check_box_group_slots; ++n)
     if (!filled(t.check_box_changed_procs, n)) dim_check_box(n, false);
   for (int16_t n = 0; n < two_state_group_slots; ++n)
-    if (palette_object* button = t.two_state_objects[n]; button != nullptr && !filled(t.two_state_changed_procs, n))
-      button->two_state_button.dimmed = 1;
+    if (!filled(t.two_state_changed_procs, n))
+      for_each_instance(t.two_state_objects, n, [](palette_object* button) { button->two_state_button.dimmed = 1; });
   for (int16_t n = 0; n < popup_group_slots; ++n)
-    if (palette_object* popup = t.popup_objects[n];
-        popup != nullptr && !filled(t.popup_bind_procs, n) && !filled(t.popup_choose_procs, n))
-      disable_dialog_popup(&popup->popup.popup);
+    if (!filled(t.popup_bind_procs, n) && !filled(t.popup_choose_procs, n))
+      for_each_instance(t.popup_objects, n, [](palette_object* popup) { disable_dialog_popup(&popup->popup.popup); });
   for (int16_t n = 0; n < rect_program_group_slots; ++n)
-    if (palette_object* program = t.rect_program_objects[n]; program != nullptr &&
-        !filled(t.rect_program_draw_procs, n) && !filled(t.rect_program_click_procs, n))
-      program->rect_program.dimmed = 1;
+    if (!filled(t.rect_program_draw_procs, n) && !filled(t.rect_program_click_procs, n))
+      for_each_instance(t.rect_program_objects, n, [](palette_object* program) { program->rect_program.dimmed = 1; });
   for (int16_t n = 0; n < scroll_bar_group_slots; ++n)
-    if (palette_object* bar = t.scroll_bar_objects[n];
-        bar != nullptr && bar->scroll_bar.native != nullptr && !filled(t.scroll_bar_click_procs, n))
-      HiliteControl(bar->scroll_bar.native, dimmed_control_hilite);
+    if (!filled(t.scroll_bar_click_procs, n))
+      for_each_instance(t.scroll_bar_objects, n, [](palette_object* bar) {
+        if (bar->scroll_bar.native != nullptr) HiliteControl(bar->scroll_bar.native, dimmed_control_hilite);
+      });
   // A read-out nobody formats shows no value rather than its name.
   for (int16_t n = 0; n < text_group_slots; ++n)
-    if (palette_object* text = t.text_objects[n]; text != nullptr && !filled(t.text_format_procs, n)) text->name[0] = 0;
+    if (!filled(t.text_format_procs, n))
+      for_each_instance(t.text_objects, n, [](palette_object* text) { text->name[0] = 0; });
   dim_radio_groups();
   dim_unfilled_drawer_buttons();
 }

@@ -135,10 +135,7 @@ radio_group_record* new_radio_group_record(int16_t number, bool tear_off) {
 }
 
 void dispose_palette_object(palette_object* object) {
-  const int16_t control = control_number_of(object);
-  instance_table bound = instance_table_of(object->kind);
-  if (control >= 0 && size_t(control) < bound.objects.size() && bound.objects[size_t(control)] == object)
-    bound.objects[size_t(control)] = nullptr;
+  unbind_control_object(object);
   if (object->kind == kind_slider && object->slider.dialog_slider != nullptr)
     dispose_slider(static_cast<dialog_slider*>(object->slider.dialog_slider));
   if (object->kind == kind_scroll_bar && object->scroll_bar.native != nullptr) DisposeControl(object->scroll_bar.native);

@@ -205,13 +205,12 @@ void attach_pending(palette_object* object) {
   if (object->kind == kind_narrow_slider) grow_by_shadow(object);
 }
 
-// The object takes control number n of its group and its slot in the group's table.
+// The object takes control number n of its group and joins the objects the group's table binds to it.
 void bind_control(palette_object* object, int16_t n) {
   int16_t* field = control_number_field(object);
   if (field == nullptr || n == -1) return;
   *field = n;
-  instance_table table = instance_table_of(object->kind);
-  if (n >= 0 && size_t(n) < table.objects.size()) table.objects[size_t(n)] = object;
+  bind_control_object(object);
 }
 
 // The control number the note gives the kind, tested against its range before anything is made.

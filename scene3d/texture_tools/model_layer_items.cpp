@@ -154,12 +154,7 @@ void drag_step(const scene_record* scene, image_record* texture, Point last, Poi
   const int16_t dh = int16_t(to.h - from.h), dv = int16_t(to.v - from.v);
   if (dh == 0 && dv == 0) return;
   erase_feedback();
-  drag_dh = dh;
-  drag_dv = dv;
-  sync_readouts_on_move = 0;
-  for_each_selected_layer(move_floater_by_drag);
-  adjuster.total_dh = int16_t(adjuster.total_dh + dh);
-  adjuster.total_dv = int16_t(adjuster.total_dv + dv);
+  move_selected_items_by(dh, dv);
   toggle_feedback();
 }
 

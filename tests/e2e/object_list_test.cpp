@@ -1,7 +1,8 @@
 // The object list on the adjuster's page of the tool options palette, as a user works it: three
 // bands of paint floated, two of them picked in the list (a click, a Shift-click) and grouped with
-// the page's Group button; the eye hides a floater and shows it again; the group opened, its
-// lower member dragged up out of it to the top; a double click on that row opens the item's
+// the page's Group button; the eye hides a floater and shows it again; the group opened (its row
+// picked turns the palette to the group's page, with the same list), its lower member dragged up
+// out of it to the top (back on the adjuster's page); a double click on that row opens the item's
 // settings, where it is renamed; Select All and digit 5 halve every opacity and Undo brings them
 // back.
 #include <string>
@@ -46,8 +47,10 @@ TEST_F(ObjectList, SelectHideRestackRenameAndOpacity) {
       "save-pixels front " + path("shown.ppm") + "\n"
       // The group opened; its lowest member dragged up to the top row.
       "click palette:5 " + object_row(1, object_open_box) + "\nidle\n"
+      "expect-window \"Controls:Group\"\n"
       "shot " + path("opened.ppm") + "\n"
       "drag palette:5 " + object_row(3, object_name) + " " + object_row(0, object_name) + " steps 6\nidle\n"
+      "expect-window \"Controls:Adjuster\"\n"
       "shot " + path("restacked.ppm") + "\n"
       // Renamed in its settings.
       "click palette:5 " + object_row(0, object_name) + "\nclick palette:5 " + object_row(0, object_name) + "\n"

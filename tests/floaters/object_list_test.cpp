@@ -2,7 +2,6 @@
 // the palette's, clicks and drags with the headless mouse, and the commands of its page.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -315,28 +314,6 @@ TEST_F(ObjectListTest, DeselectingReachesMembersOfClosedGroups) {
   member->selected = top->selected = 1;
   EXPECT_EQ(deselect_all_layer_items(), 3);
   EXPECT_FALSE(member->selected || top->selected);
-}
-
-TEST_F(ObjectListTest, TheDumpIndentsEachLevelAndWritesPercentSignsAsTheyAre) {
-  std::memcpy(document->file_name, "\x08" "tree.RIF", 9);
-  cruiser* group = add_group(&document->header, false);
-  group->name[0] = 5;
-  std::memcpy(group->name + 1, "Group", 5);
-  cruiser* member = floater_at(group, 0, "50% grey");
-  allocate_note_text(member);
-  std::memcpy(member->note_text, "\x07" "a %s note", 8);
-  floater_at(&document->header, 20, "top");
-  char* text = nullptr;
-  size_t size = 0;
-  std::FILE* file = open_memstream(&text, &size);
-  write_item_tree_dump(file, true);
-  std::fclose(file);
-  EXPECT_EQ(std::string(text, size),
-            "\nfile: tree.RIF ---------------------\n"
-            "   top --- \n"
-            "   Group --- \n"
-            "      50% grey --- a %s no\n");
-  std::free(text);
 }
 
 void object_list_type(const char* text) {

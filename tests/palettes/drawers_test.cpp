@@ -246,7 +246,8 @@ TEST_F(Drawers, OpeningThatStopsForMemoryLeavesNothingBehind) {
   purge_tiles(tile_free_bytes());
   PurgeMem(heap_budget());
   std::set<std::string> stops;
-  for (Size room = 0; room < 400000; room += 1024) {
+  // Steps smaller than any record, so that no stop between two records is stepped over.
+  for (Size room = 0; room < 400000; room += 256) {
     const Size in_use = heap_bytes_in_use();
     heap_budget_set(in_use + room);
     diagnostics.clear();

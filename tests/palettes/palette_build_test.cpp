@@ -3,6 +3,8 @@
 // every damaged resource refused without reading past it.
 #include "tests/palettes/palette_build_fixture.h"
 
+#include "palettes/controls_by_number.h"
+
 namespace {
 
 
@@ -101,6 +103,40 @@ TEST_F(PaletteBuild, ASecondObjectOfANumberIsReportedAndBound) {
     ASSERT_NE(d.table[5], nullptr);
     EXPECT_EQ(d.table[5]->id, 2);
   }
+}
+
+// Pages of one palette are shown one at a time: a number bound on two of them is one control that
+// both objects show, while a number on the base page and a page is a duplication.
+TEST_F(PaletteBuild, ANumberOnTwoPagesOfAPaletteIsOneControl) {
+  palette_record* p = fixture_palette(5, "Controls", 200, 100);
+  for (int16_t number : {7, 21}) {
+    state_record* page = fixture_state(p, number, "Page", 200, 100);
+    fixture_object(page->objects, kind_check_box, 1, {10, 10, 24, 100}, 14)->state_number = number;
+    if (number == 7) fixture_object(page->objects, kind_text, 2, {40, 10, 52, 100}, 20)->state_number = number;
+  }
+  fixture_object(p->objects, kind_text, 3, {60, 10, 72, 100}, 20);
+  write_palettes({p});
+  layout({{5, 0, 0, 1, 21, place_a}});
+  ASSERT_TRUE(build());
+  EXPECT_EQ(diagnostics, std::vector<std::string>{"text object ptr duplication"});
+  ASSERT_NE(palette_tables.text_objects[20], nullptr);
+  EXPECT_EQ(palette_tables.text_objects[20]->next_instance, nullptr);
+
+  palette_object* first = palette_tables.check_box_objects[14];
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->next_instance, nullptr);
+  palette_object* second = first->next_instance;
+  EXPECT_EQ(second->next_instance, nullptr);
+  EXPECT_EQ(first->state_number, 7);
+  EXPECT_EQ(shown_instance(first), second) << "the page shown is 21";
+  set_check_box(14, 1, false);
+  EXPECT_TRUE(first->check_box.state == 1 && second->check_box.state == 1);
+
+  unbind_control_object(first);
+  EXPECT_EQ(palette_tables.check_box_objects[14], second);
+  EXPECT_EQ(shown_instance(second), second);
+  unbind_control_object(second);
+  EXPECT_EQ(palette_tables.check_box_objects[14], nullptr);
 }
 
 TEST_F(PaletteBuild, ARadioIconOutsideEveryGroupFailsTheBuild) {

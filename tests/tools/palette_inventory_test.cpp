@@ -1,6 +1,7 @@
 // The palette inventory (resources/palettes/inventory.yaml): every control number that the
-// control tables give procedures for, every drawer in use and every page a menu row shows is
-// placed exactly once, and the artwork sources are the shipped pages.
+// control tables give procedures for is placed on one palette (once, or on several of its pages
+// other than the base page), every drawer in use and every page a menu row shows is placed exactly
+// once, and the artwork sources are the shipped pages.
 #include <gtest/gtest.h>
 #include <yaml-cpp/yaml.h>
 
@@ -86,6 +87,15 @@ struct placed_page {
   bool shipped;
 };
 
+// A number placed more than once is placed on pages of one palette, none of them its base page
+// (shown under every page), no page twice.
+bool placed_as_one_control(const std::vector<const placed_page*>& placed) {
+  std::set<int> pages;
+  for (const placed_page* page : placed)
+    if (page->palette != placed.front()->palette || page->page == 0 || !pages.insert(page->page).second) return false;
+  return true;
+}
+
 class PaletteInventory : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -105,7 +115,7 @@ class PaletteInventory : public ::testing::Test {
             if (name == "owner") continue;
             for (const YAML::Node& entry : group.second)
               for (int n : numbers_of(entry)) {
-                controls_[{name, n}].push_back(pages_.back().document);
+                controls_[{name, n}].push_back(pages_.size() - 1);
                 page_controls_[pages_.back().document].insert({name, n});
               }
           }
@@ -116,13 +126,13 @@ class PaletteInventory : public ::testing::Test {
 
   const std::string folder_ = std::string(TARNWICK_SOURCE_DIR) + "/resources/palettes";
   std::vector<placed_page> pages_;
-  std::map<inventory_key, std::vector<std::string>> controls_;
+  std::map<inventory_key, std::vector<size_t>> controls_;  // indexes into pages_
   std::map<std::string, std::set<inventory_key>> page_controls_;
   std::map<int, int> drawers_;
   std::map<std::pair<int, int>, std::vector<std::pair<int, int>>> rows_;
 };
 
-TEST_F(PaletteInventory, EveryFilledControlNumberIsPlacedOnce) {
+TEST_F(PaletteInventory, EveryFilledControlNumberIsPlacedAsOneControl) {
   std::set<inventory_key> expected;
   for (const auto& [group, runs] : filled_numbers)
     for (const auto& [first, last] : runs)
@@ -130,12 +140,17 @@ TEST_F(PaletteInventory, EveryFilledControlNumberIsPlacedOnce) {
   for (const inventory_key& key : expected) {
     const auto found = controls_.find(key);
     ASSERT_NE(found, controls_.end()) << key.first << " " << key.second << " is not placed";
-    EXPECT_EQ(found->second.size(), 1u) << key.first << " " << key.second << " is placed on " << found->second.size()
-                                        << " pages";
+    std::vector<const placed_page*> placed;
+    std::string where;
+    for (size_t index : found->second) {
+      placed.push_back(&pages_[index]);
+      where += " " + pages_[index].document;
+    }
+    EXPECT_TRUE(placed.size() == 1 || placed_as_one_control(placed)) << key.first << " " << key.second << " on" << where;
   }
   // A control whose number no table fills would do nothing: none is placed.
   for (const auto& [key, placed] : controls_)
-    EXPECT_TRUE(expected.count(key)) << key.first << " " << key.second << " on " << placed.front();
+    EXPECT_TRUE(expected.count(key)) << key.first << " " << key.second << " on " << pages_[placed.front()].document;
 }
 
 TEST_F(PaletteInventory, EveryDrawerAndMenuRowPageOnce) {
