@@ -132,4 +132,25 @@ ai_3d_result ask_view_size(int16_t* height, int16_t* width, uint8_t* cancelled);
 // Shared by the slots: whether a number lies in [low, high]; a record's NUL-terminated text
 // copied into a field of size bytes (at most size - 1 characters, always ended).
 inline bool in_range(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
+inline bool valid_texture_slot(int32_t slot) { return in_range(slot, 0, scene_texture_slots - 1); }
 void copy_c_text(char* out, size_t size, const char* text, size_t limit);
+
+// The shape of every slot that reads or changes the current scene: -1 without one; with a
+// record (the module's in or out argument), 'DOC?' when it is missing; else what act answers
+// for the scene (and the record). Nothing is touched before those checks pass.
+template <typename Act>
+ai_3d_result with_scene(Act act) {
+  scene_record* scene = current_scene();
+  return scene ? act(*scene) : suite_no_scene;
+}
+template <typename Record, typename Act>
+ai_3d_result with_scene(Record* record, Act act) {
+  return with_scene([&](scene_record& scene) { return record ? act(scene, record) : suite_no_answer_place; });
+}
+// The same for a texture slot's record: -2 unless the slot is 0 to 239.
+template <typename Record, typename Act>
+ai_3d_result with_texture_slot(int16_t number, Record* record, Act act) {
+  return with_scene(record, [&](scene_record& scene, Record* r) {
+    return valid_texture_slot(number) ? act(scene.texture_slots[number], r) : suite_out_of_range;
+  });
+}

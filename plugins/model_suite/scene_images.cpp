@@ -1,12 +1,14 @@
 // The images a module names by path: texture slots (documents with windows, an open one reused),
 // the background and the reflection image (records without windows). A file not found is asked
 // for in the open dialog; a file the user had to locate marks the scene modified.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
 #include "fileformats/new_document_from_image.h"
 #include "fileformats/open_image_command.h"
 #include "imagestore/image/image_record.h"
+#include "imagestore/windows/document_windows.h"
 #include "plugins/model_suite/model_suite.h"
 #include "scene3d/model_file/read_model_file.h"
 #include "scene3d/painting/texture_queries.h"
@@ -20,6 +22,7 @@ namespace {
 
 constexpr int16_t locate_prompt_item = 45;  // of string list 600: "%s" the file's name
 constexpr int16_t wrap_repeat_both_ways = 1;
+constexpr const char* posix_root_drive = "C:";
 
 // While a progress report runs, the open adds nothing to it; the resource file is put back.
 struct kept_open_state {
@@ -71,7 +74,10 @@ void replace_scene_image(image_record*& held, image_record* image) {
 }  // namespace
 
 void path_to_file_spec(const char* path, file_spec_record* spec) {
-  std::string text;
+  // A POSIX path from the root is read as the Windows path of a drive, which the File Manager
+  // takes from the root of the disk; unprefixed, its first separator would name the root of the
+  // default volume instead.
+  std::string text = path && *path == '/' ? posix_root_drive : "";
   for (const char* at = path; at && *at && text.size() < 255; ++at) text += *at == '/' ? '\\' : *at;
   Str255 stored;
   set_pstring(stored, text);
@@ -97,6 +103,10 @@ image_record* open_scene_image(const char* path, bool as_document, bool reuse_op
       *located = image != nullptr;
     }
   }
+  // A background or reflection image has no window but is a document all the same: the open
+  // command finds it there and refuses to open it a second time.
+  if (image && !as_document && std::find(document_ring.begin(), document_ring.end(), image) == document_ring.end())
+    document_ring.push_back(image);
   if (image && !image->wrap_on) {
     image->wrap_on = 1;
     image->wrap_kind = wrap_repeat_both_ways;
@@ -107,39 +117,41 @@ image_record* open_scene_image(const char* path, bool as_document, bool reuse_op
 }
 
 ai_3d_result set_texture_file(int16_t texture_slot_number, const char* path) {
-  scene_record* scene = current_scene();
-  if (!scene) return suite_no_scene;
-  if (!in_range(texture_slot_number, 0, scene_texture_slots - 1)) return suite_out_of_range;
-  if (!path) return suite_no_answer_place;
-  bool located = false;
-  image_record* image = open_scene_image(path, true, true, &located);
-  if (!image) return 1;
-  scene->texture_slots[texture_slot_number].image = image;
-  if (located) scene->scene_modified = 1;
-  return suite_done;
+  return with_scene(path, [texture_slot_number](scene_record& scene, const char* in) {
+    if (!valid_texture_slot(texture_slot_number)) return suite_out_of_range;
+    bool located = false;
+    image_record* image = open_scene_image(in, true, true, &located);
+    if (!image) return ai_3d_result(1);
+    scene.texture_slots[texture_slot_number].image = image;
+    if (located) scene.scene_modified = 1;
+    return suite_done;
+  });
 }
 
+namespace {
+
+// The scene's background or reflection image opened from a module's path, without a window;
+// 1 when there is none, the scene's image then left as it was.
+ai_3d_result set_scene_image(const char* path, image_record* scene_record::*held) {
+  return with_scene(path, [held](scene_record& scene, const char* in) {
+    bool located = false;
+    image_record* image = open_scene_image(in, false, false, &located);
+    if (!image) return ai_3d_result(1);
+    if (located) scene.scene_modified = 1;
+    replace_scene_image(scene.*held, image);
+    return suite_done;
+  });
+}
+
+}  // namespace
+
 ai_3d_result set_background_file(const char* path) {
+  const ai_3d_result opened = set_scene_image(path, &scene_record::background_image);
+  if (opened != suite_done) return opened;
+  // The view-sized buffer the image repeats across; without memory for it the image goes too.
   scene_record* scene = current_scene();
-  if (!scene) return suite_no_scene;
-  if (!path) return suite_no_answer_place;
-  bool located = false;
-  image_record* image = open_scene_image(path, false, false, &located);
-  if (!image) return 1;
-  if (located) scene->scene_modified = 1;
-  replace_scene_image(scene->background_image, image);
   scene_hooks.rebuild_background_buffer(scene);
   return scene->background_buffer ? suite_done : 2;
 }
 
-ai_3d_result set_reflection_file(const char* path) {
-  scene_record* scene = current_scene();
-  if (!scene) return suite_no_scene;
-  if (!path) return suite_no_answer_place;
-  bool located = false;
-  image_record* image = open_scene_image(path, false, false, &located);
-  if (!image) return 1;
-  if (located) scene->scene_modified = 1;
-  replace_scene_image(scene->reflection_image, image);
-  return suite_done;
-}
+ai_3d_result set_reflection_file(const char* path) { return set_scene_image(path, &scene_record::reflection_image); }

@@ -1,7 +1,8 @@
 // 3D models through a file-format plug-in, as a user meets them: File > Import > the model
 // reader, pick a .obj file, and the model opens in its window with its two textures (one the
-// module named by path, one it handed over as pixels); File > Export reads the model back
-// through the writer; closing the model's window tells the reader, with the values it kept.
+// module named by path, one it handed over as pixels) before the background it named; File >
+// Export reads the model back through the writer; closing the model's window tells the reader,
+// with the values it kept.
 #include <cstdlib>
 #include <string>
 
@@ -11,8 +12,8 @@ namespace {
 
 using namespace e2e;
 
-// A 64 x 64 24-bit BMP of two tan and two brown squares.
-void write_wood_bmp(const fs::path& file) {
+// A 64 x 64 24-bit BMP of two tan and two brown squares, or of one colour (blue, green, red).
+void write_wood_bmp(const fs::path& file, const char* plain = nullptr) {
   constexpr int side = 64, row_bytes = side * 3;
   std::string bytes = "BM";
   auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) bytes += char(v >> (8 * i)); };
@@ -22,13 +23,14 @@ void write_wood_bmp(const fs::path& file) {
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) {
       const bool brown = (x < 32) == (y < 32);
-      bytes += brown ? "\x20\x50\xa0" : "\x90\xd0\xf0";
+      bytes += plain ? plain : brown ? "\x20\x50\xa0" : "\x90\xd0\xf0";
     }
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-std::string cube_obj(const std::string& texture) {
-  std::string text = "# form append\n# texture " + texture + "\n# pixel-map-texture\n";
+std::string cube_obj(const std::string& texture, const std::string& background, const std::string& reflection) {
+  std::string text = "# form append\n# texture " + texture + "\n# pixel-map-texture\n# background " + background +
+                     "\n# reflection " + reflection + "\n";
   const char* body =
       "v -1 -1 -1\nv 1 -1 -1\nv 1 1 -1\nv -1 1 -1\nv -1 -1 1\nv 1 -1 1\nv 1 1 1\nv -1 1 1\n"
       "v -2.5 -1.5 -2.5\nv 2.5 -1.5 -2.5\nv 2.5 -1.5 2.5\nv -2.5 -1.5 2.5\n"
@@ -47,7 +49,10 @@ class ModelPlugins : public ProgramFolderTest {
     ProgramFolderTest::SetUp();
     fs::copy_file(fs::path(TARNWICK_BINARY_DIR) / "tests/plugins/modules/obj_module.so", home_ / "Test Models.ARP");
     write_wood_bmp(home_ / "wood.bmp");
-    std::ofstream(home_ / "cube.obj") << cube_obj(path("wood.bmp"));
+    fs::create_directory(home_ / "scenery");
+    write_wood_bmp(home_ / "scenery" / "meadow.bmp", "\x10\xc0\x10");
+    write_wood_bmp(home_ / "scenery" / "sky.bmp", "\xf0\xa0\x60");
+    std::ofstream(home_ / "cube.obj") << cube_obj(path("wood.bmp"), path("scenery/meadow.bmp"), path("scenery/sky.bmp"));
     log_ = home_.string() + ".log";
     fs::remove(log_);
     setenv("TARNWICK_TEST_MODULE_LOG", log_.c_str(), 1);
@@ -74,9 +79,11 @@ TEST_F(ModelPlugins, TheModelOpensWithItsTexturesIsReadBackAndItsCloseIsTold) {
   ASSERT_EQ(run(script, "--screen 800x600"), 0) << errors();
 
   const std::string log = read_file(log_);
-  EXPECT_NE(log.find("Camera result=0\nTexture result=0\nPixel map result=0\n"
-                     "Geometry form=0 result=0 faces=14\nFinish result=0\n"),
+  EXPECT_NE(log.find("Camera result=0\nTexture result=0\nBackground result=0\nReflection result=0\n"
+                     "Pixel map result=0\nGeometry form=0 result=0 faces=14\nFinish result=0\n"),
             std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Background file=meadow.bmp result=0\nReflection file=sky.bmp result=0\n"), std::string::npos)
       << log;
   EXPECT_NE(log.find("Describe object=1 triangles=12 positions=8 normals=6\n"
                      "Describe object=2 triangles=2 positions=4 normals=1\n"),
@@ -87,15 +94,17 @@ TEST_F(ModelPlugins, TheModelOpensWithItsTexturesIsReadBackAndItsCloseIsTold) {
   // The view: the cube shows the brown of wood.bmp, the floor the blue of the module's pixels.
   const screen_shot shot = read_shot(home_ / "import.ppm", 800, 600);
   ASSERT_FALSE(shot.pixels.empty());
-  int wood = 0, cool = 0;
+  int wood = 0, cool = 0, meadow = 0;
   for (int y = 82; y < 320; ++y)
     for (int x = 362; x < 598; ++x) {
       const auto* p = reinterpret_cast<const uint8_t*>(shot.pixels.data()) + size_t(y * 800 + x) * 3;
       wood += p[0] > p[2] + 60 && p[1] > p[2];
       cool += p[2] > p[0] + 60;
+      meadow += p[1] > 0xA0 && p[0] < 0x40 && p[2] < 0x40;
     }
   EXPECT_GT(wood, 500);
   EXPECT_GT(cool, 50);
+  EXPECT_GT(meadow, 10000) << "the meadow behind the model";
   const screen_shot closed = read_shot(home_ / "closed.ppm", 800, 600);
   ASSERT_FALSE(closed.pixels.empty());
   int dark = 0;

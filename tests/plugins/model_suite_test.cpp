@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <utility>
 
+#include "fileformats/new_document_from_image.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "plugins/ai_host.h"
 #include "plugins/model_suite/matrix_helpers.h"
@@ -15,8 +19,13 @@
 #include "scene3d/geometry_block.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
+#include "scene3d/windows/model_backgrounds.h"
+#include "shell/messages.h"
 #include "shell/plugin_errors.h"
+#include "shell/progress.h"
 #include "tests/imagestore/document_windows_fixture.h"
+#include "toolbox/dialogs/dialog_internal.h"
+#include "toolbox/files.h"
 
 namespace {
 
@@ -40,16 +49,67 @@ ai_3d_triangle cube_triangle(int t, uint16_t object) {
   return triangle;
 }
 
+// The image files a module names, opened by a stand-in for the image readers: every file but
+// "missing.bmp" is there, 3 x 2 pixels whose columns are 0x010101, 0x020202 and 0x030303. The
+// open dialog, when asked, picks "found.bmp" if suite_user_locates, else is cancelled.
+struct suite_file_opens {
+  int count = 0;
+  file_spec_record last{};
+  bool user_locates = false;
+  Str255 prompt{};
+};
+suite_file_opens suite_opens;
+
+std::string suite_pstring(const unsigned char* text) { return std::string(reinterpret_cast<const char*>(text + 1), text[0]); }
+
+image_record* suite_open_image_file(const file_spec_record& spec, bool with_window, bool) {
+  ++suite_opens.count;
+  suite_opens.last = spec;
+  if (suite_pstring(spec.name) == "missing.bmp") return nullptr;
+  image_name_info name{};
+  name.volume = spec.volume;
+  name.directory = uint32_t(spec.folder);
+  std::memcpy(name.name, spec.name, size_t(spec.name[0]) + 1);
+  image_record* image = new_image(2, 3, &name);
+  if (!image) return nullptr;
+  const uint32_t columns[3] = {0xFF010101, 0xFF020202, 0xFF030303};
+  for (int16_t y = 0; y < 2; ++y) write_pixel_row(&image->image_grid, y, 0, 3, columns);
+  if (with_window && !open_image_window(image)) return nullptr;
+  return image;
+}
+
+bool suite_choose_image_file(ConstStr255Param prompt, file_spec_record* chosen) {
+  std::memcpy(suite_opens.prompt, prompt, size_t(prompt[0]) + 1);
+  if (!suite_opens.user_locates) return false;
+  *chosen = {};
+  chosen->name[0] = 9;
+  std::memcpy(chosen->name + 1, "found.bmp", 9);
+  return true;
+}
+
+bool suite_in_document_ring(const image_record* image) {
+  return std::find(document_ring.begin(), document_ring.end(), image) != document_ring.end();
+}
+
 class ModelSuiteTest : public DocumentWindowsTest {
  protected:
   void SetUp() override {
     DocumentWindowsTest::SetUp();
     heap_budget_set(heap_bytes_in_use() + 64'000'000);  // room for scenes and their view buffers
     scene_hooks.notify_file_close = notify_file_close;
+    scene_hooks.open_image_file = suite_open_image_file;
+    scene_hooks.choose_image_file = suite_choose_image_file;
+    scene_hooks.rebuild_background_buffer = rebuild_background_buffer;
+    suite_opens = {};
     model_import = import_state{};
   }
   void TearDown() override {
-    while (scene_list.next != &scene_list) dispose_scene_record(reinterpret_cast<scene_record*>(scene_list.next));
+    while (scene_list.next != &scene_list) {
+      auto* scene = reinterpret_cast<scene_record*>(scene_list.next);
+      dispose_scene_image(scene->background_image);
+      dispose_scene_image(scene->reflection_image);
+      dispose_scene_record(scene);
+    }
     set_current_scene(nullptr);
     model_import = import_state{};
     scene_hooks = scene_hooks_table{};
@@ -461,6 +521,189 @@ TEST_F(ModelSuiteTest, MatrixHelpersFollowRowOrder) {
   matrix_reset_4(9, 9, 9, 9, look);
   EXPECT_FLOAT_EQ(look[0], 1);
   EXPECT_FLOAT_EQ(look[1], 0);
+}
+
+TEST_F(ModelSuiteTest, AModulesPathIsSplitAlikeForWindowsMacAndPosix) {
+  const struct {
+    const char* path;
+    const char* name;
+  } cases[] = {
+      {"Disk:maps:bark.bmp", "bark.bmp"},  // colons between the parts
+      {"C:\\maps\\bark.bmp", "bark.bmp"},  // a drive letter keeps its colon
+      {"/no/such/folder/bark.bmp", "bark.bmp"},
+      {"bark.bmp", "bark.bmp"},
+  };
+  for (const auto& c : cases) {
+    file_spec_record spec{};
+    path_to_file_spec(c.path, &spec);
+    EXPECT_EQ(suite_pstring(spec.name), c.name) << c.path;
+    EXPECT_EQ(spec.volume, 0) << c.path << ": a folder that cannot be found";
+    EXPECT_EQ(spec.folder, 0) << c.path;
+  }
+  // A folder that exists resolves to a volume and folder from which the full path comes back.
+  file_spec_record spec{};
+  path_to_file_spec((std::string(TARNWICK_BINARY_DIR) + "/TARNWICK.RSR").c_str(), &spec);
+  std::string full;
+  ASSERT_EQ(resolve_file_path(spec.volume, long(spec.folder), spec.name, &full), noErr);
+  EXPECT_EQ(full, std::string(TARNWICK_BINARY_DIR) + "/TARNWICK.RSR");
+}
+
+TEST_F(ModelSuiteTest, AnOpenTextureIsReusedUnlessAnotherSceneHasItThenCopied) {
+  // The document of wood.bmp in the build folder, which a module names by its POSIX path.
+  const std::string wood_path = std::string(TARNWICK_BINARY_DIR) + "/wood.bmp";
+  file_spec_record wood_spec{};
+  path_to_file_spec(wood_path.c_str(), &wood_spec);
+  image_record* wood = open_document(3, 2);
+  wood->file_volume = wood_spec.volume;
+  wood->file_directory = uint32_t(wood_spec.folder);
+  std::memcpy(wood->file_name, wood_spec.name, size_t(wood_spec.name[0]) + 1);
+  wood->opened_flag = 1;
+  scene_record* first = new_suite_scene();
+  ASSERT_EQ(set_texture_file(0, wood_path.c_str()), 0);
+  EXPECT_EQ(first->texture_slots[0].image, wood);
+  EXPECT_EQ(suite_opens.count, 0) << "nothing was read";
+
+  scene_record* second = new_suite_scene();
+  ASSERT_EQ(set_texture_file(3, wood_path.c_str()), 0);
+  image_record* copy = second->texture_slots[3].image;
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, wood);
+  EXPECT_NE(copy->window, nullptr);
+  EXPECT_EQ(suite_pstring(copy->file_name), "wood.bmp copy");
+  EXPECT_EQ(copy->wrap_on, 1);
+  uint32_t pixel = 0;
+  read_pixel_row(&copy->image_grid, 1, 2, 1, &pixel);
+  EXPECT_EQ(pixel, 0xFFFFFFFFu) << "the white document, every pixel opaque";
+  EXPECT_EQ(second->scene_modified, 0);
+
+  // A file not open is read with a window; one that is nowhere and not located leaves the slot
+  // empty and answers 1, the prompt naming the file.
+  ASSERT_EQ(set_texture_file(4, "Disk:maps:bark.bmp"), 0);
+  EXPECT_EQ(suite_pstring(suite_opens.last.name), "bark.bmp");
+  EXPECT_NE(second->texture_slots[4].image->window, nullptr);
+  const size_t documents = document_ring.size();
+  EXPECT_EQ(set_texture_file(5, "missing.bmp"), 1);
+  EXPECT_EQ(second->texture_slots[5].image, nullptr);
+  EXPECT_EQ(document_ring.size(), documents) << "nothing half-made stays";
+  EXPECT_NE(suite_pstring(suite_opens.prompt).find("missing.bmp"), std::string::npos) << suite_pstring(suite_opens.prompt);
+  // Located by the user: the scene is marked modified, since its file names another place.
+  suite_opens.user_locates = true;
+  ASSERT_EQ(set_texture_file(5, "missing.bmp"), 0);
+  EXPECT_EQ(suite_pstring(second->texture_slots[5].image->file_name), "found.bmp");
+  EXPECT_EQ(second->scene_modified, 1);
+  EXPECT_EQ(set_texture_file(240, "wood.bmp"), -2);
+  EXPECT_EQ(set_texture_file(0, nullptr), int32_t(AI_NO_DOCUMENT));
+}
+
+TEST_F(ModelSuiteTest, BackgroundAndReflectionImagesAreReadWithoutWindowsAndTheBackgroundFillsTheView) {
+  scene_record* scene = new_suite_scene();  // a view of 200 x 200
+  ASSERT_EQ(set_background_file("C:\\skies\\sky.bmp"), 0);
+  image_record* sky = scene->background_image;
+  ASSERT_NE(sky, nullptr);
+  EXPECT_EQ(sky->window, nullptr);
+  EXPECT_TRUE(suite_in_document_ring(sky)) << "a document without a window, which the open command finds";
+  EXPECT_EQ(sky->wrap_on, 1);
+  EXPECT_EQ(sky->wrap_kind, 1);
+  EXPECT_EQ(scene->scene_modified, 0);
+  ASSERT_NE(scene->background_buffer, nullptr);
+  // The 3 x 2 image repeats across the whole view, both ways.
+  for (const auto& [x, y, column] : {std::tuple{0, 0, 1}, {2, 0, 3}, {3, 0, 1}, {199, 0, 2}, {4, 3, 2}, {198, 199, 1}})
+    EXPECT_EQ(scene->background_buffer[y * 200 + x] & 0xFFFFFF, 0x010101u * uint32_t(column)) << x << ", " << y;
+  char path[AI_3D_PATH_SIZE] = "left over";
+  ASSERT_EQ(get_background_file_path(path), 0);
+  const std::string full = path;
+  EXPECT_TRUE(full.size() > 8 && full.front() == '/' && full.ends_with("/sky.bmp")) << full;
+
+  // A second background replaces the first; one that cannot be had leaves it as it was.
+  ASSERT_EQ(set_background_file("sea.bmp"), 0);
+  EXPECT_FALSE(suite_in_document_ring(sky)) << "the old background went";
+  image_record* sea = scene->background_image;
+  EXPECT_EQ(suite_pstring(sea->file_name), "sea.bmp");
+  EXPECT_EQ(set_background_file("missing.bmp"), 1);
+  EXPECT_EQ(scene->background_image, sea);
+  EXPECT_EQ(get_reflection_file_path(path), 0);
+  EXPECT_STREQ(path, "");
+
+  // A reflection the user had to locate marks the scene modified.
+  EXPECT_EQ(set_reflection_file("missing.bmp"), 1);
+  EXPECT_EQ(scene->reflection_image, nullptr);
+  suite_opens.user_locates = true;
+  ASSERT_EQ(set_reflection_file("missing.bmp"), 0);
+  ASSERT_NE(scene->reflection_image, nullptr);
+  EXPECT_EQ(suite_pstring(scene->reflection_image->file_name), "found.bmp");
+  EXPECT_EQ(scene->reflection_image->window, nullptr);
+  EXPECT_EQ(scene->scene_modified, 1);
+  EXPECT_EQ(set_reflection_file(nullptr), int32_t(AI_NO_DOCUMENT));
+
+  // A background whose view buffer cannot be had goes again, leaving nothing half-made.
+  scene_record* small = new_suite_scene();
+  heap_budget_set(heap_bytes_in_use() + 50'000);  // less than a view of 200 x 200
+  const size_t documents = document_ring.size();
+  EXPECT_EQ(set_background_file("sky.bmp"), 2);
+  EXPECT_EQ(small->background_image, nullptr);
+  EXPECT_EQ(small->background_buffer, nullptr);
+  EXPECT_EQ(document_ring.size(), documents);
+  set_current_scene(nullptr);
+  EXPECT_EQ(set_background_file("sky.bmp"), -1);
+  EXPECT_EQ(set_reflection_file("sky.bmp"), -1);
+}
+
+TEST_F(ModelSuiteTest, AFlattenedCopyCannotBeCancelledHalfWay) {
+  image_record* wood = open_document(300, 260);
+  const size_t documents = document_ring.size();
+  headless_push_key('.', 0x2F, cmdKey);
+  image_record* copy = new_document_from_image(wood);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(document_ring.size(), documents + 1);
+  uint32_t corner = 0;
+  read_pixel_row(&copy->image_grid, 259, 299, 1, &corner);
+  EXPECT_EQ(corner, 0xFFFFFFFFu) << "the last block was written";
+  EXPECT_EQ(progress.cancelled, 0);
+}
+
+TEST_F(ModelSuiteTest, AModulesMessageGoesIntoTheStopAlert) {
+  alerts_quiet = false;
+  const short resource_file = CurResFile();
+  std::string long_text(300, 'w');
+  for (const auto& [text, shown] : {std::pair<const char*, std::string>{"Unknown chunk ^1 in model", "Unknown chunk ^1 in model"},
+                                    {long_text.c_str(), std::string(255, 'w')},
+                                    {nullptr, ""}}) {
+    headless_push_key('\r', 36);
+    EXPECT_EQ(show_plugin_message(text), 0);
+    EXPECT_EQ(with_params("^0"), shown);
+    EXPECT_EQ(FrontWindow(), nullptr) << "the alert was answered and went";
+    EXPECT_EQ(CurResFile(), resource_file);
+  }
+  EventRecord left;
+  EXPECT_FALSE(GetNextEvent(keyDownMask, &left)) << "each Return answered an alert";
+}
+
+TEST_F(ModelSuiteTest, TheViewSizeDialogAnswersThroughTheModulesValues) {
+  const struct {
+    const char* keys;
+    int16_t height, width;
+    uint8_t cancelled;
+  } cases[] = {
+      {"\r", 150, 250, 0},              // confirmed as seeded
+      {"320\t180\r", 180, 320, 0},      // width first, then height
+      {"640\x1b", 150, 250, 1},         // cancelled: the values stay
+      {"9\r\b\b400\r", 150, 400, 0},    // below ten is not confirmed
+  };
+  for (const auto& c : cases) {
+    int16_t height = 150, width = 250;
+    uint8_t cancelled = 7;
+    for (const char* key = c.keys; *key; ++key)
+      headless_push_key(uint8_t(*key), *key == '\r' ? 36 : *key == '\b' ? 0x33 : *key == '\x1b' ? 0x35 : *key == '\t' ? 0x30 : 0);
+    EXPECT_EQ(ask_view_size(&height, &width, &cancelled), 0) << c.keys;
+    EXPECT_EQ(height, c.height) << c.keys;
+    EXPECT_EQ(width, c.width) << c.keys;
+    EXPECT_EQ(cancelled, c.cancelled) << c.keys;
+    EXPECT_EQ(FrontWindow(), nullptr);
+  }
+  int16_t size = 100;
+  uint8_t cancelled = 0;
+  EXPECT_EQ(ask_view_size(&size, nullptr, &cancelled), int32_t(AI_NO_DOCUMENT));
+  EXPECT_EQ(ask_view_size(&size, &size, nullptr), int32_t(AI_NO_DOCUMENT));
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
  *   # texture PATH                object 1's colour texture, by path
  *   # pixel-map-texture           object 2's colour texture, a 4 x 3 map made here
  *   # eye X Y Z                   the camera's eye (target 0 0 0, up 0 1 0)
+ *   # background PATH             the background image, shown behind the model
+ *   # reflection PATH             the reflection image
  * It keeps two values with the model and logs the close hook that hands them back. Its writer
- * ("Test Model Writer") logs the description of every object of the model in front. Lines go
+ * ("Test Model Writer") logs the description of every object of the model in front and the
+ * paths of its background and reflection images. Lines go
  * to the file named by TARNWICK_TEST_MODULE_LOG. */
 #include <stdio.h>
 #include <stdlib.h>
@@ -31,7 +34,7 @@ struct model {
   int faces[MAX_FACES][9]; /* position, uv, normal of each corner, from 0 */
   int face_object[MAX_FACES];
   int face_count, object_count;
-  char texture[512];
+  char texture[512], background[512], reflection[512];
   int pixel_map_texture;
   float eye[3];
 };
@@ -65,6 +68,12 @@ static int read_text(const file_specification* file, char* text) {
   return 1;
 }
 
+/* The rest of a "# word PATH" line, without a carriage return. */
+static void take_path(char* out, size_t size, const char* rest) {
+  snprintf(out, size, "%s", rest);
+  out[strcspn(out, "\r")] = 0;
+}
+
 static void parse(char* text, struct model* m) {
   int object = 1;
   char* line = strtok(text, "\n");
@@ -79,8 +88,11 @@ static void parse(char* text, struct model* m) {
     } else if (sscanf(line, "# object %d", &object) == 1) {
       if (object > m->object_count) m->object_count = object;
     } else if (strncmp(line, "# texture ", 10) == 0) {
-      snprintf(m->texture, sizeof m->texture, "%s", line + 10);
-      m->texture[strcspn(m->texture, "\r")] = 0;
+      take_path(m->texture, sizeof m->texture, line + 10);
+    } else if (strncmp(line, "# background ", 13) == 0) {
+      take_path(m->background, sizeof m->background, line + 13);
+    } else if (strncmp(line, "# reflection ", 13) == 0) {
+      take_path(m->reflection, sizeof m->reflection, line + 13);
     } else if (strncmp(line, "# pixel-map-texture", 19) == 0) {
       m->pixel_map_texture = 1;
     } else if (sscanf(line, "# eye %f %f %f", &m->eye[0], &m->eye[1], &m->eye[2]) == 3) {
@@ -218,6 +230,12 @@ static ai_3d_result import_model(const ai_3d_file_format_suite* s, const file_sp
     s->set_texture_kind(0, &mesh);
     log_line("Texture result=%ld", s->set_texture_file(0, m.texture), 0, 0, 0);
   }
+  if (m.background[0]) {
+    const ai_3d_background shown = {0x00000000, 1, {2, 0, 0}};
+    s->set_background(&shown);
+    log_line("Background result=%ld", s->set_background_file(m.background), 0, 0, 0);
+  }
+  if (m.reflection[0]) log_line("Reflection result=%ld", s->set_reflection_file(m.reflection), 0, 0, 0);
   if (m.pixel_map_texture) log_line("Pixel map result=%ld", attach_pixel_map(s), 0, 0, 0);
   result = hand_over_geometry(s, &m);
   log_line("Geometry form=%ld result=%ld faces=%ld", m.form, result, m.face_count, 0);
@@ -227,9 +245,20 @@ static ai_3d_result import_model(const ai_3d_file_format_suite* s, const file_sp
   return 0;
 }
 
+static void log_path(const char* format, ai_3d_result (*get)(char* path)) {
+  static char path[AI_3D_PATH_SIZE];
+  const ai_3d_result result = get(path);
+  const char* leaf = strrchr(path, '/');
+  char line[300];
+  snprintf(line, sizeof line, format, leaf ? leaf + 1 : path);
+  log_line(line, result, 0, 0, 0);
+}
+
 static ai_3d_result describe_model(const ai_3d_file_format_suite* s) {
   int16_t objects = 0;
   if (s->get_object_count(&objects) != 0) return AI_NO_DOCUMENT;
+  log_path("Background file=%s result=%%ld", s->get_background_file_path);
+  log_path("Reflection file=%s result=%%ld", s->get_reflection_file_path);
   for (int16_t o = 1; o <= objects; ++o) {
     ai_3d_object_description* d = NULL;
     const ai_3d_result result = s->get_object_description(o, &d);
