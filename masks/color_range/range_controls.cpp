@@ -112,8 +112,10 @@ void draw_range_percent(range_control& c, range_thumb which, bool force) {
 
 void draw_range_control(range_control& c) {
   ForeColor(blackColor);
+  // The track's right edge is its last position: the frame lies one pixel beyond it.
   Rect frame = c.track;
   InsetRect(&frame, -1, -1);
+  frame.right++;
   FrameRect(&frame);
   use_range_font();
   MoveTo(c.item.left, int16_t(c.track.top + text_drop));
@@ -169,6 +171,26 @@ int16_t range_control_cursor(const range_control& c, int16_t x) {
   }
 }
 
+void move_range_pair(range_control& c, int16_t dx) {
+  int16_t low = c.low_thumb, high = c.high_thumb;
+  if (!c.wraps) {
+    const int16_t shift = std::clamp<int16_t>(dx, int16_t(-low), int16_t(c.length - 1 - high));
+    low = int16_t(low + shift);
+    high = int16_t(high + shift);
+  } else {
+    low = round_distance(0, int16_t(low + dx), c.length);
+    high = round_distance(0, int16_t(high + dx), c.length);
+    if (low > high) {  // the pair went round an end: the other side is selected now
+      std::swap(low, high);
+      c.inverted = !c.inverted;
+    }
+  }
+  c.low_thumb = low;
+  c.high_thumb = high;
+  *c.low_bound = range_bound_of(c, low);
+  *c.high_bound = range_bound_of(c, high);
+}
+
 void track_range_control(range_control& c, int16_t x) {
   const range_part part = range_part_at(c, x);
   int16_t last = x;
@@ -185,23 +207,7 @@ void track_range_control(range_control& c, int16_t x) {
       else set_range_thumb(c, high_range_thumb, std::clamp<int16_t>(now, c.low_thumb, int16_t(c.length - 1)));
       continue;
     }
-    int16_t low = c.low_thumb, high = c.high_thumb;
-    if (!c.wraps) {
-      const int16_t shift = std::clamp<int16_t>(dx, int16_t(-low), int16_t(c.length - 1 - high));
-      low = int16_t(low + shift);
-      high = int16_t(high + shift);
-    } else {
-      low = round_distance(0, int16_t(low + dx), c.length);
-      high = round_distance(0, int16_t(high + dx), c.length);
-      if (low > high) {  // the pair went round an end: the other side is selected now
-        std::swap(low, high);
-        c.inverted = !c.inverted;
-      }
-    }
-    c.low_thumb = low;
-    c.high_thumb = high;
-    *c.low_bound = range_bound_of(c, low);
-    *c.high_bound = range_bound_of(c, high);
+    move_range_pair(c, dx);
     draw_track(c);
     draw_readouts(c, false);
   }

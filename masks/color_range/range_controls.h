@@ -45,6 +45,9 @@ void sync_range_control(range_control& c);
 // What a click at x (relative to the track's left) would move: thirds of the selected span.
 range_part range_part_at(const range_control& c, int16_t x);
 int16_t range_control_cursor(const range_control& c, int16_t x);
+// Both thumbs move by dx keeping their distance: clamped to the track, or, for a wrapping
+// control, round its ends, inverting the control whenever the pair's order reverses.
+void move_range_pair(range_control& c, int16_t dx);
 // Follows the mouse from a click at x until the button is released.
 void track_range_control(range_control& c, int16_t x);
 
