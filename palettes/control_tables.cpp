@@ -42,10 +42,10 @@ void register_control_handlers() {
   register_brush_library_controls();
   register_gradation_controls();
   register_library_drawer_controls();
+  register_paper_drawer_controls();
   register_layer_controls();
   register_brush_controls();
   register_portfolio_drawer_controls();
-  register_paper_drawer_controls();
 }
 
 void refresh_palette_controls() {

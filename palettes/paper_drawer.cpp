@@ -93,30 +93,30 @@ void choose_paper_named(ConstStr255Param name) {
 
 using paper_name = std::array<unsigned char, 256>;
 
+// Without an open library there is nothing to list: the drawer stays as it is.
 void list_paper_drawer(drawer_record* drawer, palette_record* palette, state_record* state, const void* saved) {
+  if (current_paper.library_ref == -1) return;
   make_paper_icons();
   tiles_idle();
   std::deque<paper_name> names;  // the items point into it: it never moves them
   std::vector<drawer_item> items;
-  if (current_paper.library_ref != -1) {
-    const short previous = CurResFile();
-    UseResFile(current_paper.library_ref);
-    const int16_t count = Count1Resources(paper_icon_type);
-    for (int16_t i = 1; i <= count; ++i) {
-      tiles_idle();
-      Handle icon = Get1IndResource(paper_icon_type, i);
-      if (icon == nullptr) break;
-      short id = 0;
-      ResType type;
-      names.emplace_back();
-      GetResInfo(icon, &id, &type, names.back().data());
-      DetachResource(icon);
-      drawer_item item{names.back().data(), icon, {}};
-      set_item_reference(&item, id);
-      items.push_back(item);
-    }
-    UseResFile(previous);
+  const short previous = CurResFile();
+  UseResFile(current_paper.library_ref);
+  const int16_t count = Count1Resources(paper_icon_type);
+  for (int16_t i = 1; i <= count; ++i) {
+    tiles_idle();
+    Handle icon = Get1IndResource(paper_icon_type, i);
+    if (icon == nullptr) break;
+    short id = 0;
+    ResType type;
+    names.emplace_back();
+    GetResInfo(icon, &id, &type, names.back().data());
+    DetachResource(icon);
+    drawer_item item{names.back().data(), icon, {}};
+    set_item_reference(&item, id);
+    items.push_back(item);
   }
+  UseResFile(previous);
   thing_record* chosen = fill_drawer_things(drawer, palette, state, saved, items);
   for (Handle icon : retired_paper_icons) DisposeHandle(icon);
   retired_paper_icons = std::move(paper_icons);

@@ -100,7 +100,6 @@ const waiting_entry waiting[] = {
     WAITING(view_hooks, clone_source_overlay, "the clone-source overlay"),
     WAITING(effect_hooks, clone_overlay_shown, "the clone-source overlay"),
     WAITING(effect_hooks, hide_clone_overlay, "the clone-source overlay"),
-    WAITING(paper_command_hooks, show_new_paper, "the paper drawer"),
     WAITING(brush_services, set_wet_curve_exponent, "the wet layer"),
     WAITING(stroke_tracking_neighbours, set_tool_cursor, "the brush cursor"),
     WAITING(stroke_neighbours, clamp_mask_bounds, "the mask bookkeeping of the stroke"),
