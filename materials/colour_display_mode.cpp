@@ -1,6 +1,8 @@
 #include "materials/colour_display_mode.h"
 
 #include "materials/colour_palette_math.h"
+#include "shell/library_files.h"
+#include "toolbox/files.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 
@@ -32,5 +34,9 @@ void set_color_display_mode(uint8_t* preferences_record, int16_t mode, short pre
   }
   DisposeHandle(copy);
   UpdateResFile(preferences_file);
+  // The mode survives a crash right after the change: the volume's buffers go to the disk.
+  FCBPBRec file = {};
+  file.ioRefNum = preferences_file;
+  if (PBGetFCBInfo(&file, false) == noErr) flush_volume(file.ioFCBVRefNum);
   UseResFile(saved);
 }

@@ -18,6 +18,7 @@
 #include "palettes/layer_controls.h"
 #include "palettes/library_drawers.h"
 #include "palettes/object_kinds.h"
+#include "palettes/paper_drawer.h"
 #include "palettes/portfolio_drawer.h"
 #include "palettes/tool_selection.h"
 #include "palettes/waiting_controls.h"
@@ -41,6 +42,7 @@ void register_control_handlers() {
   register_brush_library_controls();
   register_gradation_controls();
   register_library_drawer_controls();
+  register_paper_drawer_controls();
   register_layer_controls();
   register_brush_controls();
   register_portfolio_drawer_controls();
@@ -50,6 +52,7 @@ void refresh_palette_controls() {
   if (!palette_ring_made()) return;
   // The paper controls, the brush list, the object list, the lighting controls and the tool
   // palette take their places in this order as their owners are built.
+  refresh_paper_controls();
   init_current_colors();
   brush_list_cell_proc();
   // The object list's part: the selection read-outs show the start, with nothing selected.

@@ -111,6 +111,9 @@ enum : int16_t {
   magnifier_in_cursor = 208,
   magnifier_out_cursor = 209,
   adjuster_cursor = 224,
+  range_low_cursor = 252,  // the colour selection's range controls: low thumb, both, high thumb
+  range_both_cursor = 253,
+  range_high_cursor = 254,
   painting_cursor_first = 1000,  // the 33 painting cursors follow
   painting_cursor_count = 33,
 };

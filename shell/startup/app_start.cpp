@@ -24,6 +24,7 @@
 #include "masks/text/text_install.h"
 #include "masks/shape_install.h"
 #include "masks/shape_items.h"
+#include "masks/color_range/install_color_range.h"
 #include "materials/colour_sets/install_colour_sets.h"
 #include "materials/current_colours.h"
 #include "materials/gradations/grad_library.h"
@@ -329,6 +330,7 @@ void install_program() {
   install_scanning();
   install_effects();
   install_frisket_outline_commands();
+  install_color_range();
   install_renderer();
   install_model_windows();
   install_model_painting();

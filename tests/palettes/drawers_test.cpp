@@ -365,6 +365,7 @@ TEST_F(Drawers, ChoosingFromThePopUpChoosesTheThing) {
 // front row when hidden, message 299 when the pattern drawer has none of that name.
 TEST_F(Drawers, TheLibraryCommandsOpenADrawerRebuiltAndChooseAThingByName) {
   palette_record* p = build_media();
+  palette_tables.drawer_attach_procs[papers] = nullptr;  // as a drawer no library fills
   library_seen = {};
   library_drawer_neighbours.open_library_drawer(papers);
   EXPECT_EQ(papers_drawer()->open, 0);
