@@ -9,6 +9,7 @@
 #include "effects/colour/colour_mask.h"
 #include "effects/colour/density_adjust.h"
 #include "effects/colour/gradation_map.h"
+#include "effects/colour/reduce_to_colour_set.h"
 #include "effects/colour/texture_to_grey.h"
 #include "effects/colour/threshold.h"
 #include "effects/colour/tint.h"
@@ -82,6 +83,7 @@ void tint_menu_command(int16_t, EventModifiers) { tint_dialog(); }
 void texture_to_grey_menu_command(int16_t, EventModifiers) { texture_to_grey_command(); }
 void map_luminance_menu_command(int16_t, EventModifiers) { luminance_to_gradation_command(); }
 void fade_menu_command(int16_t, EventModifiers) { fade_command(); }
+void reduce_to_colour_set_menu_command(int16_t, EventModifiers) { reduce_to_colour_set_command(); }
 bool has_fadeable_step() { return fadeable_undo_record(current_document) != nullptr; }
 void video_safe_menu_command(int16_t item, EventModifiers) {
   video_safe_command(item == video_ntsc_item ? video_ntsc : video_pal);
@@ -113,6 +115,8 @@ constexpr menu_command_entry commands[] = {
     {special_menu, high_pass_item, high_pass_item, has_current_document, high_pass_menu_command,
      command_kind::effect},
     {special_menu, video_ntsc_item, video_pal_item, video_safe_ready, video_safe_menu_command, command_kind::effect},
+    {colour_menu, reduce_to_colour_set_item, reduce_to_colour_set_item, can_reduce_to_colour_set,
+     reduce_to_colour_set_menu_command},
 };
 
 }  // namespace

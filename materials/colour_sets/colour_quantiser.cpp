@@ -238,8 +238,8 @@ void leaf_colour(const quant_box& box, uint8_t rgb[3]) {
 
 struct colour_assigner {
   CTabHandle table;
-  int16_t next, last;
-  bool descending = false;
+  int16_t first, colours;
+  int16_t leaves = 0;
   void assign(const box_pool& pool, int16_t at) {
     const quant_box& box = pool.boxes[size_t(at)];
     if (box.children[0] != no_box) {
@@ -247,15 +247,10 @@ struct colour_assigner {
       assign(pool, box.children[1]);
       return;
     }
-    if (!descending && next == 128) {
-      descending = true;
-      next = last;
-    }
     uint8_t rgb[3];
     leaf_colour(box, rgb);
-    RGBColor& entry = (**table).ctTable[next].rgb;
+    RGBColor& entry = (**table).ctTable[quant_leaf_entry(first, colours, leaves++)].rgb;
     entry = {uint16_t(rgb[0] << 8), uint16_t(rgb[1] << 8), uint16_t(rgb[2] << 8)};
-    next = int16_t(descending ? next - 1 : next + 1);
   }
 };
 
@@ -292,7 +287,13 @@ void quant_count_pixels(const uint32_t* pixels, int32_t n, int16_t k) {
   }
 }
 
-bool quant_make_palette(CTabHandle table, int16_t first, int16_t colours, int16_t k) {
+int16_t quant_leaf_entry(int16_t first, int16_t colours, int16_t leaf) {
+  // Entries from 128 on run down from the last; a palette that starts above 128 only ascends.
+  const int16_t ascending = first <= 128 ? int16_t(128 - first) : colours;
+  return leaf < ascending ? int16_t(first + leaf) : int16_t(first + colours - 1 - (leaf - ascending));
+}
+
+bool quant_make_palette(CTabHandle table, int16_t first, int16_t colours, int16_t k, int16_t* leaves) {
   if (histogram.cells.empty() || k != histogram.k || colours < 1 || first < 0 || first + colours > 256 ||
       (**table).ctSize < first + colours - 1)
     return false;
@@ -317,8 +318,9 @@ bool quant_make_palette(CTabHandle table, int16_t first, int16_t colours, int16_
     if (quant_split_box(pool, pick)) --splits;
     else if (was_splittable && pool.boxes[size_t(pick)].splittable) break;  // the pool ran out
   }
-  colour_assigner assigner{table, first, int16_t(first + colours - 1)};
+  colour_assigner assigner{table, first, colours};
   assigner.assign(pool, root);
+  if (leaves != nullptr) *leaves = assigner.leaves;
   return true;
 }
 

@@ -17,8 +17,11 @@ bool quant_new_histogram(int16_t k);
 void quant_count_pixels(const uint32_t* pixels, int32_t n, int16_t k);
 // Entries first .. first + colours - 1 of the table (which must hold them) take the colours of
 // the boxes: ascending from first, and from the entry that would be 128 on, descending from the
-// last. False only when the boxes cannot be had.
-bool quant_make_palette(CTabHandle table, int16_t first, int16_t colours, int16_t k);
+// last. False only when the boxes cannot be had. A histogram of fewer distinct colours gives
+// fewer boxes than colours: leaves, when given, tells how many were made.
+bool quant_make_palette(CTabHandle table, int16_t first, int16_t colours, int16_t k, int16_t* leaves = nullptr);
+// The table entry of the palette's leaf-th box (from 0).
+int16_t quant_leaf_entry(int16_t first, int16_t colours, int16_t leaf);
 void quant_free_histogram();
 
 // The inverse table's layout in its handle (N^3 + 268 bytes, N = 1 << k).

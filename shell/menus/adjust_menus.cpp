@@ -84,6 +84,8 @@ void always(const menu_state& s) {
   for (int16_t item : {2, 10, 11, 12, 13}) enable(window_menu, item);
   // The art materials palette's pages in windows of their own, dimmed below while not built.
   for (int16_t item : {5, 8}) enable(colour_menu, item);
+  // New Set from Image and Reduce to Colour Set: dimmed below without a document or swatches.
+  for (int16_t item : {12, 13}) enable(colour_menu, item);
   for (int16_t item : {4, 5}) enable(objects_menu, item);
   disable(edit_menu, edit_cut);
   // Paste into New Image needs an image floater on the clipboard and no document.

@@ -2,52 +2,33 @@
 // a gradation or a pattern picked in a drawer becomes the current one, and the paint bucket then
 // fills the image with it.
 #include <algorithm>
-#include <sstream>
 #include <string>
 
-#include "tests/e2e/program_folder.h"
+#include "tests/e2e/art_materials_fixture.h"
 
 namespace {
 
 using namespace e2e;
-
-struct gradation_page_pixel {
-  int red, green, blue;
-};
-
-gradation_page_pixel gradation_page_ppm_pixel(const fs::path& file, int x, int y) {
-  std::istringstream in(read_file(file));
-  std::string magic;
-  int width = 0, height = 0, maximum = 0;
-  in >> magic >> width >> height >> maximum;
-  in.get();
-  const std::string rgb(std::istreambuf_iterator<char>(in), {});
-  const size_t at = size_t(y * width + x) * 3;
-  if (at + 2 >= rgb.size()) return {-1, -1, -1};
-  return {uint8_t(rgb[at]), uint8_t(rgb[at + 1]), uint8_t(rgb[at + 2])};
-}
 
 class ArtMaterialPages : public ProgramFolderTest {
  protected:
   // A new image, the palettes arranged and the tab of the page shown; `choose` picks; the paint
   // bucket fills the image, which is saved as filled.ppm.
   int fill_after(const std::string& tab, const std::string& choose) {
-    return run("menu \"Window\" \"Arrange Palettes\"\nidle\n"
-               "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n" + tab + choose +
+    return run(arranged_palettes + new_default_image + tab + choose +
                    "shot " + path("page.ppm") + "\n"
                    "click palette:1 46 102\nidle\n"  // the paint bucket
                    "click front 120 120\nidle\n"
-                   "save-pixels front " + path("filled.ppm") + "\n"
-                   "quit\nidle\nclick 384 436\nidle\n",  // Don't Save
+                   "save-pixels front " + path("filled.ppm") + "\n" + quit_without_saving,
                "--headless --screen 1024x768");
   }
-  gradation_page_pixel filled(int x, int y) const { return gradation_page_ppm_pixel(home_ / "filled.ppm", x, y); }
+  ppm_rgb filled(int x, int y) const { return saved_pixel(home_ / "filled.ppm", x, y); }
 
   const std::string gradations_tab = "click palette:3 86 38\nidle\nexpect-window \"Art Materials:Gradations\"\n";
   const std::string patterns_tab = "click palette:3 150 38\nidle\nexpect-window \"Art Materials:Patterns\"\n";
 };
 
-void expect_gradation_page_colour(const gradation_page_pixel& pixel, uint32_t rgb) {
+void expect_gradation_page_colour(const ppm_rgb& pixel, uint32_t rgb) {
   EXPECT_NEAR(pixel.red, int(rgb >> 16), 12);
   EXPECT_NEAR(pixel.green, int((rgb >> 8) & 255), 12);
   EXPECT_NEAR(pixel.blue, int(rgb & 255), 12);
@@ -79,7 +60,7 @@ TEST_F(ArtMaterialPages, AGradationPickedInTheOpenDrawerComesToTheFrontAndFills)
 // the image takes its repeats, 112 pixels apart along a row (its rows are laid shifted).
 TEST_F(ArtMaterialPages, APatternPickedInItsDrawerIsWhatTheBucketFills) {
   ASSERT_EQ(fill_after(patterns_tab, "click palette:3 64 84\nidle\n"), 0) << errors();
-  const gradation_page_pixel a = filled(10, 10), c = filled(10 + 112, 10);
+  const ppm_rgb a = filled(10, 10), c = filled(10 + 112, 10);
   EXPECT_EQ(a.red, c.red);
   EXPECT_EQ(a.green, c.green);
   EXPECT_GT(a.red, a.blue + 40);  // a brick's red, not the white of the new image
@@ -95,10 +76,7 @@ TEST_F(ArtMaterialPages, APatternPickedInItsDrawerIsWhatTheBucketFills) {
 // Materials; a click on the second nozzle of its front row chooses it: the chosen frame moves to
 // it and the read-outs name the new nozzle.
 TEST_F(ArtMaterialPages, TheNozzleLibraryPageChoosesTheNozzle) {
-  const std::string objects_item_5 = "down palette:3 170 10\nmove palette:3 170 30\nmove palette:3 170 93\n"
-                                     "up palette:3 170 93\nidle\n";
-  ASSERT_EQ(run("menu \"Window\" \"Arrange Palettes\"\nidle\nmenu \"File\" \"New Image...\"\nidle\nkey return\nidle\n" +
-                    objects_item_5 + "expect-window \"Art Materials:Nozzles\"\nshot " + path("before.ppm") +
+  ASSERT_EQ(run(arranged_palettes + new_default_image + palette_menu_item(objects_heading_x, 5) + "expect-window \"Art Materials:Nozzles\"\nshot " + path("before.ppm") +
                     "\nclick 899 225\nidle\nshot " + path("after.ppm") + "\nquit\nidle\nkey return\nidle\n",
                 "--headless --screen 1024x768"),
             0)
@@ -126,14 +104,10 @@ TEST_F(ArtMaterialPages, TheNozzleLibraryPageChoosesTheNozzle) {
 // of its front row dragged into the new image lands there as a floater (the image changes), and
 // Undo takes it away again (the image is blank as before).
 TEST_F(ArtMaterialPages, APortfolioItemDraggedIntoTheImageFloatsAndUndoRemovesIt) {
-  const std::string objects_item_4 = "down palette:3 170 10\nmove palette:3 170 30\nmove palette:3 170 77\n"
-                                     "up palette:3 170 77\nidle\n";
-  ASSERT_EQ(run("menu \"Window\" \"Arrange Palettes\"\nidle\nmenu \"File\" \"New Image...\"\nidle\nkey return\nidle\n" +
-                    objects_item_4 + "expect-window \"Art Materials:Portfolio\"\nshot " + path("portfolio.ppm") +
+  ASSERT_EQ(run(arranged_palettes + new_default_image + palette_menu_item(objects_heading_x, 4) + "expect-window \"Art Materials:Portfolio\"\nshot " + path("portfolio.ppm") +
                     "\nsave-pixels front " + path("blank.ppm") + "\ndrag 863 225 300 300 steps 12\nidle\nshot " +
                     path("dropped.ppm") + "\nsave-pixels front " + path("floating.ppm") +
-                    "\nkey cmd+z\nidle\nsave-pixels front " + path("undone.ppm") +
-                    "\nquit\nidle\nclick 384 436\nidle\n",
+                    "\nkey cmd+z\nidle\nsave-pixels front " + path("undone.ppm") + "\n" + quit_without_saving,
                 "--headless --screen 1024x768"),
             0)
       << errors();

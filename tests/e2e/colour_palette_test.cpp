@@ -2,39 +2,13 @@
 // the chosen colour, which the next stroke paints; the palette's own menu bar shows the colour
 // views and opens the paper dialog; its zoom box folds it to its strip of tabs and back, and the
 // place and the view it has at quitting are the ones it starts with.
-#include <sstream>
 #include <string>
 
-#include "tests/e2e/program_folder.h"
+#include "tests/e2e/art_materials_fixture.h"
 
 namespace {
 
 using namespace e2e;
-
-struct rgb_pixel {
-  int red, green, blue;
-};
-
-// Pixel (x, y) of a binary PPM that save-pixels wrote.
-rgb_pixel ppm_pixel(const fs::path& file, int x, int y) {
-  std::istringstream in(read_file(file));
-  std::string magic;
-  int width = 0, height = 0, maximum = 0;
-  in >> magic >> width >> height >> maximum;
-  in.get();
-  const std::string rgb(std::istreambuf_iterator<char>(in), {});
-  const size_t at = size_t(y * width + x) * 3;
-  if (at + 2 >= rgb.size()) return {-1, -1, -1};
-  return {uint8_t(rgb[at]), uint8_t(rgb[at + 1]), uint8_t(rgb[at + 2])};
-}
-
-// A menu of the palette's menu bar: the heading pressed, item n chosen (18 pixels an item below
-// the bar, whose bottom is 20 pixels down the palette).
-std::string palette_menu(int heading_x, int item) {
-  const std::string x = std::to_string(heading_x), y = std::to_string(20 + 18 * item - 9);
-  return "down palette:3 " + x + " 10\nmove palette:3 " + x + " 30\nmove palette:3 " + x + " " + y +
-         "\nup palette:3 " + x + " " + y + "\nidle\n";
-}
 
 class ColourPalette : public ProgramFolderTest {};
 
@@ -42,19 +16,18 @@ TEST_F(ColourPalette, RingAndTriangleChooseTheColourAStrokePaints) {
   // The ring's centre is (61, 117) in the palette; its band runs 39 to 54 pixels out. The drag
   // goes round from the bottom to the left; then a point near the triangle's tip picks a strong
   // colour of that hue.
-  const std::string script = "menu \"Window\" \"Arrange Palettes\"\nidle\n"
-                             "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n"
+  const std::string script = arranged_palettes + new_default_image +
                              "drag palette:3 61 163 15 117 steps 10\nidle\n"
                              "drag palette:3 83 117 84 117 steps 2\nidle\n"
                              "drag front 20 50 300 50 steps 20\nidle\n"
                              "save-pixels front " + path("stroke.ppm") + "\n" +
-                             palette_menu(20, 3) + "expect-window \"Art Materials:RGB Sliders\"\n" +
-                             palette_menu(20, 2) + "expect-window \"Art Materials:Colour Bar\"\n" +
-                             palette_menu(20, 1) + "expect-window \"Art Materials:Colour\"\n"
-                             "quit\nidle\nclick 384 436\nidle\n";  // Don't Save
+                             palette_menu_item(colour_heading_x, 3) + "expect-window \"Art Materials:RGB Sliders\"\n" +
+                             palette_menu_item(colour_heading_x, 2) + "expect-window \"Art Materials:Colour Bar\"\n" +
+                             palette_menu_item(colour_heading_x, 1) + "expect-window \"Art Materials:Colour\"\n" +
+                             quit_without_saving;
   ASSERT_EQ(run(script, "--headless --screen 1024x768"), 0) << errors();
   // Hue 64 of the ring's left side (a crimson here), most of its saturation, half lightness.
-  const rgb_pixel painted = ppm_pixel(home_ / "stroke.ppm", 150, 50);
+  const ppm_rgb painted = saved_pixel(home_ / "stroke.ppm", 150, 50);
   EXPECT_GT(painted.red, 180);
   EXPECT_LT(painted.green, 80);
   EXPECT_GT(painted.blue, 90);
@@ -63,7 +36,7 @@ TEST_F(ColourPalette, RingAndTriangleChooseTheColourAStrokePaints) {
 
 TEST_F(ColourPalette, ThePapersMenuOfThePaletteOpensMakePaper) {
   // Make Paper's dialog comes up over the palettes; its Cancel button is the Escape key's.
-  const std::string script = "menu \"Window\" \"Arrange Palettes\"\nidle\n" + palette_menu(80, 2) +
+  const std::string script = arranged_palettes + palette_menu_item(papers_heading_x, 2) +
                              "shot " + path("dialog.ppm") + "\nkey escape\nidle\n"
                              "expect-window \"Art Materials:Colour\"\nquit\n";
   ASSERT_EQ(run(script, "--headless --screen 1024x768"), 0) << errors();
@@ -75,7 +48,7 @@ TEST_F(ColourPalette, ThePapersMenuOfThePaletteOpensMakePaper) {
 
 // The tabs under the menu bar: the papers tab shows the papers page, the colour tab the colours.
 TEST_F(ColourPalette, ThePapersTabShowsThePapersPage) {
-  const std::string script = "menu \"Window\" \"Arrange Palettes\"\nidle\n"
+  const std::string script = arranged_palettes +
                              "click palette:3 54 38\nidle\nexpect-window \"Art Materials:Papers\"\n"
                              "click palette:3 22 38\nidle\nexpect-window \"Art Materials:Colour\"\nquit\n";
   EXPECT_EQ(run(script, "--headless --screen 1024x768"), 0) << errors();
@@ -84,7 +57,7 @@ TEST_F(ColourPalette, ThePapersTabShowsThePapersPage) {
 TEST_F(ColourPalette, TheZoomBoxFoldsThePaletteAndTheStartKeepsItsPlace) {
   // The zoom box is at the right of the title bar, above the content.
   const std::string fold = "click palette:3 193 -5\nidle\nwait 120\n";
-  ASSERT_EQ(run("menu \"Window\" \"Arrange Palettes\"\nidle\n" + fold + "expect-window \"Art Materials\"\n" + fold +
+  ASSERT_EQ(run(arranged_palettes + fold + "expect-window \"Art Materials\"\n" + fold +
                     "expect-window \"Art Materials:Colour\"\n" + fold + "quit\n",
                 "--headless --screen 1024x768"),
             0)

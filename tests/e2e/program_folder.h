@@ -23,6 +23,9 @@ inline std::string read_file(const fs::path& path) {
   return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
+// Quit, answering Don't Save for the one changed document (on a 1024 x 768 screen).
+inline const std::string quit_without_saving = "quit\nidle\nclick 384 436\nidle\n";
+
 // A screen shot of the script's shot command (a binary PPM of the given size).
 struct screen_shot {
   int width = 0, height = 0;

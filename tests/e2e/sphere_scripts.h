@@ -29,9 +29,6 @@ inline std::string stroke_across_sphere(int end_x = 160) {
          "move \"Untitled-1\" 130 104\nwait 4\nup \"Untitled-1\" " + std::to_string(end_x) + " 100\nidle\n";
 }
 
-// Quit, answering Don't Save for the texture document.
-inline const std::string quit_without_saving = "quit\nidle\nclick 384 436\nidle\n";
-
 // The model window's content and the texture document's on the screen.
 struct screen_rect {
   int left, top, right, bottom;

@@ -114,6 +114,24 @@ TEST_F(ColourSetFile, TooManyColourLinesFailAtTheFirstOneOver) {
   EXPECT_EQ(color_set.swatches, nullptr);
 }
 
+// The file's text fits in memory but the block of its swatches does not: the set read before
+// stays whole.
+TEST_F(ColourSetFile, AReadWithoutMemoryForItsBlockKeepsTheSet) {
+  ASSERT_TRUE(read_set("COLS 7\nR:9,G:9,B:9 kept\n"));
+  std::string text;
+  for (int i = 0; i < 10000; ++i) text += "R:1,G:2,B:3 a longer name of this colour\n";
+  write("Big.PCS", text);
+  const Size budget = heap_budget();
+  // Loading asks for 256,000 bytes beyond the text; the block needs about 600,000.
+  heap_budget_set(heap_bytes_in_use() + Size(text.size()) + 270'000);
+  const bool read = read_color_set(false, pname("Big.PCS"), 0);
+  heap_budget_set(budget);
+  EXPECT_FALSE(read);
+  EXPECT_EQ(messages, std::vector<int16_t>{11});
+  ASSERT_EQ(color_set.count, 1);
+  EXPECT_STREQ(swatch_name(*swatch_at(0)), "kept");
+}
+
 TEST_F(ColourSetFile, LongNamesAreCutTo63Characters) {
   ASSERT_TRUE(read_set("R:1,G:2,B:3 " + std::string(100, 'n') + "\n"));
   EXPECT_EQ(std::strlen(swatch_name(*swatch_at(0))), 63u);

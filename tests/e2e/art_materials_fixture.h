@@ -1,0 +1,42 @@
+// What the end-to-end tests of the art materials palette share: the script that arranges the
+// palettes and opens a new image, the palette's own menus and the pixels that save-pixels wrote.
+#pragma once
+
+#include <sstream>
+#include <string>
+
+#include "tests/e2e/program_folder.h"
+
+namespace e2e {
+
+// The palettes in their arranged places; a new image of the default size in front.
+inline const std::string arranged_palettes = "menu \"Window\" \"Arrange Palettes\"\nidle\n";
+inline const std::string new_default_image = "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n";
+
+// Item n of a menu of the palette's menu bar, its heading at x: the bar's bottom is 20 pixels
+// down the palette, an item 16 pixels high.
+inline std::string palette_menu_item(int heading_x, int item) {
+  const std::string x = std::to_string(heading_x), y = std::to_string(20 + 16 * item - 8);
+  return "down palette:3 " + x + " 10\nmove palette:3 " + x + " 30\nmove palette:3 " + x + " " + y + "\nup palette:3 " + x +
+         " " + y + "\nidle\n";
+}
+constexpr int colour_heading_x = 20, papers_heading_x = 80, objects_heading_x = 170;
+
+struct ppm_rgb {
+  int red, green, blue;
+};
+
+// Pixel (x, y) of a binary PPM that save-pixels wrote; -1s outside it.
+inline ppm_rgb saved_pixel(const fs::path& file, int x, int y) {
+  std::istringstream in(read_file(file));
+  std::string magic;
+  int width = 0, height = 0, maximum = 0;
+  in >> magic >> width >> height >> maximum;
+  in.get();
+  const std::string rgb(std::istreambuf_iterator<char>(in), {});
+  const size_t at = size_t(y * width + x) * 3;
+  if (x < 0 || x >= width || at + 2 >= rgb.size()) return {-1, -1, -1};
+  return {uint8_t(rgb[at]), uint8_t(rgb[at + 1]), uint8_t(rgb[at + 2])};
+}
+
+}  // namespace e2e
