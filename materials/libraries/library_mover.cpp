@@ -33,6 +33,7 @@
 #include "toolbox/quickdraw.h"
 #include "toolbox/resources.h"
 #include "toolbox/standard_file.h"
+#include "toolbox/text_utils.h"
 #include "toolbox/windows.h"
 
 mover_state mover;
@@ -444,6 +445,7 @@ void finish_mover() {
   mover.dialog = nullptr;
   const int16_t drawer = texts_of(mover.kind).drawer;
   if (drawer != 0) library_drawer_neighbours.open_library_drawer(drawer);
+  if (mover.kind == mover_brushes) follow_current_brush();
 }
 
 }  // namespace
@@ -614,8 +616,32 @@ bool rename_mover_selection(ConstStr255Param new_name) {
   Str255 name;
   mover_selected_name(name);
   const mover_side& side = mover.sides[mover.selected_side];
-  return mover.container ? rename_container_item(side.container, name, new_name)
-                         : rename_resource_item(mover.kind, side.ref, name, new_name);
+  if (mover.container) return rename_container_item(side.container, name, new_name);
+  if (!rename_resource_item(mover.kind, side.ref, name, new_name)) return false;
+  // The current brush keeps being current under its new name.
+  if (mover.kind == mover_brushes && side.ref == brush_library.file && EqualString(name, brush_library.brush_name, false, true))
+    set_brush_name(new_name);
+  return true;
+}
+
+void follow_current_brush() {
+  if (brush_library.file == -1) return;
+  const brush_library_state before = brush_library;
+  Str255 name;
+  copy_pstring(name, brush_library.brush_name);
+  const bool kept = library_has_brush(name);
+  if (!kept && !first_brush_name(name)) return;
+  set_brush_name(name);
+  // The variants as the library holds them now; the Variants pop-up shows them.
+  build_variants_menu();
+  brush_library_neighbours.show_brush(name);
+  const bool same_variants =
+      kept && before.variant_count == brush_library.variant_count && before.current_variant == brush_library.current_variant &&
+      std::equal(before.variant_ids, before.variant_ids + before.variant_count, brush_library.variant_ids);
+  if (same_variants)
+    brush_library_neighbours.brush_palette_changed();
+  else
+    choose_brush();
 }
 
 void run_mover(mover_kind kind) {
