@@ -12,6 +12,9 @@
 #include "floaters/floater_neighbours.h"
 #include "imagestore/image/image_record.h"
 #include "materials/gradations/grad_library.h"
+#include "materials/gradations/grad_ramp.h"
+#include "materials/gradations/grad_stops.h"
+#include "materials/gradations/gradation.h"
 #include "materials/libraries/item_libraries.h"
 #include "materials/libraries/library_drawers.h"
 #include "materials/libraries/library_items.h"
@@ -644,6 +647,27 @@ void follow_current_brush() {
     choose_brush();
 }
 
+void make_program_gradation_icons() {
+  if (grad_library.ref == -1) return;
+  const current_gradation_state kept = current_gradation;
+  Handle record = kept.record;
+  if (record != nullptr && HandToHand(&record) != noErr) return;
+  const grad_stop_buffers stops = grad_stop_list;
+  make_grad_icons();
+  if (record != nullptr) {
+    take_gradation(record, kept.name);
+  } else {
+    if (current_gradation.record != nullptr) DisposeHandle(current_gradation.record);
+    current_gradation.record = nullptr;
+    copy_pstring(current_gradation.name, kept.name);
+  }
+  current_gradation.kind = kept.kind;
+  current_gradation.angle = kept.angle;
+  current_gradation.spiral = kept.spiral;
+  grad_stop_list = stops;
+  mark_grad_ramp_stale();
+}
+
 void run_mover(mover_kind kind) {
   const mover_kind_texts& t = texts_of(kind);
   mover = {};
@@ -663,6 +687,7 @@ void run_mover(mover_kind kind) {
   GetIndString(text, message_list, t.title);
   SetDialogItemText(dialog_item_handle(mover.dialog, title_item), text);
   if (CursHandle watch = GetCursor(watch_cursor)) SetCursor(*watch);
+  if (kind == mover_gradations) make_program_gradation_icons();
   if (mover.program.ref != -1) {
     mover.sides[mover_left] = {mover.program.ref, mover.program.container, mover.program.volume, {}, nullptr};
     set_side_name(mover.sides[mover_left], mover.program.name);
