@@ -14,6 +14,7 @@
 #include "palettes/control_owners.h"
 #include "palettes/controls_by_number.h"
 #include "palettes/drawers.h"
+#include "palettes/frisket_palette.h"
 #include "palettes/gradation_controls.h"
 #include "palettes/layer_controls.h"
 #include "palettes/library_drawers.h"
@@ -46,6 +47,7 @@ void register_control_handlers() {
   register_layer_controls();
   register_brush_controls();
   register_portfolio_drawer_controls();
+  register_frisket_palette_controls();
 }
 
 void refresh_palette_controls() {

@@ -12,6 +12,9 @@
 #include "floaters/floater_neighbours.h"
 #include "imagestore/image/image_record.h"
 #include "materials/gradations/grad_library.h"
+#include "materials/gradations/grad_ramp.h"
+#include "materials/gradations/grad_stops.h"
+#include "materials/gradations/gradation.h"
 #include "materials/libraries/item_libraries.h"
 #include "materials/libraries/library_drawers.h"
 #include "materials/libraries/library_items.h"
@@ -33,6 +36,7 @@
 #include "toolbox/quickdraw.h"
 #include "toolbox/resources.h"
 #include "toolbox/standard_file.h"
+#include "toolbox/text_utils.h"
 #include "toolbox/windows.h"
 
 mover_state mover;
@@ -444,6 +448,7 @@ void finish_mover() {
   mover.dialog = nullptr;
   const int16_t drawer = texts_of(mover.kind).drawer;
   if (drawer != 0) library_drawer_neighbours.open_library_drawer(drawer);
+  if (mover.kind == mover_brushes) follow_current_brush();
 }
 
 }  // namespace
@@ -614,8 +619,53 @@ bool rename_mover_selection(ConstStr255Param new_name) {
   Str255 name;
   mover_selected_name(name);
   const mover_side& side = mover.sides[mover.selected_side];
-  return mover.container ? rename_container_item(side.container, name, new_name)
-                         : rename_resource_item(mover.kind, side.ref, name, new_name);
+  if (mover.container) return rename_container_item(side.container, name, new_name);
+  if (!rename_resource_item(mover.kind, side.ref, name, new_name)) return false;
+  // The current brush keeps being current under its new name.
+  if (mover.kind == mover_brushes && side.ref == brush_library.file && EqualString(name, brush_library.brush_name, false, true))
+    set_brush_name(new_name);
+  return true;
+}
+
+void follow_current_brush() {
+  if (brush_library.file == -1) return;
+  const brush_library_state before = brush_library;
+  Str255 name;
+  copy_pstring(name, brush_library.brush_name);
+  const bool kept = library_has_brush(name);
+  if (!kept && !first_brush_name(name)) return;
+  set_brush_name(name);
+  // The variants as the library holds them now; the Variants pop-up shows them.
+  build_variants_menu();
+  brush_library_neighbours.show_brush(name);
+  const bool same_variants =
+      kept && before.variant_count == brush_library.variant_count && before.current_variant == brush_library.current_variant &&
+      std::equal(before.variant_ids, before.variant_ids + before.variant_count, brush_library.variant_ids);
+  if (same_variants)
+    brush_library_neighbours.brush_palette_changed();
+  else
+    choose_brush();
+}
+
+void make_program_gradation_icons() {
+  if (grad_library.ref == -1) return;
+  const current_gradation_state kept = current_gradation;
+  Handle record = kept.record;
+  if (record != nullptr && HandToHand(&record) != noErr) return;
+  const grad_stop_buffers stops = grad_stop_list;
+  make_grad_icons();
+  if (record != nullptr) {
+    take_gradation(record, kept.name);
+  } else {
+    if (current_gradation.record != nullptr) DisposeHandle(current_gradation.record);
+    current_gradation.record = nullptr;
+    copy_pstring(current_gradation.name, kept.name);
+  }
+  current_gradation.kind = kept.kind;
+  current_gradation.angle = kept.angle;
+  current_gradation.spiral = kept.spiral;
+  grad_stop_list = stops;
+  mark_grad_ramp_stale();
 }
 
 void run_mover(mover_kind kind) {
@@ -637,6 +687,7 @@ void run_mover(mover_kind kind) {
   GetIndString(text, message_list, t.title);
   SetDialogItemText(dialog_item_handle(mover.dialog, title_item), text);
   if (CursHandle watch = GetCursor(watch_cursor)) SetCursor(*watch);
+  if (kind == mover_gradations) make_program_gradation_icons();
   if (mover.program.ref != -1) {
     mover.sides[mover_left] = {mover.program.ref, mover.program.container, mover.program.volume, {}, nullptr};
     set_side_name(mover.sides[mover_left], mover.program.name);

@@ -74,6 +74,14 @@ bool new_mover_library(ConstStr255Param name, short volume);
 void copy_mover_selection();
 void remove_mover_selection();
 bool rename_mover_selection(ConstStr255Param new_name);
+// After the brush mover: the current brush that the program's library no longer has gives way
+// to the library's first brush; one it still has is loaded again when a copy replaced its
+// variants. The brush drawer, the Variants pop-up and the palette's title show it.
+void follow_current_brush();
+// Before the gradation mover shows the program's library (the preferences file): every
+// gradation gets its icon ('QJRI'), which the preview draws and a copy brings along. The
+// current gradation, its geometry and stops stay as they were.
+void make_program_gradation_icons();
 
 // The preview (item 13) and name (item 14) of the selected item.
 void draw_mover_preview(DialogPtr dialog, const Rect& box);

@@ -13,12 +13,14 @@
 #include "imagestore/image/image_neighbours.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/pixels/pixel_rows.h"
+#include "imagestore/tiles/tile_store.h"
 #include "masks/frisk_ren/frisk_ren.h"
 #include "masks/frisket_mask.h"
 #include "masks/frisket_state.h"
 #include "masks/tracing/mask_tracing.h"
 #include "masks/tracing/trace_contours.h"
 #include "shell/messages.h"
+#include "toolbox/memory.h"
 
 namespace {
 
@@ -196,6 +198,29 @@ TEST_F(MaskTracing, AnIslandInAHoleNestsTwoDeep) {
   frisket_shape* outer = frisket_of(compound()->children.next);
   ASSERT_EQ(ring_count(&outer->children), 1);
   EXPECT_EQ(ring_count(&frisket_of(outer->children.next)->children), 1);
+}
+
+// Points come from blocks of 1,000: with room for the row buffers and the contours but not for
+// a block of points (nor spare tile buffers to give), every contour is lost, the message says so once and the trace still ends.
+TEST_F(MaskTracing, PointsRunningOutReportOnceAndLeaveNoHalfTrace) {
+  set_block(2, 2, 6, 6, 0);
+  set_block(10, 10, 14, 14, 0);
+  set_block(16, 3, 20, 8, 0);
+  const Size saved = heap_budget();
+  purge_tiles(tile_free_bytes());  // no spare tile buffer to give memory back
+  heap_budget_set(heap_bytes_in_use() + 8 * 1024);
+  const uint8_t result = trace();
+  heap_budget_set(saved);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(tracing_messages, std::vector<int16_t>{message_tracing_ran_out});
+  EXPECT_TRUE(ring_is_empty(&doc_->frisket_ring));
+  EXPECT_EQ(doc_->outlines_traced, 1);
+
+  // With memory back the same mask traces whole.
+  tracing_messages.clear();
+  trace();
+  EXPECT_EQ(member_count(), 3);
+  EXPECT_TRUE(tracing_messages.empty());
 }
 
 TEST_F(MaskTracing, MaskChangesUniteTheirRectanglesUntilTraced) {

@@ -251,6 +251,19 @@ TEST(HostScript, PollingWithTheButtonUpLeavesTheScriptForTheNextWait) {
   stop_script();
 }
 
+// A long operation looks into the queue for Command-period: the script's wait runs inside it,
+// but an idle after the wait holds the next commands until the program waits for input again,
+// so that they act on the finished work instead of being taken (and lost) in the middle of it.
+TEST(HostScript, AnIdleAfterAWaitInAnOperationHoldsTheRestForItsEnd) {
+  start_script("wait 5\nidle\nkey a\n");
+  EventRecord event;
+  for (int i = 0; i < 50; ++i) pump_during_operation();
+  EXPECT_FALSE(EventAvail(keyDownMask, &event)) << "the key came in the middle of the operation";
+  ASSERT_TRUE(WaitNextEvent(everyEvent, &event, 30, nullptr));
+  EXPECT_EQ(event.what, keyDown);
+  stop_script();
+}
+
 // A tracking loop with the button held takes the next commands, up to the release.
 TEST(HostScript, TrackingWithTheButtonHeldTakesTheNextCommands) {
   start_script("down 0 0\nmove 10 0\nmove 20 0\nup 20 0\nidle\nkey a\n");

@@ -288,9 +288,10 @@ bool next_input(host_input* input, host_wait how, uint32_t ticks) {
   // work (a drawing that stops for a click); after an idle command the script waits until that
   // work is done, so that no menu command runs inside it and shots show it finished.
   // A long operation that looks for Command-period reads the script only when the script times
-  // it: from a wait that is the next command on, until the program waits for input again.
+  // it: from a wait that is the next command on, until the program waits for input again or
+  // an idle command holds the rest for the end of the operation.
   bool program_waits = how == host_wait::idle || (how == host_wait::track && (s.button_down || !s.await_idle)) ||
-                       (how == host_wait::busy && script_times_operation());
+                       (how == host_wait::busy && !s.await_idle && script_times_operation());
   if (how == host_wait::idle) s.timing_operation = false;
   if (s.pending.empty() && s.running_script && program_waits && s.wait_until <= s.clock) {
     if (how == host_wait::idle) s.await_idle = false;
