@@ -2,6 +2,7 @@
 // display; the system check; then the program itself until it quits.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -125,6 +126,11 @@ int main(int argc, char** argv) {
   if (on_gtk) {
     watch_single_instance();
     set_tablet_attached(pen_attached());
+  } else if (std::any_of(script.begin(), script.end(),
+                         [](const script_command& c) { return c.verb == script_verb::tablet; })) {
+    // A script that says "tablet" drives a tablet's pen: the driver opens at start-up, and the
+    // pen words reach the tablet layer (pressure, tilt and the stylus's eraser end).
+    set_tablet_attached(true);
   }
   set_exit_to_shell_handler(end_program);
   set_quit_request_proc(request_quit);

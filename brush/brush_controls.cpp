@@ -219,3 +219,8 @@ int16_t expression_position(int16_t narrow_slider) {
 void set_expression_position(int16_t narrow_slider, int16_t position) {
   if (int16_t* field = expression_field(narrow_slider)) *field = int16_t(8 - position);
 }
+
+void set_brush_angle(Fixed angle) {
+  current_pen.angle = angle;
+  shape_from_angle();
+}

@@ -55,3 +55,7 @@ constexpr int16_t first_expression_slider = 1, last_expression_slider = 11;
 
 // Read-out 7: the angle in whole degrees (item 372 of string list 1).
 void format_angle_readout(unsigned char* text);
+
+// The brush's angle set (angle dial): the dab transforms, the stroke's direction and the preview
+// follow, as when slider 41 moves.
+void set_brush_angle(Fixed angle);

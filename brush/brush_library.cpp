@@ -36,28 +36,6 @@ void copy_name63(StringPtr destination, ConstStr255Param name) {
   std::memcpy(destination + 1, name + 1, destination[0]);
 }
 
-// The library made the current resource file for the life of one step.
-struct in_library {
-  short saved = CurResFile();
-  in_library() { UseResFile(brush_library.file); }
-  ~in_library() { UseResFile(saved); }
-};
-
-// A resource of the library looked up without loading its data; none when it has none.
-Handle find_unloaded(ResType type, int16_t id) {
-  SetResLoad(false);
-  Handle h = Get1Resource(type, id);
-  SetResLoad(true);
-  return h;
-}
-
-Handle find_unloaded(ResType type, ConstStr255Param name) {
-  SetResLoad(false);
-  Handle h = Get1NamedResource(type, name);
-  SetResLoad(true);
-  return h;
-}
-
 void remove_resource(ResType type, int16_t id) {
   if (Handle h = find_unloaded(type, id)) {
     RemoveResource(h);
@@ -75,7 +53,7 @@ void write_library() {
 
 // The variant record of an id; false when there is none or it is too short.
 bool read_variant(int16_t id, variant_record* variant) {
-  in_library library;
+  in_brush_library library;
   Handle h = Get1Resource(variant_type, id);
   if (h == nullptr) return false;
   const bool read = read_variant_record(reinterpret_cast<const uint8_t*>(*h), GetHandleSize(h), variant);
@@ -85,7 +63,7 @@ bool read_variant(int16_t id, variant_record* variant) {
 
 // Sets or clears the current mark of a variant in the library.
 void mark_variant(int16_t id, bool current) {
-  in_library library;
+  in_brush_library library;
   Handle h = Get1Resource(variant_type, id);
   if (h == nullptr) return;
   const uint16_t flags = variant_flags(h);
@@ -96,7 +74,7 @@ void mark_variant(int16_t id, bool current) {
 
 // The ids of the current brush's variants, ascending, the first max_brush_variants of them.
 void collect_variant_ids() {
-  in_library library;
+  in_brush_library library;
   int16_t ids[max_brush_variants + 1];
   int16_t count = 0;
   const short total = Count1Resources(variant_type);
@@ -134,7 +112,7 @@ bool load_current_variant() {
   if (id == 0) return false;
   bool packed;
   {
-    in_library library;
+    in_brush_library library;
     packed = find_unloaded(packed_brush_type, id) != nullptr;
   }
   if (packed) return load_brush_variant();
@@ -154,7 +132,7 @@ void after_variant_load() {
 // A packed brush read from the library and installed; false when there is none or it cannot
 // be used.
 bool install_library_packed_brush(int16_t id) {
-  in_library library;
+  in_brush_library library;
   Handle block = find_unloaded(packed_brush_type, id);
   if (block == nullptr) return false;
   const long size = SizeResource(block);
@@ -180,6 +158,32 @@ bool install_library_packed_brush(int16_t id) {
 }
 
 }  // namespace
+
+in_brush_library::in_brush_library() : saved(CurResFile()) { UseResFile(brush_library.file); }
+in_brush_library::~in_brush_library() { UseResFile(saved); }
+
+// The lookups turn resource loading off for the call alone.
+Handle find_unloaded(ResType type, int16_t id) {
+  SetResLoad(false);
+  Handle h = Get1Resource(type, id);
+  SetResLoad(true);
+  return h;
+}
+
+Handle find_unloaded(ResType type, ConstStr255Param name) {
+  SetResLoad(false);
+  Handle h = Get1NamedResource(type, name);
+  SetResLoad(true);
+  return h;
+}
+
+Handle find_unloaded_by_index(ResType type, short index) {
+  SetResLoad(false);
+  Handle h = Get1IndResource(type, index);
+  SetResLoad(true);
+  return h;
+}
+
 
 namespace {
 
@@ -297,7 +301,7 @@ bool save_packed_brush(bool ask) {
   if (block == nullptr) return false;
   bool stored = false;
   {
-    in_library library;
+    in_brush_library library;
     // The new block exists before the old one goes: a library that cannot change keeps it.
     remove_resource(packed_brush_type, id);
     if (find_unloaded(packed_brush_type, id) == nullptr) {
@@ -343,7 +347,7 @@ void select_variant(int16_t previous) {
   mark_variant(current_variant_id(), true);
   if (menu) CheckItem(menu, current, true);
   {
-    in_library library;
+    in_brush_library library;
     write_library();
   }
   if (load_current_variant()) brush_library_neighbours.sync_brush_controls();
@@ -354,7 +358,7 @@ void select_variant_after_delete() { select_variant(0); }
 
 bool library_has_brush(ConstStr255Param name) {
   if (brush_library.file == -1) return false;
-  in_library library;
+  in_brush_library library;
   for (ResType type : {brush_icon_type, brush_picture_type, variant_type})
     if (find_unloaded(type, name) != nullptr) return true;
   return false;
@@ -376,7 +380,7 @@ bool select_brush_by_name(ConstStr255Param name) {
 bool first_brush_name(Str255 name) {
   name[0] = 0;
   if (brush_library.file == -1) return false;
-  in_library library;
+  in_brush_library library;
   SetResLoad(false);
   Handle first = nullptr;
   for (ResType type : {brush_icon_type, brush_picture_type, variant_type})

@@ -29,6 +29,22 @@ struct brush_library_state {
 };
 extern brush_library_state brush_library;
 
+// The open library made the current resource file for the life of one step.
+struct in_brush_library {
+  in_brush_library();
+  ~in_brush_library();
+  in_brush_library(const in_brush_library&) = delete;
+  in_brush_library& operator=(const in_brush_library&) = delete;
+
+ private:
+  short saved;
+};
+// A resource of the current resource file (the library's, inside in_brush_library) looked up
+// without loading its data; none when it has none.
+Handle find_unloaded(ResType type, int16_t id);
+Handle find_unloaded(ResType type, ConstStr255Param name);
+Handle find_unloaded_by_index(ResType type, short index);
+
 // The first brush of the library (the first icon's, else the first picture's, else the first
 // variant's) made current.
 void choose_first_brush();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "brush/brush_library.h"
+#include "brush/brush_preview.h"
 #include "brush/brush_services.h"
 #include "brush/brush_settings.h"
 #include "floaters/selection_state.h"
@@ -70,6 +72,9 @@ bool capture_dab_rect(tile_grid* canvas, const Rect& rect) {
   current_pen.dab_flags = uint16_t((current_pen.dab_flags & ~(dab_one_pixel | dab_captured | dab_point_pattern)) |
                                   dab_captured);
   saved_pen.dab_flags = uint16_t(saved_pen.dab_flags & ~dab_captured);
+  // The preview shows the captured dab itself.
+  preview_shows_dab = 1;
+  brush_library_neighbours.refresh_brush_preview();
   brush_settings_changed();
   return true;
 }

@@ -24,12 +24,6 @@ constexpr int16_t brush_name_dialog = 7, variant_name_dialog = 27;
 constexpr int16_t message_list = 1, supplied_kind_item = 128, saved_kind_item = 129;
 constexpr int16_t answer_confirm = 1;
 
-struct in_library {
-  short saved = CurResFile();
-  in_library() { UseResFile(brush_library.file); }
-  ~in_library() { UseResFile(saved); }
-};
-
 // Whether a variant came with the library or was saved by the program, as an alert's first text.
 void variant_kind_text(int16_t id, Str255 text) {
   GetIndString(text, message_list, id < first_saved_variant_id ? supplied_kind_item : saved_kind_item);
@@ -37,7 +31,7 @@ void variant_kind_text(int16_t id, Str255 text) {
 
 // The index (1-based) of the current brush's variant of that name, or 0.
 int16_t variant_named(ConstStr255Param name) {
-  in_library library;
+  in_brush_library library;
   for (int16_t i = 1; i <= brush_library.variant_count; ++i) {
     Handle h = Get1Resource(variant_type, brush_library.variant_ids[i - 1]);
     if (h == nullptr) continue;
@@ -52,9 +46,7 @@ int16_t variant_named(ConstStr255Param name) {
 // A variant's resources: the record, its packed brush and its captured dab.
 void remove_variant_resources(int16_t id) {
   for (ResType type : {variant_type, packed_brush_type, captured_dab_type}) {
-    SetResLoad(false);
-    Handle h = Get1Resource(type, id);
-    SetResLoad(true);
+    Handle h = find_unloaded(type, id);
     if (h == nullptr) continue;
     RemoveResource(h);
     if (ResError() == noErr)
@@ -102,7 +94,7 @@ bool save_variant(ConstStr255Param name) {
   write_variant_record(current_variant_record(name), reinterpret_cast<uint8_t*>(*record));
   Handle captured = (current_pen.dab_flags & dab_captured) && captured_dab_exists() ? make_captured_dab_resource() : nullptr;
 
-  in_library library;
+  in_brush_library library;
   const int16_t id = new_variant_id();
   AddResource(record, variant_type, id, brush_library.brush_name);
   if (ResError() != noErr) {
@@ -144,7 +136,7 @@ bool delete_variant(ConstStr255Param name) {
   ParamText(kind, name, brush_library.brush_name, reinterpret_cast<ConstStr255Param>(""));
   if (show_caution_alert(delete_variant_alert) != answer_confirm) return false;
   {
-    in_library library;
+    in_brush_library library;
     remove_variant_resources(id);
     write_library();
   }

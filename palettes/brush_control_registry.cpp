@@ -1,21 +1,29 @@
 #include "palettes/brush_control_registry.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "brush/brush_controls.h"
 #include "brush/brush_library.h"
+#include "brush/brush_preview.h"
 #include "brush/brush_services.h"
 #include "brush/brush_settings.h"
 #include "brush/brush_size_drag.h"
 #include "brush/method_popups.h"
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
+#include "palettes/drawers.h"
+#include "palettes/palette_windows.h"
+#include "palettes/pics.h"
+#include "toolbox/events/events.h"
+#include "toolbox/quickdraw.h"
 
 namespace {
 
 constexpr int16_t profile_group = 6, dab_kind_group = 42, stroke_kind_group = 30;
 constexpr int16_t random_grain_box = 6, random_clone_box = 7, build_button = 1, angle_readout = 7;
 constexpr int16_t preview_program = 9, angle_dial = 4;
+constexpr int16_t behaviour_palette = 7, behaviour_page_group = 32;
 
 const brush_slider* slider_entry(int16_t number) {
   for (const brush_slider& s : brush_sliders())
@@ -59,6 +67,81 @@ void sync_method_popup_controls() {
   sync_popup(category_popup, false);
 }
 
+// --- The preview (rect program 9): the brush at the current document's zoom; a click flips
+// between the outline of the sizes and the dab itself.
+
+void draw_preview_program(Handle pic, const Rect*) {
+  Rect whole;
+  get_pic_rect(pic, &whole);
+  draw_brush_preview(pic_pixels(pic), whole.bottom, whole.right, whole.right * 4, current_preview_scale());
+}
+
+bool toggle_preview_dab(palette_object*, EventRecord*) {
+  preview_shows_dab = !preview_shows_dab;
+  sync_rect_program(preview_program, true);
+  return true;
+}
+
+// --- The angle dial (masked object 4): a press on the dial's picture sets the angle while the
+// button is down, the marker and the angle read-out following.
+
+bool on_angle_dial(palette_object* o, Point at) {
+  Handle pic = o->masked_24_bit.first.pic;
+  if (!PtInRect(at, &o->hit_rect) || pic == nullptr) return false;
+  Rect whole;
+  get_pic_rect(pic, &whole);
+  const int32_t x = at.h - o->hit_rect.left, y = at.v - o->hit_rect.top;
+  return x < whole.right && y < whole.bottom && pic_pixels(pic)[y * whole.right + x] >> 24 != 255;
+}
+
+bool track_angle_dial(palette_object* o, EventRecord* event) {
+  if (!on_angle_dial(o, event->where)) return false;
+  SetPort(o->palette->window);
+  Point mouse = event->where;
+  do {
+    const Fixed angle = angle_dial_angle(o->hit_rect, mouse);
+    if (angle != current_pen.angle) {
+      set_brush_angle(angle);
+      sync_masked_object(angle_dial, true);
+      sync_text_readout(angle_readout, true);
+    }
+    GetMouse(&mouse);
+  } while (StillDown());
+  brush_settings_changed();
+  return true;
+}
+
+// The marker (the dial's second picture, at its third Rect) centred where the angle points.
+void place_angle_marker(palette_object* o) {
+  const Point centre = angle_marker_centre(o->hit_rect, current_pen.angle);
+  Rect& marker = o->third_rect;
+  const int16_t width = int16_t(marker.right - marker.left), height = int16_t(marker.bottom - marker.top);
+  marker.left = int16_t(centre.h - width / 2);
+  marker.top = int16_t(centre.v - height / 2);
+  marker.right = int16_t(marker.left + width);
+  marker.bottom = int16_t(marker.top + height);
+}
+
+// --- Radio group 32: the tabs of the brush behaviour palette (palette 7), one for each page it
+// has, in page order. An open drawer is shut before another page shows.
+
+palette_record* behaviour_palette_record() { return table_entry(palette_tables.palette_by_number, behaviour_palette); }
+
+int16_t behaviour_page_tab() {
+  palette_record* palette = behaviour_palette_record();
+  if (palette == nullptr) return 0;
+  const int16_t s = palette->current_state > drawer_state_base ? int16_t(palette->current_state - drawer_state_base)
+                                                               : palette->current_state;
+  return std::max<int16_t>(tab_of_page(palette, s), 0);
+}
+
+void show_behaviour_page(int16_t tab) {
+  palette_record* palette = behaviour_palette_record();
+  if (palette == nullptr) return;
+  close_shown_drawer(palette);
+  redraw_control_set(palette, page_of_tab(palette, tab), true);
+}
+
 void sync_brush_shape_controls() {
   refresh_brush_globals();
   sync_rect_program(preview_program, false);
@@ -93,6 +176,12 @@ void register_brush_controls() {
   register_expression_sliders(std::integer_sequence<int16_t, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11>{});
   t.push_button_action_procs[build_button] = build_brush_command;
   t.text_format_procs[angle_readout] = format_angle_readout;
+  t.rect_program_draw_procs[preview_program] = draw_preview_program;
+  t.rect_program_click_procs[preview_program] = toggle_preview_dab;
+  t.masked_click_procs[angle_dial] = track_angle_dial;
+  t.masked_sync_procs[angle_dial] = place_angle_marker;
+  t.radio_get_procs[behaviour_page_group] = behaviour_page_tab;
+  t.radio_set_procs[behaviour_page_group] = show_behaviour_page;
   t.popup_bind_procs[method_popup] = bind_method_popup;
   t.popup_choose_procs[method_popup] = method_popup_chosen;
   t.popup_bind_procs[category_popup] = bind_category_popup;

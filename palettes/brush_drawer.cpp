@@ -22,27 +22,6 @@
 
 namespace {
 
-// The open library made the current resource file for the life of one step.
-struct in_brush_library {
-  short saved = CurResFile();
-  in_brush_library() { UseResFile(brush_library.file); }
-  ~in_brush_library() { UseResFile(saved); }
-};
-
-Handle get_unloaded(ResType type, int16_t id) {
-  SetResLoad(false);
-  Handle h = Get1Resource(type, id);
-  SetResLoad(true);
-  return h;
-}
-
-Handle get_unloaded_by_index(ResType type, short index) {
-  SetResLoad(false);
-  Handle h = Get1IndResource(type, index);
-  SetResLoad(true);
-  return h;
-}
-
 // The icon's resource id rides in the thing's library reference: the brush's full name is
 // read back by it (a thing's own name holds 31 characters).
 void set_icon_id(thing_record* thing, int16_t id) { std::memcpy(thing->library_ref, &id, sizeof id); }
@@ -204,7 +183,7 @@ void brush_name_of(const thing_record* thing, Str255 name) {
   copy_pstring(name, thing->name);
   if (brush_library.file == -1) return;
   in_brush_library library;
-  if (Handle icon = get_unloaded(brush_icon_type, icon_id(thing))) {
+  if (Handle icon = find_unloaded(brush_icon_type, icon_id(thing))) {
     short id;
     ResType type;
     GetResInfo(icon, &id, &type, name);
@@ -254,13 +233,13 @@ void update_brush_icons() {
   bool changed = false;
   const short pictures = Count1Resources(brush_picture_type);
   for (short i = 1; i <= pictures; ++i) {
-    Handle picture = get_unloaded_by_index(brush_picture_type, i);
+    Handle picture = find_unloaded_by_index(brush_picture_type, i);
     if (picture == nullptr) continue;
     short id;
     ResType type;
     Str255 name;
     GetResInfo(picture, &id, &type, name);
-    if (get_unloaded(brush_icon_type, id) != nullptr) continue;
+    if (find_unloaded(brush_icon_type, id) != nullptr) continue;
     LoadResource(picture);
     Handle icon = ResError() == noErr ? make_brush_icon(picture) : nullptr;
     ReleaseResource(picture);
@@ -275,13 +254,13 @@ void update_brush_icons() {
     changed = true;
   }
   for (short i = Count1Resources(brush_icon_type); i >= 1; --i) {
-    Handle icon = get_unloaded_by_index(brush_icon_type, i);
+    Handle icon = find_unloaded_by_index(brush_icon_type, i);
     if (icon == nullptr) continue;
     short id;
     ResType type;
     Str255 name;
     GetResInfo(icon, &id, &type, name);
-    if (get_unloaded(brush_picture_type, id) != nullptr) {
+    if (find_unloaded(brush_picture_type, id) != nullptr) {
       ReleaseResource(icon);
       continue;
     }

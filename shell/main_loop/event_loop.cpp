@@ -206,7 +206,12 @@ void adjust_program_menus() {
 }
 
 bool main_loop_start() {
+  // The stylus ends' brush states stay: the tablet opened before the loop starts and made the
+  // eraser end's.
+  const Ptr tip_state = main_loop.tip_brush_state, eraser_state = main_loop.eraser_brush_state;
   main_loop = {};
+  main_loop.tip_brush_state = tip_state;
+  main_loop.eraser_brush_state = eraser_state;
   main_loop.in_front = 1;
   main_loop.tip_in_use = 1;
   main_loop.mouse_region = NewRgn();

@@ -82,11 +82,14 @@ void always(const menu_state& s) {
   enable(window_menu, window_full_screen_item);  // dimmed below without a document window
   // Arrange Palettes and the palettes' own items, dimmed below while there is no such palette.
   for (int16_t item : {2, 10, 11, 12, 13}) enable(window_menu, item);
-  // The art materials palette's pages in windows of their own, dimmed below while not built.
+  // The art materials and brush palettes' pages in windows of their own, dimmed below while
+  // not built.
   for (int16_t item : {5, 8}) enable(colour_menu, item);
   // New Set from Image and Reduce to Colour Set: dimmed below without a document or swatches.
   for (int16_t item : {12, 13}) enable(colour_menu, item);
   for (int16_t item : {4, 5}) enable(objects_menu, item);
+  for (int16_t item : {1, 2, 3, 5, 6}) enable(brush_drawers_menu, item);
+  enable(image_hose_menu, 1);
   disable(edit_menu, edit_cut);
   // Paste into New Image needs an image floater on the clipboard and no document.
   set_enabled(paste_menu, 2, s.clipboard == clipboard_image);

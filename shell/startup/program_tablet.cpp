@@ -82,6 +82,11 @@ bool eraser_end_in_use() {
 }
 
 void close_tablet() {
+  // The stylus ends' brush states go with the tablet.
+  for (Ptr* state : {&main_loop.eraser_brush_state, &main_loop.tip_brush_state}) {
+    if (*state != nullptr) DisposePtr(*state);
+    *state = nullptr;
+  }
   if (!tablet_open) return;
   wacom_close_driver(tablet_reference);
   tablet_open = 0;

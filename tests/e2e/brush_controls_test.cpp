@@ -1,5 +1,6 @@
 // The brush controls that need no palette, end to end: a Command-Option drag sets the brush's
-// size and a digit its opacity before a stroke; Pen Tracking's scribble paints its spots.
+// size and a digit its opacity before a stroke; Pen Tracking's scribble paints its spots; the
+// stylus turned over paints with the eraser end's brush, and turned back with the tip's.
 #include <string>
 
 #include "tests/e2e/program_folder.h"
@@ -51,6 +52,25 @@ TEST_F(BrushControlsRoad, PenTrackingsScribblePaintsSpotsAndOkCloses) {
     spot = after.pixels.compare(i, 3, before.pixels, i, 3) != 0 &&
            (after.pixels[i] != after.pixels[i + 1] || after.pixels[i + 1] != after.pixels[i + 2]);
   EXPECT_TRUE(spot) << "the scribble painted no coloured spot";
+}
+
+// With a tablet, each end of the stylus keeps its own brush: the eraser end takes up the
+// library's eraser (string list 29) and the tip gets its pen back when the stylus turns again.
+TEST_F(BrushControlsRoad, TheEraserEndPaintsWithItsOwnBrushAndTheTipsReturns) {
+  std::string vertical = "down front 200 100 pressure 1 eraser\n";
+  for (int y = 110; y <= 200; y += 10) vertical += "move front 200 " + std::to_string(y) + "\n";
+  vertical += "up front 200 200\nidle\n";
+  std::string tip = "down front 50 240 pressure 1\n";
+  for (int x = 60; x <= 350; x += 10) tip += "move front " + std::to_string(x) + " 240\n";
+  tip += "up front 350 240\nidle\n";
+  ASSERT_EQ(run("tablet\n" + new_image() + "drag front 50 150 350 150 steps 30 pressure 1\nidle\n" + vertical + tip +
+                "save-pixels " + path("ends.ppm") + "\nquit\nidle\nclick 192 293\nidle\n"),
+            0)
+      << errors();
+  const std::string black(3, '\0'), white = "\xff\xff\xff";
+  EXPECT_EQ(pixel("ends.ppm", 400, 100, 150), black) << "the tip's first stroke";
+  EXPECT_EQ(pixel("ends.ppm", 400, 200, 150), white) << "the eraser end took the stroke away where it crossed";
+  EXPECT_EQ(pixel("ends.ppm", 400, 200, 240), black) << "turned back, the tip paints with its pen again";
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ TEST(HostScript, ParsesEveryCommand) {
   EXPECT_EQ(parse_one("save-pixels a.ppm").target.kind, script_target::front);
   EXPECT_EQ(parse_one("idle").verb, script_verb::idle);
   EXPECT_EQ(parse_one("quit").verb, script_verb::quit);
+  EXPECT_EQ(parse_one("tablet").verb, script_verb::tablet);
   c = parse_one("try-menu 169 5");
   EXPECT_EQ(c.verb, script_verb::try_menu);
   EXPECT_EQ(c.menu_item, 5);

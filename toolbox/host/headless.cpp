@@ -252,6 +252,9 @@ bool run_command(const script_command& c) {
       hs().quit_sent = true;
       push_quit_request();
       break;
+    case script_verb::tablet:
+      // The tablet was attached before start-up opened its driver.
+      break;
   }
   return true;
 }

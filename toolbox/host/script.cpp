@@ -277,6 +277,7 @@ bool parse_command(reader& r, script_command* c) {
       return r.text(&c->text, "file") && r.end();
     case script_verb::idle:
     case script_verb::quit:
+    case script_verb::tablet:
       return r.end();
   }
   return false;
@@ -293,7 +294,7 @@ constexpr struct {
     {"up", script_verb::up},     {"drag", script_verb::drag},   {"wait", script_verb::wait},
     {"idle", script_verb::idle}, {"shot", script_verb::shot},   {"expect-window", script_verb::expect_window},
     {"save-pixels", script_verb::save_pixels}, {"drop", script_verb::drop},
-    {"clipboard", script_verb::clipboard}, {"quit", script_verb::quit},
+    {"clipboard", script_verb::clipboard}, {"quit", script_verb::quit}, {"tablet", script_verb::tablet},
 };
 }  // namespace
 

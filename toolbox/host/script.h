@@ -12,6 +12,7 @@
 enum class script_verb : uint8_t {
   menu, try_menu, list_menus, key, hold, release, type, click, down, move, up, drag, wait, idle, shot,
   expect_window, save_pixels, drop, clipboard, quit,
+  tablet,  // the pen is a tablet's from start-up (read before the script runs)
 };
 
 // Which pixels a point or an image is in: the screen, or a window by title, or the front one.
