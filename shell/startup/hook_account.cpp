@@ -85,8 +85,6 @@ const waiting_entry waiting[] = {
     WAITING(scene_hooks, update_lighting_controls, "the palettes"),
     WAITING(scene_hooks, set_texture_window_title, "texture titles of model files"),
     WAITING(render_hooks, sample_bilinear_rgb16, "the reflection strength channel"),
-    WAITING(render_hooks, ask_lighting_set_name, "the lighting set dialogs"),
-    WAITING(render_hooks, run_lighting_set_dialog, "the lighting set dialogs"),
     WAITING(render_hooks, lighting_controls_changed, "the palettes"),
     WAITING(floater_hooks, take_shape_values, "the palettes"),
     WAITING(floater_hooks, text_shape_moved, "the text tool"),
