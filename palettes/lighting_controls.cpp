@@ -236,6 +236,9 @@ void update_lighting_controls() {
     repaint_lighting_preview();
     return;
   }
+  // A set loaded with fewer lights may leave the current one behind: the last one takes over.
+  if (scene->light_count > 0 && (scene->current_light < 0 || scene->current_light >= scene->light_count))
+    scene->current_light = int16_t(scene->light_count - 1);
   set_check_box(markers_box, scene->lighting_option, false);
   set_check_box(unlit_box, scene->unlit_option, false);
   for (int16_t n : lighting_sliders) {

@@ -293,7 +293,7 @@ void lighting_set_dialog() {
 }
 
 bool ask_lighting_set_name(Str255 name) {
-  DialogPtr dialog = GetNewDialog(name_dialog_id, nullptr, in_front_of_all);
+  DialogPtr dialog = new_dialog_centred_half(name_dialog_id, nullptr, in_front_of_all);
   if (!dialog) {
     report_error(message_no_memory);
     return false;
