@@ -18,10 +18,12 @@
 #include "palettes/gradation_controls.h"
 #include "palettes/layer_controls.h"
 #include "palettes/library_drawers.h"
+#include "palettes/lighting_controls.h"
 #include "palettes/object_kinds.h"
 #include "palettes/paper_drawer.h"
 #include "palettes/portfolio_drawer.h"
 #include "palettes/tool_selection.h"
+#include "palettes/view_panel_controls.h"
 #include "palettes/waiting_controls.h"
 
 control_tables palette_tables;
@@ -48,6 +50,8 @@ void register_control_handlers() {
   register_brush_controls();
   register_portfolio_drawer_controls();
   register_frisket_palette_controls();
+  register_lighting_controls();
+  register_view_panel_controls();
 }
 
 void refresh_palette_controls() {
@@ -70,6 +74,7 @@ void refresh_palette_controls() {
   for (int16_t n = 74; n <= 80; ++n) sync_text_readout(n, false);
   for (int16_t n : {57, 58, 59, 60, 13, 61, 15, 62}) disable_push_button(n, false);
   init_object_list_rows();
+  update_lighting_controls();
   dim_waiting_controls();
 }
 

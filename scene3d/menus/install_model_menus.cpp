@@ -2,7 +2,6 @@
 
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
-#include "scene3d/dialogs/map_channel_dialog.h"
 #include "scene3d/dialogs/model_preferences_dialog.h"
 #include "scene3d/dialogs/new_model_command.h"
 #include "scene3d/dialogs/projection_settings_dialog.h"
@@ -52,8 +51,7 @@ bool light_colour_ready() {
 
 // Item k: map channel k - 1. The model counts as changed even when the dialog was cancelled.
 void map_channel_command(int16_t item, EventModifiers) {
-  if (map_channel_dialog(int16_t(item - 1), {open_image_window, close_image_document})) rebuild_window_menu();
-  if (scene_record* scene = current_scene()) scene->scene_modified = 1;
+  edit_channel_texture(int16_t(item - 1));
   adjust_menus();
 }
 

@@ -3,14 +3,18 @@
 #include "imagestore/image/image_record.h"
 #include "imagestore/windows/document_windows.h"
 #include "scene3d/dialogs/channel_texture.h"
+#include "scene3d/dialogs/map_channel_dialog.h"
 #include "scene3d/dialogs/model_preferences_dialog.h"
 #include "scene3d/dialogs/new_model_dialogs.h"
 #include "scene3d/dialogs/texture_placement_dialog.h"
 #include "scene3d/render/render_view.h"
+#include "scene3d/view_buffers.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
+#include "scene3d/triangle_store.h"
 #include "scene3d/windows/model_windows.h"
 #include "shell/main_loop/window_objects.h"
+#include "shell/menus/menu_bar.h"
 #include "shell/resource_ids.h"
 #include "toolbox/color_picker.h"
 #include "toolbox/menus.h"
@@ -105,7 +109,7 @@ void toggle_channel_uv_set(int16_t channel) {
   object_record& o = scene->objects[object];
   const int16_t slot = o.channel_slot[channel];
   if (slot < 0 || !scene->texture_slots[slot].image) return;
-  bool changed = false;
+  bool changed = false, rasterize = false;
   if (o.channel_uv_set[channel] == -1) {
     const int16_t set = lowest_free_uv_set(o);
     if (set < 0) {
@@ -113,6 +117,8 @@ void toggle_channel_uv_set(int16_t channel) {
     } else {
       o.channel_uv_set[channel] = set;
       changed = true;
+      // A mesh's own texel coordinates are written per UV set by the rasteriser.
+      rasterize = scene->texture_slots[slot].projection == projection_mesh_uv;
     }
   } else {
     o.channel_uv_set[channel] = -1;
@@ -125,7 +131,18 @@ void toggle_channel_uv_set(int16_t channel) {
   }
   if (changed) scene->scene_modified = 1;
   refresh_3d_view_controls();
+  if (rasterize) {
+    clear_view_pixels(scene);
+    rasterize_scene();
+  }
   if (changed) render_view();
+}
+
+bool edit_channel_texture(int16_t channel) {
+  const bool changed = map_channel_dialog(channel, {open_image_window, close_image_document});
+  if (changed) rebuild_window_menu();
+  if (scene_record* scene = current_scene()) scene->scene_modified = 1;
+  return changed;
 }
 
 void set_material_colour(material_record& material, uint32_t packed) {

@@ -21,6 +21,10 @@ void toggle_channel_uv_set(int16_t channel);
 
 // The material's packed colour and its three 12-bit colour fields.
 void set_material_colour(material_record& material, uint32_t packed);
+// The map channel dialog on the channel, with the program's document windows; the model counts
+// as changed even when it was cancelled. True when the channel's texture changed.
+bool edit_channel_texture(int16_t channel);
+
 // The colour picker on the selected object's material, or with all_objects on every object's
 // material (starting from object 1's).
 void material_colour_command(bool all_objects);

@@ -5,6 +5,7 @@
 
 #include "scene3d/render/render_hooks.h"
 #include "shell/pixel_maps.h"
+#include "toolbox/cursors.h"
 #include "toolbox/memory.h"
 #include "toolbox/resources.h"
 
@@ -179,6 +180,22 @@ void save_lighting_set() {
   if (render_hooks.ask_lighting_set_name(name)) store_lighting_set(name);
 }
 
+void remove_lighting_set(ConstStr255Param name) {
+  with_preferences_file([&](int16_t file) {
+    Handle set = GetNamedResource(lighting_set_type, name);
+    if (!set) return false;
+    RemoveResource(set);
+    DisposeHandle(set);
+    UpdateResFile(file);
+    return true;
+  });
+  SetCursor(&arrow_cursor);
+}
+
+bool with_preferences_file(bool (*body)(int16_t file, void* context), void* context) {
+  return with_preferences_file([&](int16_t file) { return body(file, context); });
+}
+
 bool load_lighting_set(ConstStr255Param name) {
   if (!current_scene()) return false;
   Handle set = nullptr;
@@ -190,7 +207,7 @@ bool load_lighting_set(ConstStr255Param name) {
 }
 
 void render_lit_sphere(scene_record* scene, const shading_entry* table, int16_t n, int16_t w, int16_t h,
-                       uint32_t* pixels, int32_t row_pixels) {
+                       uint32_t* pixels, int32_t row_pixels, uint32_t outside) {
   const int32_t cx = (w - 1) / 2, cy = (h - 1) / 2;
   const int16_t saved_size = scene->shading_size, saved_half = scene->shading_half;
   scene->shading_size = n;
@@ -201,12 +218,12 @@ void render_lit_sphere(scene_record* scene, const shading_entry* table, int16_t 
     for (int32_t column = 0; column < w; ++column) {
       // A map one pixel wide or high has no centre to measure from: it shows nothing.
       if (cx == 0 || cy == 0) {
-        out[column] = 0;
+        out[column] = outside;
         continue;
       }
       const int32_t ny = (cy - row) * 4096 / cy, nx = (column - cx) * 4096 / cx;
       if (nx * nx + ny * ny > 4096 * 4096) {
-        out[column] = 0;
+        out[column] = outside;
         continue;
       }
       const shading_entry s = lookup_shading(scene, table, nx, ny);

@@ -27,10 +27,15 @@ bool store_lighting_set(ConstStr255Param name);
 void save_lighting_set();
 // The named set of the preferences file into the current scene; a missing one changes nothing.
 bool load_lighting_set(ConstStr255Param name);
+// Removes the named set from the preferences file and writes the file at once, as saving does.
+void remove_lighting_set(ConstStr255Param name);
+// Runs body(file) with the preferences file as the current resource file, then restores the
+// previous one; false when the preferences file is not open.
+bool with_preferences_file(bool (*body)(int16_t file, void* context), void* context);
 
 // w x h packed pixels (row_pixels apart) of a sphere lit by table (of N entries a side), at the
-// scene's preview brightness; 0 outside the disc.
+// scene's preview brightness; outside (0 unless given) beyond the disc.
 void render_lit_sphere(scene_record* scene, const shading_entry* table, int16_t n, int16_t w, int16_t h,
-                       uint32_t* pixels, int32_t row_pixels);
+                       uint32_t* pixels, int32_t row_pixels, uint32_t outside = 0);
 // The lit sphere of a stored set drawn into rect of port (for the lighting-set dialog).
 void draw_lighting_set_preview(GrafPtr port, Handle set, const Rect& rect);

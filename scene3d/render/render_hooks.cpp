@@ -1,5 +1,6 @@
 #include "scene3d/render/render_hooks.h"
 
+#include "scene3d/dialogs/lighting_set_dialog.h"
 #include "scene3d/render/image_texels.h"
 #include "scene3d/render/render_view.h"
 #include "scene3d/render/shading_tables.h"
@@ -26,4 +27,6 @@ void install_renderer() {
     return GetColor(Point{0, 0}, prompt, &preset, &chosen) != 0;
   };
   render_hooks.preferences_file = [] { return preferences_file; };
+  render_hooks.ask_lighting_set_name = ask_lighting_set_name;
+  render_hooks.run_lighting_set_dialog = lighting_set_dialog;
 }

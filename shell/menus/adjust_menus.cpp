@@ -305,7 +305,8 @@ void scene_items(const menu_state& s) {
     disable_unchecked(canvas_menu, 9);
     return;
   }
-  for (int16_t item : {1, 4, 5}) enable(lighting_menu_id, item);
+  // Save Lighting Set comes back with a model as the other lighting commands do.
+  for (int16_t item : {1, 2, 4, 5}) enable(lighting_menu_id, item);
   enable(file_menu, 4);
   if (s.doc_window) enable_document_file_items();
   const WindowPtr model_window = current_model_window();

@@ -53,9 +53,13 @@ TEST_F(PaletteBuild, OnlyTheBuiltOwnersEntriesAreFilledAfterRegistration) {
   // (fill, choose) and its page's nine (front-row value, swatch, three read-outs, the scale
   // slider's bind and changed procedures, the inversion box and the library button); the frisket
   // palette's page group's two; the brush preview's two, the angle dial's two and the brush
-  // behaviour tabs' (radio group 32) two.
+  // behaviour tabs' (radio group 32) two; the lighting page's thirty (seven sliders' bind, live
+  // and changed procedures, two check boxes, the preview's three, four buttons) and the 3D view
+  // panel's thirty (seven slider binds, seven changed and three live procedures, a check box,
+  // seven read-outs, three buttons, the channel list's two).
   EXPECT_EQ(filled.size(), 26u + 10u + 17u + 6u + 14u + 6u + 6u + 5u + 14u + 8u + 8u + 48u + 12u + 2u + 4u + 5u + 3u +
-                               16u + 4u + 22u + 30u + 33u + 4u + 35u + 36u + 6u + 2u + 22u + 2u + 4u + 6u + 11u + 2u + 6u);
+                               16u + 4u + 22u + 30u + 33u + 4u + 35u + 36u + 6u + 2u + 22u + 2u + 4u + 6u + 11u + 2u + 6u +
+                               30u + 30u);
   for (int16_t kind : {1, 3, 4, 5, 7, 10, 11, 13, 14, 15, 16, 18, 19, 20, 21, 25})
     EXPECT_EQ(palette_tables.kind_track_procs[kind], nullptr) << kind;
   EXPECT_EQ(palette_tables.text_format_procs[50], format_rotation_readout);

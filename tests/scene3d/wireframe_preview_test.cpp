@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "scene3d/geometry_block.h"
+#include "scene3d/primitives/primitive_models.h"
 #include "scene3d/wireframe/depth_lines.h"
 #include "tests/scene3d/primitives_fixture.h"
 

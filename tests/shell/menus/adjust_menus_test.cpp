@@ -157,17 +157,18 @@ TEST_F(AdjustMenus, LightingNeedsAModel) {
   adjust_menus();
   EXPECT_FALSE(item_enabled(lighting_menu_id, 1));
   EXPECT_FALSE(item_enabled(lighting_menu_id, 4));
+  EXPECT_FALSE(item_enabled(lighting_menu_id, 2));
   // With a model: Delete Light needs a second light and Light Colour a light, both once the
-  // shading is built; the lighting-set dialogs are not there yet, so Lighting Sets stays dimmed.
+  // shading is built; the lighting-set items follow their dialogs.
   scene_record* scene = open_model("Lamp");
   adjust_menus();
-  EXPECT_FALSE(item_enabled(lighting_menu_id, 1));
+  EXPECT_EQ(item_enabled(lighting_menu_id, 1), !still_default(render_hooks, &render_hooks_table::run_lighting_set_dialog));
+  EXPECT_EQ(item_enabled(lighting_menu_id, 2), !still_default(render_hooks, &render_hooks_table::ask_lighting_set_name));
   EXPECT_FALSE(item_enabled(lighting_menu_id, 4));
   char shading = 0;
   scene->shading_table = &shading;
   scene->light_count = 2;
   adjust_menus();
-  EXPECT_FALSE(item_enabled(lighting_menu_id, 1));
   EXPECT_TRUE(item_enabled(lighting_menu_id, 4));
   EXPECT_EQ(item_enabled(lighting_menu_id, 5), !still_default(render_hooks, &render_hooks_table::pick_color));
   scene->shading_table = nullptr;
