@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr int16_t message_list = 1, degrees_format = 373;
+// Items of string list 1: the degree sliders' value text and read-out 7's, each one whole number (^0).
+constexpr int16_t message_list = 1, degrees_format = 373, angle_readout_format = 372;
 
 int16_t rounded(Fixed value) { return int16_t((int64_t(value) + 32768) >> 16); }
 
@@ -158,9 +159,11 @@ int16_t whole_degrees(Fixed angle) {
   return rounded(FixMul(angle, degrees_per_radian));
 }
 
-void format_value_degrees(Fixed value, unsigned char* text) {
+namespace {
+
+void format_whole_degrees(int16_t format_item, Fixed value, unsigned char* text) {
   Str255 format;
-  GetIndString(format, message_list, degrees_format);
+  GetIndString(format, message_list, format_item);
   std::string shown(reinterpret_cast<const char*>(format + 1), format[0]);
   const std::string number = std::to_string(whole_degrees(value));
   if (const size_t at = shown.find("^0"); at != std::string::npos)
@@ -171,7 +174,11 @@ void format_value_degrees(Fixed value, unsigned char* text) {
   std::memcpy(text + 1, shown.data(), text[0]);
 }
 
-void format_angle_readout(unsigned char* text) { format_value_degrees(current_pen.angle, text); }
+}  // namespace
+
+void format_value_degrees(Fixed value, unsigned char* text) { format_whole_degrees(degrees_format, value, text); }
+
+void format_angle_readout(unsigned char* text) { format_whole_degrees(angle_readout_format, current_pen.angle, text); }
 
 int16_t dab_profile_button() { return int16_t(current_pen.profile - 1); }
 void set_dab_profile_button(int16_t button) {

@@ -276,10 +276,10 @@ void rotate_tool_click(EventRecord* event) {
 }
 
 void format_rotation_readout(Str255 text) {
-  Str255 format, label{};
+  Str255 format, label;
   std::string number = "0.0";
+  GetIndString(label, 1, rotation_readout_label);
   if (current_document) {
-    GetIndString(label, 1, rotation_readout_label);
     GetIndString(format, 1, degrees_format_text);
     double angle = double(current_document->view_angle - rotation_drag_angle) / 65536.0;
     if (angle < 0) angle += two_pi;

@@ -9,7 +9,8 @@
 #include "toolbox/events/events.h"
 #include "toolbox/types.h"
 
-// String list 1: the read-out with no document; with one, its label before the degrees' format.
+// String list 1: the read-out's label, then its degrees through the angle read-outs' format with
+// no document, the degree sliders' format with one.
 enum : int16_t { rotation_readout_none_text = 372, degrees_format_text = 373, rotation_readout_label = 382 };
 // A drag shorter than this on both axes is a click.
 constexpr int16_t magnifier_click_slop = 10;

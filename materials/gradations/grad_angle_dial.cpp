@@ -19,7 +19,7 @@ grad_dial_state grad_dial;
 namespace {
 
 constexpr Fixed half_turn = 205888;
-constexpr int16_t message_list = 1, degrees_format = 373;
+constexpr int16_t message_list = 1, angle_readout_format = 372;
 
 int16_t centre_h(const Rect& dial) { return int16_t((dial.left + dial.right) / 2 - 1); }
 int16_t centre_v(const Rect& dial) { return int16_t((dial.top + dial.bottom) / 2 - 1); }
@@ -95,7 +95,7 @@ void format_grad_angle(Str255 text) {
     shown.assign(turns, std::min<size_t>(std::strlen(turns), 4));
   } else {
     Str255 format;
-    GetIndString(format, message_list, degrees_format);
+    GetIndString(format, message_list, angle_readout_format);
     shown.assign(reinterpret_cast<const char*>(format + 1), format[0]);
     const long degrees = std::clamp(std::lround(current_gradation.angle / 65536.0 * 180.0 / M_PI), 0L, 359L);
     if (size_t at = shown.find("^0"); at != std::string::npos) shown.replace(at, 2, std::to_string(degrees));

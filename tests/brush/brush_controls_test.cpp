@@ -7,6 +7,8 @@
 #include "brush/brush_size_drag.h"
 #include "brush/method_popups.h"
 #include "tests/brush/brush_test_support.h"
+#include "tests/toolbox/resources_fixture.h"
+#include "toolbox/resources.h"
 
 namespace {
 
@@ -113,6 +115,36 @@ TEST_F(BrushControls, ValueTextsOfTheFormatFamily) {
   EXPECT_EQ(slider_format_for(70), nullptr);
   EXPECT_EQ(whole_degrees(102944), 90) << "a quarter turn";
   EXPECT_EQ(whole_degrees(0), 0);
+}
+
+// Read-out 7 and the degree sliders each take their own item of string list 1, and the program's
+// wording of both reads as plain degrees.
+TEST_F(BrushControls, TheAngleReadOutAndTheDegreeSlidersUseTheirOwnFormats) {
+  const auto angle_texts = [](Fixed angle) {
+    current_pen.angle = angle;
+    unsigned char readout[64], slider[64];
+    format_angle_readout(readout);
+    slider_format_for(41)(angle, slider);
+    return std::string(reinterpret_cast<char*>(readout + 1), readout[0]) + "|" +
+           std::string(reinterpret_cast<char*>(slider + 1), slider[0]);
+  };
+  const short program = open_resource_file_at(std::string(TARNWICK_BINARY_DIR) + "/TARNWICK.RSR", fsRdPerm);
+  ASSERT_GT(program, 0);
+  EXPECT_EQ(angle_texts(102944), "90\xA1|90\xA1");  // the degree sign in Mac Roman
+  CloseResFile(program);
+
+  const std::string marked = (folder / "marked formats").string();
+  ASSERT_EQ(create_resource_file_at(marked), noErr);
+  const short marked_file = open_resource_file_at(marked, fsRdWrPerm);
+  ASSERT_GT(marked_file, 0);
+  std::string list = {char(373 >> 8), char(373 & 0xFF)};
+  for (int item = 1; item <= 373; ++item) {
+    const std::string text = item == 372 ? "read-out ^0" : item == 373 ? "slider ^0" : "";
+    list += char(text.size()) + text;
+  }
+  AddResource(handle_with(list), four_cc("STR#"), 1, pascal("").data());
+  EXPECT_EQ(angle_texts(-102944), "read-out -90|slider -90");
+  CloseResFile(marked_file);
 }
 
 TEST_F(BrushControls, TheMethodPopUpsFindEveryMethodAndANewCategoryStartsAtItsFirst) {

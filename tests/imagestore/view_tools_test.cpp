@@ -168,7 +168,7 @@ TEST_F(DocumentWindowsTest, ShortRotationClickLeavesNoFigureBehind) {
 TEST_F(DocumentWindowsTest, RotationReadoutShowsWholeDegreesOrZeroWithoutADocument) {
   Str255 text;
   format_rotation_readout(text);
-  EXPECT_EQ(text_of(text), "Rotation: 0.0");
+  EXPECT_EQ(text_of(text), "Rotation: 0.0\xA1");
   image_record* image = open_document(50, 50);
   set_view_angle(image, quarter);
   format_rotation_readout(text);
