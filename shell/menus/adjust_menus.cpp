@@ -90,6 +90,9 @@ void always(const menu_state& s) {
   for (int16_t item : {4, 5}) enable(objects_menu, item);
   for (int16_t item : {1, 2, 3, 5, 6}) enable(brush_drawers_menu, item);
   enable(image_hose_menu, 1);
+  // Open Pattern as Image and Open Nozzle as Image: dimmed below while no item is current.
+  enable(patterns_menu, 6);
+  enable(image_hose_menu, 7);
   disable(edit_menu, edit_cut);
   // Paste into New Image needs an image floater on the clipboard and no document.
   set_enabled(paste_menu, 2, s.clipboard == clipboard_image);

@@ -72,6 +72,27 @@ TEST_F(ArtMaterialPages, APatternPickedInItsDrawerIsWhatTheBucketFills) {
   EXPECT_GT(lightest - darkest, 30);
 }
 
+// Brick Wall chosen on the patterns page, Patterns > Open Pattern as Image opens it as a document
+// of its own: 112 pixels square, its bricks' red with the mortar's lighter lines across a row.
+TEST_F(ArtMaterialPages, APatternChosenOpensAsAnImageOfItsOwn) {
+  ASSERT_EQ(run(arranged_palettes + patterns_tab + "click palette:3 64 84\nidle\n" +
+                    palette_menu_item(patterns_heading_x, 6) + "shot " + path("opened.ppm") + "\nsave-pixels front " +
+                    path("pattern.ppm") + "\nquit\nidle\nkey return\nidle\n",
+                "--headless --screen 1024x768"),
+            0)
+      << errors();
+  const fs::path pattern = home_ / "pattern.ppm";
+  ASSERT_EQ(read_file(pattern).compare(0, 11, "P6\n112 112\n"), 0) << errors();
+  const ppm_rgb brick = saved_pixel(pattern, 10, 10);
+  EXPECT_GT(brick.red, brick.blue + 40);
+  int darkest = 255, lightest = 0;
+  for (int x = 0; x < 112; ++x) {
+    darkest = std::min(darkest, saved_pixel(pattern, x, 30).red);
+    lightest = std::max(lightest, saved_pixel(pattern, x, 30).red);
+  }
+  EXPECT_GT(lightest - darkest, 30);
+}
+
 // Objects > Show Nozzle Library shows the nozzle page in a window of its own beside Art
 // Materials; a click on the second nozzle of its front row chooses it: the chosen frame moves to
 // it and the read-outs name the new nozzle.

@@ -20,7 +20,7 @@ inline std::string palette_menu_item(int heading_x, int item) {
   return "down palette:3 " + x + " 10\nmove palette:3 " + x + " 30\nmove palette:3 " + x + " " + y + "\nup palette:3 " + x +
          " " + y + "\nidle\n";
 }
-constexpr int colour_heading_x = 20, papers_heading_x = 80, objects_heading_x = 170;
+constexpr int colour_heading_x = 20, papers_heading_x = 80, patterns_heading_x = 126, objects_heading_x = 170;
 
 struct ppm_rgb {
   int red, green, blue;
