@@ -7,6 +7,7 @@
 #include "imagestore/windows/current_tool.h"
 #include "imagestore/windows/tool_registry.h"
 #include "scene3d/camera.h"
+#include "scene3d/camera_angles.h"
 #include "scene3d/dialogs/model_preferences.h"
 #include "scene3d/object_queries.h"
 #include "scene3d/primitives/primitive_models.h"
@@ -14,6 +15,7 @@
 #include "scene3d/render/render_procs.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
+#include "scene3d/view_tools/camera_angle_sliders.h"
 #include "scene3d/view_tools/model_view_tools.h"
 #include "scene3d/wireframe/wireframe_preview.h"
 #include "scene3d/windows/model_windows.h"
@@ -136,6 +138,26 @@ TEST_F(ModelViewToolsTest, TheWireframeModesPanWithAPreviewAndRenderInFullAfterT
     expect_near(scene->camera.eye, eye - 10.0f * step);
     EXPECT_EQ(wireframe_preview_pixels(), nullptr);
     EXPECT_NE(scene->view_pixels[60 * 160 + 80 + 10].object, 0);
+    close_model_window();
+  }
+}
+
+TEST_F(ModelViewToolsTest, ACameraSliderReleaseRendersAgainOnlyAfterAPreview) {
+  // Mode 5 rendered every step in full, so the release keeps the last step's view; mode 1
+  // previewed with wires and renders the view after the release.
+  for (int16_t mode : {5, 1}) {
+    SCOPED_TRACE(mode);
+    scene_record* scene = new_sphere();
+    model_preferences.drag_draw_mode = mode;
+    float angles[3];
+    camera_angles_of(scene, angles);
+    angles[1] += 0.3f;
+    camera_angles_moving(angles);
+    view_pixel_record& centre = scene->view_pixels[60 * 160 + 80];
+    if (mode == 5) EXPECT_NE(centre.object, 0);
+    centre.object = 0;
+    camera_angles_released(angles);
+    EXPECT_EQ(centre.object != 0, mode == 1);
     close_model_window();
   }
 }
