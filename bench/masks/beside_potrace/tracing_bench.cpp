@@ -1,6 +1,7 @@
 // Tracing the mask of a 4,000 x 4,000 image holding 600 blobs (a third of them rings) into
-// friskets, beside potrace tracing the same bitmap into polygons (no curve fitting, specks of
-// up to 2 pixels dropped: the nearest to what the mask tracer makes).
+// friskets, by the mask tracer and by the colour selection's tracer, beside potrace tracing the
+// same bitmap into polygons (no curve fitting, specks of up to 2 pixels dropped: the nearest to
+// what the tracers make).
 #include <benchmark/benchmark.h>
 #include <potracelib.h>
 
@@ -11,6 +12,7 @@
 #include "imagestore/image/image_record.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/tiles/tile_pool.h"
+#include "masks/color_range/trace_to_friskets.h"
 #include "masks/frisket_records.h"
 #include "masks/tracing/mask_tracing.h"
 #include "shell/progress.h"
@@ -56,6 +58,9 @@ struct tracing_document {
     init_tile_pool();
     progress.silent = 1;  // no progress dialog without a screen
     image = new_image(tracing_side, tracing_side, nullptr);
+    write_blobs();
+  }
+  void write_blobs() {
     std::vector<uint32_t> row(tracing_side);
     for (int16_t y = 0; y < tracing_side; ++y) {
       const uint8_t* in = &blobs()[size_t(y) * tracing_side];
@@ -81,6 +86,31 @@ void BM_trace_mask(benchmark::State& state) {
   // The outlines made: the members of the one compound frisket, holes not counted.
   ring_node* ring = &document.image->frisket_ring;
   state.counters["outlines"] = ring_is_empty(ring) ? 0 : ring_count(&frisket_of(ring->prev)->children);
+}
+
+// The colour selection's tracer, which renders its friskets into the mask: each run starts
+// from the blobs again, with no friskets.
+void BM_trace_to_friskets(benchmark::State& state) {
+  tracing_document document;
+  current_document = document.image;
+  const Rect whole = {0, 0, tracing_side, tracing_side};
+  int outlines = 0;
+  for (auto _ : state) {
+    if (!trace_mask_to_friskets(whole)) {
+      state.SkipWithError("the trace failed");
+      break;
+    }
+    state.PauseTiming();
+    ring_node* ring = &document.image->frisket_ring;
+    outlines = 0;
+    for (ring_node* n = frisket_of(ring->prev)->children.next; n != &frisket_of(ring->prev)->children; n = n->next)
+      outlines += !(frisket_of(n)->flags & frisket_inverted);
+    free_frisket_ring(ring);
+    document.write_blobs();
+    state.ResumeTiming();
+  }
+  current_document = nullptr;
+  state.counters["outlines"] = outlines;
 }
 
 void BM_reference(benchmark::State& state) {
@@ -114,3 +144,4 @@ void BM_reference(benchmark::State& state) {
 
 BENCHMARK(BM_reference)->Name("trace_mask_4000/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_trace_mask)->Name("trace_mask_4000/trace_mask")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_trace_to_friskets)->Name("trace_mask_4000/trace_to_friskets")->Unit(benchmark::kMillisecond);
