@@ -63,7 +63,7 @@ TEST_F(UndoItems, AnUngroupingRecordNamesItsOwnStep) {
 
 TEST_F(UndoItems, AStepWithoutANameShowsTheWordAlone) {
   image_record* doc = open_document("Study");
-  push(&doc->undo_ring, undo_tiles, 250);
+  push(&doc->undo_ring, undo_tiles, 249);  // an empty item of the names
   set_undo_items();
   EXPECT_EQ(item_text(edit_menu, edit_undo), "Undo");
 }
