@@ -2,20 +2,13 @@
 // TARNWICK.RSR) holding shapes: a filled and stroked rectangle with miter joins, an oval with an
 // even-odd hole, an oval with a nonzero hole, an open path with square caps, and a half-opaque
 // shape under a floater.
-#include <cstdio>
-#include <string>
-
 #include "fileformats/document_files.h"
-#include "fileformats/file_type_table.h"
-#include "fileformats/resource_byte_order.h"
 #include "imagestore/layers/layer_items.h"
 #include "imagestore/pixels/pixel_rows.h"
-#include "imagestore/tiles/tile_store.h"
 #include "masks/shape_geometry/shape_bounds.h"
 #include "masks/shape_install.h"
 #include "masks/shape_items.h"
-#include "toolbox/files.h"
-#include "toolbox/resources.h"
+#include "tools/fixture_tool/fixture_tool.h"
 
 namespace {
 
@@ -62,13 +55,7 @@ shape_item* open_path(image_record* document) {
   return s;
 }
 
-bool write_fixture(const std::string& folder, const std::string& name) {
-  init_file_manager(folder, folder);
-  set_resource_flip(resource_flip_callback, swap_type_table);
-  const short resources = open_resource_file_at(folder + "/TARNWICK.RSR", fsRdPerm);
-  if (resources == -1) return false;
-  register_program_file_types();
-  init_tile_pool();
+bool write_fixture(const image_name_info& spec) {
   install_shapes();
   image_record* document = new_image(160, 200, nullptr);
   if (document == nullptr) return false;
@@ -93,24 +80,9 @@ bool write_fixture(const std::string& folder, const std::string& name) {
   fill_image_rect(floater, {0, 0, 20, 30}, 0x00404040, true, false);
   add_item(document, &floater->header);
 
-  image_name_info spec{0, 0, {}};
-  spec.name[0] = uint8_t(name.size());
-  std::copy(name.begin(), name.end(), spec.name + 1);
-  const bool saved = save_document_as_native(document, &spec);
-  CloseResFile(resources);
-  return saved;
+  return save_document_as_native(document, &spec);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: make_shape_fixture FOLDER NAME\n");
-    return 2;
-  }
-  if (!write_fixture(argv[1], argv[2])) {
-    std::fprintf(stderr, "make_shape_fixture: the image could not be written\n");
-    return 1;
-  }
-  return 0;
-}
+int main(int argc, char** argv) { return run_fixture_tool(argc, argv, write_fixture); }
