@@ -14,6 +14,7 @@
 #include "palettes/controls_by_number.h"
 #include "palettes/drawers.h"
 #include "palettes/palette_windows.h"
+#include "palettes/object_looks.h"
 #include "palettes/pics.h"
 #include "toolbox/events/events.h"
 #include "toolbox/quickdraw.h"
@@ -85,17 +86,8 @@ bool toggle_preview_dab(palette_object*, EventRecord*) {
 // --- The angle dial (masked object 4): a press on the dial's picture sets the angle while the
 // button is down, the marker and the angle read-out following.
 
-bool on_angle_dial(palette_object* o, Point at) {
-  Handle pic = o->masked_24_bit.first.pic;
-  if (!PtInRect(at, &o->hit_rect) || pic == nullptr) return false;
-  Rect whole;
-  get_pic_rect(pic, &whole);
-  const int32_t x = at.h - o->hit_rect.left, y = at.v - o->hit_rect.top;
-  return x < whole.right && y < whole.bottom && pic_pixels(pic)[y * whole.right + x] >> 24 != 255;
-}
-
 bool track_angle_dial(palette_object* o, EventRecord* event) {
-  if (!on_angle_dial(o, event->where)) return false;
+  if (!on_object_picture(o, event->where)) return false;
   SetPort(o->palette->window);
   Point mouse = event->where;
   do {

@@ -89,23 +89,6 @@ bool toggle_rgb_readouts(palette_object*, EventRecord*) {
 
 // --- The hue ring, the hue bar and the triangles.
 
-// The pixel of the object's picture under a point of the window, or none when the point is
-// outside it or the picture cannot be had.
-const uint32_t* picture_pixel(palette_object* o, Point at) {
-  Handle pic = o->masked_24_bit.first.pic;
-  if (!PtInRect(at, &o->hit_rect) || pic == nullptr || !picture_present(pic)) return nullptr;
-  const pic_area a = area_of(pic);
-  const int32_t x = at.h - o->hit_rect.left, y = at.v - o->hit_rect.top;
-  if (x >= a.width || y >= a.height) return nullptr;
-  return a.pixels + y * a.width + x;
-}
-
-// Inside the shape: a picture pixel that is not wholly masked.
-bool on_shape(palette_object* o, Point at) {
-  const uint32_t* pixel = picture_pixel(o, at);
-  return pixel != nullptr && *pixel >> 24 != 255;
-}
-
 // Calls pick with the click point, then with the mouse while the button is down; after the
 // release the gradation follows the colour.
 template <class Pick>
@@ -126,7 +109,7 @@ void drag_colour(palette_object* o, Point first, Pick pick, bool test_before_fir
 }
 
 bool track_hue_ring(palette_object* o, EventRecord* event) {
-  if (!on_shape(o, event->where)) return false;
+  if (!on_object_picture(o, event->where)) return false;
   const Rect ring = o->hit_rect;
   drag_colour(o, event->where, [&](Point at) { return set_chosen_hue(hue_ring_hue(ring, at)); }, false);
   return true;
@@ -147,7 +130,7 @@ colour_triangle triangle_of(palette_object* o) {
 }
 
 bool track_color_triangle(palette_object* o, EventRecord* event) {
-  if (!on_shape(o, event->where)) return false;
+  if (!on_object_picture(o, event->where)) return false;
   const colour_triangle t = triangle_of(o);
   const Rect place = o->hit_rect;
   drag_colour(o, event->where,

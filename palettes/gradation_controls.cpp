@@ -18,6 +18,7 @@
 #include "palettes/controls_by_number.h"
 #include "palettes/drawer_filling.h"
 #include "palettes/drawers.h"
+#include "palettes/object_looks.h"
 #include "palettes/pics.h"
 #include "shell/messages.h"
 #include "toolbox/events/events.h"
@@ -83,17 +84,8 @@ void show_grad_in_drawer(ConstStr255Param name) {
 
 // --- The angle dial.
 
-bool on_dial(palette_object* o, Point at) {
-  Handle pic = o->masked_24_bit.first.pic;
-  if (!PtInRect(at, &o->hit_rect) || pic == nullptr) return false;
-  Rect whole;
-  get_pic_rect(pic, &whole);
-  const int32_t x = at.h - o->hit_rect.left, y = at.v - o->hit_rect.top;
-  return x < whole.right && y < whole.bottom && pic_pixels(pic)[y * whole.right + x] >> 24 != 255;
-}
-
 bool click_grad_dial(palette_object* o, EventRecord* event) {
-  if (!on_dial(o, event->where)) return false;
+  if (!on_object_picture(o, event->where)) return false;
   SetPort(o->palette->window);
   track_grad_angle(o->hit_rect, event->where, (event->modifiers & cmdKey) != 0);
   return true;

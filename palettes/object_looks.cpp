@@ -3,6 +3,7 @@
 
 #include "imagestore/tiles/tile_store.h"
 #include "palettes/palette_backgrounds.h"
+#include "palettes/palette_records.h"
 #include "palettes/pics.h"
 #include "palettes/soft_shadows.h"
 #include "shell/rects.h"
@@ -46,6 +47,15 @@ void place_side(int16_t size, int16_t* from, int16_t* to) {
 
 bool picture_present(Handle picture, int bytes_per_pixel) {
   return load_handle_with_memory(picture) && pic_block_fits(picture, bytes_per_pixel);
+}
+
+bool on_object_picture(palette_object* o, Point at) {
+  Handle pic = o->masked_24_bit.first.pic;
+  if (!PtInRect(at, &o->hit_rect) || pic == nullptr || !picture_present(pic)) return false;
+  Rect whole;
+  get_pic_rect(pic, &whole);
+  const int32_t x = at.h - o->hit_rect.left, y = at.v - o->hit_rect.top;
+  return x < whole.right && y < whole.bottom && pic_pixels(pic)[y * whole.right + x] >> 24 != 255;
 }
 
 bool clipped_picture_rect(const Rect& at, const Rect* clip, Rect* source, Rect* dest) {

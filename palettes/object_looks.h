@@ -7,6 +7,8 @@
 
 #include "toolbox/types.h"
 
+struct palette_object;
+
 // The fixed strengths of the looks; fractions of 65536.
 constexpr int32_t shadow_strength = 32768;
 constexpr int32_t dimmed_weight = 32768;
@@ -23,6 +25,9 @@ constexpr uint32_t missing_picture_colour = 0xFFFFFF;
 // Whether the picture can be drawn: made present after a memory check and holding the pixels
 // its header names. A picture that cannot be made present ends its object's drawing.
 bool picture_present(Handle picture, int bytes_per_pixel = 4);
+// Whether a point of the window lies on the object's first picture where it is not wholly
+// masked (the shape of a ring, a triangle or a dial).
+bool on_object_picture(palette_object* o, Point at);
 
 enum class placing : uint8_t { copy, dimmed, masked, masked_dimmed };
 // Where a picture shows in a Rect (window coordinates): the Rect itself for a picture of its
