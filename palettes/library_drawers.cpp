@@ -181,22 +181,11 @@ int16_t front_slot_of_current_item() {
 
 // --- The pattern's controls.
 
-void format_pattern_size(unsigned char* text, int16_t format, int16_t value) {
-  Str255 pattern;
-  GetIndString(pattern, message_list, format);
-  p_to_cstr(pattern);
-  char line[64];
-  std::snprintf(line, sizeof line, reinterpret_cast<const char*>(pattern), int(value));
-  const size_t length = std::strlen(line);
-  text[0] = uint8_t(length);
-  std::memcpy(text + 1, line, length);
-}
-
 void pattern_height_text(unsigned char* text) {
-  format_pattern_size(text, height_format, pattern_image != nullptr ? pattern_image->height : int16_t(0));
+  format_size_readout(text, true, pattern_image != nullptr ? pattern_image->height : int16_t(0));
 }
 void pattern_width_text(unsigned char* text) {
-  format_pattern_size(text, width_format, pattern_image != nullptr ? pattern_image->width : int16_t(0));
+  format_size_readout(text, false, pattern_image != nullptr ? pattern_image->width : int16_t(0));
 }
 void pattern_name_text(unsigned char* text) {
   text[0] = 0;
@@ -282,6 +271,17 @@ void refresh_library_drawer_controls() {
   for (int16_t n : {pattern_front_row, nozzle_front_row}) sync_radio_group(n, false);
   redraw_pattern_controls();
   redraw_nozzle_controls();
+}
+
+void format_size_readout(unsigned char* text, bool height, int16_t value) {
+  Str255 pattern;
+  GetIndString(pattern, message_list, height ? height_format : width_format);
+  p_to_cstr(pattern);
+  char line[64];
+  std::snprintf(line, sizeof line, reinterpret_cast<const char*>(pattern), int(value));
+  const size_t length = std::strlen(line);
+  text[0] = uint8_t(length);
+  std::memcpy(text + 1, line, length);
 }
 
 void register_library_drawer_controls() {

@@ -16,6 +16,7 @@
 #include "palettes/controls_by_number.h"
 #include "palettes/drawer_filling.h"
 #include "palettes/drawers.h"
+#include "palettes/library_drawers.h"
 #include "palettes/pics.h"
 #include "shell/messages.h"
 #include "shell/pstrings.h"
@@ -32,7 +33,7 @@ namespace {
 constexpr int16_t paper_drawer = paper_drawer_slot;
 constexpr int16_t paper_front_row = 4, paper_swatch = 3, paper_height_readout = 1, paper_width_readout = 2,
                   paper_name_readout = 68, paper_scale_slider = 1, paper_inversion_box = 5, paper_library_button = 23;
-constexpr int16_t message_list = 1, height_format = 374, width_format = 375, open_paper_prompt = 25;
+constexpr int16_t message_list = 1, open_paper_prompt = 25;
 constexpr int16_t not_in_drawer_message = 299;
 constexpr int library_folder_slot = 4;
 constexpr int16_t icon_side = 30;
@@ -129,19 +130,8 @@ void choose_paper_from_drawer(drawer_record*, thing_record* thing) { choose_pape
 
 // --- The controls.
 
-void format_grain_size(unsigned char* text, int16_t format, int16_t value) {
-  Str255 pattern;
-  GetIndString(pattern, message_list, format);
-  p_to_cstr(pattern);
-  char line[64];
-  std::snprintf(line, sizeof line, reinterpret_cast<const char*>(pattern), int(value));
-  const size_t length = std::strlen(line);
-  text[0] = uint8_t(length);
-  std::memcpy(text + 1, line, length);
-}
-
-void format_paper_height(unsigned char* text) { format_grain_size(text, height_format, current_paper.height); }
-void format_paper_width(unsigned char* text) { format_grain_size(text, width_format, current_paper.width); }
+void format_paper_height(unsigned char* text) { format_size_readout(text, true, current_paper.height); }
+void format_paper_width(unsigned char* text) { format_size_readout(text, false, current_paper.width); }
 void format_paper_name(unsigned char* text) { copy_pstring(text, current_paper.paper_name); }
 
 void draw_paper_swatch(Handle pic, const Rect*) {
