@@ -50,13 +50,6 @@ void rest_cursor(DialogPtr dialog, const EventRecord* event) {
   else SetCursor(&arrow_cursor);
 }
 
-// An event that is not the dialog's goes to the program's filter (which redraws the other
-// windows and runs the palettes); the toolbox's loop sees a null event in its place.
-void pass_to_program(DialogPtr dialog, EventRecord* event) {
-  dialog_event_filter(event, dialog, true, nullptr);
-  event->what = nullEvent;
-  SetPort(dialog);  // the filter leaves the port at the window it drew
-}
 
 // A click: the dialog's own content goes on to its items (the preview box first lets the
 // user drag its picture); anything else is offered to the effect and then to the program.
@@ -70,7 +63,7 @@ void effect_dialog_click(DialogPtr dialog, EventRecord* event) {
   if (window != dialog && running->outside_click != nullptr && running->outside_click(dialog, event) &&
       running->preview_item != 0)
     invalidate_preview();
-  pass_to_program(dialog, event);
+  pass_event_to_program(dialog, event);
 }
 
 Boolean effect_dialog_filter(DialogPtr dialog, EventRecord* event, int16_t* item_hit) {
@@ -94,11 +87,11 @@ Boolean effect_dialog_filter(DialogPtr dialog, EventRecord* event, int16_t* item
         rest_cursor(dialog, event);
         return false;
       }
-      pass_to_program(dialog, event);
+      pass_event_to_program(dialog, event);
       return false;
     case mouseUp:
     case osEvt:
-      pass_to_program(dialog, event);
+      pass_event_to_program(dialog, event);
       return false;
     default:
       return false;

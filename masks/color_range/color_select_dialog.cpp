@@ -213,13 +213,6 @@ void sample_in_document(const EventRecord* event) {
   SetPort(session.dialog);
 }
 
-// An event that is not the dialog's goes to the program (which redraws the other windows and
-// runs the palettes); the toolbox's loop sees a null event in its place.
-void pass_to_program(DialogPtr dialog, EventRecord* event) {
-  dialog_event_filter(event, dialog, true, nullptr);
-  event->what = nullEvent;
-  SetPort(dialog);
-}
 
 // The cursor of the range control under a click in the dialog, or the arrow.
 void set_dialog_cursor(DialogPtr dialog, Point local) {
@@ -258,17 +251,17 @@ Boolean colour_selection_filter(DialogPtr dialog, EventRecord* event, int16_t* i
         }
         return false;
       }
-      pass_to_program(dialog, event);
+      pass_event_to_program(dialog, event);
       return false;
     }
     case updateEvt:
     case activateEvt:
       if (reinterpret_cast<WindowPtr>(event->message) == dialog) return false;
-      pass_to_program(dialog, event);
+      pass_event_to_program(dialog, event);
       return false;
     case mouseUp:
     case osEvt:
-      pass_to_program(dialog, event);
+      pass_event_to_program(dialog, event);
       return false;
     default:
       return false;

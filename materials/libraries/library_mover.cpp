@@ -410,9 +410,7 @@ Boolean mover_filter(DialogPtr dialog, EventRecord* event, int16_t* item_hit) {
     default:
       return false;
   }
-  dialog_event_filter(event, dialog, true, nullptr);
-  event->what = nullEvent;
-  SetPort(dialog);
+  pass_event_to_program(dialog, event);
   return false;
 }
 

@@ -120,9 +120,7 @@ Boolean spectrum_dialog_filter(DialogPtr dialog, EventRecord* event, int16_t* it
     default:
       return false;
   }
-  dialog_event_filter(event, dialog, true, nullptr);
-  event->what = nullEvent;
-  SetPort(dialog);
+  pass_event_to_program(dialog, event);
   return false;
 }
 

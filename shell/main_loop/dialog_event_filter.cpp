@@ -131,3 +131,9 @@ bool dialog_event_filter(EventRecord* event, DialogPtr dialog, bool, dialog_upda
   if (FrontWindow() != dialog || !is_hilited(dialog)) SelectWindow(dialog);
   return true;
 }
+
+void pass_event_to_program(DialogPtr dialog, EventRecord* event) {
+  dialog_event_filter(event, dialog, true, nullptr);
+  event->what = nullEvent;
+  SetPort(dialog);
+}
