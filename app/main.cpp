@@ -141,7 +141,9 @@ int main(int argc, char** argv) {
     set_help_page_opener(print_help_page);
     // The script begins once start-up is over: start-up looks for Command-period while it walks
     // the program's folder, and no command of the script may run inside that.
-    script.insert(script.begin(), script_command{script_verb::idle, 0});
+    script_command settle{};
+    settle.verb = script_verb::idle;
+    script.insert(script.begin(), std::move(settle));
     headless_run_script(std::move(script), line.script);
   }
 

@@ -78,12 +78,6 @@ ControlHandle control_of(DialogPtr dialog, int16_t item) {
   return reinterpret_cast<ControlHandle>(dialog_item_handle(dialog, item));
 }
 
-int16_t size_item_of(int16_t size) {
-  int16_t item = first_size_item;
-  while (item < last_size_item && (1 << item) < size) ++item;
-  return item;
-}
-
 void mark_size(DialogPtr dialog, int16_t size) {
   for (int16_t item = first_size_item; item <= last_size_item; ++item)
     SetControlValue(control_of(dialog, item), (1 << item) == size ? 1 : 0);

@@ -130,7 +130,9 @@ TEST_F(StartupQuit, AFirstStartCascadesThePalettesAndTheNextKeepsWhereTheyWereLe
   for (size_t k = 0; k < 7; ++k) {
     const std::pair<int16_t, int16_t> place = place_of(first, order[k]);
     const bool always_there = order[k] == 1 || order[k] == 2 || order[k] == 3 || order[k] == 5;
-    if (always_there || place != absent) EXPECT_EQ(place, built_in[k]) << "palette " << order[k];
+    if (always_there || place != absent) {
+      EXPECT_EQ(place, built_in[k]) << "palette " << order[k];
+    }
   }
   // The brushes' title bar dragged 80 right and 5 up: their top left comes within reach of the
   // tools' top right.

@@ -371,7 +371,9 @@ TEST_F(ToneCommandsTest, FadePreviewShowsAFloaterStepAtItsPlaceAndAWetStepOverTh
     blend_row_by_curve(&painted, &wet, 1, 1);
     EXPECT_EQ(row[5], painted) << "w " << w;
     for (int16_t x = 0; x < width; ++x)
-      if (x != 5) EXPECT_EQ(row[size_t(x)], image_row[size_t(x)]) << "w " << w << ", unpainted at " << x;
+      if (x != 5) {
+        EXPECT_EQ(row[size_t(x)], image_row[size_t(x)]) << "w " << w << ", unpainted at " << x;
+      }
   }
 }
 
