@@ -102,7 +102,6 @@ TEST_F(StartupQuit, MissingPreferencesFileEndsStartUpWithItsMessage) {
   EXPECT_FALSE(fs::exists(preferences())) << "nothing is made in its place";
   EXPECT_TRUE(fs::exists(home_ / "screen.ppm")) << "the message was up before the program ended";
 }
-}  // namespace
 
 // The palettes' places at a first start, as the preferences file keeps them at quit: the
 // built-in cascade from (100, 100), each palette 18 pixels lower and 6 further left than the one
@@ -146,3 +145,5 @@ TEST_F(StartupQuit, AFirstStartCascadesThePalettesAndTheNextKeepsWhereTheyWereLe
   ASSERT_EQ(run("quit\n", "--screen 1024x768"), 0) << errors();
   EXPECT_EQ(read("PLOC", 1026).bytes, moved.bytes);
 }
+
+}  // namespace
