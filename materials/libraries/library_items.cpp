@@ -66,7 +66,7 @@ std::vector<uint8_t> floater_header_for(library_container* lib, cruiser* item, C
   std::vector<uint8_t> body(floater_header_bytes + size_t(array_words) * 4);
   uint8_t* b = body.data();
   const Rect extent = item_extent(item);
-  uint32_t flags = top_level ? flot_top_level : 0;
+  uint32_t flags = top_level ? uint32_t(flot_top_level) : 0u;
   if (is_group(item)) {
     flags |= flot_group;
     set_body_i16(b, flot_rows, ring_count(&item->children));

@@ -82,7 +82,9 @@ TEST_F(DistortionTest, TheIdentityLeavesEveryPixelExactlyAndTheStepCanBeUndone) 
   for (int16_t y = 0; y < 19; ++y)
     for (int16_t x = 0; x < 23; ++x) {
       const double dx = (x + 0.5) / 12 - 1, dy = (y + 0.5) / 10 - 1;
-      if (dx * dx + dy * dy < 1) EXPECT_EQ(pixel(document, x, y), before[size_t(y * 24 + x)]) << x << "," << y;
+      if (dx * dx + dy * dy < 1) {
+        EXPECT_EQ(pixel(document, x, y), before[size_t(y * 24 + x)]) << x << "," << y;
+      }
     }
   EXPECT_TRUE(document->changed);
   ASSERT_EQ(undo_count(document), 1);

@@ -179,7 +179,9 @@ TEST_F(PyramidFileTest, OddSidesAreReducedByRepeatingTheLastColumnAndRow) {
       uint32_t last = 0, reduced = 0;
       read_pixel_row(&from->image_grid, int16_t(from->height - 1), int16_t(from->width - 1), 1, &last);
       read_pixel_row(&to->image_grid, int16_t(to->height - 1), int16_t(to->width - 1), 1, &reduced);
-      if ((from->height & 1) && (from->width & 1)) EXPECT_EQ(reduced, last) << c.width << " level " << i;
+      if ((from->height & 1) && (from->width & 1)) {
+        EXPECT_EQ(reduced, last) << c.width << " level " << i;
+      }
       // The first pixel: each byte the rounded mean of the 2 x 2 block's bytes.
       uint32_t block[2][2], first = 0;
       for (int16_t y = 0; y < 2; ++y)
@@ -223,7 +225,7 @@ TEST_F(PyramidFileTest, DamagedHeadersAreRefusedWithTheFilesName) {
       {"block 0", [](std::vector<uint8_t>& b) { put_be32(b, 16 + 8, 0); }},
       {"blocks past the end", [](std::vector<uint8_t>& b) { put_be32(b, 28 + 8, 9); }},
       {"first block wraps", [](std::vector<uint8_t>& b) { put_be32(b, 28 + 8, 0xFFFF'FFFFu); }},
-      {"file cut in the last block", [](std::vector<uint8_t>& b) { b.resize(b.size() - 100); }},
+      {"file cut in the last block", [](std::vector<uint8_t>& b) { b.erase(b.end() - 100, b.end()); }},
       {"header cut short", [](std::vector<uint8_t>& b) { b.resize(300); }},
       {"empty file", [](std::vector<uint8_t>& b) { b.clear(); }},
   };
