@@ -203,7 +203,9 @@ TEST_F(DrawnPathFit, EntriesNearerThanTwentyPixelsToTheLastEndNeverEndASegment) 
   const shape_point* p = shape_points(s);
   for (int16_t i = 1; i < int16_t(s->point_count); ++i) {
     const double gap = (p[i].anchor.x - p[i - 1].anchor.x) / 65536.0;
-    if (i + 1 < int16_t(s->point_count)) EXPECT_GE(gap, 20.0) << i;
+    if (i + 1 < int16_t(s->point_count)) {
+      EXPECT_GE(gap, 20.0) << i;
+    }
   }
   EXPECT_EQ(p[s->point_count - 1].anchor.x, px(96)) << "the last entry ends the path";
   free_shape(s);
