@@ -20,7 +20,7 @@ namespace {
 
 using namespace e2e;
 
-void write_bytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
+void files_session_write_bytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
@@ -53,12 +53,12 @@ class FilesSession : public ProgramFolderTest {
     std::vector<uint8_t> rows;
     for (int y = 0; y < 4; ++y) rows.insert(rows.end(), {0x98, 0xA0});
     ccitt.directories = {tiff_image(16, 4, 1, 1, 0, rows, 2)};
-    write_bytes(pictures() / "t_ccitt.tif", ccitt.bytes());
+    files_session_write_bytes(pictures() / "t_ccitt.tif", ccitt.bytes());
     // ThunderScan: 4 x 2 of 4-bit greys, each a raw code: 0, 5, 10, 15 on both rows.
     tiff_test_file thunder;
     thunder.directories = {tiff_image(4, 2, 4, 1, 1, {0xC0, 0xC5, 0xCA, 0xCF, 0xC0, 0xC5, 0xCA, 0xCF}, 32809)};
-    write_bytes(pictures() / "t_thunderscan.tif", thunder.bytes());
-    write_bytes(pictures() / "layers.psd", psd_bytes(layered_document()));
+    files_session_write_bytes(pictures() / "t_thunderscan.tif", thunder.bytes());
+    files_session_write_bytes(pictures() / "layers.psd", psd_bytes(layered_document()));
     const std::string pyramid_tool = std::string(TARNWICK_BINARY_DIR) + "/tools/make_pyramid_fixture/make_pyramid_fixture";
     ASSERT_EQ(std::system((pyramid_tool + " '" + home_.string() + "' tree.PYR && mv '" + path("tree.PYR") + "' '" +
                            pictures().string() + "'")
