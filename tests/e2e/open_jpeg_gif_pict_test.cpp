@@ -4,7 +4,7 @@
 // Escape goes back to the open dialog.
 #include <cstdlib>
 
-#include "tests/e2e/program_folder.h"
+#include "tests/e2e/pnm_image.h"
 
 namespace {
 
@@ -24,14 +24,7 @@ class OpenJpegGifPict : public ProgramFolderTest {
     for (const char* name : {"a.jpg", "b.gif", "d.pct"})
       ASSERT_EQ(std::system(("convert '" + path(name) + "' -depth 8 '" + path(std::string(name) + ".expected.ppm") + "'").c_str()), 0);
   }
-  // The largest difference of a channel between two PPMs of the same size; 256 when they differ in size.
-  int difference(const std::string& a, const std::string& b) const {
-    const std::string x = read_file(home_ / a), y = read_file(home_ / b);
-    if (x.size() != y.size() || x.empty()) return 256;
-    int largest = 0;
-    for (size_t i = 0; i < x.size(); ++i) largest = std::max(largest, std::abs(int(uint8_t(x[i])) - int(uint8_t(y[i]))));
-    return largest;
-  }
+  int difference(const std::string& a, const std::string& b) const { return largest_difference(read_pnm(home_ / a), read_pnm(home_ / b)); }
   static constexpr char open_image_dialog[] = "menu \"File\" \"Open...\"\nidle\nclick \"Open\" 40 71\nkey return\nidle\nkey down\nidle\n";
 };
 

@@ -2,77 +2,13 @@
 // folder's own configuration: a colour scan in one pass and in three becomes a document with the
 // pixels the library's own command-line scanner gets, a 16-bit scan is refused with the
 // message, and Select Scanner lists both devices.
-#include <sstream>
-
-#include "tests/e2e/program_folder.h"
+#include "tests/e2e/sane_test_device.h"
 
 namespace {
 
 using namespace e2e;
 
-// Width, height and samples of a binary PNM (comments passed over).
-struct pnm_image {
-  int width = 0, height = 0;
-  std::string pixels;
-};
-
-pnm_image read_pnm(const fs::path& path) {
-  const std::string bytes = read_file(path);
-  std::istringstream in(bytes);
-  std::string magic;
-  in >> magic;
-  std::vector<int> numbers;
-  while (numbers.size() < 3 && in) {
-    in >> std::ws;
-    if (in.peek() == '#') {
-      std::string comment;
-      std::getline(in, comment);
-      continue;
-    }
-    int n = 0;
-    in >> n;
-    numbers.push_back(n);
-  }
-  in.get();  // the one white space before the samples
-  pnm_image image;
-  if (magic != "P6" || numbers.size() < 3) return image;
-  image.width = numbers[0];
-  image.height = numbers[1];
-  image.pixels = bytes.substr(size_t(in.tellg()));
-  return image;
-}
-
-// The test backend leaks a few bytes of its configuration each time the library unloads it: the
-// program's runs here do not look for leaks.
-class Scanner : public ProgramFolderTest {
- protected:
-  void SetUp() override {
-    ProgramFolderTest::SetUp();
-    const char* options = std::getenv("ASAN_OPTIONS");
-    saved_options_ = options ? options : "";
-    setenv("ASAN_OPTIONS", (saved_options_ + (saved_options_.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
-  }
-  void TearDown() override {
-    setenv("ASAN_OPTIONS", saved_options_.c_str(), 1);
-    ProgramFolderTest::TearDown();
-  }
-  void configure(bool three_pass, int depth) {
-    std::ofstream(sane_folder() / "dll.conf") << "test\n";
-    std::ofstream(sane_folder() / "test.conf") << "number_of_devices 2\nmode Color\ndepth " << depth
-                                                << "\ntest-picture \"Color pattern\"\nresolution 50\nthree-pass "
-                                                << (three_pass ? "true" : "false") << "\n";
-  }
-  // The library's own scan of test:0 with the same configuration.
-  pnm_image reference_scan() const {
-    const std::string command = "SANE_CONFIG_DIR='" + sane_folder().string() +
-                                "' scanimage -d test:0 --format=pnm >'" + path("reference.pnm") + "' 2>/dev/null";
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    return read_pnm(home_ / "reference.pnm");
-  }
-
- private:
-  std::string saved_options_;
-
+class Scanner : public SaneTestDeviceTest {
  protected:
   // Acquire, Scan in the scanner's dialog, the new document's pixels saved.
   std::string acquire_and_scan() const {

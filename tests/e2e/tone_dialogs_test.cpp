@@ -3,6 +3,7 @@
 // the curve and Undo takes it back.
 #include <string>
 
+#include "tests/e2e/pnm_image.h"
 #include "tests/e2e/sphere_scripts.h"
 
 namespace {
@@ -22,18 +23,6 @@ class ToneDialogs : public ProgramFolderTest {
   std::string pixels(const char* name) const { return read_file(home_ / name); }
 };
 
-// Every byte of a PPM's picture at least that of another of the same size, and some above it.
-bool lighter_throughout(const std::string& lighter, const std::string& than) {
-  if (lighter.size() != than.size()) return false;
-  const size_t start = than.find("255\n") + 4;
-  bool some = false;
-  for (size_t i = start; i < than.size(); ++i) {
-    if (uint8_t(lighter[i]) < uint8_t(than[i])) return false;
-    some |= uint8_t(lighter[i]) > uint8_t(than[i]);
-  }
-  return some;
-}
-
 TEST_F(ToneDialogs, BrightnessPreviewsOnTheViewCancelLeavesItAndOkAppliesWithUndo) {
   const std::string script = painted_grey_image() + "save-pixels " + path("painted.ppm") + "\nshot " +
                              path("before.ppm") + "\n" + brighter() + "shot " + path("previewed.ppm") +
@@ -44,7 +33,7 @@ TEST_F(ToneDialogs, BrightnessPreviewsOnTheViewCancelLeavesItAndOkAppliesWithUnd
   ASSERT_EQ(run(script, "--screen 1024x768"), 0) << errors();
   const std::string painted = pixels("painted.ppm");
   EXPECT_EQ(pixels("cancelled.ppm"), painted);
-  EXPECT_TRUE(lighter_throughout(pixels("bright.ppm"), painted)) << "OK did not brighten the image";
+  EXPECT_TRUE(lighter_throughout(read_pnm(home_ / "bright.ppm"), read_pnm(home_ / "painted.ppm"))) << "OK did not brighten the image";
   EXPECT_EQ(pixels("undone.ppm"), painted);
 
   // The stroke's greys, in the document's content, are lighter on the screen while the dialog
