@@ -74,9 +74,6 @@ const waiting_entry waiting[] = {
     WAITING(document_hooks, frisket_handle.active, "the frisket tools and the frisket list"),
     WAITING(document_hooks, frisket_handle.step, "the frisket tools and the frisket list"),
     WAITING(document_hooks, frisket_handle.end, "the frisket tools and the frisket list"),
-    WAITING(document_hooks, paints_into_wet_layer, "the wet layer"),
-    WAITING(document_hooks, brush_method, "the brush palette"),
-    WAITING(document_hooks, diffuse_wet_layer, "the wet layer"),
     WAITING(model_window_hooks, set_tool_cursor, "the brush cursor"),
     WAITING(model_window_hooks, rebuild_window_menu, "the Window menu's list of models"),
     WAITING(scene_hooks, ensure_memory, "paging of tiles for the models"),
@@ -95,12 +92,10 @@ const waiting_entry waiting[] = {
     WAITING(effect_hooks, clone_overlay_shown, "the clone-source overlay"),
     WAITING(effect_hooks, hide_clone_overlay, "the clone-source overlay"),
     WAITING(brush_services, set_wet_curve_exponent, "the wet layer"),
-    WAITING(stroke_tracking_neighbours, set_tool_cursor, "the brush cursor"),
     WAITING(stroke_neighbours, clamp_mask_bounds, "the mask bookkeeping of the stroke"),
     WAITING(stroke_neighbours, has_friskets, "the frisket tools and the frisket list"),
     WAITING(stroke_neighbours, marquee_display_on, "the animated selection outline"),
     WAITING(stroke_neighbours, display_preferences, "the display preferences"),
-    WAITING(stroke_neighbours, show_busy_cursor, "the busy cursor"),
 };
 
 }  // namespace
