@@ -74,8 +74,6 @@ const waiting_entry waiting[] = {
     WAITING(document_hooks, frisket_handle.active, "the frisket tools and the frisket list"),
     WAITING(document_hooks, frisket_handle.step, "the frisket tools and the frisket list"),
     WAITING(document_hooks, frisket_handle.end, "the frisket tools and the frisket list"),
-    WAITING(model_window_hooks, set_tool_cursor, "the brush cursor"),
-    WAITING(model_window_hooks, rebuild_window_menu, "the Window menu's list of models"),
     WAITING(scene_hooks, ensure_memory, "paging of tiles for the models"),
     WAITING(scene_hooks, set_texture_window_title, "texture titles of model files"),
     WAITING(render_hooks, sample_bilinear_rgb16, "the reflection strength channel"),
@@ -87,7 +85,6 @@ const waiting_entry waiting[] = {
     WAITING(undo_neighbours, stroke_in_progress, "the brush engine's stroke anchor"),
     WAITING(undo_neighbours, rerender_texture, "the model re-shading after Undo"),
     WAITING(image_neighbours, set_zoom, "the zoom after a change of size"),
-    WAITING(view_hooks, scale_reduced_views, "the display preferences"),
     WAITING(view_hooks, clone_source_overlay, "the clone-source overlay"),
     WAITING(effect_hooks, clone_overlay_shown, "the clone-source overlay"),
     WAITING(effect_hooks, hide_clone_overlay, "the clone-source overlay"),
@@ -95,7 +92,6 @@ const waiting_entry waiting[] = {
     WAITING(stroke_neighbours, clamp_mask_bounds, "the mask bookkeeping of the stroke"),
     WAITING(stroke_neighbours, has_friskets, "the frisket tools and the frisket list"),
     WAITING(stroke_neighbours, marquee_display_on, "the animated selection outline"),
-    WAITING(stroke_neighbours, display_preferences, "the display preferences"),
 };
 
 }  // namespace
