@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/e2e/art_materials_fixture.h"
+#include "tests/e2e/session_scripts.h"
 
 namespace {
 
@@ -16,17 +17,18 @@ class PaintingSession : public ProgramFolderTest {
   std::string save(const char* name) const { return "save-pixels front " + path(name) + "\n"; }
   std::string shot(const char* name) const { return "shot " + path(name) + "\n"; }
   std::string pixels(const char* name) const { return read_file(home_ / name); }
-  bool painted_at(const char* name, int x, int y) const {
-    const ppm_rgb pixel = saved_pixel(home_ / name, x, y);
-    return pixel.red >= 0 && (pixel.red != 255 || pixel.green != 255 || pixel.blue != 255);
-  }
-  // How many pixels of the column are painted between top and bottom.
-  int painted_run(const char* name, int x, int top, int bottom) const {
-    int count = 0;
-    for (int y = top; y < bottom; ++y) count += painted_at(name, x, y);
-    return count;
-  }
+  saved_image image(const char* name) const { return read_saved_image(home_ / name); }
 };
+
+// Whether pixel (x, y) holds paint (is inside the image and not white).
+bool painted_at(const saved_image& image, int x, int y) { return image.inside(x, y) && !image.white(x, y); }
+
+// How many pixels of the column are painted between top and bottom.
+int painted_run(const saved_image& image, int x, int top, int bottom) {
+  int count = 0;
+  for (int y = top; y < bottom; ++y) count += painted_at(image, x, y);
+  return count;
+}
 
 // The brush drawer (its button on the Brushes palette) opened, the brush at (x, y) of it chosen
 // and the drawer closed again, so that it no longer covers Art Materials.
@@ -69,28 +71,29 @@ TEST_F(PaintingSession, DrawerPaperRingTabletEraserAndTheWetLayerDried) {
       "key return\nwait 200\nidle\n" + save("dried.ppm") + shot("dried_screen.ppm") + quit_without_saving;
   ASSERT_EQ(run(script, "--headless --screen 1024x768"), 0) << errors();
 
+  const saved_image stroke = image("stroke.ppm"), erased = image("erased.ppm"), dried = image("dried.ppm");
   // The airbrush's size follows the pressure: the stroke is wider where the pen pressed harder.
-  const int light = painted_run("stroke.ppm", 60, 40, 130), heavy = painted_run("stroke.ppm", 320, 40, 130);
+  const int light = painted_run(stroke, 60, 40, 130), heavy = painted_run(stroke, 320, 40, 130);
   EXPECT_GT(light, 4);
   EXPECT_GT(heavy, light + 5);
   // The ring's crimson, lightened by the spray's soft edge.
-  const ppm_rgb paint = saved_pixel(home_ / "stroke.ppm", 300, 80);
-  EXPECT_GT(paint.red, paint.green + 60);
-  EXPECT_GT(paint.blue, paint.green);
+  EXPECT_GT(stroke.red(300, 80), stroke.green(300, 80) + 60);
+  EXPECT_GT(stroke.blue(300, 80), stroke.green(300, 80));
   // The eraser end cut through the stroke and nowhere else.
-  EXPECT_TRUE(painted_at("stroke.ppm", 200, 80));
-  EXPECT_FALSE(painted_at("erased.ppm", 200, 80));
-  EXPECT_TRUE(painted_at("erased.ppm", 300, 80));
+  EXPECT_TRUE(painted_at(stroke, 200, 80));
+  EXPECT_FALSE(painted_at(erased, 200, 80));
+  EXPECT_TRUE(painted_at(erased, 300, 80));
   // The wash is wet: the canvas is as it was, the screen shows it (the view begins at 4, 43).
   EXPECT_EQ(pixels("wet.ppm"), pixels("erased.ppm"));
   const screen_shot wet = read_shot(path("wet_screen.ppm"), 1024, 768);
   ASSERT_FALSE(wet.pixels.empty());
   EXPECT_FALSE(wet.white(4 + 120, 43 + 210));
   // Dried by the resample into the half-size canvas, with the first stroke.
-  ASSERT_EQ(pixels("dried.ppm").compare(0, 11, "P6\n320 240\n"), 0);
-  EXPECT_TRUE(painted_at("dried.ppm", 60, 105));
-  EXPECT_TRUE(painted_at("dried.ppm", 150, 40));
-  EXPECT_FALSE(painted_at("dried.ppm", 250, 200));
+  ASSERT_EQ(dried.width, 320);
+  ASSERT_EQ(dried.height, 240);
+  EXPECT_TRUE(painted_at(dried, 60, 105));
+  EXPECT_TRUE(painted_at(dried, 150, 40));
+  EXPECT_FALSE(painted_at(dried, 250, 200));
 }
 
 TEST_F(PaintingSession, HoseGradationUndoRedoSavedClosedAndOpened) {
@@ -108,26 +111,21 @@ TEST_F(PaintingSession, HoseGradationUndoRedoSavedClosedAndOpened) {
       "click palette:3 86 38\nidle\nclick palette:3 64 84\nidle\nclick palette:1 46 102\nidle\nclick front 500 400\nidle\n" +
       save("filled.ppm") + shot("filled_screen.ppm") + "menu 187 1\nwait 60\nidle\n" + save("undone.ppm") +
       "menu 187 2\nwait 60\nidle\n" + save("redone.ppm") +
-      "menu \"File\" \"Save As...\"\nidle\ntype \"" + file + "\"\nkey return\nidle\n"
-      "menu \"File\" \"Close\"\nidle\nkey return\nidle\n"
-      "menu \"File\" \"Open...\"\nidle\nclick \"Open\" 40 71\nkey return\nidle\ntype \"" + file + "\"\nkey return\nidle\n" +
-      save("reopened.ppm") + shot("reopened_screen.ppm") + "quit\nidle\nkey return\nidle\n";
+      save_as(file) + close_and_open(file) + save("reopened.ppm") + shot("reopened_screen.ppm") + "quit\nidle\nkey return\nidle\n";
   ASSERT_EQ(run(script, "--headless --screen 1024x768"), 0) << errors();
 
+  const saved_image hosed = image("hosed.ppm"), filled = image("filled.ppm");
   // The hose laid its pebbles along the drag: brown-beige, the paper round them white.
-  const ppm_rgb pebble = saved_pixel(home_ / "hosed.ppm", 200, 140);
-  EXPECT_GT(pebble.red, pebble.blue + 40);
-  EXPECT_FALSE(painted_at("hosed.ppm", 500, 400));
+  EXPECT_GT(hosed.red(200, 140), hosed.blue(200, 140) + 40);
+  EXPECT_TRUE(hosed.white(500, 400));
   // The bucket filled the paper with the gradation, olive at the top to dark brown at the foot,
   // and left the pebbles as they were.
-  const ppm_rgb top = saved_pixel(home_ / "filled.ppm", 500, 1), foot = saved_pixel(home_ / "filled.ppm", 500, 478);
-  EXPECT_NEAR(top.red, 0x7A, 12);
-  EXPECT_NEAR(top.green, 0x8B, 12);
-  EXPECT_NEAR(foot.red, 0x5A, 12);
-  EXPECT_NEAR(foot.green, 0x1E, 12);
-  const ppm_rgb kept = saved_pixel(home_ / "filled.ppm", 200, 140);
-  EXPECT_EQ(kept.red, pebble.red);
-  EXPECT_EQ(kept.blue, pebble.blue);
+  EXPECT_NEAR(filled.red(500, 1), 0x7A, 12);
+  EXPECT_NEAR(filled.green(500, 1), 0x8B, 12);
+  EXPECT_NEAR(filled.red(500, 478), 0x5A, 12);
+  EXPECT_NEAR(filled.green(500, 478), 0x1E, 12);
+  EXPECT_EQ(filled.red(200, 140), hosed.red(200, 140));
+  EXPECT_EQ(filled.blue(200, 140), hosed.blue(200, 140));
   // Undo and Redo walk back and forth; the file opens with the same pixels.
   EXPECT_EQ(pixels("undone.ppm"), pixels("hosed.ppm"));
   EXPECT_EQ(pixels("redone.ppm"), pixels("filled.ppm"));
