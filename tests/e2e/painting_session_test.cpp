@@ -51,10 +51,11 @@ TEST_F(PaintingSession, DrawerPaperRingTabletEraserAndTheWetLayerDried) {
       "tablet\n" + arranged_palettes + new_default_image + save("blank.ppm") +
       // Airbrushes, first of the drawer's second row.
       brush_from_drawer(27, 132, "Airbrushes") +
-      // The second paper of the papers page's front row; back to the colours, where the ring's
+      // Fine Dots, the second paper of the papers page's front row; back to the colours, where the ring's
       // band is dragged round from the bottom to the left and the triangle's tip picks a strong
       // colour of that hue.
-      "click palette:3 54 38\nwait 60\nidle\nclick palette:3 63 82\nwait 30\nidle\n" + shot("paper.ppm") +
+      "click palette:3 54 38\nwait 60\nidle\n" + shot("papers.ppm") + "click palette:3 63 82\nwait 30\nidle\n" +
+      shot("paper.ppm") +
       "click palette:3 22 38\nidle\ndrag palette:3 61 163 15 117 steps 10\nidle\ndrag palette:3 83 117 84 117 steps 2\nidle\n"
       "key b\n" + pressing_stroke(80) + save("stroke.ppm") + shot("stroke_screen.ppm") +
       // The stylus turned over: its eraser end takes up the eraser across the stroke.
@@ -71,6 +72,10 @@ TEST_F(PaintingSession, DrawerPaperRingTabletEraserAndTheWetLayerDried) {
       "key return\nwait 200\nidle\n" + save("dried.ppm") + shot("dried_screen.ppm") + quit_without_saving;
   ASSERT_EQ(run(script, "--headless --screen 1024x768"), 0) << errors();
 
+  // The papers page names the paper chosen and shows its grain (Art Materials lies at 820, 165).
+  const screen_shot papers = read_shot(path("papers.ppm"), 1024, 768), paper = read_shot(path("paper.ppm"), 1024, 768);
+  ASSERT_FALSE(paper.pixels.empty());
+  EXPECT_NE(paper.area(830, 280, 1015, 345), papers.area(830, 280, 1015, 345));
   const saved_image stroke = image("stroke.ppm"), erased = image("erased.ppm"), dried = image("dried.ppm");
   // The airbrush's size follows the pressure: the stroke is wider where the pen pressed harder.
   const int light = painted_run(stroke, 60, 40, 130), heavy = painted_run(stroke, 320, 40, 130);
