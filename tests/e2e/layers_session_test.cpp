@@ -1,10 +1,10 @@
 // A session of layers and masks as a person has it, on a 1024 x 768 screen with the palettes
 // arranged and the Controls palette moved up beside them: a marquee floated and moved with the
 // adjuster, rotated, scaled and distorted, made a reference floater whose handle stretches it,
-// committed and trimmed; the object list hides, renames, restacks and groups; a frisket drawn
-// freehand becomes a shape, text is set in a font as glyph outlines, grouped and collapsed, and
-// the mask commands invert and feather it. Each document is saved, closed, opened and saved again:
-// the pixels and the files' fields come back.
+// committed and trimmed; a second floater made a reference floater and kept so; the object list
+// hides, renames, restacks and groups. A frisket drawn freehand becomes a shape, text is set in a
+// font as glyph outlines, grouped and collapsed, and the mask commands invert and feather it. Each
+// document is saved, closed, opened and saved again: the pixels and the files' fields come back.
 #include <cmath>
 #include <string>
 
@@ -86,6 +86,8 @@ TEST_F(LayersSession, FloatAdjustReferenceTrimAndTheObjectListSavedAndOpened) {
       "key r\ndrag front 40 20 200 340 steps 10\nwait 10\nidle\nkey cmd+f\nidle\nkey f\nidle\n" + save("two.ppm") +
       "click palette:5 " + object_row(0, object_eye) + "\nidle\n" + save("hidden.ppm") +
       "click palette:5 " + object_row(0, object_eye) + "\nidle\n" + save("shown.ppm") + shot("two_screen.ppm") +
+      // The upright band stays a reference floater, saved as one.
+      "menu \"Effects\" \"Transform\" \"Make Reference Floater\"\nidle\n" + shot("second_reference_screen.ppm") +
       rename_object_row(0, "Left band") + shot("renamed_screen.ppm") +
       "drag palette:5 " + object_row(1, object_name) + " " + object_row(0, object_name) + " steps 6\nidle\n" +
       shot("restacked_screen.ppm") +
@@ -112,6 +114,7 @@ TEST_F(LayersSession, FloatAdjustReferenceTrimAndTheObjectListSavedAndOpened) {
   // The eye hid the upright band and showed it again.
   EXPECT_FALSE(dark_at("hidden.ppm", 100, 200));
   EXPECT_EQ(pixels("shown.ppm"), pixels("two.ppm"));
+  EXPECT_NE(view_of(screen("second_reference_screen.ppm")), view_of(screen("two_screen.ppm")));  // its handles
   // The list's rows changed with the rename, the restacking and the group.
   const screen_shot two = screen("two_screen.ppm"), renamed = screen("renamed_screen.ppm"),
                     restacked = screen("restacked_screen.ppm"), grouped = screen("grouped_screen.ppm");
