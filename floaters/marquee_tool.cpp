@@ -84,11 +84,16 @@ void span_marquee(image_record* document, Point pointer, int16_t margin, bool sq
   recompute_window_rect(document);
 }
 
-// The read-outs follow the rubber band as though it were the selection already.
+// The read-outs follow the rubber band as though it were the selection already. Drawing them
+// leaves their palette as the port: the document's comes back, so that the next pointer is read
+// in its coordinates.
 void sync_readouts_while_dragging(image_record* document) {
   const uint8_t selected = document->header.selected;
   document->header.selected = 1;
+  GrafPtr port = nullptr;
+  GetPort(&port);
   floater_hooks.sync_selection_readouts(1);
+  SetPort(port);
   document->header.selected = selected;
 }
 

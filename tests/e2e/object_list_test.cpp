@@ -7,6 +7,7 @@
 // back.
 #include <string>
 
+#include "tests/e2e/object_list_rows.h"
 #include "tests/e2e/program_folder.h"
 
 namespace {
@@ -17,11 +18,6 @@ class ObjectList : public ProgramFolderTest {
  protected:
   std::string pixels(const char* name) const { return read_file(home_ / name); }
 };
-
-// Rows of the list on the palette's page: row r's middle, the eye and the open box of a
-// top-level row, and a point on its name.
-std::string object_row(int row, int h) { return std::to_string(h) + " " + std::to_string(26 + 15 * row + 7); }
-constexpr int object_eye = 32, object_open_box = 16, object_name = 120;
 
 TEST_F(ObjectList, SelectHideRestackRenameAndOpacity) {
   const std::string script =
