@@ -93,10 +93,10 @@ TEST_F(ModelWindowScript, ClosingTheTextureDocumentTakesTheTextureOffTheModel) {
   EXPECT_TRUE(area(closed, model_view) == area(painted, model_view)) << "the model was painted through a closed texture";
 }
 
-// On a 1024 x 768 screen: the lighting page's preview sphere with its markers, the second
-// intensity slider beside it with its percentage, the first row of the lighting sets' list, and
+// On a 1024 x 768 screen: the lighting page's preview sphere with its markers, the percentage
+// of the second intensity slider beside it, the first row of the lighting sets' list, and
 // a square well inside the sphere in the model view.
-constexpr screen_rect lighting_preview = {74, 210, 181, 317}, second_intensity_slider = {212, 300, 284, 313},
+constexpr screen_rect lighting_preview = {74, 210, 181, 317}, second_intensity_value = {257, 298, 290, 315},
                       lighting_sets_first_row = {316, 310, 480, 324}, inside_sphere = {320, 110, 380, 170};
 
 // The black pixels of the square inside the sphere: none on the shaded sphere, most between the
@@ -139,8 +139,8 @@ TEST_F(ModelWindowScript, LightingSetsTheLightingPageAndTheCameraSliders) {
   EXPECT_TRUE(area(drag, model_view) != area(moved, model_view)) << "the release did not shade the model anew";
   EXPECT_TRUE(area(moved, lighting_preview) != area(added, lighting_preview)) << "the click beside the marker added no light";
   EXPECT_TRUE(area(moved, model_view) != area(added, model_view));
-  EXPECT_TRUE(area(added, second_intensity_slider) != area(dimmer, second_intensity_slider))
-      << "the second intensity slider did not follow";
+  EXPECT_TRUE(area(added, second_intensity_value) != area(dimmer, second_intensity_value))
+      << "the second intensity slider's percentage did not follow";
   EXPECT_TRUE(area(added, model_view) != area(dimmer, model_view));
   EXPECT_TRUE(area(added, lighting_sets_first_row) != area(listed, lighting_sets_first_row)) << "no set listed";
   EXPECT_TRUE(area(before, model_view) == area(loaded, model_view)) << "\"Warm\" did not bring the first lights back";
