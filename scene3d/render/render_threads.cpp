@@ -16,6 +16,9 @@ int32_t machine_threads() {
   return std::clamp(int32_t(std::thread::hardware_concurrency()), 1, render_threads_most);
 }
 
+// Textures larger than this in all are read on one thread rather than copied for every render.
+constexpr Size most_copied_bytes = Size(32) << 20;
+
 int32_t chosen_count = 0;  // 0: none chosen, the machine's
 
 // Helper threads that wait for work between runs; a run hands out job numbers until none are
@@ -158,6 +161,8 @@ bool shading_texture_copies::add(image_record* image) {
   if (source.composite_layers || source.width <= 0 || source.height <= 0 || !source.read_row) return false;
   const bool wet = source.wet_shown && source.blend_wet;
   const Size bytes = Size(source.width) * source.height * 4;
+  copied_bytes_ += bytes * (wet ? 2 : 1);
+  if (copied_bytes_ > most_copied_bytes) return false;
   copy made{image, source, {nullptr, nullptr}};
   for (int grid = 0; grid < (wet ? 2 : 1); ++grid) {
     made.grids[grid] = reinterpret_cast<uint32_t*>(NewPtr(bytes));

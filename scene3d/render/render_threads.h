@@ -26,8 +26,8 @@ void run_row_bands(int32_t rows, int32_t band_rows, const std::function<void(int
 // Copies of every texture that shading the scene's view pixels can read (its objects' channels,
 // the environment of a reflecting material, the scaled background), read through them instead
 // of the image store from construction to destruction. usable() is false when some texture
-// cannot be copied (it has layer items to composite, or memory is short): then the rows must
-// be shaded on one thread, with no copies in use.
+// cannot be copied (it has layer items to composite, they are too large to copy for every
+// render, or memory is short): then the rows must be shaded on one thread, with no copies in use.
 class shading_texture_copies {
  public:
   explicit shading_texture_copies(scene_record* scene);
@@ -46,6 +46,7 @@ class shading_texture_copies {
   void release();
 
   std::vector<copy> copies_;
+  Size copied_bytes_ = 0;
   bool usable_ = true;
 };
 

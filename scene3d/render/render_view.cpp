@@ -16,6 +16,8 @@ namespace {
 
 constexpr int16_t copy_mode = 64;
 constexpr int32_t shade_band_rows = 8;
+// Fewer pixels are shaded on this thread alone: not worth copying the textures for.
+constexpr int32_t banded_pixels_least = 16384;
 
 GrafPtr window_port(scene_record* scene) {
   return render_hooks.model_window_port(scene);
@@ -47,13 +49,13 @@ bool shade_rows_in_bands(scene_record* scene, view_render_proc proc, int16_t top
 }
 
 // Rows top to bottom - 1 of columns [left, right) through a one-row pixel map into the port;
-// with several threads, all rows are shaded first and then copied.
+// with several threads and enough pixels, all rows are shaded first and then copied.
 void draw_rows(scene_record* scene, GrafPtr port, PixMapHandle pixmap, uint32_t* pixels, int16_t top, int16_t bottom,
                int16_t left, int16_t right, int16_t port_left, int16_t port_right) {
   const int16_t width = int16_t(right - left);
   const view_render_proc proc = scene_render_proc(scene);
   uint32_t* frame = nullptr;
-  if (render_thread_count() > 1 && bottom - top > 1) {
+  if (render_thread_count() > 1 && int32_t(width) * (bottom - top) >= banded_pixels_least) {
     frame = reinterpret_cast<uint32_t*>(NewPtr(Size(width) * (bottom - top) * 4));
     if (frame && !shade_rows_in_bands(scene, proc, top, bottom, left, right, frame)) {
       DisposePtr(reinterpret_cast<Ptr>(frame));

@@ -268,6 +268,7 @@ void rasterize_triangle_uv(const triangle_record& triangle) {
 void begin_triangle_batch() {
   batch.triangles.clear();
   batch.open = render_thread_count() > 1;
+  if (batch.open) batch.triangles.reserve(size_t(std::max(current_scene()->triangles.count, 0)));
 }
 
 void draw_triangle_batch() {

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int16_t threads_view_width = 96, threads_view_height = 72;
+constexpr int16_t threads_view_width = 160, threads_view_height = 120;  // enough pixels to shade in bands
 
 // A random textured mesh drawn whole (clear, rasterise, project, shade into the window) on one
 // thread and on several: the view pixels and the window must match byte for byte.
