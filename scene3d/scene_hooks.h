@@ -42,6 +42,11 @@ struct scene_hooks_table {
   // rebuild_shading: the shading tables from the lights. Empty: the view pixels are not filled,
   // nothing is drawn.
   void (*rasterize_triangle)(const triangle_record& view_triangle) = does_nothing;
+  // begin_triangle_batch and draw_triangle_batch bracket a whole view's triangles: between them
+  // the renderer may gather what rasterize_triangle is handed and draw it all at the end (on
+  // several threads). Empty: each triangle is drawn as it is handed over.
+  void (*begin_triangle_batch)() = does_nothing;
+  void (*draw_triangle_batch)() = does_nothing;
   void (*draw_view)(scene_record* scene, bool lit) = does_nothing;
   void (*mark_visible_texture_bands)(int16_t slot) = does_nothing;
   void (*rebuild_shading)() = does_nothing;

@@ -84,10 +84,12 @@ scene_record* rasterize_scene() {
   scene_record* scene = current_scene();
   rewind_triangles();
   triangle_record triangle;
+  scene_hooks.begin_triangle_batch();
   for (int32_t t = 0; t < scene->triangles.count; ++t) {
     next_triangle(triangle);
     project_and_rasterize_triangle(triangle);
   }
+  scene_hooks.draw_triangle_batch();
   return scene;
 }
 

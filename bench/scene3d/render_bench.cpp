@@ -1,48 +1,64 @@
-// Rendering a lit sphere of 10k and 100k triangles into a 640 x 480 view, in milliseconds a
-// frame: clearing the view pixels, projecting and rasterising every triangle, shading every pixel;
+// Rendering a lit sphere of 10k and 100k triangles into a 640 x 480 model window, in
+// milliseconds a frame of wall time: clearing the view pixels, projecting and rasterising every
+// triangle, shading every pixel and copying the rows into the window, as a camera move does;
 // and the 10k sphere rendered into a 2000 x 2000 image (Render Model to Image), straight and
 // anti-aliased at factor 4, band by band into the image's tiles. The reference is the same mesh
-// drawn by OSMesa (Gouraud-lit, depth-tested) at the same size.
+// drawn by OSMesa's llvmpipe (Gouraud-lit, depth-tested) at the same size. Both sides draw on
+// bench_threads threads: the renderer's thread count, and llvmpipe's LP_NUM_THREADS.
 #include <GL/gl.h>
 #include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "bench/scene3d/bench_sphere.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/tiles/tile_pool.h"
 #include "scene3d/render/render_into_image.h"
-#include "toolbox/files.h"
 #include "scene3d/render/render_procs.h"
-#include "scene3d/render/texture_projection.h"
+#include "scene3d/render/render_threads.h"
+#include "scene3d/render/render_view.h"
+#include "scene3d/view_buffers.h"
+#include "toolbox/files.h"
+#include "toolbox/quickdraw.h"
 
 namespace {
 
 constexpr int image_side = 2000;
+constexpr int bench_threads = 4;
+
+// llvmpipe reads LP_NUM_THREADS once, when the first context is made: both counts are set
+// before any benchmark runs.
+const bool threads_set = [] {
+  setenv("LP_NUM_THREADS", std::to_string(bench_threads).c_str(), 1);
+  set_render_thread_count(bench_threads);
+  return true;
+}();
+
+GWorldPtr sphere_window = nullptr;
 
 template <int triangles>
 void BM_RenderView(benchmark::State& state) {
+  InitGraf();
+  const Rect bounds{0, 0, sphere_view_height, sphere_view_width};
+  if (!sphere_window && NewGWorld(&sphere_window, 32, &bounds, nullptr, nullptr, 0) != noErr)
+    return state.SkipWithError("no window");
   scene_record* scene = new_sphere_scene(triangles, false);
+  render_hooks.model_window_port = [](scene_record*) {
+    SetGWorld(sphere_window, nullptr);
+    return reinterpret_cast<GrafPtr>(sphere_window);
+  };
   set_view_render_proc(scene, render_full);
-  constexpr int view_width = sphere_view_width, view_height = sphere_view_height;
-  std::vector<uint32_t> frame(size_t(view_width) * view_height);
-
   for (auto _ : state) {
     clear_view_pixels(scene);
     rasterize_scene();
-    fill_projected_uvs();
-    const view_render_proc proc = scene_render_proc(scene);
-    view_pixel_record* pixel = scene->view_pixels;
-    for (int32_t r = 0; r < view_height; ++r)
-      for (int32_t c = 0; c < view_width; ++c, ++pixel)
-        frame[size_t(r) * view_width + c] = proc(scene, r, c, r > 0 ? pixel - view_width : nullptr, pixel,
-                                                 r < view_height - 1 ? pixel + view_width : nullptr);
-    benchmark::DoNotOptimize(frame.data());
+    render_view();
   }
-
+  render_hooks.model_window_port = answers_none<GrafPort>;
   dispose_scene_record(scene);
 }
 
@@ -114,13 +130,21 @@ void BM_OSMesaView(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK_TEMPLATE(BM_RenderView, 10000)->Name("render_view_10k/tarnwick")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RenderView, 10000)
+    ->Name("render_view_10k/tarnwick")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_OSMesaView, 10000, sphere_view_width, sphere_view_height)
     ->Name("render_view_10k/reference")
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_RenderView, 100000)->Name("render_view_100k/tarnwick")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RenderView, 100000)
+    ->Name("render_view_100k/tarnwick")
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_OSMesaView, 100000, sphere_view_width, sphere_view_height)
     ->Name("render_view_100k/reference")
+    ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_RenderToImage, 1)->Name("render_to_image_2000/straight")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_RenderToImage, 4)->Name("render_to_image_2000/factor_4")->Unit(benchmark::kMillisecond);

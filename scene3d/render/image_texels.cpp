@@ -65,7 +65,6 @@ void cache_shape(cruiser* shape, bool filled, bool stroked) {
 // The document's visible layer items that contain the point, bottom first, over the block.
 void composite_layer_items(const texel_source& source, int32_t u, int32_t v, texel_block& block) {
   cruiser& document = source.image->header;
-  if (ring_is_empty(&document.children)) return;
   layer_walk walk;
   begin_layer_walk(&walk, &document.children, false, false);
   for (cruiser* item = layer_walk_next(&walk); item != nullptr; item = layer_walk_next(&walk)) {
@@ -105,7 +104,7 @@ bool image_texel_source(image_record* image, texel_source& source) {
   source.mask_editing = image->mask_editing;
   source.wet_shown = image->wet_shown;
   source.read_row = read_image_row;
-  source.composite_layers = composite_layer_items;
+  if (!ring_is_empty(&image->header.children)) source.composite_layers = composite_layer_items;
   source.blend_wet = blend_wet_paint;
   return true;
 }

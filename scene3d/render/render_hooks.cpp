@@ -2,6 +2,7 @@
 
 #include "scene3d/dialogs/lighting_set_dialog.h"
 #include "scene3d/render/image_texels.h"
+#include "scene3d/render/render_threads.h"
 #include "scene3d/render/render_view.h"
 #include "scene3d/render/shading_tables.h"
 #include "scene3d/render/texture_bands.h"
@@ -14,12 +15,19 @@
 render_hooks_table render_hooks{};
 
 bool texture_texels(image_record* image, texel_source& source) {
-  return image && render_hooks.texel_source_of(image, source);
+  if (!image) return false;
+  if (const texel_source* copy = copied_texture(image)) {
+    source = *copy;
+    return true;
+  }
+  return render_hooks.texel_source_of(image, source);
 }
 
 void install_renderer() {
   render_hooks.texel_source_of = image_texel_source;
   scene_hooks.rasterize_triangle = rasterize_triangle;
+  scene_hooks.begin_triangle_batch = begin_triangle_batch;
+  scene_hooks.draw_triangle_batch = draw_triangle_batch;
   scene_hooks.draw_view = draw_scene_view;
   scene_hooks.mark_visible_texture_bands = mark_visible_texture_bands;
   scene_hooks.rebuild_shading = rebuild_shading;

@@ -1,9 +1,11 @@
 #include "scene3d/render/render_view.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "scene3d/render/render_hooks.h"
 #include "scene3d/render/render_procs.h"
+#include "scene3d/render/render_threads.h"
 #include "scene3d/render/shading_tables.h"
 #include "scene3d/render/texture_projection.h"
 #include "shell/pixel_maps.h"
@@ -13,6 +15,9 @@
 namespace {
 
 constexpr int16_t copy_mode = 64;
+constexpr int32_t shade_band_rows = 8;
+// Fewer pixels are shaded on this thread alone: not worth copying the textures for.
+constexpr int32_t banded_pixels_least = 16384;
 
 GrafPtr window_port(scene_record* scene) {
   return render_hooks.model_window_port(scene);
@@ -29,19 +34,46 @@ void shade_row(scene_record* scene, view_render_proc proc, int32_t row, int32_t 
     pixels[c - left] = proc(scene, row, c, above ? above + c : nullptr, line + c, below ? below + c : nullptr);
 }
 
-// Rows top to bottom - 1 of columns [left, right) through a one-row pixel map into the port.
+// Rows top to bottom - 1 of columns [left, right) shaded into frame, one row after another, in
+// bands on the renderer's threads; false (nothing shaded) when some texture cannot be copied
+// for them, and the rows are shaded one by one on this thread instead.
+bool shade_rows_in_bands(scene_record* scene, view_render_proc proc, int16_t top, int16_t bottom, int16_t left,
+                         int16_t right, uint32_t* frame) {
+  const shading_texture_copies copies(scene);
+  if (!copies.usable()) return false;
+  const int32_t width = right - left;
+  run_row_bands(bottom - top, shade_band_rows, [&](int32_t first, int32_t end) {
+    for (int32_t r = first; r < end; ++r) shade_row(scene, proc, top + r, left, right, frame + size_t(r) * width);
+  });
+  return true;
+}
+
+// Rows top to bottom - 1 of columns [left, right) through a one-row pixel map into the port;
+// with several threads and enough pixels, all rows are shaded first and then copied.
 void draw_rows(scene_record* scene, GrafPtr port, PixMapHandle pixmap, uint32_t* pixels, int16_t top, int16_t bottom,
                int16_t left, int16_t right, int16_t port_left, int16_t port_right) {
   const int16_t width = int16_t(right - left);
+  const view_render_proc proc = scene_render_proc(scene);
+  uint32_t* frame = nullptr;
+  if (render_thread_count() > 1 && int32_t(width) * (bottom - top) >= banded_pixels_least) {
+    frame = reinterpret_cast<uint32_t*>(NewPtr(Size(width) * (bottom - top) * 4));
+    if (frame && !shade_rows_in_bands(scene, proc, top, bottom, left, right, frame)) {
+      DisposePtr(reinterpret_cast<Ptr>(frame));
+      frame = nullptr;
+    }
+  }
   set_pixmap32_bounds(pixmap, 1, width, reinterpret_cast<Ptr>(pixels));
   SetPort(port);
-  const view_render_proc proc = scene_render_proc(scene);
   const Rect source{0, 0, 1, width};
   for (int16_t row = top; row < bottom; ++row) {
-    shade_row(scene, proc, row, left, right, pixels);
+    if (frame)
+      std::memcpy(pixels, frame + size_t(row - top) * width, size_t(width) * 4);
+    else
+      shade_row(scene, proc, row, left, right, pixels);
     const Rect destination{row, port_left, int16_t(row + 1), port_right};
     CopyBits(reinterpret_cast<const BitMap*>(*pixmap), &port->portBits, &source, &destination, copy_mode, nullptr);
   }
+  if (frame) DisposePtr(reinterpret_cast<Ptr>(frame));
 }
 
 bool can_render(const scene_record* scene) { return scene && scene->view_pixels && scene->shading_table; }

@@ -33,4 +33,7 @@ struct texel_source {
   void (*composite_layers)(const texel_source& source, int32_t u, int32_t v, texel_block& block);
   // Blends count wet-layer pixels over pixels the way the document window shows wet paint.
   void (*blend_wet)(uint32_t* pixels, const uint32_t* wet, int32_t count);
+  // The renderer's copies of the two grids (width x height, row-major) that read_row reads
+  // while rows are shaded on several threads; none otherwise.
+  const uint32_t* copied_grids[2];
 };

@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "scene3d/render/render_threads.h"
+
 namespace {
 
 constexpr float pi = 3.14159265358979323846f;
+constexpr int32_t projection_band_rows = 16;
 
 // The cross of six faces: the dominating component of (a, b, w) picks the face; ties go to b
 // over a and w, and to w over a.
@@ -80,17 +83,28 @@ bool project_view_pixel_uv(const scene_record& scene, int32_t row, int32_t colum
 void fill_projected_uvs() {
   scene_record* scene = current_scene();
   if (!scene || !scene->view_pixels) return;
-  view_pixel_record* pixel = scene->view_pixels;
-  for (int32_t r = 0; r < scene->pixel_height; ++r) {
-    for (int32_t col = 0; col < scene->pixel_width; ++col, ++pixel) {
-      if (pixel->object == 0 || pixel->object >= scene_object_capacity) continue;
-      const object_record& object = scene->objects[pixel->object];
-      for (int channel = 0; channel < map_channels; ++channel) {
-        const int16_t uv_set = object.channel_uv_set[channel], slot = object.channel_slot[channel];
-        if (uv_set < 0 || uv_set >= map_channels || slot < 0 || slot >= scene_texture_slots) continue;
-        const texture_slot& texture = scene->texture_slots[slot];
-        if (texture.image) project_view_pixel_uv(*scene, r, col, *pixel, texture, pixel->uv[uv_set]);
+  // Objects none of whose channels can take projected coordinates are passed over at once.
+  bool projects[scene_object_capacity] = {};
+  for (int32_t o = 1; o < scene_object_capacity; ++o)
+    for (int channel = 0; channel < map_channels; ++channel) {
+      const int16_t uv_set = scene->objects[o].channel_uv_set[channel], slot = scene->objects[o].channel_slot[channel];
+      if (uv_set >= 0 && uv_set < map_channels && slot >= 0 && slot < scene_texture_slots &&
+          scene->texture_slots[slot].image)
+        projects[o] = true;
+    }
+  run_row_bands(scene->pixel_height, projection_band_rows, [scene, &projects](int32_t first, int32_t end) {
+    view_pixel_record* pixel = scene->view_pixels + first * scene->pixel_width;
+    for (int32_t r = first; r < end; ++r) {
+      for (int32_t col = 0; col < scene->pixel_width; ++col, ++pixel) {
+        if (pixel->object == 0 || pixel->object >= scene_object_capacity || !projects[pixel->object]) continue;
+        const object_record& object = scene->objects[pixel->object];
+        for (int channel = 0; channel < map_channels; ++channel) {
+          const int16_t uv_set = object.channel_uv_set[channel], slot = object.channel_slot[channel];
+          if (uv_set < 0 || uv_set >= map_channels || slot < 0 || slot >= scene_texture_slots) continue;
+          const texture_slot& texture = scene->texture_slots[slot];
+          if (texture.image) project_view_pixel_uv(*scene, r, col, *pixel, texture, pixel->uv[uv_set]);
+        }
       }
     }
-  }
+  });
 }

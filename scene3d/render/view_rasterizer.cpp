@@ -1,7 +1,11 @@
 #include "scene3d/render/view_rasterizer.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <vector>
 
+#include "scene3d/render/render_threads.h"
 #include "scene3d/render/texture_images.h"
 
 namespace {
@@ -97,9 +101,12 @@ void fill_span(const span_target& target, const edge_values& left, const edge_va
   }
 }
 
+// Rows of the buffer before first_row are walked without being written, so that the edges
+// reach first_row with the same values as when the triangle is drawn whole; the walk ends
+// before end_row.
 template <bool with_uv>
-void walk_triangle(const triangle_record& triangle, const mesh_targets* mesh) {
-  scene_record* scene = current_scene();
+void walk_triangle(const scene_record* scene, const triangle_record& triangle, const mesh_targets* mesh,
+                   int32_t first_row, int32_t end_row) {
   vertex corner[3];
   for (int i = 0; i < 3; ++i) {
     const vec3& p = triangle.position[i];
@@ -141,49 +148,44 @@ void walk_triangle(const triangle_record& triangle, const mesh_targets* mesh) {
     long_edge.step();
     short_edge.step();
     target.row += scene->pixel_width;
+    ++row;
     y -= 1;
   };
 
   while (middle->y < y) {
-    if (y <= scene->scan_bottom) return;
-    fill_span<with_uv>(target, left.value, right.value);
+    if (y <= scene->scan_bottom || row >= end_row) return;
+    if (row >= first_row) fill_span<with_uv>(target, left.value, right.value);
     next_row();
   }
   if (bottom->y >= y) return;
   short_edge.begin(*middle, *bottom, y);
   const float limit = scene->scan_bottom > bottom->y ? scene->scan_bottom : bottom->y;
-  while (y > limit) {
-    fill_span<with_uv>(target, left.value, right.value);
+  while (y > limit && row < end_row) {
+    if (row >= first_row) fill_span<with_uv>(target, left.value, right.value);
     next_row();
   }
 }
 
-}  // namespace
+// How an object's triangles are drawn: with the texel coordinates of its mesh (u,v) channels
+// when one of its channels shows a mesh (u,v) texture, plain otherwise (also for an object
+// number past the table, which has no channels).
+struct object_drawing {
+  bool with_uv = false;
+  mesh_targets mesh;
+};
 
-void rasterize_triangle(const triangle_record& triangle) {
-  const scene_record* scene = current_scene();
-  // An object number past the table has no channels: it is drawn plain.
-  if (triangle.object >= scene_object_capacity) {
-    walk_triangle<false>(triangle, nullptr);
-    return;
-  }
-  const object_record& object = scene->objects[triangle.object];
+object_drawing drawing_of(const scene_record* scene, uint8_t object_number) {
+  object_drawing drawing;
+  if (object_number >= scene_object_capacity) return drawing;
+  const object_record& object = scene->objects[object_number];
   for (int channel = 0; channel < map_channels; ++channel) {
     const int16_t slot = object.channel_slot[channel];
     if (slot < 0 || slot >= scene_texture_slots) continue;
     const texture_slot& texture = scene->texture_slots[slot];
-    if (texture.projection == projection_mesh_uv && texture.image) {
-      rasterize_triangle_uv(triangle);
-      return;
-    }
+    if (texture.projection == projection_mesh_uv && texture.image) drawing.with_uv = true;
   }
-  walk_triangle<false>(triangle, nullptr);
-}
-
-void rasterize_triangle_uv(const triangle_record& triangle) {
-  const scene_record* scene = current_scene();
-  const object_record& object = scene->objects[triangle.object];
-  mesh_targets mesh;
+  if (!drawing.with_uv) return drawing;
+  mesh_targets& mesh = drawing.mesh;
   for (int channel = 0; channel < map_channels; ++channel) {
     const int16_t slot = object.channel_slot[channel], uv_set = object.channel_uv_set[channel];
     if (slot < 0 || slot >= scene_texture_slots || uv_set < 0 || uv_set >= map_channels) continue;
@@ -195,5 +197,93 @@ void rasterize_triangle_uv(const triangle_record& triangle) {
     mesh.height[mesh.count] = source.height;
     ++mesh.count;
   }
-  walk_triangle<true>(triangle, &mesh);
+  return drawing;
+}
+
+void draw_rows_of(const scene_record* scene, const triangle_record& triangle, const object_drawing& drawing,
+                  int32_t first_row, int32_t end_row) {
+  if (drawing.with_uv)
+    walk_triangle<true>(scene, triangle, &drawing.mesh, first_row, end_row);
+  else
+    walk_triangle<false>(scene, triangle, nullptr, first_row, end_row);
+}
+
+constexpr int32_t all_rows = INT32_MAX;
+constexpr int32_t batch_band_rows = 16;
+
+// The triangles of a whole view, gathered while a batch is open and drawn in bands of rows
+// when it closes: each band draws, in the order they came, the triangles that can reach it.
+struct triangle_batch {
+  bool open = false;
+  std::vector<triangle_record> triangles;
+  std::vector<std::vector<int32_t>> bands;
+};
+triangle_batch batch;
+
+// The buffer rows the scan limits let a triangle write: row r lies at y = scan_top - r (or the
+// whole number below) and is written only above scan_bottom.
+int32_t scan_rows(const scene_record* scene) {
+  const Size row_bytes = Size(scene->pixel_width) * Size(sizeof(view_pixel_record));
+  const Size buffer_rows = row_bytes > 0 ? scene->view_pixels_bytes / row_bytes : 0;
+  const float span = scene->scan_top - scene->scan_bottom;
+  if (!(span > 0)) return 0;
+  return int32_t(std::min<float>(float(buffer_rows), std::ceil(span) + 1));
+}
+
+// Each triangle into the bands it can reach (a row more on either side than its corners span).
+void sort_batch_into_bands(const scene_record* scene, int32_t rows) {
+  const int32_t band_count = (rows + batch_band_rows - 1) / batch_band_rows;
+  batch.bands.resize(size_t(band_count));
+  for (std::vector<int32_t>& band : batch.bands) band.clear();
+  for (int32_t i = 0; i < int32_t(batch.triangles.size()); ++i) {
+    const vec3* p = batch.triangles[size_t(i)].position;
+    const float top = std::max({p[0].y, p[1].y, p[2].y}), bottom = std::min({p[0].y, p[1].y, p[2].y});
+    if (!(top >= bottom)) continue;  // not a number: the walk draws nothing
+    const float first = std::clamp(std::floor(scene->scan_top - top) - 1, 0.0f, float(rows));
+    const float last = std::clamp(std::ceil(scene->scan_top - bottom) + 1, -1.0f, float(rows - 1));
+    if (last < first) continue;
+    for (int32_t b = int32_t(first) / batch_band_rows; b <= int32_t(last) / batch_band_rows; ++b)
+      batch.bands[size_t(b)].push_back(i);
+  }
+}
+
+}  // namespace
+
+void rasterize_triangle(const triangle_record& triangle) {
+  if (batch.open) {
+    batch.triangles.push_back(triangle);
+    return;
+  }
+  const scene_record* scene = current_scene();
+  draw_rows_of(scene, triangle, drawing_of(scene, triangle.object), 0, all_rows);
+}
+
+void rasterize_triangle_uv(const triangle_record& triangle) {
+  const scene_record* scene = current_scene();
+  object_drawing drawing = drawing_of(scene, triangle.object);
+  drawing.with_uv = true;
+  draw_rows_of(scene, triangle, drawing, 0, all_rows);
+}
+
+void begin_triangle_batch() {
+  batch.triangles.clear();
+  batch.open = render_thread_count() > 1;
+  if (batch.open) batch.triangles.reserve(size_t(std::max(current_scene()->triangles.count, 0)));
+}
+
+void draw_triangle_batch() {
+  if (!batch.open) return;
+  batch.open = false;
+  const scene_record* scene = current_scene();
+  const int32_t rows = scene && scene->view_pixels ? scan_rows(scene) : 0;
+  if (batch.triangles.empty() || rows <= 0) return;
+  std::vector<object_drawing> drawings(UINT8_MAX + 1);
+  for (int32_t object = 0; object <= UINT8_MAX; ++object) drawings[size_t(object)] = drawing_of(scene, uint8_t(object));
+  sort_batch_into_bands(scene, rows);
+  run_row_bands(rows, batch_band_rows, [&](int32_t first, int32_t end) {
+    for (int32_t i : batch.bands[size_t(first / batch_band_rows)]) {
+      const triangle_record& triangle = batch.triangles[size_t(i)];
+      draw_rows_of(scene, triangle, drawings[triangle.object], first, end);
+    }
+  });
 }

@@ -17,3 +17,9 @@
 void rasterize_triangle(const triangle_record& triangle);
 // The same, also writing the texel coordinates of the object's mesh (u,v) channels.
 void rasterize_triangle_uv(const triangle_record& triangle);
+
+// A whole view's triangles: after begin_triangle_batch, rasterize_triangle only gathers them (when
+// the view is drawn on several threads), and draw_triangle_batch draws them all in bands of
+// rows, one thread a band, every pixel as if they had been drawn one by one in that order.
+void begin_triangle_batch();
+void draw_triangle_batch();
