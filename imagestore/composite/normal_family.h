@@ -10,6 +10,7 @@
 namespace composite_rows {
 
 struct normal_blend {
+  static constexpr bool targets_the_item = true;
   static uint32_t target(uint32_t, uint32_t s) { return s; }
 };
 

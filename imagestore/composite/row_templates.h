@@ -6,7 +6,8 @@
 // `static uint32_t target(uint32_t d, uint32_t s)`. composite_row<method, variant,
 // applies_opacity> is the whole row function: the weighting and the opacity are fixed at compile
 // time, so its loop tests neither; a target method's row runs in blocks over planar temporaries
-// (weights, targets, the block's noise offsets), which the compiler vectorises.
+// (targets, the block's noise offsets), and the blend toward the targets takes four pixels at a
+// time (target_blend.h).
 #pragma once
 
 #include <algorithm>
@@ -16,30 +17,11 @@
 #include <utility>
 
 #include "imagestore/composite/composite_method.h"
+#include "imagestore/composite/target_blend.h"
 #include "imagestore/dither_noise.h"
 #include "imagestore/pixel_math.h"
 
 namespace composite_rows {
-
-// W16 of every variant but `whole` (see composite_variant).
-template <composite_variant variant>
-inline uint32_t weight16(uint32_t sm, uint32_t dm) {
-  constexpr int source_part = int(variant) / 3, dest_part = int(variant) % 3;
-  const uint32_t source_factor = source_part == 0 ? 255 - sm : source_part == 1 ? sm : 257;
-  const uint32_t dest_factor = dest_part == 0 ? 257 : dest_part == 1 ? dm : 255 - dm;
-  return source_factor * dest_factor;
-}
-
-// The weight of item pixel s over destination pixel d.
-template <composite_variant variant, bool applies_opacity>
-inline uint32_t pixel_weight(uint32_t s, uint32_t d, uint32_t opacity) {
-  if constexpr (variant == composite_variant::whole) {
-    return applies_opacity ? opacity : 65535;
-  } else {
-    const uint32_t w16 = weight16<variant>(s >> 24, d >> 24);
-    return applies_opacity ? (w16 * opacity) >> 16 : w16;
-  }
-}
 
 template <class method>
 concept blends_toward_target = requires(uint32_t p) {
@@ -48,22 +30,25 @@ concept blends_toward_target = requires(uint32_t p) {
 
 constexpr int target_block = 256;
 
+// A method whose target is the item pixel itself blends toward the source row: no target block.
+template <class method>
+concept targets_the_item = method::targets_the_item;
+
 template <class method, composite_variant variant, bool applies_opacity>
 void target_row(uint32_t* destination, const uint32_t* source, int16_t count) {
   const uint32_t opacity = layer_opacity;
-  int32_t noise[target_block], half_weight[target_block];
+  const bool noise_fits = count >= 4 && dither_noise_fits_15_bits();
+  int32_t noise[target_block];
   uint32_t target[target_block];
   for (int start = 0; start < count; start += target_block) {
     const int n = std::min(target_block, count - start);
     uint32_t* d = destination + start;
     const uint32_t* s = source + start;
     take_dither_noise(noise, n);
-    for (int i = 0; i < n; ++i)
-      half_weight[i] = pixel_math_detail::half_weight_of(pixel_weight<variant, applies_opacity>(s[i], d[i], opacity));
-    for (int i = 0; i < n; ++i) target[i] = method::target(d[i], s[i]);
-    for (int i = 0; i < n; ++i)
-      d[i] = pixel_math_detail::blend_bytes_with_noise<3>(d[i], target[i], half_weight[i], noise[i]) |
-             (d[i] & pixel_mask_bits);
+    if constexpr (!targets_the_item<method>)
+      for (int i = 0; i < n; ++i) target[i] = method::target(d[i], s[i]);
+    blend_toward_targets<variant, applies_opacity>(d, s, targets_the_item<method> ? s : target, noise, n,
+                                                   opacity, noise_fits);
   }
 }
 
