@@ -29,7 +29,8 @@ struct invert_blend {
 };
 
 struct multiply_target {
-  static int32_t channel(int32_t s, int32_t d) { return (s * d) >> 8; }
+  template <class channel_type>
+  static channel_type channel(channel_type s, channel_type d) { return (s * d) >> 8; }
 };
 using multiply_blend = channel_blend<multiply_target>;
 

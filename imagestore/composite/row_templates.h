@@ -6,8 +6,8 @@
 // `static uint32_t target(uint32_t d, uint32_t s)`. composite_row<method, variant,
 // applies_opacity> is the whole row function: the weighting and the opacity are fixed at compile
 // time, so its loop tests neither; a target method's row runs in blocks over planar temporaries
-// (targets, the block's noise offsets), and the blend toward the targets takes four pixels at a
-// time (target_blend.h).
+// (targets, the block's noise offsets); the channel methods make their targets and every target
+// method blends toward them four pixels at a time (target_blend.h).
 #pragma once
 
 #include <algorithm>
@@ -15,6 +15,10 @@
 #include <concepts>
 #include <cstdint>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "imagestore/composite/composite_method.h"
 #include "imagestore/composite/target_blend.h"
@@ -34,6 +38,10 @@ constexpr int target_block = 256;
 template <class method>
 concept targets_the_item = method::targets_the_item;
 
+// A method that makes a block's targets at once.
+template <class method>
+concept makes_target_blocks = requires(const uint32_t* p, uint32_t* t) { method::targets(p, p, t, 0); };
+
 template <class method, composite_variant variant, bool applies_opacity>
 void target_row(uint32_t* destination, const uint32_t* source, int16_t count) {
   const uint32_t opacity = layer_opacity;
@@ -45,7 +53,9 @@ void target_row(uint32_t* destination, const uint32_t* source, int16_t count) {
     uint32_t* d = destination + start;
     const uint32_t* s = source + start;
     take_dither_noise(noise, n);
-    if constexpr (!targets_the_item<method>)
+    if constexpr (makes_target_blocks<method>)
+      method::targets(d, s, target, n);
+    else if constexpr (!targets_the_item<method>)
       for (int i = 0; i < n; ++i) target[i] = method::target(d[i], s[i]);
     blend_toward_targets<variant, applies_opacity>(d, s, targets_the_item<method> ? s : target, noise, n,
                                                    opacity, noise_fits);
@@ -76,6 +86,11 @@ constexpr variant_rows rows_of() {
   }(std::make_index_sequence<composite_variant_count>{});
 }
 
+// Sixteen-bit lanes holding the channels of two pixels (blue, green, red, mask, twice). The
+// channel steps are templates that run on int32_t and on these lanes alike; a step's result
+// stays in 0..255 and no product it keeps passes 65535, so the lanes give the int32_t bytes.
+using channel_lanes = uint16_t __attribute__((vector_size(16)));
+
 // Blend toward a target made channel by channel: channels::channel(s_c, d_c).
 template <class channels>
 struct channel_blend {
@@ -84,6 +99,25 @@ struct channel_blend {
     for (int shift = 0; shift < 24; shift += 8)
       t |= uint32_t(channels::channel(pixel_channel(s, shift), pixel_channel(d, shift))) << shift;
     return t;
+  }
+
+  // The targets of d[0 .. count - 1] under s, four pixels at a time with SSE2. Their mask
+  // bytes are left unspecified: the blend takes only the colour.
+  static void targets(const uint32_t* d, const uint32_t* s, uint32_t* t, int count) {
+    int done = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; done + 4 <= count; done += 4) {
+      const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + done));
+      const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + done));
+      const channel_lanes low = channels::channel(channel_lanes(_mm_unpacklo_epi8(sv, zero)),
+                                                  channel_lanes(_mm_unpacklo_epi8(dv, zero)));
+      const channel_lanes high = channels::channel(channel_lanes(_mm_unpackhi_epi8(sv, zero)),
+                                                   channel_lanes(_mm_unpackhi_epi8(dv, zero)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(t + done), _mm_packus_epi16(__m128i(low), __m128i(high)));
+    }
+#endif
+    for (; done < count; ++done) t[done] = target(d[done], s[done]);
   }
 };
 

@@ -1,11 +1,14 @@
 // The four-at-a-time blend toward targets against the plain blend, pixel for pixel, in every
-// variant with and without opacity, on random rows, weights and noise.
+// variant with and without opacity, on random rows, weights and noise; the channel methods'
+// targets made in 16-bit lanes against those made one pixel at a time, for every pair of bytes.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "imagestore/composite/normal_family.h"
+#include "imagestore/composite/screen_family.h"
 #include "imagestore/composite/target_blend.h"
 #include "imagestore/dither_noise.h"
 
@@ -69,6 +72,34 @@ TEST(target_blend_test, NoiseBeyondFifteenBitsTakesThePlainBlend) {
   blend_toward_targets<composite_variant::mask, true>(rows.destination.data(), rows.source.data(),
                                                       rows.target.data(), rows.noise.data(), 64, 50000, false);
   EXPECT_EQ(rows.destination, plain);
+}
+
+// Pixel k of the rows puts item byte k >> 8 over destination byte k & 255 in every channel,
+// each channel by a different bijection, under random mask bytes.
+template <class method>
+void expect_lane_targets_equal_pixel_targets() {
+  std::mt19937 random(8585);
+  constexpr int pairs = 65536;
+  std::vector<uint32_t> source(pairs), destination(pairs), targets(pairs);
+  for (uint32_t k = 0; k < pairs; ++k) {
+    const uint32_t item = k >> 8, under = k & 255;
+    source[k] = (random() << 24) | ((255 - item) << 16) | ((item ^ 0x5A) << 8) | item;
+    destination[k] = (random() << 24) | ((under ^ 0xC3) << 16) | ((255 - under) << 8) | under;
+  }
+  method::targets(destination.data(), source.data(), targets.data(), pairs);
+  for (size_t k = 0; k < pairs; ++k)
+    ASSERT_EQ(targets[k] & pixel_colour_bits, method::target(destination[k], source[k]))
+        << std::hex << source[k] << " over " << destination[k];
+}
+
+TEST(target_blend_test, LaneTargetsOfTheChannelMethodsEqualTheirPixelTargets) {
+  expect_lane_targets_equal_pixel_targets<multiply_blend>();
+  expect_lane_targets_equal_pixel_targets<screen_blend>();
+  expect_lane_targets_equal_pixel_targets<overlay_blend>();
+  expect_lane_targets_equal_pixel_targets<hard_light_blend>();
+  expect_lane_targets_equal_pixel_targets<soft_light_blend>();
+  expect_lane_targets_equal_pixel_targets<darken_blend>();
+  expect_lane_targets_equal_pixel_targets<lighten_blend>();
 }
 
 // A row function under a noise table with offsets beyond 15 bits composites as its pixels one
