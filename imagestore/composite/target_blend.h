@@ -85,16 +85,16 @@ inline __m128i moved_by(__m128i diff_with_one, __m128i weight_and_noise) {
   return _mm_srai_epi32(_mm_madd_epi16(diff_with_one, weight_and_noise), 15);
 }
 
-// d[i .. i + 3] toward t[i .. i + 3]. The mask byte's difference is cleared, so it moves by
-// noise >> 15, which is 0.
-template <composite_variant variant, bool applies_opacity>
+// d[i .. i + 3] toward t[i .. i + 3] (s[i .. i + 3] when the item is the target). The mask
+// byte's difference is cleared, so it moves by noise >> 15, which is 0.
+template <composite_variant variant, bool applies_opacity, bool item_is_target>
 inline void blend_four(uint32_t* d, const uint32_t* s, const uint32_t* t, const int32_t* noise,
                        __m128i opacity16) {
   const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
   const __m128i colour_words = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
   const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
   const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
-  const __m128i tv = t == s ? sv : _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+  const __m128i tv = item_is_target ? sv : _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
   const __m128i nv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(noise));
   const __m128i weight_and_noise =
       _mm_or_si128(half_weights<variant, applies_opacity>(sv, dv, opacity16), _mm_slli_epi32(nv, 16));
@@ -125,8 +125,15 @@ void blend_toward_targets(uint32_t* d, const uint32_t* s, const uint32_t* t, con
 #if defined(__SSE2__)
   if (noise_fits) {
     const __m128i opacity16 = _mm_set1_epi16(int16_t(opacity));
-    for (; done + 4 <= count; done += 4)
-      sse2::blend_four<variant, applies_opacity>(d + done, s + done, t + done, noise + done, opacity16);
+    const auto blend_fours = [&]<bool item_is_target>() {
+      for (; done + 4 <= count; done += 4)
+        sse2::blend_four<variant, applies_opacity, item_is_target>(d + done, s + done, t + done, noise + done,
+                                                                   opacity16);
+    };
+    if (t == s)
+      blend_fours.template operator()<true>();
+    else
+      blend_fours.template operator()<false>();
   }
 #else
   (void)noise_fits;
