@@ -39,9 +39,7 @@ struct where_lighter_blend {
   static int32_t luminance(uint32_t p) {
     return 30 * pixel_channel(p, 16) + 59 * pixel_channel(p, 8) + 11 * pixel_channel(p, 0);
   }
-  static uint32_t combine(uint32_t d, uint32_t s, uint32_t w) {
-    return luminance(s) > luminance(d) ? blend_pixels(d, s, w) : d;
-  }
+  static bool blends(uint32_t d, uint32_t s) { return luminance(s) > luminance(d); }
 };
 
 using hls_colour_blend =

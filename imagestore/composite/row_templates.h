@@ -3,9 +3,10 @@
 // A method is a type with `static uint32_t combine(uint32_t d, uint32_t s, uint32_t w)`, the
 // new colour of destination pixel d under item pixel s at weight w (its mask byte is ignored),
 // or, when it blends d toward a colour made from d and s with one noise offset a pixel, with
-// `static uint32_t target(uint32_t d, uint32_t s)`. composite_row<method, variant,
-// applies_opacity> is the whole row function: the weighting and the opacity are fixed at compile
-// time, so its loop tests neither; a target method's row runs in blocks over planar temporaries
+// `static uint32_t target(uint32_t d, uint32_t s)`, or, when it blends toward the item only
+// where a test of d and s holds, with `static bool blends(uint32_t d, uint32_t s)`.
+// composite_row<method, variant, applies_opacity> is the whole row function: the weighting and
+// the opacity are fixed at compile time, so its loop tests neither; a target method's row runs in blocks over planar temporaries
 // (targets, the block's noise offsets); the channel methods make their targets and every target
 // method blends toward them four pixels at a time (target_blend.h).
 #pragma once
@@ -38,6 +39,29 @@ constexpr int target_block = 256;
 template <class method>
 concept targets_the_item = method::targets_the_item;
 
+// A method that blends toward the item pixel only where blends(d, s) holds, taking noise only
+// there: elsewhere the pixel's target is itself with noise 0, which leaves it as it is.
+template <class method>
+concept blends_where = requires(uint32_t p) {
+  { method::blends(p, p) } -> std::same_as<bool>;
+};
+
+// The targets and noise offsets of a blends_where method's block.
+template <class method>
+void take_chosen_targets(const uint32_t* d, const uint32_t* s, uint32_t* target, int32_t* noise, int count) {
+  uint8_t chosen[target_block];
+  int taken = 0;
+  for (int i = 0; i < count; ++i) chosen[i] = method::blends(d[i], s[i]);
+  for (int i = 0; i < count; ++i) taken += chosen[i];
+  int32_t offsets[target_block];
+  take_dither_noise(offsets, taken);
+  for (int i = 0, next = 0; i < count; ++i) {
+    target[i] = chosen[i] ? s[i] : d[i];
+    noise[i] = chosen[i] ? offsets[next] : 0;
+    next += chosen[i];
+  }
+}
+
 // A method that makes a block's targets at once.
 template <class method>
 concept makes_target_blocks = requires(const uint32_t* p, uint32_t* t) { method::targets(p, p, t, 0); };
@@ -52,10 +76,13 @@ void target_row(uint32_t* destination, const uint32_t* source, int16_t count) {
     const int n = std::min(target_block, count - start);
     uint32_t* d = destination + start;
     const uint32_t* s = source + start;
-    take_dither_noise(noise, n);
+    if constexpr (blends_where<method>)
+      take_chosen_targets<method>(d, s, target, noise, n);
+    else
+      take_dither_noise(noise, n);
     if constexpr (makes_target_blocks<method>)
       method::targets(d, s, target, n);
-    else if constexpr (!targets_the_item<method>)
+    else if constexpr (!targets_the_item<method> && !blends_where<method>)
       for (int i = 0; i < n; ++i) target[i] = method::target(d[i], s[i]);
     blend_toward_targets<variant, applies_opacity>(d, s, targets_the_item<method> ? s : target, noise, n,
                                                    opacity, noise_fits);
@@ -64,7 +91,7 @@ void target_row(uint32_t* destination, const uint32_t* source, int16_t count) {
 
 template <class method, composite_variant variant, bool applies_opacity>
 void composite_row(uint32_t* destination, const uint32_t* source, int16_t count) {
-  if constexpr (blends_toward_target<method>) {
+  if constexpr (blends_toward_target<method> || blends_where<method>) {
     target_row<method, variant, applies_opacity>(destination, source, count);
   } else {
     const uint32_t opacity = layer_opacity;

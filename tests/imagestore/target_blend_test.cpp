@@ -102,6 +102,41 @@ TEST(target_blend_test, LaneTargetsOfTheChannelMethodsEqualTheirPixelTargets) {
   expect_lane_targets_equal_pixel_targets<lighten_blend>();
 }
 
+// Where lighter blends toward the item, with the next noise offset, only where the item's
+// luminance is greater: the rule pixel by pixel with blend_pixels.
+TEST(target_blend_test, WhereLighterBlendsWithNoiseOnlyWhereTheItemIsLighter) {
+  std::mt19937 random(5858);
+  std::vector<int32_t> spread(dither_noise_count);
+  for (int i = 0; i < dither_noise_count; ++i) spread[size_t(i)] = 5461 + i * 21845 / (dither_noise_count - 1);
+  const dither_noise_table saved = dither_noise;
+  dither_noise = {spread.data(), spread.data(), spread.data() + spread.size()};
+  const auto luminance = [](uint32_t p) {
+    return 30 * pixel_channel(p, 16) + 59 * pixel_channel(p, 8) + 11 * pixel_channel(p, 0);
+  };
+  for (const composite_variant variant : {composite_variant::coverage, composite_variant::mask_dest_inverse})
+    for (const uint16_t opacity : {uint16_t(65535), uint16_t(30000)}) {
+      target_blend_rows rows = random_target_blend_rows(random, 600);
+      for (size_t i = 0; i < 600; i += 7) rows.source[i] = rows.destination[i] ^ 0xFF000000;  // equal luminance
+      layer_opacity = opacity;
+      dither_noise.current = dither_noise.first + 17;
+      std::vector<uint32_t> expected = rows.destination;
+      for (size_t i = 0; i < expected.size(); ++i) {
+        const uint32_t d = expected[i], s = rows.source[i];
+        if (luminance(s) <= luminance(d)) continue;
+        const uint32_t w = variant == composite_variant::coverage
+                               ? (weight16<composite_variant::coverage>(s >> 24, d >> 24) * opacity) >> 16
+                               : (weight16<composite_variant::mask_dest_inverse>(s >> 24, d >> 24) * opacity) >> 16;
+        expected[i] = (blend_pixels(d, s, w) & pixel_colour_bits) | (d & pixel_mask_bits);
+      }
+      const int32_t* expected_cursor = dither_noise.current;
+      dither_noise.current = dither_noise.first + 17;
+      method_row_function(composite_where_lighter, variant, false)(rows.destination.data(), rows.source.data(), 600);
+      EXPECT_EQ(rows.destination, expected) << int(variant) << " at " << opacity;
+      EXPECT_EQ(dither_noise.current, expected_cursor) << "one offset a blended pixel";
+    }
+  dither_noise = saved;
+}
+
 // A row function under a noise table with offsets beyond 15 bits composites as its pixels one
 // at a time do, the plain way.
 TEST(target_blend_test, RowsUnderAWideNoiseTableEqualTheirPixelsOneByOne) {
