@@ -37,3 +37,10 @@ inline void take_dither_noise(int32_t* out, int count) {
     if (dither_noise.current == dither_noise.end) dither_noise.current = dither_noise.first;
   }
 }
+
+// Whether every offset of the table lies in 0..32767, as the start-up's do.
+inline bool dither_noise_fits_15_bits() {
+  uint32_t bits = 0;
+  for (const int32_t* offset = dither_noise.first; offset != dither_noise.end; ++offset) bits |= uint32_t(*offset);
+  return (bits & ~uint32_t(0x7FFF)) == 0;
+}

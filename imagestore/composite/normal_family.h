@@ -10,6 +10,7 @@
 namespace composite_rows {
 
 struct normal_blend {
+  static constexpr bool targets_the_item = true;
   static uint32_t target(uint32_t, uint32_t s) { return s; }
 };
 
@@ -28,7 +29,8 @@ struct invert_blend {
 };
 
 struct multiply_target {
-  static int32_t channel(int32_t s, int32_t d) { return (s * d) >> 8; }
+  template <class channel_type>
+  static channel_type channel(channel_type s, channel_type d) { return (s * d) >> 8; }
 };
 using multiply_blend = channel_blend<multiply_target>;
 
@@ -37,9 +39,7 @@ struct where_lighter_blend {
   static int32_t luminance(uint32_t p) {
     return 30 * pixel_channel(p, 16) + 59 * pixel_channel(p, 8) + 11 * pixel_channel(p, 0);
   }
-  static uint32_t combine(uint32_t d, uint32_t s, uint32_t w) {
-    return luminance(s) > luminance(d) ? blend_pixels(d, s, w) : d;
-  }
+  static bool blends(uint32_t d, uint32_t s) { return luminance(s) > luminance(d); }
 };
 
 using hls_colour_blend =

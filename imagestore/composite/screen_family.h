@@ -13,36 +13,43 @@
 namespace composite_rows {
 
 struct screen_target {
-  static int32_t channel(int32_t s, int32_t d) { return 255 - (255 - s) * (255 - d) / 255; }
+  template <class channel_type>
+  static channel_type channel(channel_type s, channel_type d) { return 255 - (255 - s) * (255 - d) / 255; }
 };
 
 // 511, not 510: at 128 the upper half gives exactly the other operand.
-inline int32_t overlay_channel(int32_t condition, int32_t other) {
+template <class channel_type>
+inline channel_type overlay_channel(channel_type condition, channel_type other) {
   return condition < 128 ? 2 * condition * other / 255
                          : 255 - (511 - 2 * condition) * (255 - other) / 255;
 }
 
 struct overlay_target {  // the condition on the destination
-  static int32_t channel(int32_t s, int32_t d) { return overlay_channel(d, s); }
+  template <class channel_type>
+  static channel_type channel(channel_type s, channel_type d) { return overlay_channel(d, s); }
 };
 
 struct hard_light_target {  // the condition on the item
-  static int32_t channel(int32_t s, int32_t d) { return overlay_channel(s, d); }
+  template <class channel_type>
+  static channel_type channel(channel_type s, channel_type d) { return overlay_channel(s, d); }
 };
 
 // At most 127/510 of the way to white, 128/510 to black.
 struct soft_light_target {
-  static int32_t channel(int32_t s, int32_t d) {
+  template <class channel_type>
+  static channel_type channel(channel_type s, channel_type d) {
     return s >= 128 ? d + (s - 128) * (255 - d) / 510 : d - (128 - s) * d / 510;
   }
 };
 
 struct darken_target {
-  static int32_t channel(int32_t s, int32_t d) { return std::min(s, d); }
+  template <class channel_type>
+  static channel_type channel(channel_type s, channel_type d) { return s < d ? s : d; }
 };
 
 struct lighten_target {
-  static int32_t channel(int32_t s, int32_t d) { return std::max(s, d); }
+  template <class channel_type>
+  static channel_type channel(channel_type s, channel_type d) { return s < d ? d : s; }
 };
 
 using screen_blend = channel_blend<screen_target>;
