@@ -12,6 +12,11 @@ namespace e2e {
 // The palettes in their arranged places; a new image of the default size in front.
 inline const std::string arranged_palettes = "menu \"Window\" \"Arrange Palettes\"\nidle\n";
 inline const std::string new_default_image = "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\n";
+// A crimson of most saturation and half lightness: a drag round the hue ring from its bottom to
+// its left (the ring's centre is (61, 117) in the arranged palette, its band 39 to 54 pixels
+// out), then a point near the triangle's tip.
+inline const std::string crimson_from_the_ring = "drag palette:3 61 163 15 117 steps 10\nidle\n"
+                                                 "drag palette:3 83 117 84 117 steps 2\nidle\n";
 
 // Item n of a menu of the palette's menu bar, its heading at x: the bar's bottom is 20 pixels
 // down the palette, an item 16 pixels high.
