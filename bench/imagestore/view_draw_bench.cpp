@@ -1,5 +1,5 @@
-// A full redraw of a 1280 x 960 view of a 4096 x 4096 document, at zoom 0 and reduced by three
-// (zoom -2), beside a plain copy of the view's bytes and beside pixman reducing the same area.
+// A full redraw of a 1280 x 960 view of a 4096 x 4096 document: at zoom 0 beside a plain copy of
+// the view's bytes, and reduced by three (zoom -2) beside pixman reducing the same area.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -128,6 +128,6 @@ void BM_view_draw_pixman_reduced(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_view_draw_zoom0)->Name("view_draw/zoom0")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_view_draw_reduced)->Name("view_draw/zoom-2")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_view_draw_reduced)->Name("reduced_view/zoom-2")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_view_draw_reference)->Name("view_draw/reference")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_view_draw_pixman_reduced)->Name("view_draw/zoom-2_pixman")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_view_draw_pixman_reduced)->Name("reduced_view/reference")->Unit(benchmark::kMillisecond);
