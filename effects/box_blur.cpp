@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "effects/box_geometry.h"
 #include "effects/effect_neighbours.h"
+#include "effects/streamed_mask_blur.h"
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/tiles/tile_store.h"
 #include "shell/messages.h"
@@ -16,27 +18,6 @@
 namespace {
 
 constexpr int16_t message_no_memory = 11;
-
-// Rectangles in 32 bits: a large radius grows them beyond the 16-bit range.
-struct wide_rect {
-  int32_t top, left, bottom, right;
-  int32_t width() const { return right - left; }
-  int32_t height() const { return bottom - top; }
-  wide_rect grown(int32_t by) const { return {top - by, left - by, bottom + by, right + by}; }
-  wide_rect within(const wide_rect& o) const {
-    return {std::max(top, o.top), std::max(left, o.left), std::min(bottom, o.bottom), std::min(right, o.right)};
-  }
-};
-
-// The radius's whole part and the half-widths of the two passes' boxes (a2 = 0: one pass).
-struct box_halves {
-  int32_t R, a1, a2;
-};
-box_halves halves_of(Fixed radius) {
-  const int32_t R = std::max<int32_t>(radius >> 16, 0);
-  const int32_t a1 = R >= 3 ? 71 * R / 100 : R;
-  return {R, a1, R >= 3 ? a1 : 0};
-}
 
 tile_grid* grid_of(image_record* image, uint8_t grid) {
   return grid == blur_third_grid ? &image->third_grid : &image->image_grid;
@@ -240,6 +221,8 @@ void write_clipped_column(image_record* image, uint8_t grid, int16_t x, int16_t 
 }
 
 void box_blur(Rect* r, Fixed radius, image_record* image, uint8_t grid, uint8_t interruptible) {
+  // The mask alone blurs fastest streamed as rows of bytes; the grid passes serve when it cannot be.
+  if (blur_mask_streamed(r, radius, image, grid, interruptible != 0)) return;
   run_box_passes(r, radius, image, {grid, false, 0xFF00'0000u, interruptible != 0});
 }
 

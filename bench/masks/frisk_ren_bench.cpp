@@ -58,6 +58,9 @@ struct bench_document {
 
 void BM_render(benchmark::State& state, uint32_t feather) {
   bench_document document(feather);
+  // The first render grows the tile pool by the scratch grid's tiles; the rest reuse them.
+  Rect warm_up;
+  render_friskets(document.image, &document.ring, &warm_up);
   for (auto _ : state) {
     Rect changed;
     render_friskets(document.image, &document.ring, &changed);

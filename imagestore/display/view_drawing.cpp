@@ -94,6 +94,14 @@ Handle blend_wet_tile(view_drawing* d, Handle tile, int16_t column, int16_t row,
   return d->wet_buffer;
 }
 
+// The pixels of the tile right of (column, row) when it is in memory: the one a row of tiles
+// draws next.
+const uint32_t* tile_right_of(const tile_grid* grid, int16_t column, int16_t row) {
+  if (column + 1 >= grid->columns) return nullptr;
+  const tile_slot* slot = grid_slot(grid, int16_t(column + 1), row);
+  return slot->buffer != nullptr ? tile_of(slot->buffer)->pixels : nullptr;
+}
+
 }  // namespace
 
 bool begin_view_drawing(view_drawing* d, image_record* image, bool subsample_always) {
@@ -196,7 +204,7 @@ bool prepare_tile(view_drawing* d, int16_t column, int16_t row, const Rect& part
                    d->step, &local);
       filled = true;
     } else if (d->subsample) {
-      subsample_tile(base, display, d->step);
+      subsample_tile(base, display, d->step, tile_right_of(&image->image_grid, column, row));
       filled = true;
     }
   }

@@ -211,9 +211,21 @@ void fill_longs_long(uint32_t* destination, int32_t count, uint32_t value) {
   if (count > 0) std::fill_n(destination, count, value);
 }
 
-void subsample_tile(const uint32_t* pixels, uint32_t* out, int16_t step) {
-  for (int32_t row = 0; row < tile_side; row += step)
-    for (int32_t column = 0; column < tile_side; column += step) *out++ = pixels[row * tile_side + column];
+void subsample_tile(const uint32_t* pixels, uint32_t* out, int16_t step, const uint32_t* upcoming) {
+  // The rows read are far apart in a large view: each row's cache lines are asked for some rows
+  // ahead of their use, and the upcoming tile's lines one tile ahead, so that the memory is
+  // fetched while earlier rows are copied.
+  constexpr int32_t pixels_a_line = 16, rows_ahead = 8;
+  const auto prefetch_row = [](const uint32_t* row) {
+    for (int32_t column = 0; column < tile_side; column += pixels_a_line) __builtin_prefetch(row + column);
+  };
+  for (int32_t row = 0; row < rows_ahead * step && row < tile_side; row += step) prefetch_row(pixels + row * tile_side);
+  for (int32_t row = 0; row < tile_side; row += step) {
+    if (row + rows_ahead * step < tile_side) prefetch_row(pixels + (row + rows_ahead * step) * tile_side);
+    if (upcoming != nullptr) prefetch_row(upcoming + row * tile_side);
+    const uint32_t* source = pixels + row * tile_side;
+    for (int32_t column = 0; column < tile_side; column += step) *out++ = source[column];
+  }
 }
 
 int32_t count_rect_tiles(const image_record* record, const Rect* rect) {

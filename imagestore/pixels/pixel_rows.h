@@ -47,8 +47,8 @@ void fill_longs(uint32_t* destination, uint16_t count, uint32_t value);
 void fill_longs_long(uint32_t* destination, int32_t count, uint32_t value);
 
 // Every step-th pixel of every step-th row of a tile: (120 / step)^2 pixels, row by row. step
-// divides 120.
-void subsample_tile(const uint32_t* pixels, uint32_t* out, int16_t step);
+// divides 120. The pixels of the tile to be subsampled next (or none) are fetched on the way.
+void subsample_tile(const uint32_t* pixels, uint32_t* out, int16_t step, const uint32_t* upcoming = nullptr);
 
 // The tiles a rectangle of the record's image touches, counted with one more tile column and
 // one more tile row (the whole image when rect is none).

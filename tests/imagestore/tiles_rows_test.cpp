@@ -1,5 +1,7 @@
 // Pixel runs over tile borders, tiles that were never made, and the small pixel-block helpers.
+#include <algorithm>
 #include <numeric>
+#include <random>
 #include <vector>
 
 #include "imagestore/image/image_record.h"
@@ -121,6 +123,28 @@ TEST_F(PixelRunTest, MaskRowsSaveEachTileBeforeItChanges) {
   write_mask_row_saving_undo(&grid_, 0, 100, 200, row.data());
   EXPECT_EQ(saved_columns, (std::vector<int16_t>{0, 1, 2}));
   pixel_neighbours = pixel_run_neighbours{};
+}
+
+// Every zoom step, with and without the upcoming tile fetched on the way: the same pixels as
+// picking every step-th pixel of every step-th row.
+TEST(PixelBlocks, SubsampleMatchesPlainPickingAtEveryStep) {
+  std::mt19937 random(85);
+  std::vector<uint32_t> tile(tile_pixel_count), upcoming(tile_pixel_count);
+  for (uint32_t& p : tile) p = uint32_t(random());
+  for (const int16_t step : {2, 3, 4, 5, 6, 8, 10, 12}) {
+    const int32_t side = tile_side / step;
+    std::vector<uint32_t> plain;
+    for (int32_t row = 0; row < side; ++row)
+      for (int32_t column = 0; column < side; ++column)
+        plain.push_back(tile[size_t(row * step * tile_side + column * step)]);
+    const uint32_t* const upcoming_tiles[] = {nullptr, upcoming.data()};
+    for (const uint32_t* next : upcoming_tiles) {
+      std::vector<uint32_t> out(size_t(side) * side + 1, 0xDEADBEEF);
+      subsample_tile(tile.data(), out.data(), step, next);
+      EXPECT_TRUE(std::equal(plain.begin(), plain.end(), out.begin())) << "step " << step;
+      EXPECT_EQ(out.back(), 0xDEADBEEFu) << "step " << step << " wrote past its pixels";
+    }
+  }
 }
 
 TEST(PixelBlocks, SubsampleCopyAndFill) {

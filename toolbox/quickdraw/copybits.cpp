@@ -191,9 +191,34 @@ void copy_pixels(const surface& src, const Rect& src_rect, const surface& dst, c
   if (count == 0) return;
 
   int x_origin = dst_rect.left - dst.bounds.left, y_origin = dst_rect.top - dst.bounds.top;
+  const auto report_damage = [&] {
+    if (!dst.on_screen) return;
+    const pixman_box32_t* e = pixman_region32_extents(area);
+    screen_damage({int16_t(e->y1), int16_t(e->x1), int16_t(e->y2), int16_t(e->x2)});
+  };
   bool raw = !mask && combine_mode == source_combines[srcCopy] && src.depth == dst.depth && same_palette(src, dst);
-  bool unscaled = dst_rect.right - dst_rect.left == src_rect.right - src_rect.left;
-  raw_proc copy_row = raw_for(dst.depth);
+  if (raw) {
+    // Pixels copied as they are: no palettes, row buffers or colour cache to set up.
+    bool unscaled = dst_rect.right - dst_rect.left == src_rect.right - src_rect.left;
+    raw_proc copy_row = raw_for(dst.depth);
+    for (int b = 0; b < count; ++b) {
+      const pixman_box32_t& box = boxes[b];
+      int n = box.x2 - box.x1;
+      const int* box_columns = columns.data() + (box.x1 - x_origin);
+      for (int y = box.y1; y < box.y2; ++y) {
+        const uint8_t* src_row = surface_row(src, rows[size_t(y - y_origin)]);
+        uint8_t* dst_row = surface_row(dst, y);
+        if (unscaled && dst.depth >= 8) {
+          int bytes = dst.depth / 8;
+          std::memcpy(dst_row + box.x1 * bytes, src_row + box_columns[0] * bytes, size_t(n * bytes));
+        } else {
+          copy_row(src_row, box_columns, dst_row, box.x1, n);
+        }
+      }
+    }
+    report_damage();
+    return;
+  }
   fetch_proc fetch_src = fetch_for(src.depth), fetch_dst = fetch_for(dst.depth);
   store_proc store_dst = store_for(dst.depth);
   surface_palette src_palette, dst_palette;
@@ -221,15 +246,6 @@ void copy_pixels(const surface& src, const Rect& src_rect, const surface& dst, c
     for (int y = box.y1; y < box.y2; ++y) {
       const uint8_t* src_row = surface_row(src, rows[size_t(y - y_origin)]);
       uint8_t* dst_row = surface_row(dst, y);
-      if (raw && unscaled && dst.depth >= 8) {
-        int bytes = dst.depth / 8;
-        std::memcpy(dst_row + box.x1 * bytes, src_row + box_columns[0] * bytes, size_t(n * bytes));
-        continue;
-      }
-      if (raw) {
-        copy_row(src_row, box_columns, dst_row, box.x1, n);
-        continue;
-      }
       fetch_src(src_row, box_columns, n, src_palette, source.data());
       fetch_dst(dst_row, identity.data() + box.x1, n, dst_palette, result.data());
       if (mask) {
@@ -245,10 +261,7 @@ void copy_pixels(const surface& src, const Rect& src_rect, const surface& dst, c
       store_dst(dst_row, box.x1, n, result.data(), nearest);
     }
   }
-  if (dst.on_screen) {
-    const pixman_box32_t* e = pixman_region32_extents(area);
-    screen_damage({int16_t(e->y1), int16_t(e->x1), int16_t(e->y2), int16_t(e->x2)});
-  }
+  report_damage();
 }
 
 // A copy of the rows from y_from to y_to (the map's coordinates) that a copy within one map reads
