@@ -311,10 +311,9 @@ bool compare_browser_names(ConstStr255Param a, ConstStr255Param b) {
 
 bool probe_browser_file(browser_cell_header* header, OSType type, ConstStr255Param name, int16_t volume) {
   const image_kind* kind = find_image_kind(type);
-  if (kind == nullptr) return false;
+  if (kind == nullptr || !browsed(type, false)) return false;
   int32_t height = 0, width = 0;
-  // Pyramid files are not probed: their headers are slow to reach.
-  if (kind->kind != pyramid_image_kind) probe_image_file(*kind, volume, name, &height, &width);
+  probe_image_file(*kind, volume, name, &height, &width);
   header->type = type;
   header->height = int16_t(std::clamp<int32_t>(height, 0, INT16_MAX));
   header->width = int16_t(std::clamp<int32_t>(width, 0, INT16_MAX));

@@ -85,6 +85,8 @@ click_effects toggle_boxes(cruiser* item, Point where, const Rect& list) {
   if (where.h >= eye_left && where.h < eye_left + column_width) {
     item->flags ^= item_hidden;
     effects.eye_toggled = true;
+    // The hidden flag is kept in the file: hiding or showing is a change to save.
+    if (current_document != nullptr) current_document->changed = 1;
     if (is_group(item)) {
       hidden_flag_of_group = item->flags & item_hidden;
       for_each_layer_item_and_group(item, hide_like_group);

@@ -111,13 +111,16 @@ void drag_offset_image(EventRecord* event) {
     return;
   }
   // The image follows the pointer itself: the whole movement from the press, in image pixels,
-  // less what was already applied, so that no fraction of a pixel is lost at any zoom.
+  // less what was already applied, so that no fraction of a pixel is lost at any zoom. The pass
+  // that finds the button up still takes the pointer, so that a release that came while the undo
+  // copy was made (or between two passes) leaves the image where the pointer was let go.
   const Point start = event->where;  // the document's click hands it on in window coordinates
   Fixed origin[2];
   image_point_of(document, start, origin);
   Point last = start;
   int32_t applied_x = 0, applied_y = 0;
-  while (StillDown()) {
+  for (bool down = true; down;) {
+    down = StillDown();
     Point now;
     SetPort(window);  // drawing the view may leave another port current
     GetMouse(&now);

@@ -8,6 +8,7 @@
 #include "floaters/pyramid/pyramid_record.h"
 #include "shell/dialog_helpers.h"
 #include "shell/dialog_popups.h"
+#include "shell/main_loop/dialog_event_filter.h"
 #include "shell/messages.h"
 #include "shell/numeric_items.h"
 #include "shell/resource_ids.h"
@@ -102,8 +103,14 @@ bool accepted(DialogPtr dialog, double* shown, double* percentage) {
          get_dialog_item_number(item_of(dialog, bias_item), percentage, 0, 100);
 }
 
-// Return and Enter do not reach a dimmed OK: the size is too large.
+// Return and Enter do not reach a dimmed OK: the size is too large. The palettes and documents
+// that the dialog (or the open dialog before it) uncovered redraw while it is up: an update the
+// dialog's loop spent unanswered would leave them blank.
 Boolean level_dialog_filter(DialogPtr dialog, EventRecord* event, int16_t* item_hit) {
+  if (event->what == updateEvt && reinterpret_cast<WindowPeek>(event->message)->windowKind != dialogKind) {
+    pass_event_to_program(dialog, event);
+    return false;
+  }
   if (event->what == keyDown && button_of_key(event) == ok_item &&
       (**reinterpret_cast<ControlHandle>(item_of(dialog, ok_item))).contrlHilite == 255) {
     SysBeep(1);

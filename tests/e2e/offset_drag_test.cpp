@@ -63,4 +63,27 @@ TEST_F(OffsetDrag, AShiftDragWithTheSpaceBarMovesAWrappedImageRoundItsEdges) {
   EXPECT_EQ(read_file(home_ / "undone.ppm"), read_file(home_ / "before.ppm"));
 }
 
+// A quick drag: the press, the moves and the release all come before the drag has made its undo
+// copy of a 240 x 180 picture. The picture still lands where the pointer was let go.
+TEST_F(OffsetDrag, AQuickDragEndsWhereThePointerWasLetGo) {
+  ASSERT_EQ(std::system(("convert -size 240x180 -seed 5 plasma:fractal -depth 8 -type TrueColor BMP3:'" +
+                         path("quick.bmp") + "'").c_str()),
+            0);
+  // The Art Materials palette's Patterns menu: Use as Pattern wraps the picture round its edges.
+  const std::string script =
+      "menu \"Window\" \"Arrange Palettes\"\nidle\ndrop \"" + path("quick.bmp") + "\"\nidle\nsave-pixels " +
+      path("quick_before.ppm") + "\ndown palette:3 116 10\nmove palette:3 116 30\nmove palette:3 116 40\n"
+      "up palette:3 116 40\nidle\nhold space\ndrag \"quick.bmp @ 100%\" shift 20 30 50 55\nrelease space\n"
+      "wait 2000\nidle\nsave-pixels " + path("quick_after.ppm") + "\nquit\nidle\nclick 384 436\nidle\n";
+  ASSERT_EQ(run(script, "--screen 1024x768"), 0) << errors();
+  const offset_pixels before = read_pixels(read_file(home_ / "quick_before.ppm"));
+  const offset_pixels after = read_pixels(read_file(home_ / "quick_after.ppm"));
+  ASSERT_EQ(before.width, 240);
+  ASSERT_EQ(after.bytes.size(), before.bytes.size());
+  int wrong = 0;
+  for (int y = 0; y < 180; ++y)
+    for (int x = 0; x < 240; ++x) wrong += after.at((x + 30) % 240, (y + 25) % 180) != before.at(x, y);
+  EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace

@@ -51,4 +51,22 @@ TEST_F(OpenPyramid, TheDocumentReadHasTheSizeTheDialogShowed) {
   EXPECT_FALSE(read.white(2, 2));
 }
 
+// The open dialog closes and the resolution dialog opens in its place: the palettes the open
+// dialog had covered are drawn again while the resolution dialog is up, as they were before.
+TEST_F(OpenPyramid, ThePalettesTheOpenDialogCoveredAreDrawnAgain) {
+  ASSERT_EQ(run("idle\nshot " + path("palettes_before.ppm") + "\n" + open_file("tree.PYR") + "shot " +
+                    path("palettes_during.ppm") + "\nkey return\nidle\nquit\nidle\nkey return\nidle\n",
+                "--screen 1024x768"),
+            0)
+      << errors();
+  const screen_shot before = read_shot(home_ / "palettes_before.ppm", 1024, 768);
+  const screen_shot during = read_shot(home_ / "palettes_during.ppm", 1024, 768);
+  ASSERT_FALSE(before.pixels.empty());
+  ASSERT_FALSE(during.pixels.empty());
+  // Left of the resolution dialog, below the menu bar, nothing has changed.
+  int changed_rows = 0;
+  for (int y = 20; y < 768; ++y) changed_rows += before.row(y, 0, 330) != during.row(y, 0, 330);
+  EXPECT_EQ(changed_rows, 0);
+}
+
 }  // namespace

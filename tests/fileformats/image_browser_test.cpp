@@ -48,12 +48,15 @@ TEST_F(ImageBrowserProbe, CellHeadersTakeTheSizeFromTheKindsProbe) {
   EXPECT_EQ(header.type, four_cc("GIFf"));
   EXPECT_EQ(header.height, 5);
   EXPECT_EQ(header.width, 7);
-  // A file its probe cannot size shows 0 x 0; a type that is no image kind is no cell.
+  // A file its probe cannot size shows 0 x 0; a type that is no image kind, or a kind the
+  // browser does not list (pyramid files), is no cell.
   header = header_of(four_cc("GIFf"), "damaged.gif", &known);
   EXPECT_TRUE(known);
   EXPECT_EQ(header.height, 0);
   EXPECT_EQ(header.width, 0);
   header_of(four_cc("TEXT"), "seven.gif", &known);
+  EXPECT_FALSE(known);
+  header_of(four_cc("PYRA"), "seven.gif", &known);
   EXPECT_FALSE(known);
 }
 

@@ -206,8 +206,12 @@ TEST_F(ObjectListTest, TheEyeOfAClosedGroupHidesAndShowsEveryMember) {
   click(click_at(0, 16 + 8));  // the eye of a depth-1 row
   for (cruiser* item : {group, inner, deep, member}) EXPECT_TRUE(item->flags & item_hidden);
   EXPECT_EQ(document->current_item, group);
+  // Hiding and showing are both changes the file keeps: closing must offer to save them.
+  EXPECT_TRUE(document->changed);
+  document->changed = 0;
   click(click_at(0, 16 + 8));
   for (cruiser* item : {group, inner, deep, member}) EXPECT_FALSE(item->flags & item_hidden);
+  EXPECT_TRUE(document->changed);
 }
 
 TEST_F(ObjectListTest, TheOpenBoxShowsAGroupsMembersAndNeverDrags) {

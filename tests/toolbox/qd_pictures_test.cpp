@@ -430,6 +430,33 @@ TEST_F(QdPictures, PlaysVersion1Pictures) {
   KillPicture(pic);
 }
 
+// Rows of 64 32-bit pixels take 256 bytes, so their counts should be two bytes; some writers
+// give them one. A count that no packing of the row could need is read as the one-byte count
+// it is; a true two-byte count of such rows still reads as before.
+TEST_F(QdPictures, WideDirectRowsReadWithOneOrTwoByteCounts) {
+  const Rect r = rect(0, 0, 64, 2);
+  const bytes head = cat({{0, 0, 0, 0xFF, 0x81, 0x00}, rect_bytes(r), pixmap_fields(4, 16, 32, 3, 8), rect_bytes(r),
+                          rect_bytes(r), {0, 0}});
+  // Each row: red, green and blue planes, each one run of 64 bytes.
+  const bytes row_0 = {0xC1, 10, 0xC1, 20, 0xC1, 30}, row_1 = {0xC1, 200, 0xC1, 100, 0xC1, 50};
+  for (bool two_byte : {false, true}) {
+    GWorldPtr w = world();
+    pict_writer pw(rect(0, 0, 64, 64), true);
+    const bytes count = two_byte ? bytes{0, 6} : bytes{6};
+    pw.op(0x9A, cat({head, count, row_0, count, row_1}));
+    PicHandle pic = to_handle(pw.end());
+    Rect frame = rect(0, 0, 64, 64);
+    DrawPicture(pic, &frame);
+    EXPECT_EQ(QDError(), noErr) << two_byte;
+    for (int x : {0, 31, 63}) {
+      EXPECT_EQ(at(w, x, 0), 0x0A141Eu) << two_byte << " " << x;
+      EXPECT_EQ(at(w, x, 1), 0xC86432u) << two_byte << " " << x;
+    }
+    EXPECT_EQ(at(w, 0, 2), 0xFFFFFFu);
+    KillPicture(pic);
+  }
+}
+
 // The clipboard's picture: the 10 picture bytes in memory order, then a packed bitmap.
 bytes dib_picture(int width, int height, int bit_count, const bytes& palette, const bytes& rows) {
   bytes b(10 + 40);

@@ -181,13 +181,22 @@ OSErr read_pixel_rows(picture_reader& in, const picture_pixmap& h, bool plain, p
     const bool keep = y >= wanted.first && y < wanted.last;
     if (packed) {
       size_t count = h.row_bytes > 250 ? uint16_t(in.s16()) : in.u8();
+      // Some writers give rows of more than 250 bytes one-byte counts. A two-byte count longer
+      // than any packing of the row cannot be one: its high byte is then the count and its low
+      // byte the row's first.
+      size_t taken = 0;
+      if (h.row_bytes > 250 && count > 0xFF && count > size_t(packbits_max_packed_size(long(raw_size)))) {
+        packed_row.assign(1, uint8_t(count & 0xFF));
+        count >>= 8;
+        taken = 1;
+      }
       if (!keep) {
-        in.skip(count);
+        in.skip(count - taken);
         if (in.damaged) break;
         continue;
       }
       packed_row.resize(count);
-      if (!in.read(packed_row.data(), count)) break;
+      if (!in.read(packed_row.data() + taken, count - taken)) break;
       const Byte* src = packed_row.data();
       Byte* dst = raw.data();
       bool whole = h.pixel_size == 16 && pack_type == 3
