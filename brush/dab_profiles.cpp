@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <vector>
 
 #include "brush/brush_services.h"
 #include "brush/dab_memory.h"
@@ -74,13 +75,40 @@ void set_distance_row(const uint16_t* table, Fixed y, distance_row* r) {
   r->values = r->blended;
 }
 
-// The radius at x along a row of the table (values from set_distance_row, not nullptr).
-int radius_along(const uint16_t* values, Fixed x) {
-  const uint32_t ax = uint32_t(std::abs(int64_t(x)));
-  if (ax >= uint32_t(one)) return edge_radius;
-  const int i = int(ax >> 9), fx = int(ax & 0x1FF);
+// Where the columns of a round or upright dab fall in the distance table: the same for every
+// grid row. Columns first..last - 1 lie inside the unit square and keep |x|, whose top bits pick
+// the table's column and low 9 bits the fraction towards the next; the others are outside.
+struct column_positions {
+  int first = 0, last = 0;
+  std::vector<uint16_t> magnitudes;
+};
+
+void set_column_positions(int64_t x0, int64_t step, int columns, column_positions* c) {
+  c->magnitudes.resize(size_t(columns));
+  c->first = columns;
+  c->last = 0;
+  for (int i = 0; i < columns; ++i) {
+    const uint32_t ax = uint32_t(std::abs(int64_t(saturate_fixed(x0 + i * step))));
+    if (ax >= uint32_t(one)) continue;
+    c->magnitudes[size_t(i)] = uint16_t(ax);
+    c->first = std::min(c->first, i);
+    c->last = i + 1;
+  }
+}
+
+// The radius at a column of a row of the table (values from set_distance_row, not nullptr).
+int radius_along(const uint16_t* values, uint16_t magnitude) {
+  const int i = magnitude >> 9, fx = magnitude & 0x1FF;
   const int left = values[i];
-  return fx == 0 ? left : left + (((values[i + 1] - left) * fx) >> 9);
+  return left + (((values[i + 1] - left) * fx) >> 9);
+}
+
+// fixed_mul's product, rounded halves away from zero and saturated, inline for the per-pixel
+// profiles.
+Fixed product_rounded(Fixed a, Fixed b) {
+  const int64_t p = int64_t(a) * b;
+  const int64_t q = p >= 0 ? (p + 0x8000) >> 16 : -((0x8000 - p) >> 16);
+  return Fixed(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
 }
 
 // What one grid fill reads: the profile's tables and the dab's size.
@@ -100,7 +128,7 @@ uint8_t curve_coverage(const coverage_context& c, int d) { return d >= edge_radi
 
 uint8_t soft_edge_coverage(const coverage_context& c, int d) {
   if (d >= edge_radius) return 0;
-  int32_t t = (c.size - fixed_mul(4 * d, c.size)) >> 12;  // sixteenths of a pixel inside the edge
+  int32_t t = (c.size - product_rounded(4 * d, c.size)) >> 12;  // sixteenths of a pixel inside the edge
   if (t < 0) return 0;
   return t < soft_edge_table_size ? c.soft_edges[t] : soft_edge_interior;
 }
@@ -109,7 +137,7 @@ uint8_t hard_coverage(const coverage_context& c, int d) {
   if (d >= edge_radius) return 0;
   Fixed r = 4 * d;
   if (r < c.hard_inner) return 255;
-  return clamp_byte((int64_t(one) - fixed_mul(r - c.hard_inner, c.size)) * 255 >> 16);
+  return clamp_byte((int64_t(one) - product_rounded(r - c.hard_inner, c.size)) * 255 >> 16);
 }
 
 uint8_t captured_coverage(const coverage_context& c, Fixed x, Fixed y) {
@@ -152,6 +180,8 @@ void fill_radial_grid(const grid_fill& f) {
   const int64_t x0 = f.x0, step = f.step;
   const int columns = f.columns;
   distance_row row;
+  column_positions positions;
+  if constexpr (shape != dab_shape::rotated) set_column_positions(x0, step, columns, &positions);
   for (int j = 0; j < f.rows; ++j) {
     const Fixed y = saturate_fixed(f.y0 + j * step);
     uint8_t* out = f.grid + ptrdiff_t(j) * f.row_bytes;
@@ -167,11 +197,16 @@ void fill_radial_grid(const grid_fill& f) {
       dab_frame_point<shape>(f, 0, y, &px, &py);
       set_distance_row(context.distances, py, &row);
       const uint16_t* values = row.values;
-      if (values == nullptr) {
+      const int first = positions.first, last = positions.last;
+      if (values == nullptr || first >= last) {
         std::fill(out, out + columns, uint8_t(0));
         continue;
       }
-      for (int i = 0; i < columns; ++i) out[i] = coverage(context, radius_along(values, saturate_fixed(x0 + i * step)));
+      // Outside the unit square the radius is edge_radius, which every profile leaves uncovered.
+      std::fill(out, out + first, uint8_t(0));
+      const uint16_t* magnitudes = positions.magnitudes.data();
+      for (int i = first; i < last; ++i) out[i] = coverage(context, radius_along(values, magnitudes[i]));
+      std::fill(out + last, out + columns, uint8_t(0));
     }
   }
 }
