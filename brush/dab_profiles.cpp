@@ -81,10 +81,12 @@ void set_distance_row(const uint16_t* table, Fixed y, distance_row* r) {
 struct column_positions {
   int first = 0, last = 0;
   std::vector<uint16_t> magnitudes;
+  std::vector<uint16_t> radii;  // a row's scratch
 };
 
 void set_column_positions(int64_t x0, int64_t step, int columns, column_positions* c) {
   c->magnitudes.resize(size_t(columns));
+  c->radii.resize(size_t(columns));
   c->first = columns;
   c->last = 0;
   for (int i = 0; i < columns; ++i) {
@@ -116,6 +118,8 @@ struct coverage_context {
   const uint16_t* distances;
   const uint8_t* curve;
   const uint8_t* soft_edges;
+  // soft_edges followed by the interior's level and none: what a row's soft edge steps pick.
+  uint8_t soft_edge_levels[soft_edge_table_size + 2];
   Fixed size;
   Fixed hard_inner;  // 1.0 - 1 / size: the hard disc's fully covered radius
   int16_t captured_width;
@@ -149,6 +153,54 @@ uint8_t captured_coverage(const coverage_context& c, Fixed x, Fixed y) {
 
 using radial_coverage = uint8_t (*)(const coverage_context&, int);
 
+// A grid row's stretch inside the unit square: its radii from the row of the distance table and
+// the columns' magnitudes, then its coverage.
+using radial_row = void (*)(const coverage_context&, const uint16_t* values, const uint16_t* magnitudes,
+                            uint16_t* radii, uint8_t* out, int n);
+
+void fill_radii(const uint16_t* values, const uint16_t* magnitudes, uint16_t* radii, int n) {
+  for (int i = 0; i < n; ++i) radii[i] = uint16_t(radius_along(values, magnitudes[i]));
+}
+
+template <radial_coverage coverage>
+void point_by_point_row(const coverage_context& c, const uint16_t* values, const uint16_t* magnitudes,
+                        uint16_t*, uint8_t* out, int n) {
+  for (int i = 0; i < n; ++i) out[i] = coverage(c, radius_along(values, magnitudes[i]));
+}
+
+// The loops below work in 32-bit lanes the compiler vectorises: a product by the size is split
+// into its whole and fractional halves, which gives fixed_mul's rounding exactly while both
+// factors are non-negative and the fraction's product stays below 2^32.
+
+// The soft edge for a size of zero or more; t never falls below zero there.
+void soft_edge_row(const coverage_context& c, const uint16_t* values, const uint16_t* magnitudes,
+                   uint16_t* radii, uint8_t* out, int n) {
+  if (c.size < 0) return point_by_point_row<soft_edge_coverage>(c, values, magnitudes, radii, out, n);
+  fill_radii(values, magnitudes, radii, n);
+  const uint32_t size = uint32_t(c.size), whole = size >> 16, fraction = size & 0xFFFF;
+  for (int i = 0; i < n; ++i) {
+    const uint32_t r = 4u * radii[i];
+    const uint32_t inside = (size - (r * whole + ((r * fraction + 0x8000) >> 16))) >> 12;
+    radii[i] = uint16_t(radii[i] >= edge_radius ? soft_edge_table_size + 1
+                                                : std::min<uint32_t>(inside, soft_edge_table_size));
+  }
+  for (int i = 0; i < n; ++i) out[i] = c.soft_edge_levels[radii[i]];
+}
+
+// The hard disc for a size of one pixel or more, whose hard_inner lies in 0..1.0.
+void hard_row(const coverage_context& c, const uint16_t* values, const uint16_t* magnitudes,
+              uint16_t* radii, uint8_t* out, int n) {
+  if (c.size < one) return point_by_point_row<hard_coverage>(c, values, magnitudes, radii, out, n);
+  fill_radii(values, magnitudes, radii, n);
+  const uint32_t inner = uint32_t(c.hard_inner), whole = uint32_t(c.size) >> 16, fraction = uint32_t(c.size) & 0xFFFF;
+  for (int i = 0; i < n; ++i) {
+    const uint32_t r = 4u * radii[i], beyond = r - inner;  // wraps inside the disc, where it is unused
+    const uint32_t q = beyond * whole + ((beyond * fraction + 0x8000) >> 16);
+    const uint32_t ramp = q >= uint32_t(one) ? 0 : ((uint32_t(one) - q) * 255) >> 16;
+    out[i] = uint8_t(radii[i] >= edge_radius ? 0 : r < inner ? 255 : ramp);
+  }
+}
+
 // How a grid point becomes a point of the dab's own frame.
 enum class dab_shape { round, upright, rotated };
 
@@ -173,7 +225,7 @@ void dab_frame_point(const grid_fill& f, Fixed x, Fixed y, Fixed* px, Fixed* py)
   }
 }
 
-template <dab_shape shape, radial_coverage coverage>
+template <dab_shape shape, radial_coverage coverage, radial_row row_coverage>
 void fill_radial_grid(const grid_fill& f) {
   // Locals, not the fill's fields: the byte stores below could otherwise alias them.
   const coverage_context context = f.context;
@@ -204,8 +256,8 @@ void fill_radial_grid(const grid_fill& f) {
       }
       // Outside the unit square the radius is edge_radius, which every profile leaves uncovered.
       std::fill(out, out + first, uint8_t(0));
-      const uint16_t* magnitudes = positions.magnitudes.data();
-      for (int i = first; i < last; ++i) out[i] = coverage(context, radius_along(values, magnitudes[i]));
+      row_coverage(context, values, positions.magnitudes.data() + first, positions.radii.data() + first,
+                   out + first, last - first);
       std::fill(out + last, out + columns, uint8_t(0));
     }
   }
@@ -228,8 +280,9 @@ enum coverage_kind { curve_kind, soft_edge_kind, hard_kind, captured_kind, cover
 
 template <dab_shape shape>
 constexpr void (*fills_of_shape[coverage_kinds])(const grid_fill&) = {
-    fill_radial_grid<shape, curve_coverage>, fill_radial_grid<shape, soft_edge_coverage>,
-    fill_radial_grid<shape, hard_coverage>, fill_captured_grid<shape>};
+    fill_radial_grid<shape, curve_coverage, point_by_point_row<curve_coverage>>,
+    fill_radial_grid<shape, soft_edge_coverage, soft_edge_row>,
+    fill_radial_grid<shape, hard_coverage, hard_row>, fill_captured_grid<shape>};
 
 constexpr void (*const* grid_fills[])(const grid_fill&) = {
     fills_of_shape<dab_shape::round>, fills_of_shape<dab_shape::upright>,
@@ -309,6 +362,9 @@ bool fill_dab_coverage(uint8_t* grid, int rows, int columns, int row_bytes, Fixe
   } else if (pen.profile == profile_soft_edge && soft_edges) {
     kind = soft_edge_kind;
     f.context.soft_edges = soft_edges;
+    std::copy(soft_edges, soft_edges + soft_edge_table_size, f.context.soft_edge_levels);
+    f.context.soft_edge_levels[soft_edge_table_size] = soft_edge_interior;
+    f.context.soft_edge_levels[soft_edge_table_size + 1] = 0;
   } else if (pen.profile == profile_hard) {
     kind = hard_kind;
     f.context.hard_inner = one - fixed_div(one, size);
