@@ -51,14 +51,15 @@ int radius_in(const uint16_t* table, Fixed x, Fixed y) {
   return fx == 0 ? left : left + (((right - left) * fx) >> 9);
 }
 
-// The distance table at one y for a whole grid row: its two rows blended once, so that each
-// point of the row interpolates along x alone, as radius_in would.
+// The distance table at one y for a whole grid row: its two rows blended once at the table
+// columns the grid's columns read, so that each point of the row interpolates along x alone, as
+// radius_in would.
 struct distance_row {
   const uint16_t* values = nullptr;  // nullptr: the row lies outside the unit square
   uint16_t blended[distance_table_side];
 };
 
-void set_distance_row(const uint16_t* table, Fixed y, distance_row* r) {
+void set_distance_row(const uint16_t* table, Fixed y, const std::vector<uint8_t>& cells, distance_row* r) {
   const uint32_t ay = uint32_t(std::abs(int64_t(y)));
   if (ay >= uint32_t(one)) {
     r->values = nullptr;
@@ -71,7 +72,13 @@ void set_distance_row(const uint16_t* table, Fixed y, distance_row* r) {
     return;
   }
   const uint16_t* below = row + distance_table_side;
-  for (int i = 0; i < distance_table_side; ++i) r->blended[i] = uint16_t(row[i] + (((below[i] - row[i]) * fy) >> 9));
+  const auto blend = [&](int i) { r->blended[i] = uint16_t(row[i] + (((below[i] - row[i]) * fy) >> 9)); };
+  // The whole row blends in vector lanes: cheaper than a scattered quarter or more of it.
+  if (cells.size() * 4 >= size_t(distance_table_side)) {
+    for (int i = 0; i < distance_table_side; ++i) blend(i);
+  } else {
+    for (const uint8_t i : cells) blend(i);
+  }
   r->values = r->blended;
 }
 
@@ -82,6 +89,7 @@ struct column_positions {
   int first = 0, last = 0;
   std::vector<uint16_t> magnitudes;
   std::vector<uint16_t> radii;  // a row's scratch
+  std::vector<uint8_t> cells;   // the table columns read, each once: a small dab reads few
 };
 
 void set_column_positions(int64_t x0, int64_t step, int columns, column_positions* c) {
@@ -89,13 +97,18 @@ void set_column_positions(int64_t x0, int64_t step, int columns, column_position
   c->radii.resize(size_t(columns));
   c->first = columns;
   c->last = 0;
+  bool read[distance_table_side] = {};
   for (int i = 0; i < columns; ++i) {
     const uint32_t ax = uint32_t(std::abs(int64_t(saturate_fixed(x0 + i * step))));
     if (ax >= uint32_t(one)) continue;
     c->magnitudes[size_t(i)] = uint16_t(ax);
+    read[ax >> 9] = read[(ax >> 9) + 1] = true;
     c->first = std::min(c->first, i);
     c->last = i + 1;
   }
+  c->cells.clear();
+  for (int k = 0; k < distance_table_side; ++k)
+    if (read[k]) c->cells.push_back(uint8_t(k));
 }
 
 // The radius at a column of a row of the table (values from set_distance_row, not nullptr).
@@ -232,7 +245,8 @@ void fill_radial_grid(const grid_fill& f) {
   const int64_t x0 = f.x0, step = f.step;
   const int columns = f.columns;
   distance_row row;
-  column_positions positions;
+  // Kept from fill to fill: a table's build fills thousands of small grids.
+  thread_local column_positions positions;
   if constexpr (shape != dab_shape::rotated) set_column_positions(x0, step, columns, &positions);
   for (int j = 0; j < f.rows; ++j) {
     const Fixed y = saturate_fixed(f.y0 + j * step);
@@ -247,7 +261,7 @@ void fill_radial_grid(const grid_fill& f) {
       // Round and upright dabs keep one frame y along a grid row.
       Fixed px, py;
       dab_frame_point<shape>(f, 0, y, &px, &py);
-      set_distance_row(context.distances, py, &row);
+      set_distance_row(context.distances, py, positions.cells, &row);
       const uint16_t* values = row.values;
       const int first = positions.first, last = positions.last;
       if (values == nullptr || first >= last) {
