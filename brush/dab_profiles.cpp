@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <vector>
 
 #include "brush/brush_services.h"
 #include "brush/dab_memory.h"
@@ -50,14 +51,15 @@ int radius_in(const uint16_t* table, Fixed x, Fixed y) {
   return fx == 0 ? left : left + (((right - left) * fx) >> 9);
 }
 
-// The distance table at one y for a whole grid row: its two rows blended once, so that each
-// point of the row interpolates along x alone, as radius_in would.
+// The distance table at one y for a whole grid row: its two rows blended once at the table
+// columns the grid's columns read, so that each point of the row interpolates along x alone, as
+// radius_in would.
 struct distance_row {
   const uint16_t* values = nullptr;  // nullptr: the row lies outside the unit square
   uint16_t blended[distance_table_side];
 };
 
-void set_distance_row(const uint16_t* table, Fixed y, distance_row* r) {
+void set_distance_row(const uint16_t* table, Fixed y, const std::vector<uint8_t>& cells, distance_row* r) {
   const uint32_t ay = uint32_t(std::abs(int64_t(y)));
   if (ay >= uint32_t(one)) {
     r->values = nullptr;
@@ -70,17 +72,58 @@ void set_distance_row(const uint16_t* table, Fixed y, distance_row* r) {
     return;
   }
   const uint16_t* below = row + distance_table_side;
-  for (int i = 0; i < distance_table_side; ++i) r->blended[i] = uint16_t(row[i] + (((below[i] - row[i]) * fy) >> 9));
+  const auto blend = [&](int i) { r->blended[i] = uint16_t(row[i] + (((below[i] - row[i]) * fy) >> 9)); };
+  // The whole row blends in vector lanes: cheaper than a scattered quarter or more of it.
+  if (cells.size() * 4 >= size_t(distance_table_side)) {
+    for (int i = 0; i < distance_table_side; ++i) blend(i);
+  } else {
+    for (const uint8_t i : cells) blend(i);
+  }
   r->values = r->blended;
 }
 
-// The radius at x along a row of the table (values from set_distance_row, not nullptr).
-int radius_along(const uint16_t* values, Fixed x) {
-  const uint32_t ax = uint32_t(std::abs(int64_t(x)));
-  if (ax >= uint32_t(one)) return edge_radius;
-  const int i = int(ax >> 9), fx = int(ax & 0x1FF);
+// Where the columns of a round or upright dab fall in the distance table: the same for every
+// grid row. Columns first..last - 1 lie inside the unit square and keep |x|, whose top bits pick
+// the table's column and low 9 bits the fraction towards the next; the others are outside.
+struct column_positions {
+  int first = 0, last = 0;
+  std::vector<uint16_t> magnitudes;
+  std::vector<uint16_t> radii;  // a row's scratch
+  std::vector<uint8_t> cells;   // the table columns read, each once: a small dab reads few
+};
+
+void set_column_positions(int64_t x0, int64_t step, int columns, column_positions* c) {
+  c->magnitudes.resize(size_t(columns));
+  c->radii.resize(size_t(columns));
+  c->first = columns;
+  c->last = 0;
+  bool read[distance_table_side] = {};
+  for (int i = 0; i < columns; ++i) {
+    const uint32_t ax = uint32_t(std::abs(int64_t(saturate_fixed(x0 + i * step))));
+    if (ax >= uint32_t(one)) continue;
+    c->magnitudes[size_t(i)] = uint16_t(ax);
+    read[ax >> 9] = read[(ax >> 9) + 1] = true;
+    c->first = std::min(c->first, i);
+    c->last = i + 1;
+  }
+  c->cells.clear();
+  for (int k = 0; k < distance_table_side; ++k)
+    if (read[k]) c->cells.push_back(uint8_t(k));
+}
+
+// The radius at a column of a row of the table (values from set_distance_row, not nullptr).
+int radius_along(const uint16_t* values, uint16_t magnitude) {
+  const int i = magnitude >> 9, fx = magnitude & 0x1FF;
   const int left = values[i];
-  return fx == 0 ? left : left + (((values[i + 1] - left) * fx) >> 9);
+  return left + (((values[i + 1] - left) * fx) >> 9);
+}
+
+// fixed_mul's product, rounded halves away from zero and saturated, inline for the per-pixel
+// profiles.
+Fixed product_rounded(Fixed a, Fixed b) {
+  const int64_t p = int64_t(a) * b;
+  const int64_t q = p >= 0 ? (p + 0x8000) >> 16 : -((0x8000 - p) >> 16);
+  return Fixed(std::clamp<int64_t>(q, INT32_MIN, INT32_MAX));
 }
 
 // What one grid fill reads: the profile's tables and the dab's size.
@@ -88,6 +131,8 @@ struct coverage_context {
   const uint16_t* distances;
   const uint8_t* curve;
   const uint8_t* soft_edges;
+  // soft_edges followed by the interior's level and none: what a row's soft edge steps pick.
+  uint8_t soft_edge_levels[soft_edge_table_size + 2];
   Fixed size;
   Fixed hard_inner;  // 1.0 - 1 / size: the hard disc's fully covered radius
   int16_t captured_width;
@@ -100,7 +145,7 @@ uint8_t curve_coverage(const coverage_context& c, int d) { return d >= edge_radi
 
 uint8_t soft_edge_coverage(const coverage_context& c, int d) {
   if (d >= edge_radius) return 0;
-  int32_t t = (c.size - fixed_mul(4 * d, c.size)) >> 12;  // sixteenths of a pixel inside the edge
+  int32_t t = (c.size - product_rounded(4 * d, c.size)) >> 12;  // sixteenths of a pixel inside the edge
   if (t < 0) return 0;
   return t < soft_edge_table_size ? c.soft_edges[t] : soft_edge_interior;
 }
@@ -109,7 +154,7 @@ uint8_t hard_coverage(const coverage_context& c, int d) {
   if (d >= edge_radius) return 0;
   Fixed r = 4 * d;
   if (r < c.hard_inner) return 255;
-  return clamp_byte((int64_t(one) - fixed_mul(r - c.hard_inner, c.size)) * 255 >> 16);
+  return clamp_byte((int64_t(one) - product_rounded(r - c.hard_inner, c.size)) * 255 >> 16);
 }
 
 uint8_t captured_coverage(const coverage_context& c, Fixed x, Fixed y) {
@@ -120,6 +165,54 @@ uint8_t captured_coverage(const coverage_context& c, Fixed x, Fixed y) {
 }
 
 using radial_coverage = uint8_t (*)(const coverage_context&, int);
+
+// A grid row's stretch inside the unit square: its radii from the row of the distance table and
+// the columns' magnitudes, then its coverage.
+using radial_row = void (*)(const coverage_context&, const uint16_t* values, const uint16_t* magnitudes,
+                            uint16_t* radii, uint8_t* out, int n);
+
+void fill_radii(const uint16_t* values, const uint16_t* magnitudes, uint16_t* radii, int n) {
+  for (int i = 0; i < n; ++i) radii[i] = uint16_t(radius_along(values, magnitudes[i]));
+}
+
+template <radial_coverage coverage>
+void point_by_point_row(const coverage_context& c, const uint16_t* values, const uint16_t* magnitudes,
+                        uint16_t*, uint8_t* out, int n) {
+  for (int i = 0; i < n; ++i) out[i] = coverage(c, radius_along(values, magnitudes[i]));
+}
+
+// The loops below work in 32-bit lanes the compiler vectorises: a product by the size is split
+// into its whole and fractional halves, which gives fixed_mul's rounding exactly while both
+// factors are non-negative and the fraction's product stays below 2^32.
+
+// The soft edge for a size of zero or more; t never falls below zero there.
+void soft_edge_row(const coverage_context& c, const uint16_t* values, const uint16_t* magnitudes,
+                   uint16_t* radii, uint8_t* out, int n) {
+  if (c.size < 0) return point_by_point_row<soft_edge_coverage>(c, values, magnitudes, radii, out, n);
+  fill_radii(values, magnitudes, radii, n);
+  const uint32_t size = uint32_t(c.size), whole = size >> 16, fraction = size & 0xFFFF;
+  for (int i = 0; i < n; ++i) {
+    const uint32_t r = 4u * radii[i];
+    const uint32_t inside = (size - (r * whole + ((r * fraction + 0x8000) >> 16))) >> 12;
+    radii[i] = uint16_t(radii[i] >= edge_radius ? soft_edge_table_size + 1
+                                                : std::min<uint32_t>(inside, soft_edge_table_size));
+  }
+  for (int i = 0; i < n; ++i) out[i] = c.soft_edge_levels[radii[i]];
+}
+
+// The hard disc for a size of one pixel or more, whose hard_inner lies in 0..1.0.
+void hard_row(const coverage_context& c, const uint16_t* values, const uint16_t* magnitudes,
+              uint16_t* radii, uint8_t* out, int n) {
+  if (c.size < one) return point_by_point_row<hard_coverage>(c, values, magnitudes, radii, out, n);
+  fill_radii(values, magnitudes, radii, n);
+  const uint32_t inner = uint32_t(c.hard_inner), whole = uint32_t(c.size) >> 16, fraction = uint32_t(c.size) & 0xFFFF;
+  for (int i = 0; i < n; ++i) {
+    const uint32_t r = 4u * radii[i], beyond = r - inner;  // wraps inside the disc, where it is unused
+    const uint32_t q = beyond * whole + ((beyond * fraction + 0x8000) >> 16);
+    const uint32_t ramp = q >= uint32_t(one) ? 0 : ((uint32_t(one) - q) * 255) >> 16;
+    out[i] = uint8_t(radii[i] >= edge_radius ? 0 : r < inner ? 255 : ramp);
+  }
+}
 
 // How a grid point becomes a point of the dab's own frame.
 enum class dab_shape { round, upright, rotated };
@@ -145,13 +238,16 @@ void dab_frame_point(const grid_fill& f, Fixed x, Fixed y, Fixed* px, Fixed* py)
   }
 }
 
-template <dab_shape shape, radial_coverage coverage>
+template <dab_shape shape, radial_coverage coverage, radial_row row_coverage>
 void fill_radial_grid(const grid_fill& f) {
   // Locals, not the fill's fields: the byte stores below could otherwise alias them.
   const coverage_context context = f.context;
   const int64_t x0 = f.x0, step = f.step;
   const int columns = f.columns;
   distance_row row;
+  // Kept from fill to fill: a table's build fills thousands of small grids.
+  thread_local column_positions positions;
+  if constexpr (shape != dab_shape::rotated) set_column_positions(x0, step, columns, &positions);
   for (int j = 0; j < f.rows; ++j) {
     const Fixed y = saturate_fixed(f.y0 + j * step);
     uint8_t* out = f.grid + ptrdiff_t(j) * f.row_bytes;
@@ -165,13 +261,18 @@ void fill_radial_grid(const grid_fill& f) {
       // Round and upright dabs keep one frame y along a grid row.
       Fixed px, py;
       dab_frame_point<shape>(f, 0, y, &px, &py);
-      set_distance_row(context.distances, py, &row);
+      set_distance_row(context.distances, py, positions.cells, &row);
       const uint16_t* values = row.values;
-      if (values == nullptr) {
+      const int first = positions.first, last = positions.last;
+      if (values == nullptr || first >= last) {
         std::fill(out, out + columns, uint8_t(0));
         continue;
       }
-      for (int i = 0; i < columns; ++i) out[i] = coverage(context, radius_along(values, saturate_fixed(x0 + i * step)));
+      // Outside the unit square the radius is edge_radius, which every profile leaves uncovered.
+      std::fill(out, out + first, uint8_t(0));
+      row_coverage(context, values, positions.magnitudes.data() + first, positions.radii.data() + first,
+                   out + first, last - first);
+      std::fill(out + last, out + columns, uint8_t(0));
     }
   }
 }
@@ -193,8 +294,9 @@ enum coverage_kind { curve_kind, soft_edge_kind, hard_kind, captured_kind, cover
 
 template <dab_shape shape>
 constexpr void (*fills_of_shape[coverage_kinds])(const grid_fill&) = {
-    fill_radial_grid<shape, curve_coverage>, fill_radial_grid<shape, soft_edge_coverage>,
-    fill_radial_grid<shape, hard_coverage>, fill_captured_grid<shape>};
+    fill_radial_grid<shape, curve_coverage, point_by_point_row<curve_coverage>>,
+    fill_radial_grid<shape, soft_edge_coverage, soft_edge_row>,
+    fill_radial_grid<shape, hard_coverage, hard_row>, fill_captured_grid<shape>};
 
 constexpr void (*const* grid_fills[])(const grid_fill&) = {
     fills_of_shape<dab_shape::round>, fills_of_shape<dab_shape::upright>,
@@ -274,6 +376,9 @@ bool fill_dab_coverage(uint8_t* grid, int rows, int columns, int row_bytes, Fixe
   } else if (pen.profile == profile_soft_edge && soft_edges) {
     kind = soft_edge_kind;
     f.context.soft_edges = soft_edges;
+    std::copy(soft_edges, soft_edges + soft_edge_table_size, f.context.soft_edge_levels);
+    f.context.soft_edge_levels[soft_edge_table_size] = soft_edge_interior;
+    f.context.soft_edge_levels[soft_edge_table_size + 1] = 0;
   } else if (pen.profile == profile_hard) {
     kind = hard_kind;
     f.context.hard_inner = one - fixed_div(one, size);

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "brush/brush_services.h"
 #include "brush/dab_memory.h"
@@ -144,13 +145,25 @@ int dab_phase_count(Fixed size) {
 Handle pack_dab_grid(const uint8_t* grid, int16_t height, int16_t width, int row_bytes,
                      int16_t origin_row, int16_t origin_column, Fixed size, Fixed x_phase,
                      Fixed y_phase, int16_t profile) {
+  // The runs of every row, found once, and the first run of each row; kept from dab to dab.
+  struct found_run {
+    int start, length;
+  };
+  thread_local std::vector<found_run> runs;
+  thread_local std::vector<size_t> row_firsts;
+  runs.clear();
+  row_firsts.resize(size_t(height) + 1);
   Size total = Size(sizeof(dab_record)) + Size(sizeof(dab_row_entry)) * (height + 1);
   uint32_t coverage_bytes = 0;
-  for (int j = 0; j < height; ++j)
-    for_each_run(grid + ptrdiff_t(j) * row_bytes, width, [&](int, int length) {
+  for (int j = 0; j < height; ++j) {
+    row_firsts[size_t(j)] = runs.size();
+    for_each_run(grid + ptrdiff_t(j) * row_bytes, width, [&](int start, int length) {
+      runs.push_back({start, length});
       total += stored_run_size(length);
       coverage_bytes += uint32_t(length);
     });
+  }
+  row_firsts[size_t(height)] = runs.size();
   if (!make_room_for_dab(total)) return nullptr;
   Handle h = NewHandle(total);
   if (!h) return nullptr;
@@ -162,16 +175,17 @@ Handle pack_dab_grid(const uint8_t* grid, int16_t height, int16_t width, int row
   uint32_t offset = uint32_t(sizeof(dab_record) + sizeof(dab_row_entry) * size_t(height + 1));
   for (int j = 0; j < height; ++j) {
     const uint8_t* row = grid + ptrdiff_t(j) * row_bytes;
-    rows[j] = {offset, 0};
-    for_each_run(row, width, [&](int start, int length) {
+    const size_t first = row_firsts[size_t(j)], end = row_firsts[size_t(j) + 1];
+    rows[j] = {offset, int16_t(end - first)};
+    for (size_t k = first; k < end; ++k) {
+      const auto [start, length] = runs[k];
       auto* run = reinterpret_cast<dab_run*>(base + offset);
       *run = {int16_t(stored_run_size(length)), int16_t(start), int16_t(length)};
       uint8_t* bytes = base + offset + sizeof(dab_run);
       std::copy(row + start, row + start + length, bytes);
       if (length & 1) bytes[length] = 0;
       offset += uint32_t(stored_run_size(length));
-      ++rows[j].run_count;
-    });
+    }
   }
   rows[height] = {offset, 0};
   return h;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "brush/dab_records.h"
 #include "brush_test_support.h"
 #include "shell/fixed_math.h"
+#include "toolbox/fixmath.h"
 #include "toolbox/memory.h"
 
 namespace {
@@ -129,6 +131,64 @@ TEST_F(DabProfiles, GridRowsMatchTheRadiusAtEachPoint) {
             << "size " << size << " squeeze " << squeeze << " at " << i << "," << j;
       }
   }
+}
+
+// One point of a dab by the plain per-point formulas: the table's radius there, then the
+// profile's coverage with fixed_mul's rounding.
+uint8_t plain_profiles_coverage(int16_t profile, Fixed size, const uint8_t* soft_edges, int d) {
+  if (d >= 16384) return 0;
+  if (profile == profile_soft_edge) {
+    const int32_t t = (size - fixed_mul(4 * d, size)) >> 12;
+    return t < 0 ? 0 : t < soft_edge_table_size ? soft_edges[t] : soft_edge_interior;
+  }
+  if (profile == profile_hard) {
+    const Fixed inner = one - fixed_div(one, size), r = 4 * d;
+    if (r < inner) return 255;
+    return uint8_t(std::clamp<int64_t>((int64_t(one) - fixed_mul(r - inner, size)) * 255 >> 16, 0, 255));
+  }
+  return profile_curve(profile)[d >> 2];
+}
+
+// The row-at-a-time fills of every profile kind against the plain formulas, byte for byte: every
+// whole size 1-100 and a fractional one beside it, each at every phase a table builds, round and
+// squeezed, with grids of odd and even widths and a few sizes below one pixel.
+TEST_F(DabProfiles, RowFillsMatchThePlainFormulasAtEverySize) {
+  soft_edge_table wide_soft_edges;
+  fill_soft_edge_table(wide_soft_edges, 6 * one);
+  std::vector<Fixed> sizes = {one / 3, one / 2, one - 1, 334233, 334232};
+  for (int whole = 1; whole <= 100; ++whole) {
+    sizes.push_back(whole * one);
+    sizes.push_back(whole * one + Fixed((whole * 40503) % one));
+  }
+  pen_record pen = current_pen;
+  std::vector<uint8_t> grid;
+  for (const int16_t profile : {profile_linear, profile_smooth, profile_soft_edge, profile_hard})
+    for (const Fixed size : sizes) {
+      soft_edge_table own_soft_edges;
+      fill_soft_edge_table(own_soft_edges, size);
+      const uint8_t* soft_edges = size < 334233 ? own_soft_edges : wide_soft_edges;
+      pen.profile = profile;
+      const int n = dab_phase_count(size);
+      for (int phase = 0; phase < n * n; ++phase) {
+        const Fixed squeeze = phase % 3 == 1 ? Fixed(one * 2 / 3) : one;
+        pen.squeeze = squeeze;
+        const int rows = dab_mask_side(size), columns = rows - phase % 2;
+        const Fixed centre_x = ((rows / 2) << 16) + phase % n * FixRatio(1, int16_t(n));
+        const Fixed centre_y = ((rows / 2) << 16) + phase / n * FixRatio(1, int16_t(n));
+        grid.assign(size_t(rows * columns), 0xEE);
+        ASSERT_TRUE(fill_dab_coverage(grid.data(), rows, columns, columns, size, 0, centre_x, centre_y, pen,
+                                      soft_edges));
+        const int64_t step = fixed_div(one, size);
+        for (int j = 0; j < rows; ++j)
+          for (int i = 0; i < columns; ++i) {
+            const Fixed x = saturate_fixed(fixed_div(-centre_x, size) + i * step);
+            const Fixed y = saturate_fixed(fixed_div(-centre_y, size) + j * step);
+            const int d = dab_radius_at(x, squeeze == one ? y : fixed_div(y, squeeze));
+            ASSERT_EQ(grid[size_t(j * columns + i)], plain_profiles_coverage(profile, size, soft_edges, d))
+                << "profile " << profile << " size " << size << " phase " << phase << " at " << i << "," << j;
+          }
+      }
+    }
 }
 
 TEST_F(DabProfiles, UnknownProfileAndMissingSoftTableFail) {
