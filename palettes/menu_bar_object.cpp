@@ -3,15 +3,18 @@
 // leaving the heading's column closes the menu and opens the neighbour's.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "palettes/control_tables.h"
 #include "palettes/object_kind_parts.h"
 #include "palettes/palette_repaint.h"
+#include "palettes/record_walks.h"
 #include "shell/dialog_helpers.h"
 #include "shell/main_loop/event_loop.h"
 #include "shell/numeric_items.h"
 #include "shell/rects.h"
 #include "shell/ui_font.h"
+#include "toolbox/host/script_resolvers.h"
 #include "toolbox/menus.h"
 #include "toolbox/quickdraw.h"
 #include "toolbox/resources.h"
@@ -127,6 +130,17 @@ void repaint_pending_update(palette_object* o) {
   repaint_palette_rect(o->palette, &visible);
 }
 
+// The rectangle the open heading i inverts, in the palette's coordinates, measured in the
+// interface font.
+Rect heading_rect(const palette_object* o, int16_t i, MenuHandle menu) {
+  const auto& k = o->menu_bar;
+  const Rect& d = o->draw_rect;
+  Str255 title;
+  heading_title(menu, k.heading_pitch, i == heading_count(o) - 1, title);
+  const int16_t x = int16_t(k.heading_pitch * i + k.heading_offset + d.left + heading_offset(k.headings[i]));
+  return {d.top, int16_t(x - 2), int16_t(d.bottom - 1), int16_t(x + StringWidth(title) + 2)};
+}
+
 bool click_menu_bar(palette_object* o, EventRecord* event) {
   const auto& k = o->menu_bar;
   if (k.heading_pitch <= 0 || o->palette == nullptr || o->palette->window == nullptr) return false;
@@ -148,10 +162,7 @@ bool click_menu_bar(palette_object* o, EventRecord* event) {
     MenuHandle menu = GetMenuHandle(k.headings[i]);
     if (menu == nullptr) break;
     const int16_t offset = heading_offset(k.headings[i]);
-    Str255 title;
-    heading_title(menu, k.heading_pitch, i == heading_count(o) - 1, title);
-    const int16_t x = int16_t(k.heading_pitch * i + k.heading_offset + d.left + offset);
-    heading = {d.top, int16_t(x - 2), int16_t(d.bottom - 1), int16_t(x + StringWidth(title) + 2)};
+    heading = heading_rect(o, i, menu);
     InvertRect(&heading);
     inverted = true;
     const bool last = i == headings - 1;
@@ -191,9 +202,46 @@ bool click_menu_bar(palette_object* o, EventRecord* event) {
   return true;
 }
 
+// --- The headings a script's menu command presses.
+
+bool window_shown(WindowPtr window) {
+  return window != nullptr && reinterpret_cast<WindowPeek>(window)->visible != 0;
+}
+
+void add_headings(palette_object* o, std::vector<script_menu_heading>* headings) {
+  if (o->kind != kind_menu_bar || o->menu_bar.heading_pitch <= 0) return;
+  SetPort(o->palette->window);
+  use_ui_font();
+  const Rect global_bar = to_global(o->draw_rect);
+  for (int16_t i = 0; i < present_headings(o); ++i) {
+    MenuHandle menu = GetMenuHandle(o->menu_bar.headings[i]);
+    if (menu == nullptr) continue;
+    const Rect heading = to_global(heading_rect(o, i, menu));
+    headings->push_back({o->menu_bar.headings[i], heading, {global_bar.bottom, int16_t(heading.left + 1)}});
+  }
+  TextFont(systemFont);
+  TextSize(12);
+}
+
+// The headings of the menu bars on the shown pages of the shown palettes.
+void shown_menu_headings(std::vector<script_menu_heading>* headings) {
+  if (!palette_ring_made()) return;
+  GrafPtr saved_port;
+  GetPort(&saved_port);
+  for (ring_node* node = palette_ring.next; node != &palette_ring; node = node->next) {
+    palette_record* palette = reinterpret_cast<palette_record*>(node);
+    if (!window_shown(palette->window)) continue;
+    auto visit = [&](palette_object* o) { add_headings(o, headings); };
+    for_each_record<palette_object>(palette->objects, visit);
+    if (palette->current != nullptr) for_each_record<palette_object>(palette->current->objects, visit);
+  }
+  SetPort(saved_port);
+}
+
 }  // namespace
 
 void register_menu_bar_kind() {
   palette_tables.kind_draw_procs[kind_menu_bar] = draw_menu_bar;
   palette_tables.kind_track_procs[kind_menu_bar] = click_menu_bar;
+  the_script_resolvers().palette_menu_headings = shown_menu_headings;
 }

@@ -1,5 +1,6 @@
 #include "toolbox/menus/menu_script.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -27,17 +28,42 @@ int16_t item_named(MenuHandle menu, const std::string& text) {
   return 0;
 }
 
-MenuHandle bar_menu_titled(const std::string& title, std::string* reason) {
-  for (MenuHandle m : the_menu_list().bar)
-    if (pstring_text((**m).menuData) == title) return m;
-  *reason = "the menu bar has no menu " + quoted(title);
-  return nullptr;
+// A menu a press opens: one of the menu bar's below its title, or one of a shown palette's
+// menu bar, which pops up below its heading.
+struct menu_top {
+  MenuHandle menu;
+  Rect title;
+  bool pops_up;
+  Point popup;
+};
+
+// The menu bar's menus, then the menus of the shown palettes' menu bars.
+std::vector<menu_top> menu_tops() {
+  std::vector<menu_top> tops;
+  const std::vector<MenuHandle>& bar = the_menu_list().bar;
+  for (size_t i = 0; i < bar.size(); ++i) tops.push_back({bar[i], menu_title_rect(i), false, {}});
+  if (!the_script_resolvers().palette_menu_headings) return tops;
+  std::vector<script_menu_heading> headings;
+  the_script_resolvers().palette_menu_headings(&headings);
+  for (const script_menu_heading& h : headings)
+    if (MenuHandle menu = GetMenuHandle(h.menu_id)) tops.push_back({menu, h.heading, true, h.popup});
+  return tops;
 }
 
-bool path_by_names(const std::string& title, const std::vector<std::string>& items, std::vector<menu_step>* path,
-                   std::string* reason) {
-  MenuHandle menu = bar_menu_titled(title, reason);
-  if (!menu) return false;
+bool top_titled(const std::string& title, menu_top* top, std::string* reason) {
+  for (const menu_top& t : menu_tops())
+    if (pstring_text((**t.menu).menuData) == title) {
+      *top = t;
+      return true;
+    }
+  *reason = "the menu bar has no menu " + quoted(title) + ", nor has a shown palette";
+  return false;
+}
+
+bool path_by_names(const std::string& title, const std::vector<std::string>& items, menu_top* top,
+                   std::vector<menu_step>* path, std::string* reason) {
+  if (!top_titled(title, top, reason)) return false;
+  MenuHandle menu = top->menu;
   for (size_t k = 0; k < items.size(); ++k) {
     int16_t item = item_named(menu, items[k]);
     if (!item) {
@@ -71,7 +97,8 @@ bool way_down_to(MenuHandle target, MenuHandle from, std::vector<menu_step>* pat
   return false;
 }
 
-bool path_by_number(int16_t menu_id, int16_t item, std::vector<menu_step>* path, std::string* reason) {
+bool path_by_number(int16_t menu_id, int16_t item, menu_top* top, std::vector<menu_step>* path,
+                    std::string* reason) {
   MenuHandle menu = GetMenuHandle(menu_id);
   if (!menu) {
     *reason = "no menu has the id " + std::to_string(menu_id);
@@ -81,14 +108,15 @@ bool path_by_number(int16_t menu_id, int16_t item, std::vector<menu_step>* path,
     *reason = "menu " + std::to_string(menu_id) + " has no item " + std::to_string(item);
     return false;
   }
-  for (MenuHandle top : the_menu_list().bar) {
-    if (way_down_to(menu, top, path)) {
+  for (const menu_top& t : menu_tops()) {
+    if (way_down_to(menu, t.menu, path)) {
       path->push_back({menu, item});
+      *top = t;
       return true;
     }
     path->clear();
   }
-  *reason = "menu " + std::to_string(menu_id) + " cannot be reached from the menu bar";
+  *reason = "menu " + std::to_string(menu_id) + " cannot be reached from the menu bar or a shown palette";
   return false;
 }
 
@@ -121,20 +149,23 @@ void push_mouse(host_input_kind kind, Point where) {
   headless_push_input(input);
 }
 
-size_t bar_index(MenuHandle menu) {
-  const std::vector<MenuHandle>& bar = the_menu_list().bar;
-  size_t index = 0;
-  while (bar[index] != menu) ++index;
-  return index;
+// The point of an item the mouse rests on: straight below (or above) the heading of a pop-up
+// menu where the item reaches it, as the palette closes a menu that the mouse leaves the
+// heading's column for; the item's middle otherwise.
+Point item_point(const Rect& item, const menu_top& top, bool first_menu) {
+  Point at = middle(item);
+  if (top.pops_up && first_menu) at.h = std::clamp<int16_t>(middle(top.title).h, item.left, int16_t(item.right - 1));
+  return at;
 }
 
 // Moves onto the title, through each item (resting on a scroll arrow first when the item is
 // scrolled out of sight, as long as the menu takes to scroll there) and releases on the last.
-void push_mouse_path(const std::vector<menu_step>& path) {
-  Rect title = menu_title_rect(bar_index(path.front().menu));
-  Point at = middle(title);
+void push_mouse_path(const menu_top& top, const std::vector<menu_step>& path) {
+  Point at = middle(top.title);
   push_mouse(host_input_kind::mouse_moved, at);
-  menu_view view = menu_below_title(path.front().menu, title);
+  if (top.pops_up) CalcMenuSize(top.menu);
+  menu_view view = top.pops_up ? popup_menu_at(top.menu, top.popup.v, top.popup.h, 1)
+                               : menu_below_title(path.front().menu, top.title);
   for (size_t k = 0; k < path.size(); ++k) {
     int16_t scroll = menu_view_scroll_showing(view, path[k].item);
     if (scroll > 0) {
@@ -145,27 +176,27 @@ void push_mouse_path(const std::vector<menu_step>& path) {
     }
     Rect item;
     menu_view_item_rect(view, path[k].item, &item);
-    at = middle(item);
+    at = item_point(item, top, k == 0);
     push_mouse(host_input_kind::mouse_moved, at);
     if (k + 1 < path.size()) view = submenu_beside(path[k + 1].menu, item, view.box);
   }
   push_mouse(host_input_kind::mouse_up, at);
 }
 
-// The menu of the bar under which the command's item lies. Only the title counts for a choice
-// by texts: the program may rename items when it adjusts its menus.
-MenuHandle menu_to_press(const script_command& command, std::string* reason) {
-  if (!command.menu_name.empty()) return bar_menu_titled(command.menu_name, reason);
+// The title under which the command's item lies. Only the title counts for a choice by texts:
+// the program may rename items when it adjusts its menus.
+bool top_to_press(const script_command& command, menu_top* top, std::string* reason) {
+  if (!command.menu_name.empty()) return top_titled(command.menu_name, top, reason);
   std::vector<menu_step> path;
-  return path_by_number(command.menu_id, command.menu_item, &path, reason) ? path.front().menu : nullptr;
+  return path_by_number(command.menu_id, command.menu_item, top, &path, reason);
 }
 
 bool press_menu(const script_command& command, std::string* reason) {
-  MenuHandle menu = menu_to_press(command, reason);
-  if (!menu) return false;
-  Point title = middle(menu_title_rect(bar_index(menu)));
+  menu_top top;
+  if (!top_to_press(command, &top, reason)) return false;
+  Point title = middle(top.title);
   if (title.h >= the_screen().width) {
-    *reason = "the title of menu " + title_of(menu) + " lies beyond the screen";
+    *reason = "the title of menu " + title_of(top.menu) + " lies beyond the screen";
     return false;
   }
   push_mouse(host_input_kind::mouse_down, title);
@@ -174,15 +205,17 @@ bool press_menu(const script_command& command, std::string* reason) {
 
 bool choose_menu(const script_command& command, std::string* reason) {
   std::vector<menu_step> path;
-  bool found = command.menu_name.empty() ? path_by_number(command.menu_id, command.menu_item, &path, reason)
-                                         : path_by_names(command.menu_name, command.item_names, &path, reason);
+  menu_top top;
+  bool found = command.menu_name.empty()
+                   ? path_by_number(command.menu_id, command.menu_item, &top, &path, reason)
+                   : path_by_names(command.menu_name, command.item_names, &top, &path, reason);
   if (!found) return false;
   if (!choosable(path, reason)) {
     if (command.verb != script_verb::try_menu) return false;
-    push_mouse(host_input_kind::mouse_up, middle(menu_title_rect(bar_index(path.front().menu))));
+    push_mouse(host_input_kind::mouse_up, middle(top.title));
     return true;
   }
-  push_mouse_path(path);
+  push_mouse_path(top, path);
   return true;
 }
 
@@ -206,7 +239,10 @@ void list_items(MenuHandle menu, const std::string& way, std::vector<MenuHandle>
 bool write_menu_list(const char* file, std::string* reason) {
   std::string out;
   std::vector<MenuHandle> seen;
-  for (MenuHandle menu : the_menu_list().bar) list_items(menu, title_of(menu), &seen, &out);
+  std::vector<menu_top> tops = menu_tops();
+  // The palettes' menus first: choices in the menu bar's may hide the palettes.
+  std::stable_partition(tops.begin(), tops.end(), [](const menu_top& top) { return top.pops_up; });
+  for (const menu_top& top : tops) list_items(top.menu, title_of(top.menu), &seen, &out);
   FILE* f = std::fopen(file, "w");
   bool written = f && std::fwrite(out.data(), 1, out.size(), f) == out.size();
   if (f && std::fclose(f) != 0) written = false;
