@@ -13,12 +13,7 @@ using namespace e2e;
 class ColourPalette : public ProgramFolderTest {};
 
 TEST_F(ColourPalette, RingAndTriangleChooseTheColourAStrokePaints) {
-  // The ring's centre is (61, 117) in the palette; its band runs 39 to 54 pixels out. The drag
-  // goes round from the bottom to the left; then a point near the triangle's tip picks a strong
-  // colour of that hue.
-  const std::string script = arranged_palettes + new_default_image +
-                             "drag palette:3 61 163 15 117 steps 10\nidle\n"
-                             "drag palette:3 83 117 84 117 steps 2\nidle\n"
+  const std::string script = arranged_palettes + new_default_image + crimson_from_the_ring +
                              "drag front 20 50 300 50 steps 20\nidle\n"
                              "save-pixels front " + path("stroke.ppm") + "\n" +
                              palette_menu_item(colour_heading_x, 3) + "expect-window \"Art Materials:RGB Sliders\"\n" +

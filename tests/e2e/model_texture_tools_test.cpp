@@ -15,9 +15,9 @@ class ModelTextureToolsScript : public ProgramFolderTest {
   screen_shot read(const std::string& name) const { return read_shot(path(name + ".ppm"), 1024, 768); }
 };
 
-// Where dialog 613 stands on a 1024 x 768 screen, and the part of the model's view that no palette
-// covers (the Controls palette changes with the tool).
-constexpr screen_rect point_info_box = {300, 278, 724, 512}, open_view = {296, 42, 450, 240};
+// The part of the model's view that no palette covers (the Controls palette changes with the
+// tool).
+constexpr screen_rect open_view = {296, 42, 450, 240};
 
 TEST_F(ModelTextureToolsScript, CommandShiftWithTheObjectToolTellsWhatTheSphereAndTheBackgroundShow) {
   const std::string info = "key o\nclick \"Untitled-1\" cmd+shift 100 100\nidle\n" + shot("object") +

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/e2e/sphere_scripts.h"
-#include "tests/scene3d/model_file_writer.h"
+#include "tests/e2e/model_files.h"
 
 namespace {
 
@@ -17,31 +17,10 @@ using namespace e2e;
 
 class ModelWindowScript : public ProgramFolderTest {};
 
-// The unit cube seen from above its middle along -z, 200 x 160 pixels over 4 units.
-camera_record camera_above_the_cube() {
-  camera_record c{};
-  c.eye = {0.5f, 0.5f, 5.0f};
-  c.up = {0, 1, 0};
-  c.view_dir = {0, 0, -1};
-  c.right = {-1, 0, 0};
-  c.true_up = {0, 1, 0};
-  c.centre_x = 100;
-  c.centre_y = 80;
-  c.pixels_per_unit = 50;
-  c.eye_distance = 4.5f;
-  c.row_step = {0, -0.02f, 0};
-  c.column_step = {-0.02f, 0, 0};
-  c.pixel_origin = {2.5f, 2.1f, 5.0f};
-  c.pick_epsilon = 0.0002f;
-  return c;
-}
-
 TEST_F(ModelWindowScript, AModelFileOnTheCommandLineShowsInItsModelWindow) {
   test_model model;
   model.camera = camera_above_the_cube();
-  const std::vector<uint8_t> bytes = model_file_bytes(model);
-  std::ofstream(path("cube.vdu"), std::ios::binary)
-      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  write_model_file(home_ / "cube.vdu", model);
   ASSERT_EQ(run("idle\nexpect-window \"cube.vdu\"\nshot " + path("model.ppm") + "\nquit\n",
                 "--screen 800x600 " + path("cube.vdu")),
             0)

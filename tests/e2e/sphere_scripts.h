@@ -37,6 +37,8 @@ struct screen_rect {
   int left, top, right, bottom;
 };
 constexpr screen_rect model_view = {250, 40, 450, 240}, texture_view = {4, 42, 300, 340};
+// Where the point information (dialog 613) stands on the screen.
+constexpr screen_rect point_info_box = {300, 278, 724, 512};
 
 inline std::string area(const screen_shot& shot, const screen_rect& r) { return shot.area(r.left, r.top, r.right, r.bottom); }
 
