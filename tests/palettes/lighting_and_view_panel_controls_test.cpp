@@ -187,11 +187,18 @@ TEST_F(LightingAndViewPanelControls, TheLightingButtonsAreDimmedWhereTheirComman
 }
 
 TEST_F(LightingAndViewPanelControls, ReadOutsShowOnlyOneSelectedObjectAndExtentsOnlyWithBounds) {
-  scene_->object_count = 2;
   object_record& first = scene_->objects[1];
   const float box[6] = {-1, -2, -3, 1, 2, 3.5f};
   std::copy(box, box + 6, first.bounds);
   first.bounds_valid = 1;
+  // A model of one object that is not selected: the panel's other controls take it as selected,
+  // the read-outs only once it is.
+  scene_->object_count = 1;
+  first.selected = 0;
+  for (int16_t n = 74; n <= 80; ++n) EXPECT_EQ(readout(n), "") << n;
+  first.selected = 1;
+  EXPECT_EQ(readout(74), "x -1.00");
+  scene_->object_count = 2;
   first.selected = scene_->objects[2].selected = 1;
   for (int16_t n = 74; n <= 80; ++n) EXPECT_EQ(readout(n), "") << n;  // two selected
   scene_->objects[2].selected = 0;
