@@ -51,6 +51,9 @@ struct document_window_neighbours {
 
   // --- A model window taken by an activation is made the current model. Unset: no models.
   void (*select_model)(WindowPtr window) = does_nothing;
+  // A document made current: the model panel follows it, so that the map channel painted
+  // through is the one showing the new current image, or none. Unset: no models.
+  void (*update_3d_view_controls)() = does_nothing;
   // The current model's wireframe over a document that is its texture. Unset: none drawn.
   void (*draw_texture_wireframe)(image_record* image) = does_nothing;
 

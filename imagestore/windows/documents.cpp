@@ -294,6 +294,7 @@ void make_document_current(image_record* image) {
   } else {
     set_current_document(image, window);
     active_content_window = window;
+    document_hooks.update_3d_view_controls();
   }
   adjust_program_menus();
 }

@@ -116,6 +116,7 @@ void install_model_windows() {
   scene_hooks.select_front_window = select_front_window;
   scene_hooks.select_model = select_scene_model;
   document_hooks.select_model = select_model;
+  document_hooks.update_3d_view_controls = [] { scene_hooks.update_3d_view_controls(); };
   scene_hooks.rebuild_background_buffer = rebuild_background_buffer;
   render_hooks.model_window_port = [](scene_record* scene) { return scene->window ? window_port(scene) : nullptr; };
   render_hooks.window_redrawn = window_redrawn;

@@ -16,6 +16,7 @@
 #include "scene3d/dialogs/texture_placement.h"
 #include "scene3d/painting/texture_wireframe.h"
 #include "scene3d/windows/model_backgrounds.h"
+#include "scene3d/view_panel.h"
 #include "scene3d/windows/model_windows.h"
 #include "imagestore/windows/tool_registry.h"
 #include "imagestore/pixels/pixel_rows.h"
@@ -268,6 +269,28 @@ TEST_F(ModelWindowsTest, AModelWindowActivatedAfterADocumentBecomesTheCurrentMod
   EXPECT_EQ(active_content_window, model);
   EXPECT_EQ(current_model_window, model);
   EXPECT_EQ(reinterpret_cast<WindowPtr>(current_scene()->window), model);
+}
+
+// Another document made current brings the model panel up to date, which re-derives the map
+// channel painted through: none once an image that is no texture is current.
+TEST_F(ModelWindowsTest, MakingADocumentCurrentBringsTheModelPanelUpToDate) {
+  new_sphere();
+  image_record* texture = open_document(64, 64);
+  image_record* unrelated = open_document(40, 40);
+  scene_record* scene = current_scene();
+  scene->texture_slots[0].image = texture;
+  scene->objects[1].channel_slot[0] = 0;
+  scene_hooks.update_3d_view_controls = [] {
+    current_map_channel = channel_showing_image(current_scene(), current_scene()->objects[1], current_document);
+  };
+  make_document_current(texture);
+  EXPECT_EQ(current_map_channel, 0);
+  make_document_current(unrelated);
+  EXPECT_EQ(current_map_channel, -1);
+  current_map_channel = 2;
+  make_document_current(unrelated);  // already current: the panel is left alone
+  EXPECT_EQ(current_map_channel, 2);
+  current_map_channel = -1;
 }
 
 // The image files the background commands open: a 2 x 3 image of distinct pixels each time.
