@@ -70,17 +70,6 @@ bool preview_of(palette_object* object, preview_place& place, Handle& pic) {
 
 void invalidate_model_view(scene_record* scene) { render_hooks.invalidate_window(scene); }
 
-// Each lighting command's button is dimmed exactly when the command would do nothing, as its
-// menu item is.
-struct command_button {
-  int16_t button;
-  bool (*ready)();
-};
-constexpr command_button command_buttons[] = {{sets_button, lighting_sets_ready},
-                                              {save_set_button, save_lighting_set_ready},
-                                              {delete_light_button, delete_light_ready},
-                                              {light_colour_button, light_colour_ready}};
-
 void sync_light_sliders(const scene_record* scene) {
   for (int16_t n : {intensity_slider, highlight_size_slider}) slider_value(n) = lighting_slider_value(scene, n);
   for (int16_t n : {intensity_slider, second_intensity_slider, highlight_size_slider, second_highlight_size_slider})
@@ -146,7 +135,6 @@ void lights_edited(scene_record* scene, const preview_place& place) {
   scene->lighting_changed = 1;
   place_light_markers(scene, place);
   sync_light_sliders(scene);
-  sync_lighting_command_buttons();
   refresh_lighting_preview();
   scene->scene_modified = 1;
 }
@@ -236,14 +224,8 @@ void repaint_lighting_preview() {
   repaint_palette_rect(object->palette, &around);
 }
 
-void sync_lighting_command_buttons() {
-  for (const command_button& b : command_buttons)
-    (b.ready() ? enable_push_button : disable_push_button)(b.button, false);
-}
-
 void update_lighting_controls() {
   scene_record* scene = current_scene();
-  sync_lighting_command_buttons();
   if (!scene) {
     set_check_box(markers_box, 0, false);
     set_check_box(unlit_box, 0, false);

@@ -13,8 +13,6 @@ void register_lighting_controls();
 
 // Brings every control up to date from the current scene.
 void update_lighting_controls();
-// The lighting commands' buttons dimmed where the commands would do nothing.
-void sync_lighting_command_buttons();
 // Renders the preview sphere again when the scene's lighting changed, and repaints it.
 void refresh_lighting_preview();
 // Repaints the preview without rendering it.

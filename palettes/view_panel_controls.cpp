@@ -7,7 +7,6 @@
 #include "imagestore/image/image_record.h"
 #include "palettes/control_tables.h"
 #include "palettes/controls_by_number.h"
-#include "palettes/lighting_controls.h"
 #include "palettes/palette_windows.h"
 #include "scene3d/camera_angles.h"
 #include "scene3d/dialogs/projection_settings_dialog.h"
@@ -34,6 +33,7 @@ constexpr int16_t edit_channel_button = 53, placement_button = 55, projection_bu
 constexpr int16_t bump_slider = 64, invert_bump_box = 24;
 constexpr int16_t camera_sliders[] = {65, 66, 67};
 constexpr int16_t first_readout = 74, triangle_readout = 80;
+constexpr int16_t lighting_command_buttons[] = {57, 58, 59, 60};
 constexpr int16_t panel_strings = 600, channel_name_item = 10, readout_format_item = 15;
 constexpr int16_t row_height = 15;
 constexpr RGBColor row_grey{0xC0C0, 0xC0C0, 0xC0C0}, row_selected{0xB0B0, 0xB0B0, 0xFFFF}, row_line{0x8080, 0x8080, 0x8080};
@@ -274,7 +274,7 @@ bool channel_list_click(palette_object* object, EventRecord* event) {
 
 void update_3d_view_controls() {
   scene_record* scene = current_scene();
-  sync_lighting_command_buttons();
+  for (int16_t n : lighting_command_buttons) set_button(n, scene != nullptr);
   int16_t selected = 0;
   if (!scene || !selected_object(&selected)) {
     sync_quickdraw_rect(channel_list, false);

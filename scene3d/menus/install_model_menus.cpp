@@ -32,6 +32,23 @@ void new_model(int16_t, EventModifiers) {
 }
 
 void lighting_command(int16_t item, EventModifiers) { do_lighting_menu_command(item); }
+// The lighting-set dialogs and the colour picker come from their owners.
+bool lighting_sets_ready() {
+  return has_current_scene() && !still_default(render_hooks, &render_hooks_table::run_lighting_set_dialog);
+}
+bool save_lighting_set_ready() {
+  return has_current_scene() && !still_default(render_hooks, &render_hooks_table::ask_lighting_set_name);
+}
+// The last light stays: a scene is never without one.
+bool delete_light_ready() {
+  const scene_record* scene = current_scene();
+  return scene && scene->shading_table && scene->light_count > 1;
+}
+bool light_colour_ready() {
+  const scene_record* scene = current_scene();
+  return scene && !still_default(render_hooks, &render_hooks_table::pick_color) && scene->shading_table && scene->light_count > 0;
+}
+
 // Item k: map channel k - 1. The model counts as changed even when the dialog was cancelled.
 void map_channel_command(int16_t item, EventModifiers) {
   edit_channel_texture(int16_t(item - 1));

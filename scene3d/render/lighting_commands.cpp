@@ -25,30 +25,11 @@ void lighting_changed(scene_record* scene) {
   scene->scene_modified = 1;
 }
 
-bool has_current_light(const scene_record* scene) {
-  return scene && scene->shading_table && scene->current_light >= 0 && scene->current_light < scene->light_count;
-}
-
 }  // namespace
-
-bool lighting_sets_ready() {
-  return current_scene() && !still_default(render_hooks, &render_hooks_table::run_lighting_set_dialog);
-}
-bool save_lighting_set_ready() {
-  return current_scene() && !still_default(render_hooks, &render_hooks_table::ask_lighting_set_name);
-}
-// The last light stays: a scene is never without one.
-bool delete_light_ready() {
-  const scene_record* scene = current_scene();
-  return has_current_light(scene) && scene->light_count > 1;
-}
-bool light_colour_ready() {
-  return has_current_light(current_scene()) && !still_default(render_hooks, &render_hooks_table::pick_color);
-}
 
 void lighting_set_command() {
   scene_record* scene = command_scene();
-  if (!scene || !lighting_sets_ready()) return;
+  if (!scene || still_default(render_hooks, &render_hooks_table::run_lighting_set_dialog)) return;
   render_hooks.run_lighting_set_dialog();
   lighting_changed(scene);
 }
@@ -59,8 +40,9 @@ void save_lighting_set_command() {
 
 void delete_current_light() {
   scene_record* scene = command_scene();
-  if (!scene || !delete_light_ready()) return;
+  if (!scene || !scene->shading_table || scene->light_count < 2) return;
   const int16_t current = scene->current_light;
+  if (current < 0 || current >= scene->light_count) return;
   for (int16_t i = current; i + 1 < scene->light_count; ++i) scene->lights[i] = scene->lights[i + 1];
   --scene->light_count;
   if (scene->current_light >= scene->light_count) scene->current_light = int16_t(scene->light_count - 1);
@@ -69,7 +51,8 @@ void delete_current_light() {
 
 void pick_light_color() {
   scene_record* scene = command_scene();
-  if (!scene || !light_colour_ready()) return;
+  if (!scene || !scene->shading_table || scene->light_count < 1) return;
+  if (scene->current_light < 0 || scene->current_light >= scene->light_count) return;
   light_record& light = scene->lights[scene->current_light];
   Str255 prompt;
   GetIndString(prompt, 1, 86);

@@ -14,12 +14,6 @@ void lighting_set_command();       // item 1: the lighting-set dialog
 void save_lighting_set_command();  // item 2
 void delete_current_light();       // item 4
 void pick_light_color();           // item 5
-// Whether each command would act now: the menu items and the lighting page's buttons are
-// dimmed by these.
-bool lighting_sets_ready();
-bool save_lighting_set_ready();
-bool delete_light_ready();
-bool light_colour_ready();
 // Runs an item of menu 22; false for an item that is not a lighting command.
 bool do_lighting_menu_command(int16_t item);
 

@@ -156,36 +156,6 @@ TEST_F(LightingAndViewPanelControls, BothIntensitySlidersAndBothHighlightSliders
   EXPECT_EQ(*highlight.value, 7 << 16);
 }
 
-// The lighting commands' buttons are dimmed exactly when their commands would do nothing: Sets,
-// Save and Colour without their dialogs, Delete while the scene has its last light only, and
-// all four without a scene.
-TEST_F(LightingAndViewPanelControls, TheLightingButtonsAreDimmedWhereTheirCommandsWouldDoNothing) {
-  palette_object* buttons[4] = {};
-  for (int16_t n = 57; n <= 60; ++n) {
-    buttons[n - 57] = add_object(palette_->objects, n, Rect{int16_t(130 + 20 * (n - 57)), 8, int16_t(148 + 20 * (n - 57)), 60},
-                                 kind_push_button);
-    palette_tables.push_button_objects[n] = buttons[n - 57];
-  }
-  auto dimmed = [&] {
-    std::string flags;
-    for (palette_object* b : buttons) flags += b->push_button.disabled ? 'd' : 'e';
-    return flags;
-  };
-  update_lighting_controls();
-  EXPECT_EQ(dimmed(), "dddd");  // no dialogs yet, one light
-  render_hooks.run_lighting_set_dialog = [] {};
-  render_hooks.ask_lighting_set_name = [](Str255) { return false; };
-  render_hooks.pick_color = [](ConstStr255Param, const RGBColor&, RGBColor&) { return false; };
-  update_lighting_controls();
-  EXPECT_EQ(dimmed(), "eede");
-  ASSERT_TRUE(click_preview(Point{50, 80}));  // a second light: one may go
-  EXPECT_EQ(dimmed(), "eeee");
-  set_current_scene(nullptr);
-  update_3d_view_controls();
-  EXPECT_EQ(dimmed(), "dddd");
-  for (int16_t n = 57; n <= 60; ++n) palette_tables.push_button_objects[n] = nullptr;
-}
-
 TEST_F(LightingAndViewPanelControls, ReadOutsShowOnlyOneSelectedObjectAndExtentsOnlyWithBounds) {
   object_record& first = scene_->objects[1];
   const float box[6] = {-1, -2, -3, 1, 2, 3.5f};
