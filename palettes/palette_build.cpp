@@ -403,6 +403,9 @@ bool build_palette(const uint8_t* bytes, Size size) {
 
 }  // namespace
 
+// The longest value a palette slider writes ("1000%", "-3.14").
+constexpr int16_t widest_slider_value = 6;
+
 bool make_palette_slider(palette_object* object, palette_record* palette) {
   slider_part& part = object->slider;
   Rect track = object->hit_rect;
@@ -419,6 +422,9 @@ bool make_palette_slider(palette_object* object, palette_record* palette) {
   if (slider == nullptr) return false;
   slider->in_palette = 1;
   slider->palette = object;
+  // The value written right of the slider is redrawn with it when its setting changes.
+  const Rect value_text = slider_value_rect(slider, widest_slider_value);
+  UnionRect(&object->draw_rect, &value_text, &object->draw_rect);
   part.dialog_slider = slider;
   if (slider_proc bind = table_entry(palette_tables.slider_bind_procs, n)) {
     bind(slider);

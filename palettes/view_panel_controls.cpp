@@ -284,6 +284,7 @@ void update_3d_view_controls() {
     return;
   }
   const object_record& o = scene->objects[selected];
+  current_map_channel = channel_showing_image(scene, o, current_document);
   sync_quickdraw_rect(channel_list, false);
   for (int16_t n : {diffuse_slider, highlight_slider, reflectivity_slider}) {
     panel_values[n] = material_slider_value(scene->materials[o.material], n);

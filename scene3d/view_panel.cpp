@@ -26,6 +26,15 @@ bool has_image(const scene_record* scene, const object_record& object, int16_t c
 
 }  // namespace
 
+int16_t channel_showing_image(const scene_record* scene, const object_record& object, const image_record* image) {
+  if (!image) return -1;
+  for (int16_t channel = 0; channel < map_channels; ++channel) {
+    const texture_slot* slot = slot_of(scene, object, channel);
+    if (slot && slot->image == image) return channel;
+  }
+  return -1;
+}
+
 Fixed material_slider_value(const material_record& material, int16_t slider) {
   switch (slider) {
     case diffuse_slider: return to_fixed(material.diffuse);

@@ -1,10 +1,14 @@
-// The 3D view panel's work on the selected object, from values: the material and bump values its
-// sliders hold, the pictures of its channel list and the double-click rule of that list.
+// The 3D view panel's work on the selected object, from values: which channel is the one being
+// painted, the material and bump values its sliders hold, the pictures of its channel list and
+// the double-click rule of that list.
 #pragma once
 
 #include "scene3d/scene_record.h"
 
 constexpr int16_t bump_channel = 1;
+
+// The first channel (0-4) of the object whose texture slot shows image; -1 when none does.
+int16_t channel_showing_image(const scene_record* scene, const object_record& object, const image_record* image);
 
 // The material sliders: diffuse 56, highlight 57, reflectivity 58 (16.16).
 constexpr int16_t diffuse_slider = 56, highlight_slider = 57, reflectivity_slider = 58;

@@ -324,14 +324,17 @@ void draw_slider(dialog_slider* s, const Rect* clip, int16_t position) {
   SetPort(saved);
 }
 
+Rect slider_value_rect(const dialog_slider* s, int16_t chars) {
+  return {int16_t(s->whole.top - 3), int16_t(s->whole.right + 3), int16_t(s->whole.bottom + 3),
+          int16_t(s->whole.right + 3 + 5 + chars * char_width)};
+}
+
 void draw_slider_value(dialog_slider* s) {
   if (!s->formatter || !s->value || *s->value == s->last_shown) return;
   s->last_shown = *s->value;
   Str255 text = {0};
   s->formatter(*s->value, text);
-  Rect area = {int16_t(s->whole.top - 3), int16_t(s->whole.right + 3), int16_t(s->whole.bottom + 3),
-               int16_t(s->whole.right + 3 + 5 + s->value_text_length * char_width)};
-  erase_under(s, area);
+  erase_under(s, slider_value_rect(s, s->value_text_length));
   TextFont(value_font);
   TextSize(value_size);
   MoveTo(int16_t(s->whole.right + 5), int16_t(s->whole.bottom + 1));
@@ -423,8 +426,7 @@ void invalidate_slider(const dialog_slider* s) {
   GetPort(&saved);
   SetPort(s->dialog);
   InvalRect(&s->whole);
-  Rect value = {int16_t(s->whole.top - 3), int16_t(s->whole.right + 3), int16_t(s->whole.bottom + 3),
-                int16_t(s->whole.right + 3 + 5 + s->value_text_length * char_width)};
+  const Rect value = slider_value_rect(s, s->value_text_length);
   InvalRect(&value);
   Rect title = {int16_t(s->whole.top - 3), int16_t(s->whole.left - 10 * char_width), int16_t(s->whole.bottom + 3),
                 int16_t(s->whole.left - 2)};

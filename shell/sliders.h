@@ -88,3 +88,5 @@ void draw_slider_value(dialog_slider* slider);
 // An item's rectangle less the title on the left and the value text on the right.
 Rect slider_rect_from_item(const Rect* item, int16_t title_width, int16_t value_width);
 void invalidate_slider(const dialog_slider* slider);
+// Where the slider's value is written, right of it, for a text of chars characters.
+Rect slider_value_rect(const dialog_slider* slider, int16_t chars);

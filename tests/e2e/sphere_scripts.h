@@ -8,23 +8,26 @@
 
 namespace e2e {
 
-// New Model (a sphere through the shape pop-up, the sizes and the view size), a blank texture on
-// the colour channel from the map channel dialog with its placement. The model window is
-// "Untitled-1", the texture's document "Untitled-2 @ 100%".
-inline std::string new_sphere_with_texture() {
+// New Model: a sphere through the shape pop-up, the sizes and the view size, in the model window
+// "Untitled-1".
+inline std::string new_sphere() {
   return "menu \"File\" \"New Model...\"\nidle\n"
          "down 541 299\nmove 508 313\nup 508 313\nidle\n"
-         "key return\nidle\nkey return\nidle\nkey return\nidle\n"
-         "menu 93 1\nidle\nkey return\nidle\nkey return\nidle\n"
-         "expect-window \"Untitled-1\"\nexpect-window \"Untitled-2 @ 100%\"\n";
+         "key return\nidle\nkey return\nidle\nkey return\nidle\nexpect-window \"Untitled-1\"\n";
 }
 
-// The painting tool, then a stroke across the sphere from left to right along its equator,
-// ending at end_x in the model window's content (the sphere spans about 10 to 190): the first
-// click asks which channel to paint (alert 623, Return paints on the colour channel).
+// The new sphere with a blank texture on the colour channel from the map channel dialog with its
+// placement: the texture's document is "Untitled-2 @ 100%".
+inline std::string new_sphere_with_texture() {
+  return new_sphere() + "menu 93 1\nidle\nkey return\nidle\nkey return\nidle\nexpect-window \"Untitled-2 @ 100%\"\n";
+}
+
+// The painting tool, then one stroke across the sphere from left to right along its equator,
+// ending at end_x in the model window's content (the sphere spans about 10 to 190; the palettes
+// cover the content left of 46). The new texture is the current document, so the stroke paints
+// through the colour channel at once.
 inline std::string stroke_across_sphere(int end_x = 160) {
-  return "key b\nclick \"Untitled-1\" 100 100\nidle\n"
-         "down \"Untitled-1\" 40 100\nidle\nkey return\nidle\n"
+  return "key b\ndown \"Untitled-1\" 50 100\nidle\n"
          "move \"Untitled-1\" 70 104\nwait 4\nmove \"Untitled-1\" 100 108\nwait 4\n"
          "move \"Untitled-1\" 130 104\nwait 4\nup \"Untitled-1\" " + std::to_string(end_x) + " 100\nidle\n";
 }

@@ -1,7 +1,9 @@
 // The lighting page's preview sphere under the mouse (a click beside it, a wobble on a marker, a
 // marker dragged, clicks with the markers hidden) and the 3D view panel's read-outs of the
-// selected object, on a palette window of the headless screen with a scene of one light.
+// selected object, and the two pairs of sliders that show one value each, on a palette window of
+// the headless screen with a scene of one light.
 #include <string>
+#include <utility>
 
 #include "palettes/lighting_controls.h"
 #include "palettes/view_panel_controls.h"
@@ -122,6 +124,36 @@ TEST_F(LightingAndViewPanelControls, WithTheMarkersHiddenEveryClickAddsALightUpT
   for (int i = 0; i < 12; ++i) EXPECT_TRUE(click_preview(lighting_sphere_centre));
   EXPECT_EQ(scene_->light_count, 10);
   EXPECT_EQ(scene_->current_light, 9);
+}
+
+// The lighting page shows the current light's intensity and highlight size twice: what either
+// slider sets, the other shows, and both follow the scene.
+TEST_F(LightingAndViewPanelControls, BothIntensitySlidersAndBothHighlightSlidersFollowEachOther) {
+  for (auto [first, second] : {std::pair<int16_t, int16_t>{60, 68}, {61, 69}}) {
+    dialog_slider a{}, b{};
+    palette_tables.slider_bind_procs[first](&a);
+    palette_tables.slider_bind_procs[second](&b);
+    ASSERT_NE(a.value, nullptr);
+    EXPECT_EQ(a.value, b.value) << first;
+  }
+  dialog_slider intensity{}, second_intensity{};
+  palette_tables.slider_bind_procs[60](&intensity);
+  palette_tables.slider_bind_procs[68](&second_intensity);
+  *second_intensity.value = 3 << 15;  // 1.5, set on the second slider
+  palette_tables.slider_live_procs[68]();
+  EXPECT_FLOAT_EQ(scene_->lights[0].intensity, 1.5f);
+  EXPECT_EQ(scene_->lighting_option, 0);  // the markers hidden while the thumb moves
+  palette_tables.slider_changed_procs[68]();
+  EXPECT_EQ(scene_->lighting_option, 1);
+  EXPECT_EQ(scene_->scene_modified, 1);
+  scene_->lights[0].intensity = 0.25f;
+  scene_->lights[0].exponent_steps = 7;
+  update_lighting_controls();
+  EXPECT_EQ(*intensity.value, 1 << 14);
+  EXPECT_EQ(*second_intensity.value, 1 << 14);
+  dialog_slider highlight{};
+  palette_tables.slider_bind_procs[69](&highlight);
+  EXPECT_EQ(*highlight.value, 7 << 16);
 }
 
 TEST_F(LightingAndViewPanelControls, ReadOutsShowOnlyOneSelectedObjectAndExtentsOnlyWithBounds) {

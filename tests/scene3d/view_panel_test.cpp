@@ -1,5 +1,6 @@
-// The 3D view panel's values: the bump amount's size and sign, the rows and pictures of the
-// channel list, its double-click rule, and the camera as three angles both ways.
+// The 3D view panel's values: the channel being painted follows the current image, the bump
+// amount's size and sign, the rows and pictures of the channel list, its double-click rule, and
+// the camera as three angles both ways.
 #include "scene3d/view_panel.h"
 
 #include <cmath>
@@ -32,8 +33,19 @@ class ViewPanelValues : public SceneTest {
   }
   scene_record* scene_ = nullptr;
   object_record* object_ = nullptr;
-  image_record first_{};
+  image_record first_{}, second_{};
 };
+
+TEST_F(ViewPanelValues, TheFirstChannelShowingTheImageIsPainted) {
+  show(2, 4, &first_);
+  show(3, 5, &second_);
+  show(4, 6, &second_);
+  EXPECT_EQ(channel_showing_image(scene_, *object_, &second_), 3);
+  EXPECT_EQ(channel_showing_image(scene_, *object_, &first_), 2);
+  image_record other{};
+  EXPECT_EQ(channel_showing_image(scene_, *object_, &other), -1);
+  EXPECT_EQ(channel_showing_image(scene_, *object_, nullptr), -1);
+}
 
 TEST_F(ViewPanelValues, BumpShowsItsSizeAndKeepsItsSign) {
   EXPECT_EQ(bump_slot(scene_, *object_), nullptr);  // no slot: nothing to change
