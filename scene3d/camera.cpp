@@ -7,7 +7,6 @@
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/triangle_store.h"
-#include "scene3d/view_buffers.h"
 
 namespace {
 
@@ -129,8 +128,7 @@ void fit_camera(scene_record* scene) {
   scene->view_height = h * scene->view_width / w;
   update_view_steps(scene);
 
-  clear_view_pixels(scene);
-  rasterize_scene();
+  clear_and_rasterize_scene();
   render_scene_view(0);
   scene_hooks.update_3d_view_controls();
   scene_hooks.update_lighting_controls();

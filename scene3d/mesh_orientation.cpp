@@ -7,7 +7,6 @@
 #include "scene3d/scene_hooks.h"
 #include "scene3d/slot_pool.h"
 #include "scene3d/triangle_store.h"
-#include "scene3d/view_buffers.h"
 #include "shell/messages.h"
 #include "shell/quick_sort.h"
 #include "shell/rings.h"
@@ -398,10 +397,9 @@ void orient_mesh(scene_record* scene, int16_t object) {
   if (result != mesh_oriented) return;
 
   scene->scene_modified = 1;
-  clear_view_pixels(scene);
   scene_record* current = current_scene();
   set_current_scene(scene);
-  rasterize_scene();
+  clear_and_rasterize_scene();
   render_view();
   set_current_scene(current);
 }

@@ -6,7 +6,6 @@
 #include "scene3d/render/render_view.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/triangle_store.h"
-#include "scene3d/view_buffers.h"
 #include "toolbox/memory.h"
 
 namespace {
@@ -19,8 +18,7 @@ vec3 vector_at(const float* values, uint32_t index) {
 
 void redraw(scene_record* scene) {
   scene->scene_modified = 1;
-  clear_view_pixels(scene);
-  rasterize_scene();
+  clear_and_rasterize_scene();
   render_view();
 }
 

@@ -44,8 +44,12 @@ struct scene_hooks_table {
   void (*rasterize_triangle)(const triangle_record& view_triangle) = does_nothing;
   // begin_triangle_batch and draw_triangle_batch bracket a whole view's triangles: between them
   // the renderer may gather what rasterize_triangle is handed and draw it all at the end (on
-  // several threads). Empty: each triangle is drawn as it is handed over.
+  // several threads). Empty: each triangle is drawn as it is handed over. clear_in_triangle_batch:
+  // right after begin_triangle_batch, asks the batch to clear the view pixels itself, each band
+  // just before its triangles are drawn; false when it will not (the caller clears them).
+  // Empty: false.
   void (*begin_triangle_batch)() = does_nothing;
+  bool (*clear_in_triangle_batch)() = answers<false>;
   void (*draw_triangle_batch)() = does_nothing;
   void (*draw_view)(scene_record* scene, bool lit) = does_nothing;
   void (*mark_visible_texture_bands)(int16_t slot) = does_nothing;

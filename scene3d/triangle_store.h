@@ -22,6 +22,9 @@ void next_triangle(triangle_record& triangle);
 
 // Projects and hands every triangle to the rasteriser; the caller has cleared the view pixels.
 scene_record* rasterize_scene();
+// The view pixels cleared and rasterize_scene, the clearing done band by band with the drawing
+// when the renderer draws the view on several threads.
+scene_record* clear_and_rasterize_scene();
 // Moves one triangle to view space (positions, vertex normals and a face normal turned toward
 // the viewer) and rasterises it, unless it lies wholly outside the view or is seen edge-on.
 void project_and_rasterize_triangle(triangle_record& triangle);

@@ -2,11 +2,14 @@
 
 #include <cstring>
 
+#include "scene3d/render/render_threads.h"
 #include "scene3d/scene_hooks.h"
 #include "shell/pixel_maps.h"
 #include "toolbox/memory.h"
 
 namespace {
+
+constexpr int32_t clear_band_pixels = 8192;
 
 template <typename T>
 void dispose(T*& block) {
@@ -63,7 +66,14 @@ void free_view_buffers(scene_record* scene) {
 
 void clear_view_pixels(scene_record* scene) {
   if (!scene->view_pixels) return;
-  std::memset(scene->view_pixels, 0, scene->view_pixels_bytes);
-  const Size count = scene->view_pixels_bytes / Size(sizeof(view_pixel_record));
-  for (Size i = 0; i < count; ++i) scene->view_pixels[i].depth = empty_depth;
+  const auto count = int32_t(scene->view_pixels_bytes / Size(sizeof(view_pixel_record)));
+  run_row_bands(count, clear_band_pixels,
+                [scene](int32_t first, int32_t end) { clear_view_pixel_range(scene, first, end); });
+}
+
+void clear_view_pixel_range(scene_record* scene, Size first, Size end) {
+  // A band at a time stays in the cache between the two passes.
+  view_pixel_record* pixels = scene->view_pixels;
+  std::memset(pixels + first, 0, size_t(end - first) * sizeof(view_pixel_record));
+  for (Size i = first; i < end; ++i) pixels[i].depth = empty_depth;
 }

@@ -22,7 +22,6 @@
 #include "scene3d/render/render_procs.h"
 #include "scene3d/render/render_threads.h"
 #include "scene3d/render/render_view.h"
-#include "scene3d/view_buffers.h"
 #include "toolbox/files.h"
 #include "toolbox/quickdraw.h"
 
@@ -54,8 +53,7 @@ void BM_RenderView(benchmark::State& state) {
   };
   set_view_render_proc(scene, render_full);
   for (auto _ : state) {
-    clear_view_pixels(scene);
-    rasterize_scene();
+    clear_and_rasterize_scene();
     render_view();
   }
   render_hooks.model_window_port = answers_none<GrafPort>;

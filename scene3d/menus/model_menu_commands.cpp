@@ -8,7 +8,6 @@
 #include "scene3d/dialogs/new_model_dialogs.h"
 #include "scene3d/dialogs/texture_placement_dialog.h"
 #include "scene3d/render/render_view.h"
-#include "scene3d/view_buffers.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_hooks.h"
 #include "scene3d/triangle_store.h"
@@ -132,8 +131,7 @@ void toggle_channel_uv_set(int16_t channel) {
   if (changed) scene->scene_modified = 1;
   refresh_3d_view_controls();
   if (rasterize) {
-    clear_view_pixels(scene);
-    rasterize_scene();
+    clear_and_rasterize_scene();
   }
   if (changed) render_view();
 }

@@ -27,6 +27,7 @@ void install_renderer() {
   render_hooks.texel_source_of = image_texel_source;
   scene_hooks.rasterize_triangle = rasterize_triangle;
   scene_hooks.begin_triangle_batch = begin_triangle_batch;
+  scene_hooks.clear_in_triangle_batch = clear_in_triangle_batch;
   scene_hooks.draw_triangle_batch = draw_triangle_batch;
   scene_hooks.draw_view = draw_scene_view;
   scene_hooks.mark_visible_texture_bands = mark_visible_texture_bands;

@@ -22,7 +22,9 @@ constexpr Size most_copied_bytes = Size(32) << 20;
 int32_t chosen_count = 0;  // 0: none chosen, the machine's
 
 // Helper threads that wait for work between runs; a run hands out job numbers until none are
-// left, the caller's thread taking its share, and ends when every helper it woke has finished.
+// left, the caller's thread taking its share, and ends as soon as every job is done: a helper
+// that is woken late (the machine busy) is not waited for. Job numbers are claimed together
+// with the run's number, so that a helper woken for an earlier run takes none of a later one.
 class worker_pool {
  public:
   ~worker_pool() {
@@ -44,51 +46,66 @@ class worker_pool {
       const int32_t number = int32_t(helpers_.size());
       helpers_.emplace_back([this, number] { serve(number); });
     }
+    uint32_t round;
     {
       std::lock_guard<std::mutex> hold(lock_);
       job_ = &job;
       jobs_ = jobs;
-      next_ = 0;
       wanted_ = wanted;
-      finished_ = 0;
-      ++round_;
+      done_ = 0;
+      round = ++round_;
+      claims_.store(uint64_t(round) << 32);
     }
     wake_.notify_all();
-    drain(job, jobs);
+    drain(job, jobs, round);
     std::unique_lock<std::mutex> hold(lock_);
-    done_.wait(hold, [&] { return finished_ == wanted_; });
+    finished_.wait(hold, [&] { return done_ == jobs; });
     job_ = nullptr;
   }
 
  private:
-  void drain(const std::function<void(int32_t)>& job, int32_t jobs) {
-    for (int32_t i = next_.fetch_add(1); i < jobs; i = next_.fetch_add(1)) job(i);
+  // The next job number of the run, unless the run has none left or is over.
+  bool claim(uint32_t round, int32_t jobs, int32_t& number) {
+    uint64_t claims = claims_.load();
+    do {
+      if (uint32_t(claims >> 32) != round || int32_t(uint32_t(claims)) >= jobs) return false;
+    } while (!claims_.compare_exchange_weak(claims, claims + 1));
+    number = int32_t(uint32_t(claims));
+    return true;
+  }
+
+  void drain(const std::function<void(int32_t)>& job, int32_t jobs, uint32_t round) {
+    int32_t ran = 0;
+    for (int32_t number; claim(round, jobs, number); ++ran) job(number);
+    if (ran == 0) return;
+    std::lock_guard<std::mutex> hold(lock_);
+    done_ += ran;
+    if (done_ == jobs) finished_.notify_one();
   }
 
   void serve(int32_t number) {
-    uint64_t seen = 0;
+    uint32_t seen = 0;
     std::unique_lock<std::mutex> hold(lock_);
     for (;;) {
       wake_.wait(hold, [&] { return stopping_ || round_ != seen; });
       if (stopping_) return;
       seen = round_;
-      if (number >= wanted_) continue;  // not needed this round
+      if (number >= wanted_ || !job_) continue;  // not needed this round, or the round is over
       const std::function<void(int32_t)>& job = *job_;
       const int32_t jobs = jobs_;
       hold.unlock();
-      drain(job, jobs);
+      drain(job, jobs, seen);
       hold.lock();
-      if (++finished_ == wanted_) done_.notify_one();
     }
   }
 
   std::mutex lock_;
-  std::condition_variable wake_, done_;
+  std::condition_variable wake_, finished_;
   std::vector<std::thread> helpers_;
   const std::function<void(int32_t)>* job_ = nullptr;
-  int32_t jobs_ = 0, wanted_ = 0, finished_ = 0;
-  std::atomic<int32_t> next_{0};
-  uint64_t round_ = 0;
+  int32_t jobs_ = 0, wanted_ = 0, done_ = 0;
+  std::atomic<uint64_t> claims_{0};  // the run's number above, the next job number below
+  uint32_t round_ = 0;
   bool stopping_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "scene3d/render/texture_projection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "scene3d/render/render_threads.h"
@@ -92,6 +93,7 @@ void fill_projected_uvs() {
           scene->texture_slots[slot].image)
         projects[o] = true;
     }
+  if (std::none_of(projects, projects + scene_object_capacity, [](bool p) { return p; })) return;
   run_row_bands(scene->pixel_height, projection_band_rows, [scene, &projects](int32_t first, int32_t end) {
     view_pixel_record* pixel = scene->view_pixels + first * scene->pixel_width;
     for (int32_t r = first; r < end; ++r) {

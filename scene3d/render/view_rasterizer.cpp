@@ -7,6 +7,7 @@
 
 #include "scene3d/render/render_threads.h"
 #include "scene3d/render/texture_images.h"
+#include "scene3d/view_buffers.h"
 
 namespace {
 
@@ -215,19 +216,25 @@ constexpr int32_t batch_band_rows = 16;
 // when it closes: each band draws, in the order they came, the triangles that can reach it.
 struct triangle_batch {
   bool open = false;
+  bool clears = false;
   std::vector<triangle_record> triangles;
   std::vector<std::vector<int32_t>> bands;
 };
 triangle_batch batch;
 
+Size row_bytes(const scene_record* scene) { return Size(scene->pixel_width) * Size(sizeof(view_pixel_record)); }
+
+// The whole rows the buffer holds.
+int32_t buffer_rows(const scene_record* scene) {
+  return row_bytes(scene) > 0 ? int32_t(scene->view_pixels_bytes / row_bytes(scene)) : 0;
+}
+
 // The buffer rows the scan limits let a triangle write: row r lies at y = scan_top - r (or the
 // whole number below) and is written only above scan_bottom.
 int32_t scan_rows(const scene_record* scene) {
-  const Size row_bytes = Size(scene->pixel_width) * Size(sizeof(view_pixel_record));
-  const Size buffer_rows = row_bytes > 0 ? scene->view_pixels_bytes / row_bytes : 0;
   const float span = scene->scan_top - scene->scan_bottom;
   if (!(span > 0)) return 0;
-  return int32_t(std::min<float>(float(buffer_rows), std::ceil(span) + 1));
+  return int32_t(std::min<float>(float(buffer_rows(scene)), std::ceil(span) + 1));
 }
 
 // Each triangle into the bands it can reach (a row more on either side than its corners span).
@@ -267,23 +274,37 @@ void rasterize_triangle_uv(const triangle_record& triangle) {
 
 void begin_triangle_batch() {
   batch.triangles.clear();
+  batch.clears = false;
   batch.open = render_thread_count() > 1;
   if (batch.open) batch.triangles.reserve(size_t(std::max(current_scene()->triangles.count, 0)));
+}
+
+bool clear_in_triangle_batch() {
+  const scene_record* scene = current_scene();
+  // Only a buffer of whole rows is cleared band by band.
+  batch.clears = batch.open && scene && scene->view_pixels && row_bytes(scene) > 0 &&
+                 scene->view_pixels_bytes % row_bytes(scene) == 0;
+  return batch.clears;
 }
 
 void draw_triangle_batch() {
   if (!batch.open) return;
   batch.open = false;
-  const scene_record* scene = current_scene();
+  scene_record* scene = current_scene();
   const int32_t rows = scene && scene->view_pixels ? scan_rows(scene) : 0;
-  if (batch.triangles.empty() || rows <= 0) return;
+  if (!batch.clears && (batch.triangles.empty() || rows <= 0)) return;
   std::vector<object_drawing> drawings(UINT8_MAX + 1);
   for (int32_t object = 0; object <= UINT8_MAX; ++object) drawings[size_t(object)] = drawing_of(scene, uint8_t(object));
   sort_batch_into_bands(scene, rows);
-  run_row_bands(rows, batch_band_rows, [&](int32_t first, int32_t end) {
-    for (int32_t i : batch.bands[size_t(first / batch_band_rows)]) {
+  const bool clears = batch.clears;
+  run_row_bands(clears ? buffer_rows(scene) : rows, batch_band_rows, [&](int32_t first, int32_t end) {
+    // Cleared just before its triangles are drawn, the band is still in the cache for them.
+    if (clears) clear_view_pixel_range(scene, Size(first) * scene->pixel_width, Size(end) * scene->pixel_width);
+    const auto band = size_t(first / batch_band_rows);
+    if (band >= batch.bands.size()) return;
+    for (int32_t i : batch.bands[band]) {
       const triangle_record& triangle = batch.triangles[size_t(i)];
-      draw_rows_of(scene, triangle, drawings[triangle.object], first, end);
+      draw_rows_of(scene, triangle, drawings[triangle.object], first, std::min(end, rows));
     }
   });
 }

@@ -21,5 +21,8 @@ void rasterize_triangle_uv(const triangle_record& triangle);
 // A whole view's triangles: after begin_triangle_batch, rasterize_triangle only gathers them (when
 // the view is drawn on several threads), and draw_triangle_batch draws them all in bands of
 // rows, one thread a band, every pixel as if they had been drawn one by one in that order.
+// clear_in_triangle_batch: the open batch also clears every row of the buffer, each band just
+// before drawing into it (while it is in the cache); false when no batch is open.
 void begin_triangle_batch();
+bool clear_in_triangle_batch();
 void draw_triangle_batch();

@@ -7,7 +7,6 @@
 #include "scene3d/render/texture_bands.h"
 #include "scene3d/scene.h"
 #include "scene3d/triangle_store.h"
-#include "scene3d/view_buffers.h"
 #include "scene3d/wireframe/wireframe_preview.h"
 
 namespace {
@@ -22,8 +21,7 @@ bool is_depth_cued(int16_t mode) { return mode == 2 || mode == 4; }
 
 // The view pixels drawn again for the camera, shaded and shown.
 void redraw_view_pixels(scene_record* scene) {
-  clear_view_pixels(scene);
-  rasterize_scene();
+  clear_and_rasterize_scene();
   rebuild_shading();
   render_view();
 }

@@ -6,7 +6,6 @@
 #include "scene3d/camera.h"
 #include "scene3d/scene.h"
 #include "scene3d/triangle_store.h"
-#include "scene3d/view_buffers.h"
 #include "scene3d/view_tools/model_view_tools.h"
 #include "scene3d/windows/model_windows.h"
 #include "toolbox/quickdraw.h"
@@ -93,8 +92,7 @@ void zoom_model_camera_to(scene_record* scene, const Rect& marquee) {
 void redraw_model_view(scene_record* scene) {
   // The view keeps its size and axes: only the steps follow the new eye and width.
   update_view_steps(scene);
-  clear_view_pixels(scene);
-  rasterize_scene();
+  clear_and_rasterize_scene();
   render_scene_view(1);
 }
 

@@ -142,6 +142,36 @@ TEST_F(ThreadedRenderTest, TexturesAreReadFromCopiesOnlyWhileBandsRun) {
   EXPECT_EQ(copied_texture(mesh_.image()), nullptr);
 }
 
+// Enough triangles to be projected in bands, drawn into a buffer left dirty: clearing band by
+// band with the drawing gives what clearing first and drawing on one thread gives.
+TEST_F(ThreadedRenderTest, ClearingWithTheDrawingMatchesClearingFirst) {
+  std::mt19937 random(851);
+  std::uniform_real_distribution<float> place(-1.4f, 1.4f), unit(0, 1);
+  for (int i = 0; i < 5000; ++i) {
+    triangle_record t{};
+    t.object = uint8_t(1 + i % 3);
+    const vec3 centre{place(random), place(random), place(random)};
+    for (int k = 0; k < 3; ++k) {
+      t.position[k] = centre + 0.1f * vec3{unit(random) - 0.5f, unit(random) - 0.5f, unit(random) - 0.5f};
+      t.vertex_normal[k] = {unit(random) - 0.5f, unit(random) - 0.5f, 1};
+      t.uv[k][0] = unit(random);
+      t.uv[k][1] = unit(random);
+    }
+    ASSERT_EQ(add_triangle(t), noErr);
+  }
+  const picture one = render_on(1);
+  for (int32_t threads : {1, 3, render_threads_most}) {
+    set_render_thread_count(threads);
+    std::memset(scene_->view_pixels, 0x5A, scene_->view_pixels_bytes);
+    clear_and_rasterize_scene();
+    render_view();
+    EXPECT_EQ(std::memcmp(scene_->view_pixels, one.view_pixels.data(), one.view_pixels.size()), 0) << threads;
+    for (int32_t r = 0; r < threads_view_height; ++r)
+      for (int32_t c = 0; c < threads_view_width; ++c)
+        ASSERT_EQ(shown(c, r), one.window[size_t(r * threads_view_width + c)]) << threads << ": " << c << "," << r;
+  }
+}
+
 TEST(RenderThreads, EveryBandRunsOnce) {
   set_render_thread_count(4);
   for (int32_t rows : {0, 1, 15, 16, 17, 100}) {
