@@ -15,6 +15,8 @@
 #include "brush/stroke_tracking.h"
 #include "brush/variant_commands.h"
 #include "brush/wet_diffusion.h"
+#include "imagestore/image/image_record.h"
+#include "imagestore/view/view_transform.h"
 #include "imagestore/windows/current_tool.h"
 #include "imagestore/windows/document_input.h"
 #include "imagestore/windows/document_window_neighbours.h"
@@ -23,8 +25,10 @@
 #include "shell/resource_ids.h"
 #include "shell/menus/adjust_menus.h"
 #include "shell/menus/menu_bar.h"
+#include "toolbox/cursors.h"
 #include "toolbox/events/events.h"
 #include "toolbox/quickdraw.h"
+#include "toolbox/windows.h"
 
 namespace {
 
@@ -75,6 +79,16 @@ int16_t painting_cursor(EventModifiers modifiers) {
   return tool_sets_own_cursor;
 }
 
+// The D key: the selection's wet paint bleeds once more, and the window shows it.
+void rewet_selection_and_redraw(image_record* image) {
+  rewet_selection(image);
+  Rect area;
+  if (image->window == nullptr || !image_rect_to_window(image, &image->header.bounds, &area)) return;
+  InsetRect(&area, -2, -2);
+  SetPort(static_cast<GrafPtr>(image->window));
+  InvalRect(&area);
+}
+
 }  // namespace
 
 void install_brush() {
@@ -101,7 +115,14 @@ void install_brush() {
   document_hooks.forget_clone_source = forget_clone_source;
   document_hooks.paints_from_clone_source = brush_paints_from_clone_source;
   document_hooks.clone_source_missing = [] { return clone_source_image == nullptr; };
+  document_hooks.paints_into_wet_layer = [] { return store_proc == pen_store_wet; };
+  document_hooks.brush_method = [] { return current_pen_method.method; };
+  document_hooks.diffuse_wet_layer = rewet_selection_and_redraw;
+  stroke_tracking_neighbours.set_tool_cursor = set_tool_cursor;
   pen_store_neighbours.rebuild_window_menu = rebuild_window_menu;
   stroke_neighbours.adjust_menus = adjust_menus;
+  stroke_neighbours.show_busy_cursor = [] {
+    if (CursHandle watch = GetCursor(watch_cursor)) SetCursor(*watch);
+  };
   frisket_hooks.select_span_procs = select_span_procs;
 }

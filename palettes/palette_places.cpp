@@ -232,11 +232,11 @@ bool load_palette_layout(short preferences_file, int16_t screen_key) {
   if (palette_layout != nullptr) DisposeHandle(palette_layout);
   palette_layout_saved = stored != nullptr;
   palette_layout = stored != nullptr ? stored : build_default_palette_layout();
-  if (palette_layout_saved) {
-    Rect frame{};
-    get_layout_frame_rect(&frame);
-    if (frame.top < frame.bottom) set_frame_rect(frame);
-  }
+  Rect frame{};
+  get_layout_frame_rect(&frame);
+  if (palette_layout_saved && frame.top < frame.bottom) set_frame_rect(frame);
+  // No size kept (a first start, or the frame was maximised at quit): the frame fills its screen.
+  if (frame.top == frame.bottom && !get_frame_placement().minimised) maximise_frame();
   return palette_layout_saved;
 }
 

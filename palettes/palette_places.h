@@ -51,7 +51,8 @@ Handle build_default_palette_layout();
 
 // Start-up: the stored layout for this screen from the preferences file (one that is not
 // current is removed from the file), else the built-in one. The frame takes a stored frame
-// rectangle that is not empty. True when the stored layout was used.
+// rectangle that is not empty; with one empty in height (always so for the built-in layout)
+// a frame that is not minimised is maximised. True when the stored layout was used.
 bool load_palette_layout(short preferences_file, int16_t screen_key);
 
 // Look-ups in the held layout; the last matching entry wins. Nothing is written when no entry

@@ -14,3 +14,8 @@ void set_frame_rect(const Rect& rect) {
   const host_ops* host = host_current();
   if (host != nullptr && host->place_frame != nullptr) host->place_frame(rect);
 }
+
+void maximise_frame() {
+  const host_ops* host = host_current();
+  if (host != nullptr && host->maximise_frame != nullptr) host->maximise_frame();
+}

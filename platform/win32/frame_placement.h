@@ -13,3 +13,4 @@ struct frame_placement {
 frame_placement get_frame_placement();
 // Moves and sizes the frame without changing its order, redrawing or activating it.
 void set_frame_rect(const Rect& rect);
+void maximise_frame();

@@ -5,6 +5,7 @@
 #include "brush/brush_states.h"
 #include "brush/deferred_strokes.h"
 #include "brush/pen_queue.h"
+#include "brush/stroke_state.h"
 #include "brush/stroke_tracking.h"
 #include "fileformats/file_type_table.h"
 #include "fileformats/resource_byte_order.h"
@@ -14,6 +15,7 @@
 #include "floaters/marquee_drawing.h"
 #include "floaters/selection_query.h"
 #include "imagestore/layers/layer_neighbours.h"
+#include "imagestore/view/view_neighbours.h"
 #include "imagestore/view/view_transform.h"
 #include "imagestore/windows/current_tool.h"
 #include "imagestore/windows/document_input.h"
@@ -30,6 +32,7 @@
 #include "shell/menus/menu_services.h"
 #include "shell/messages.h"
 #include "shell/preferences.h"
+#include "shell/settings_dialogs/preference_dialogs.h"
 #include "shell/startup/app_start.h"
 #include "shell/startup/program_tablet.h"
 #include "shell/startup/program_clipboard.h"
@@ -152,6 +155,10 @@ void install_startup() {
   program_loop_services.eraser_end_in_use = eraser_end_in_use;
   program_loop_services.save_brush_state = save_brush_state;
   program_loop_services.restore_brush_state = restore_brush_state;
+  // The display choices of the general preferences: the clone-source cross and the frisket
+  // warning while painting, reduced views scaled by the copy instead of subsampled.
+  stroke_neighbours.display_preferences = [] { return uint16_t(preferences[pref_flags]); };
+  view_hooks.scale_reduced_views = [] { return (preferences[pref_flags] & scaled_reduction_flag) != 0; };
   install_window_services(&program_loop_services);
   install_program_clipboard();
   install_selection_wiring();

@@ -1,9 +1,11 @@
 #include "shell/startup/window_services.h"
 
+#include "imagestore/windows/document_input.h"
 #include "imagestore/windows/document_windows.h"
 #include "materials/current_colours.h"
 #include "materials/paper.h"
 #include "scene3d/windows/model_windows.h"
+#include "shell/menus/menu_bar.h"
 #include "shell/preferences.h"
 #include "shell/startup/quit.h"
 
@@ -50,4 +52,7 @@ void install_window_services(main_loop_services* services) {
   services->preview_inputs_changed = preview_inputs_changed;
   quit_hooks_table.model_window_open = [] { return current_model_window != nullptr; };
   quit_hooks_table.close_model_window = close_model_window;
+  // A model window paints with the brush cursor and is listed in the Window menu.
+  model_window_hooks.set_tool_cursor = set_tool_cursor;
+  model_window_hooks.rebuild_window_menu = rebuild_window_menu;
 }

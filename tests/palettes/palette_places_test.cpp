@@ -15,6 +15,8 @@ namespace {
 
 host_frame test_frame;
 host_ops framed_host;
+Rect placed_frame;
+int frame_maximisings = 0;
 
 class PalettePlaces : public PaletteTest {
  protected:
@@ -30,6 +32,10 @@ class PalettePlaces : public PaletteTest {
     UseResFile(saved_file_);
     framed_host = *headless_host();
     framed_host.frame = [](host_frame* frame) { *frame = test_frame; };
+    framed_host.place_frame = [](const Rect& rect) { placed_frame = rect; };
+    framed_host.maximise_frame = [] { ++frame_maximisings; };
+    placed_frame = {};
+    frame_maximisings = 0;
     test_frame = {{20, 30, 700, 1000}, false, false};
     host_set(&framed_host);
   }
@@ -175,6 +181,29 @@ TEST_F(PalettePlaces, StartUpTakesTheStoredLayoutOrRemovesAStaleOne) {
   UpdateResFile(prefs_);
   EXPECT_TRUE(stored_layout(642).empty());
   EXPECT_FALSE(stored_layout(1026).empty());
+}
+
+TEST_F(PalettePlaces, TheFrameTakesTheStoredRectangleOrIsMaximisedWithoutOne) {
+  std::vector<int16_t> placed(17, 0);
+  placed[0] = 3, placed[1] = 0, placed[2] = 10, placed[3] = 20, placed[4] = 500, placed[5] = 700;
+  store_layout(1026, placed);
+  std::vector<int16_t> unsized(17, 0);
+  unsized[0] = 3, unsized[2] = 40, unsized[4] = 40, unsized[5] = 700;  // empty in height
+  store_layout(770, unsized);
+
+  ASSERT_TRUE(load_palette_layout(prefs_, 1024));
+  EXPECT_EQ(placed_frame.bottom, 500);
+  EXPECT_EQ(placed_frame.right, 700);
+  EXPECT_EQ(frame_maximisings, 0);
+
+  ASSERT_TRUE(load_palette_layout(prefs_, 768));
+  EXPECT_EQ(frame_maximisings, 1);
+  ASSERT_FALSE(load_palette_layout(prefs_, 800));  // a first start: the built-in layout
+  EXPECT_EQ(frame_maximisings, 2);
+
+  test_frame.minimised = true;  // started minimised: it stays so
+  ASSERT_FALSE(load_palette_layout(prefs_, 800));
+  EXPECT_EQ(frame_maximisings, 2);
 }
 
 TEST_F(PalettePlaces, APaletteWithoutAnEntryTakesTheNextCascadePlace) {

@@ -329,16 +329,18 @@ void set_clipboard_image(const host_image& image) { hs().clipboard = image; }
 uint32_t double_click_ticks() { return headless_double_click_ticks; }
 uint32_t caret_ticks() { return headless_caret_ticks; }
 
-// The headless window is the screen itself, never minimised or maximised, and stays in place.
+// The headless window is the screen itself, never minimised or maximised, and stays in place:
+// it already fills the screen a maximised window would fill.
 void frame(host_frame* frame) {
   const screen_buffer& screen = the_screen();
   *frame = {{0, 0, int16_t(screen.height), int16_t(screen.width)}, false, false};
 }
 void place_frame(const Rect&) {}
+void maximise_frame() {}
 
 constexpr host_ops headless_ops = {
     "headless", present, next_input, ticks, show_cursor, beep, clipboard_image, set_clipboard_image,
-    double_click_ticks, caret_ticks, frame, place_frame,
+    double_click_ticks, caret_ticks, frame, place_frame, maximise_frame,
 };
 }  // namespace
 

@@ -92,6 +92,8 @@ struct host_ops {
   void (*frame)(host_frame* frame);
   // Moves and sizes the window (desktop pixels), not changing its order or focus.
   void (*place_frame)(const Rect& rect);
+  // Maximises the window on its screen (the frame's size at a first start).
+  void (*maximise_frame)();
 };
 
 // The running host; none until one is started.

@@ -304,9 +304,11 @@ void place_frame(const Rect& rect) {
                     std::max(1, (rect.bottom - rect.top) / gs.scale));
 }
 
+void maximise_frame() { gtk_window_maximize(GTK_WINDOW(gs.window)); }
+
 constexpr host_ops gtk_ops = {
     "gtk", present, next_input, ticks, show_cursor, beep, clipboard_image, set_clipboard_image,
-    double_click_ticks, caret_ticks, frame, place_frame,
+    double_click_ticks, caret_ticks, frame, place_frame, maximise_frame,
 };
 }  // namespace
 
