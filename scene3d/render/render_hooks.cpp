@@ -1,5 +1,7 @@
 #include "scene3d/render/render_hooks.h"
 
+#include "imagestore/sampling/bilinear.h"
+#include "imagestore/tiles/tile_store.h"
 #include "scene3d/dialogs/lighting_set_dialog.h"
 #include "scene3d/render/image_texels.h"
 #include "scene3d/render/render_view.h"
@@ -19,6 +21,10 @@ bool texture_texels(image_record* image, texel_source& source) {
 
 void install_renderer() {
   render_hooks.texel_source_of = image_texel_source;
+  render_hooks.sample_bilinear_rgb16 = [](image_record* image, int32_t u, int32_t v, uint16_t rgb[3]) {
+    sample_bilinear_rgb16(image, u, v, rgb);
+  };
+  scene_hooks.ensure_memory = ensure_memory;
   scene_hooks.rasterize_triangle = rasterize_triangle;
   scene_hooks.draw_view = draw_scene_view;
   scene_hooks.mark_visible_texture_bands = mark_visible_texture_bands;
