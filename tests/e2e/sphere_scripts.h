@@ -10,13 +10,13 @@ namespace e2e {
 
 // New Model (a sphere through the shape pop-up, the sizes and the view size), a blank texture on
 // the colour channel from the map channel dialog with its placement. The model window is
-// "Untitled-1", the texture's document "Untitled-2 @ 100%".
+// "Untitled-1", the texture's document "Colour:Untitled-2 @ 100%".
 inline std::string new_sphere_with_texture() {
   return "menu \"File\" \"New Model...\"\nidle\n"
          "down 541 299\nmove 508 313\nup 508 313\nidle\n"
          "key return\nidle\nkey return\nidle\nkey return\nidle\n"
          "menu 93 1\nidle\nkey return\nidle\nkey return\nidle\n"
-         "expect-window \"Untitled-1\"\nexpect-window \"Untitled-2 @ 100%\"\n";
+         "expect-window \"Untitled-1\"\nexpect-window \"Colour:Untitled-2 @ 100%\"\n";
 }
 
 // The painting tool, then a stroke across the sphere from left to right along its equator,
