@@ -1,7 +1,6 @@
 #include "scene3d/render/render_hooks.h"
 
 #include "imagestore/sampling/bilinear.h"
-#include "imagestore/tiles/tile_store.h"
 #include "scene3d/dialogs/lighting_set_dialog.h"
 #include "scene3d/render/image_texels.h"
 #include "scene3d/render/render_view.h"
@@ -24,7 +23,6 @@ void install_renderer() {
   render_hooks.sample_bilinear_rgb16 = [](image_record* image, int32_t u, int32_t v, uint16_t rgb[3]) {
     sample_bilinear_rgb16(image, u, v, rgb);
   };
-  scene_hooks.ensure_memory = ensure_memory;
   scene_hooks.rasterize_triangle = rasterize_triangle;
   scene_hooks.draw_view = draw_scene_view;
   scene_hooks.mark_visible_texture_bands = mark_visible_texture_bands;

@@ -74,6 +74,7 @@ const waiting_entry waiting[] = {
     WAITING(document_hooks, frisket_handle.active, "the frisket tools and the frisket list"),
     WAITING(document_hooks, frisket_handle.step, "the frisket tools and the frisket list"),
     WAITING(document_hooks, frisket_handle.end, "the frisket tools and the frisket list"),
+    WAITING(scene_hooks, ensure_memory, "paging of tiles for the models"),
     WAITING(floater_hooks, text_shape_moved, "the text tool"),
     WAITING(floater_hooks, activate_text_shape, "the text tool"),
     WAITING(floater_hooks, deactivate_text_shape, "the text tool"),
