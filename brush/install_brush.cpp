@@ -15,6 +15,7 @@
 #include "brush/stroke_tracking.h"
 #include "brush/variant_commands.h"
 #include "brush/wet_diffusion.h"
+#include "floaters/marquee_drawing.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/view/view_transform.h"
 #include "imagestore/windows/current_tool.h"
@@ -121,6 +122,7 @@ void install_brush() {
   stroke_tracking_neighbours.set_tool_cursor = set_tool_cursor;
   pen_store_neighbours.rebuild_window_menu = rebuild_window_menu;
   stroke_neighbours.adjust_menus = adjust_menus;
+  stroke_neighbours.marquee_display_on = [] { return outline_display != 0; };
   stroke_neighbours.show_busy_cursor = [] {
     if (CursHandle watch = GetCursor(watch_cursor)) SetCursor(*watch);
   };

@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include "brush/brush_methods.h"
+#include "brush/brush_services.h"
 #include "brush/dab_values.h"
 #include "brush/stroke_state.h"
 #include "imagestore/density_tables.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/pixel_math.h"
 #include "imagestore/pixels/pixel_rows.h"
+#include "imagestore/pixels/row_blends.h"
 #include "imagestore/undo/undo_store.h"
+#include "imagestore/view/view_services.h"
 #include "materials/paper.h"
 #include "shell/messages.h"
 #include "toolbox/memory.h"
@@ -255,4 +258,10 @@ void install_wet_layer() {
     diffuse_wet_layer(image, rect, passes, true);
   };
   stroke_neighbours.mark_wet_pixels = mark_wet_pixels;
+  stroke_neighbours.clamp_mask_bounds = clamp_mask_bounds;
+  // A wet brush sets the curve wet paint is laid on with; paint already wet is shown through it.
+  brush_services.set_wet_curve_exponent = [](Fixed exponent) {
+    curve_setting = exponent;
+    invalidate_mask_bounds();
+  };
 }

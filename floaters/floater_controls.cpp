@@ -65,17 +65,20 @@ void image_values(image_record* floater) {
 
 void shape_values(cruiser* shape) {
   floater_control_values& v = floater_controls;
-  const shape_item* s = shape_of(shape);
   v.shape_composite_popup_value = int16_t(((shape->flags >> shape_fill_method_shift) & shape_method_bits) + 1);
   v.composite_popup_value = 1;
-  v.opacity_slider_value = Fixed(s->fill_opacity);
-  v.stroke_width_value = s->stroke_width;
+  take_shape_control_values(shape);
   v.previous_feather_value = v.feather_slider_value;
   v.feather_slider_value = 0;
   clear_modes();
 }
 
 }  // namespace
+
+void take_shape_control_values(cruiser* shape) {
+  floater_controls.opacity_slider_value = Fixed(shape_of(shape)->fill_opacity);
+  floater_controls.stroke_width_value = shape_of(shape)->stroke_width;
+}
 
 int16_t mode_index_of(uint8_t on, uint8_t variant) {
   if (!on) return 0;

@@ -52,6 +52,9 @@ inline bool floater_button_enabled(int16_t n) { return (floater_controls.enabled
 int16_t mode_index_of(uint8_t on, uint8_t variant);
 void mode_flags_of(int16_t index, uint8_t* on, uint8_t* variant);
 
+// A shape's fill opacity and stroke width become the opacity and stroke-width values shown.
+void take_shape_control_values(cruiser* shape);
+
 // Re-derives the values and the enabled controls, and enables the objects menu's items 8 to 12.
 // now: the palette redraws at once (else at the next update).
 void derive_floater_controls(int16_t now);

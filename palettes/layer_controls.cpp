@@ -149,4 +149,8 @@ void register_layer_controls() {
   floater_hooks.floater_palette_open = floater_palette_open;
   floater_hooks.show_floater_control_set = show_floater_control_set;
   floater_hooks.sync_floater_palette = sync_floater_palette;
+  floater_hooks.take_shape_values = [](cruiser* shape) {
+    take_shape_control_values(shape);
+    sync_slider(opacity_slider, false);
+  };
 }

@@ -60,12 +60,11 @@ struct undo_store_neighbours {
   void (*exchange_shape_geometry)(shape_geometry_entry* entry) = does_nothing;
   void (*exchange_shape_attributes)(shape_attribute_entry* entry) = does_nothing;
 
-  // The document window after a reversal: the whole window invalidated, the view transform and
-  // scroll bars brought up to date, the model view re-shaded where the document is a texture,
-  // and the Undo and Redo items reset. Unset: nothing is redrawn.
+  // The document window after a reversal: the whole window invalidated (which re-shades the
+  // model view where the document is a texture), the view transform and scroll bars brought up
+  // to date, and the Undo and Redo items reset. Unset: nothing is redrawn.
   void (*invalidate_document)(image_record* document) = does_nothing;
   void (*refresh_view)(image_record* document) = does_nothing;
-  void (*rerender_texture)(image_record* document) = does_nothing;
   void (*set_undo_items)() = does_nothing;
 };
 

@@ -52,11 +52,11 @@ constexpr reverse_procedure reverse_by_kind[] = {
 constexpr int16_t kind_count = int16_t(sizeof(reverse_by_kind) / sizeof(reverse_by_kind[0]));
 
 
-// The document's window and menus after a step.
+// The document's window and menus after a step. Invalidating the window also re-shades the
+// model view where the document is a texture of the current model.
 void after_step(undo_record* record) {
   image_record* document = record->document;
   undo_neighbours.invalidate_document(document);
-  undo_neighbours.rerender_texture(document);
   document->changed = 1;
   layer_neighbours.adjust_menus();
 }

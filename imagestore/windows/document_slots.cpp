@@ -5,6 +5,7 @@
 
 #include "imagestore/compositing/layer_compositing.h"
 #include "imagestore/display/document_drawing.h"
+#include "imagestore/image/image_neighbours.h"
 #include "imagestore/layers/layer_neighbours.h"
 #include "imagestore/view/view_neighbours.h"
 #include "imagestore/view/view_placement.h"
@@ -196,6 +197,10 @@ void frame_selected_items(image_record* image, ring_node* ring) {
 
 void install_document_windows() {
   set_document_window_handlers(&document_window_handlers);
+  // A current document whose size changed (a file read into it) is laid out again at its zoom.
+  image_neighbours.set_zoom = [](image_record* document, int16_t zoom_index) {
+    if (document->window != nullptr && document->window == current_document_window) set_zoom(zoom_index, nullptr);
+  };
   install_view_tools();
   install_document_script_resolver();
 }

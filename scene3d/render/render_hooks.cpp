@@ -1,5 +1,6 @@
 #include "scene3d/render/render_hooks.h"
 
+#include "imagestore/sampling/bilinear.h"
 #include "scene3d/dialogs/lighting_set_dialog.h"
 #include "scene3d/render/image_texels.h"
 #include "scene3d/render/render_threads.h"
@@ -25,6 +26,9 @@ bool texture_texels(image_record* image, texel_source& source) {
 
 void install_renderer() {
   render_hooks.texel_source_of = image_texel_source;
+  render_hooks.sample_bilinear_rgb16 = [](image_record* image, int32_t u, int32_t v, uint16_t rgb[3]) {
+    sample_bilinear_rgb16(image, u, v, rgb);
+  };
   scene_hooks.rasterize_triangle = rasterize_triangle;
   scene_hooks.begin_triangle_batch = begin_triangle_batch;
   scene_hooks.clear_in_triangle_batch = clear_in_triangle_batch;

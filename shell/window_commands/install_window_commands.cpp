@@ -3,6 +3,7 @@
 #include "imagestore/windows/document_window_neighbours.h"
 #include "imagestore/windows/document_windows.h"
 #include "imagestore/windows/scroll_bars.h"
+#include "scene3d/scene_hooks.h"
 #include "shell/menu_command_registry.h"
 #include "shell/resource_ids.h"
 #include "shell/menus/menu_queries.h"
@@ -41,6 +42,9 @@ bool friskets_hidden(image_record* image) {
 
 void install_window_commands() {
   document_hooks.set_window_title = set_window_title;
+  scene_hooks.set_texture_window_title = [](image_record* image) {
+    set_window_title(static_cast<WindowPtr>(image->window), image);
+  };
   document_hooks.make_wet_layer = make_wet_layer;
   menu_neighbours.friskets_hidden = friskets_hidden;
   register_menu_commands(commands);

@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#include "brush/brush_settings.h"
+#include "brush/stroke_state.h"
+#include "brush/wet_diffusion.h"
+
 #include "imagestore/pixels/pixel_rows.h"
 #include "imagestore/pixels/row_blends.h"
 #include "imagestore/undo/undo_store.h"
@@ -77,6 +81,32 @@ TEST_F(WetDryingTest, NoPaintNoChange) {
   EXPECT_EQ(pixel(&image->image_grid, 3, 4), canvas_before);
   EXPECT_EQ(image->wet_on, 1);
   EXPECT_EQ(image->wet_shown, 0);
+}
+
+// Loading a wet brush sets the curve through which its paint is laid on the canvas: thin paint
+// (a low mask byte) dries fainter under an exponent of 1 than under 0, where every strength is
+// full. A dry brush leaves the curve as it was.
+TEST_F(WetDryingTest, AWetBrushSetsTheCurveItsThinPaintDriesThrough) {
+  const stroke_neighbours_record saved_neighbours = stroke_neighbours;
+  install_wet_layer();
+  const auto dried_thin_paint = [this](Fixed exponent, uint8_t wet) {
+    current_pen_method.wet_method = wet;
+    current_pen_method.wet_exponent = exponent;
+    refresh_brush_globals();
+    const uint32_t thin = 0x10404040;
+    write_pixel_row(&image->wet_grid, 7, 3, 1, &thin);
+    image->wet_shown = 1;
+    const uint32_t paper = 0xFFFFFFFF;
+    write_pixel_row(&image->image_grid, 7, 3, 1, &paper);
+    EXPECT_TRUE(dry_wet_layer(image, wet_dry_plain));
+    return pixel(&image->image_grid, 7, 3) & 0xFF;
+  };
+  const uint32_t full = dried_thin_paint(0, 1);
+  const uint32_t faint = dried_thin_paint(one, 1);
+  EXPECT_GT(faint, full);  // less paint density: lighter
+  EXPECT_EQ(dried_thin_paint(0, 0), faint) << "a dry brush keeps the wet curve";
+  stroke_neighbours = saved_neighbours;
+  curve_setting = 0;
 }
 
 }  // namespace

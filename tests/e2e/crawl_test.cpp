@@ -49,7 +49,7 @@ std::vector<crawl_state> states() {
        "menu \"File\" \"New Image...\"\nidle\nkey return\nidle\nkey b\ndrag front 40 40 200 120 steps 10\nidle\n",
        {"front"}, true},
       {"a new sphere with a texture", new_sphere_with_texture() + stroke_across_sphere(),
-       {"\"Untitled-2 @ 100%\"", "\"Untitled-1\""}, false},
+       {"\"Colour:Untitled-2 @ 100%\"", "\"Untitled-1\""}, false},
   };
 }
 

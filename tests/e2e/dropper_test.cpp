@@ -67,7 +67,7 @@ TEST_F(Dropper, PicksFromAModelsTexture) {
   const std::string model = "\"Untitled-1\" ";
   const std::string again = "key b\ndown " + model + "40 100\nidle\nmove " + model + "70 104\nwait 4\nmove " + model +
                             "100 108\nwait 4\nmove " + model + "130 104\nwait 4\nup " + model + "160 100\nidle\n";
-  const auto save = [&](const char* name) { return "save-pixels \"Untitled-2 @ 100%\" " + path(name) + "\n"; };
+  const auto save = [&](const char* name) { return "save-pixels \"Colour:Untitled-2 @ 100%\" " + path(name) + "\n"; };
   // The palettes are hidden: the clicks below are the model window's.
   const std::string script = "menu \"Window\" \"Hide Palettes\"\n" + new_sphere_with_texture() +
                              stroke_across_sphere() + save("black.ppm") + "key d\nclick " + model +

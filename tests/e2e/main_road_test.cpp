@@ -54,7 +54,7 @@ TEST_F(MainRoad, APaintedImageIsSavedAndReadBackPixelForPixel) {
 // (the sphere's right side, about 182 across its view), then Undo and Redo from the Edit menu:
 // the texture's pixels change, come back and change again, and the model view with them.
 TEST_F(MainRoad, AStrokeAcrossASphereAndItsSeamIsUndoneAndRedone) {
-  const std::string texture = "save-pixels \"Untitled-2 @ 100%\" ";
+  const std::string texture = "save-pixels \"Colour:Untitled-2 @ 100%\" ";
   ASSERT_EQ(run(new_sphere_with_texture() + texture + path("blank.ppm") + "\nshot " + path("before.ppm") + "\n" +
                     stroke_across_sphere(186) + texture + path("painted.ppm") + "\nshot " + path("painted_view.ppm") +
                     "\nmenu \"Edit\" \"Undo Brush Stroke\"\nwait 60\n" + texture + path("undone.ppm") + "\nshot " +

@@ -85,7 +85,7 @@ TEST_F(ModelSession, ASphereIsTexturedPaintedLitRenderedAndItsTextureOpensWithAM
   // Model > Map Channel > Colour makes the colour texture the one the brush paints through.
   const std::string paint = "menu \"Model\" \"Map Channel\" \"Colour\"\nidle\n" + soft_pencil + crimson_from_the_ring +
                             shot("variant") + stroke_across_sphere(186) +
-                            "save-pixels \"Untitled-2 @ 100%\" " + path("painted_texture.ppm") + "\n";
+                            "save-pixels \"Colour:Untitled-2 @ 100%\" " + path("painted_texture.ppm") + "\n";
   // The light tool's page: Save... keeps the lights as "Warm"; a click on the page's sphere off
   // the marker adds a light; Sets... loads "Warm", the first row of its list, again.
   const std::string lighting = "key i\nidle\n" + shot("painting") +

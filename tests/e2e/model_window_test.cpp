@@ -58,7 +58,7 @@ TEST_F(ModelWindowScript, AStrokeOnTheSpherePaintsItsTextureAndUndoTakesItAway) 
 // File > Close of the texture's document asks with alert 600 and takes the texture off the
 // sphere before the image goes: painting on the model afterwards finds no texture to paint.
 TEST_F(ModelWindowScript, ClosingTheTextureDocumentTakesTheTextureOffTheModel) {
-  const std::string close_texture = "click \"Untitled-2 @ 100%\" 50 50\nidle\nmenu \"File\" \"Close\"\nidle\n"
+  const std::string close_texture = "click \"Colour:Untitled-2 @ 100%\" 50 50\nidle\nmenu \"File\" \"Close\"\nidle\n"
                                     "shot " + path("asked.ppm") + "\nkey return\nidle\nclick 384 436\nidle\n";  // Don't Save
   const std::string paint = "shot " + path("closed.ppm") + "\nkey b\nclick \"Untitled-1\" 100 100\nidle\n"
                             "drag \"Untitled-1\" 40 100 160 100 steps 8\nidle\nkey escape\nidle\n"

@@ -35,7 +35,7 @@ TEST_F(OpenCommand, ModelsAndImagesOpenByTheAnswerAndAModelsTextureIsRefused) {
   std::ofstream(path("cube.vdu"), std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 
-  ASSERT_EQ(run(open("", path("cube.vdu")) + "expect-window \"cube.vdu\"\nexpect-window \"tex.rif @ 100%\"\n" +
+  ASSERT_EQ(run(open("", path("cube.vdu")) + "expect-window \"cube.vdu\"\nexpect-window \"Colour:tex.rif @ 100%\"\n" +
                 open(image_answer, path("tex.rif")) + "shot " + path("refused.ppm") + "\nkey return\nidle\nquit\nidle\nkey return\nidle\nkey return\n"),
             0)
       << errors();

@@ -17,9 +17,9 @@ inline std::string new_sphere() {
 }
 
 // The new sphere with a blank texture on the colour channel from the map channel dialog with its
-// placement: the texture's document is "Untitled-2 @ 100%".
+// placement: the texture's document is "Colour:Untitled-2 @ 100%".
 inline std::string new_sphere_with_texture() {
-  return new_sphere() + "menu 93 1\nidle\nkey return\nidle\nkey return\nidle\nexpect-window \"Untitled-2 @ 100%\"\n";
+  return new_sphere() + "menu 93 1\nidle\nkey return\nidle\nkey return\nidle\nexpect-window \"Colour:Untitled-2 @ 100%\"\n";
 }
 
 // The painting tool, then one stroke across the sphere from left to right along its equator,

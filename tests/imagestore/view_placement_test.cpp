@@ -2,6 +2,7 @@
 // space, the scroll bars' steps and values, and the zoom box's standard state.
 #include <gtest/gtest.h>
 
+#include "imagestore/image/image_record.h"
 #include "imagestore/view/view_placement.h"
 #include "imagestore/view/view_transform.h"
 #include "tests/imagestore/document_windows_fixture.h"
@@ -171,6 +172,20 @@ TEST_F(DocumentWindowsTest, ZoomBoxGrowsTheWindowToItsStandardStateAndBack) {
   EXPECT_EQ(image->view_rect.right, 300);
   object->zoom(object, false);
   EXPECT_EQ(content_of(window).right - content_of(window).left, small.right - small.left);
+}
+
+// A file read into the current document at another size (Revert): the view and the scroll bars
+// take the new size at once, at the zoom the document had.
+TEST_F(DocumentWindowsTest, ADocumentReadAtAnotherSizeIsLaidOutAgainAtItsZoom) {
+  image_record* image = open_document(400, 300);
+  set_zoom(1, nullptr);  // twice
+  ASSERT_EQ(resize_document(500, 900, nullptr, false), image);
+  EXPECT_EQ(image->zoom_index, 1);
+  EXPECT_EQ(image->scroll_width, 2 * image->scroll_margin_h + 2 * 900);
+  EXPECT_EQ(image->scroll_height, 2 * image->scroll_margin_v + 2 * 500);
+  ControlHandle horizontal = bar_of(current_document_window, 1);
+  ASSERT_NE(horizontal, nullptr);
+  EXPECT_EQ(GetControlMaximum(horizontal), (image->scroll_width - image->view_rect.right) / image->scroll_scale);
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "floaters/marquee_tables.h"
 #include "imagestore/undo/undo_store.h"
 #include "imagestore/view/view_transform.h"
+#include "scene3d/render/render_procs.h"
+#include "scene3d/scene.h"
+#include "scene3d/scene_hooks.h"
 #include "shell/rings.h"
 #include "tests/imagestore/document_windows_fixture.h"
 #include "toolbox/quickdraw/devices.h"
@@ -118,6 +121,24 @@ TEST_F(WindowCommands, TheTitleNamesTheZoomAndFollowsIt) {
   set_zoom(0, nullptr);
   window_titles_frozen = false;
   EXPECT_EQ(title_of(window), "Untitled-1 @ 8%");
+}
+
+// A model file's texture opened in its window: the title names the map channel it paints.
+TEST_F(WindowCommands, AModelsTextureIsTitledWithItsChannel) {
+  image_record* image = open_document(50, 30);
+  static const unsigned char model_name[] = "\x05Model";
+  ASSERT_EQ(new_scene(10, 8, 20, 16, 0, 0, 0, model_name), scene_made);
+  scene_record* scene = current_scene();
+  scene->object_count = 1;
+  for (int channel = 0; channel < map_channels; ++channel) scene->objects[1].channel_slot[channel] = -1;
+  scene->objects[1].channel_slot[channel_bump] = 0;
+  scene->texture_slots[0].image = image;
+  scene_hooks.set_texture_window_title(image);
+  EXPECT_EQ(title_of(static_cast<WindowPtr>(image->window)), "Bump:Untitled-1 @ 100%");
+  scene->texture_slots[0].image = nullptr;
+  dispose_scene_record(scene);
+  set_current_scene(nullptr);
+  scene_hooks = {};
 }
 
 TEST_F(WindowCommands, ZoomToFitSizesTheWindowForTheLevelChosen) {
