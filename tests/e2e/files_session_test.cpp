@@ -93,7 +93,7 @@ TEST_F(FilesSession, EveryReadersKindsOpenFromTheBrowserTheOpenDialogAndByADrop)
   const std::string photoshop = open_in_dialog("layers.psd") + "expect-window \"layers.psd @ 100%\"\nsave-pixels " +
                                 path("layers.ppm") + "\nkey f\nidle\nexpect-window \"Controls:Adjuster\"\nshot " +
                                 path("layer_list.ppm") + "\nclick palette:5 32 33\nidle\nsave-pixels " + path("layers_hidden.ppm") +
-                                "\nkey cmd+w\nidle\nkey return\nidle\n";
+                                "\nkey cmd+w\nidle\nclick 384 436\nidle\n";  // hidden, so changed: Don't Save
   const int status = run(browse + open_in_dialog("t_none.tif") + keep_and_close("t_none.tif") + open_in_dialog("e.jpg") +
                              keep_and_close("e.jpg") + drops + photoshop + open_in_dialog("tree.PYR") + "shot " +
                              path("pyramid_dialog.ppm") + "\nkey return\nidle\n" + keep_and_close("tree.PYR") + "quit\nidle\n",
