@@ -81,7 +81,7 @@ TEST_F(ModelSession, ASphereIsTexturedPaintedLitRenderedAndItsTextureOpensWithAM
   const std::string textures = channel_texture(2, "Bump Map", paper_choice) +
                                channel_texture(3, "Highlight Map", pattern_choice) +
                                channel_texture(4, "Reflection Map", image_file_choice, path("wood.bmp")) +
-                               "expect-window \"wood.bmp @ 100%\"\n";
+                               "expect-window \"Reflection:wood.bmp @ 100%\"\n";
   // Model > Map Channel > Colour makes the colour texture the one the brush paints through.
   const std::string paint = "menu \"Model\" \"Map Channel\" \"Colour\"\nidle\n" + soft_pencil + crimson_from_the_ring +
                             shot("variant") + stroke_across_sphere(186) +
@@ -158,8 +158,8 @@ TEST_F(ModelSession, ASphereIsTexturedPaintedLitRenderedAndItsTextureOpensWithAM
   EXPECT_NE(read_file(home_ / preferences_name).find("Warm"), std::string::npos);
   write_textured_cube(home_ / "cube.vdu", "colour.rif");
   ASSERT_EQ(run("menu \"File\" \"Open...\"\nidle\nkey return\nidle\ntype \"" + path("cube.vdu") + "\"\nkey return\nidle\n"
-                "expect-window \"cube.vdu\"\nexpect-window \"colour.rif @ 100%\"\n"
-                "save-pixels \"colour.rif @ 100%\" " + path("reopened_colour.ppm") + "\n" + shot("cube") +
+                "expect-window \"cube.vdu\"\nexpect-window \"Colour:colour.rif @ 100%\"\n"
+                "save-pixels \"Colour:colour.rif @ 100%\" " + path("reopened_colour.ppm") + "\n" + shot("cube") +
                 "menu \"File\" \"Open...\"\nidle\nclick \"Open\" 40 71\nkey return\nidle\ntype \"" + path("bump.rif") +
                 "\"\nkey return\nidle\nsave-pixels front " + path("reopened_bump.ppm") +
                     "\nquit\nidle\nkey return\nidle\nkey return\nidle\n",
