@@ -8,12 +8,14 @@
 // through the 3D file-format suite and written back.
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/layered_psd.h"
 #include "tests/e2e/sane_test_device.h"
+#include "tests/e2e/test_module_log.h"
 #include "tests/fileformats/tiff_builder.h"
 
 namespace {
@@ -177,16 +179,13 @@ class FilesSessionDevices : public SaneTestDeviceTest {
                                          << "\nv 0 1.2 0\nv -1 -0.8 1\nv 1 -0.8 1\nv 0 -0.8 -1.2\nvt 0 0\nvt 1 0\nvt 0.5 1\n"
                                             "vn 0 0.5 1\nvn -1 0.3 -0.5\nvn 1 0.3 -0.5\nvn 0 -1 0\n"
                                             "f 1/3/1 2/1/1 3/2/1\nf 1/3/2 4/1/2 2/2/2\nf 1/3/3 3/1/3 4/2/3\nf 2/1/4 4/3/4 3/2/4\n";
-    log_ = home_.string() + ".log";
-    fs::remove(log_);
-    setenv("TARNWICK_TEST_MODULE_LOG", log_.c_str(), 1);
+    log_.emplace(home_);
   }
   void TearDown() override {
-    unsetenv("TARNWICK_TEST_MODULE_LOG");
-    fs::remove(log_);
+    log_.reset();
     SaneTestDeviceTest::TearDown();
   }
-  std::string log_;
+  std::optional<test_module_log> log_;
 };
 
 TEST_F(FilesSessionDevices, AScanThePlugInModulesAndAModelThroughThe3dSuite) {
@@ -235,7 +234,7 @@ TEST_F(FilesSessionDevices, AScanThePlugInModulesAndAModelThroughThe3dSuite) {
   EXPECT_EQ(acquired.at(5, 7, 1), 56);
   EXPECT_EQ(acquired.at(5, 7, 2), 100);
 
-  const std::string log = read_file(log_);
+  const std::string log = log_->text();
   EXPECT_NE(log.find("Go reference=1 option=1 file=notes.txt first=notes of the session\n"), std::string::npos) << log;
   EXPECT_NE(log.find("Go reference=3 option=2 file=Untitled first=\n"), std::string::npos) << log;
   EXPECT_EQ(read_file(home_ / "Untitled"), "written by the test module\n");

@@ -4,9 +4,11 @@
 // Export reads the model back through the writer; closing the model's window tells the reader,
 // with the values it kept.
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "tests/e2e/bmp_files.h"
+#include "tests/e2e/test_module_log.h"
 
 namespace {
 
@@ -37,15 +39,12 @@ class ModelPlugins : public ProgramFolderTest {
     write_wood_bmp(home_ / "scenery" / "meadow.bmp", "\x10\xc0\x10");
     write_wood_bmp(home_ / "scenery" / "sky.bmp", "\xf0\xa0\x60");
     std::ofstream(home_ / "cube.obj") << cube_obj(path("wood.bmp"), path("scenery/meadow.bmp"), path("scenery/sky.bmp"));
-    log_ = home_.string() + ".log";
-    fs::remove(log_);
-    setenv("TARNWICK_TEST_MODULE_LOG", log_.c_str(), 1);
+    log_.emplace(home_);
   }
   void TearDown() override {
-    unsetenv("TARNWICK_TEST_MODULE_LOG");
-    fs::remove(log_);
+    log_.reset();
   }
-  std::string log_;
+  std::optional<test_module_log> log_;
 };
 
 TEST_F(ModelPlugins, TheModelOpensWithItsTexturesIsReadBackAndItsCloseIsTold) {
@@ -62,7 +61,7 @@ TEST_F(ModelPlugins, TheModelOpensWithItsTexturesIsReadBackAndItsCloseIsTold) {
       "shot " + path("closed.ppm") + "\nquit\nidle\n";
   ASSERT_EQ(run(script, "--screen 800x600"), 0) << errors();
 
-  const std::string log = read_file(log_);
+  const std::string log = log_->text();
   EXPECT_NE(log.find("Camera result=0\nTexture result=0\nBackground result=0\nReflection result=0\n"
                      "Pixel map result=0\nGeometry form=0 result=0 faces=14\nFinish result=0\n"),
             std::string::npos)

@@ -2,9 +2,11 @@
 // in File > Import and its writer in File > Export; choosing the reader asks for a file of its
 // type and the module reads the chosen file; the writer offers the front image's name.
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "tests/e2e/program_folder.h"
+#include "tests/e2e/test_module_log.h"
 
 namespace {
 
@@ -16,16 +18,13 @@ class PluginFormats : public ProgramFolderTest {
     ProgramFolderTest::SetUp();
     fs::copy_file(fs::path(TARNWICK_BINARY_DIR) / "tests/plugins/modules/format_module.so", home_ / "Test Formats.ARP");
     std::ofstream(home_ / "notes.txt") << "the notes of the scan\nsecond line\n";
-    log_ = home_.string() + ".log";
-    fs::remove(log_);
-    setenv("TARNWICK_TEST_MODULE_LOG", log_.c_str(), 1);
+    log_.emplace(home_);
     unsetenv("TARNWICK_TEST_MODULE_ANSWERS");
   }
   void TearDown() override {
-    unsetenv("TARNWICK_TEST_MODULE_LOG");
-    fs::remove(log_);
+    log_.reset();
   }
-  std::string log_;
+  std::optional<test_module_log> log_;
 };
 
 TEST_F(PluginFormats, TheReaderReadsTheChosenFileAndTheWriterOffersTheImagesName) {
@@ -48,7 +47,7 @@ TEST_F(PluginFormats, TheReaderReadsTheChosenFileAndTheWriterOffersTheImagesName
   EXPECT_NE(menus.find("38 1 \"File\" \"Export\" \"Test Scan\""), std::string::npos) << menus;
   EXPECT_EQ(menus.find("No Export Modules"), std::string::npos);
 
-  const std::string log = read_file(log_);
+  const std::string log = log_->text();
   EXPECT_NE(log.find("Get reference=1 option=1 file=notes.txt first=the notes of the scan\n"
                      "Go reference=1 option=1 file=notes.txt first=the notes of the scan\nUnload\n"),
             std::string::npos)
