@@ -2,8 +2,6 @@
 // the point under the mouse, the shading tables rebuilt for ten lights and the 100 x 100 preview
 // sphere lit again from them. The reference is OSMesa lighting a sphere of 10k triangles with
 // eight lights (its most), one of them turned each frame, at the same size.
-#include <GL/gl.h>
-#include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "bench/scene3d/bench_sphere.h"
+#include "bench/scene3d/osmesa_sphere.h"
 #include "scene3d/render/lighting_commands.h"
 #include "scene3d/render/lighting_palette.h"
 
@@ -52,27 +51,11 @@ void BM_MarkerDragStep(benchmark::State& state) {
 }
 
 void BM_OSMesaLitSphere(benchmark::State& state) {
-  const std::vector<triangle_record> mesh = sphere_mesh(rings_for(10000));
-  std::vector<float> corners, normals;
-  for (const triangle_record& t : mesh)
-    for (int k = 0; k < 3; ++k) {
-      corners.insert(corners.end(), {t.position[k].x, t.position[k].y, t.position[k].z});
-      normals.insert(normals.end(), {t.vertex_normal[k].x, t.vertex_normal[k].y, t.vertex_normal[k].z});
-    }
-  OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
-  std::vector<uint8_t> frame(4 * size_t{preview_side} * size_t{preview_side});
-  if (!context || !OSMesaMakeCurrent(context, frame.data(), GL_UNSIGNED_BYTE, preview_side, preview_side)) {
+  osmesa_sphere_view view(10000, preview_side, preview_side, 1.0);
+  if (!view.ready()) {
     state.SkipWithError("no OSMesa context");
     return;
   }
-  glViewport(0, 0, preview_side, preview_side);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(-1, 1, -1, 1, -10, 10);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_LIGHTING);
   const float dim[4] = {0.3f, 0.3f, 0.3f, 1};
   for (int i = 0; i < reference_lights; ++i) {
     const float a = float(i) * 0.7853982f;
@@ -82,27 +65,15 @@ void BM_OSMesaLitSphere(benchmark::State& state) {
     glLightfv(GLenum(GL_LIGHT0 + i), GL_DIFFUSE, dim);
     glLightfv(GLenum(GL_LIGHT0 + i), GL_SPECULAR, dim);
   }
-  const float specular[4] = {0.4f, 0.4f, 0.4f, 1};
-  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
-  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 32);
-  glShadeModel(GL_SMOOTH);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_NORMAL_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, corners.data());
-  glNormalPointer(GL_FLOAT, 0, normals.data());
-
   int64_t step = 0;
   for (auto _ : state) {
     float px, py;
     drag_point(step++, &px, &py);
     const float turned[4] = {px, py, std::sqrt(std::max(0.0f, 1 - px * px - py * py)), 0};
     glLightfv(GL_LIGHT0, GL_POSITION, turned);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(mesh.size() * 3));
-    glFinish();
-    benchmark::DoNotOptimize(frame.data());
+    view.draw();
+    benchmark::DoNotOptimize(view.frame());
   }
-  OSMesaDestroyContext(context);
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 // anti-aliased at factor 4, band by band into the image's tiles. The reference is the same mesh
 // drawn by OSMesa's llvmpipe (Gouraud-lit, depth-tested) at the same size. Both sides draw on
 // bench_threads threads: the renderer's thread count, and llvmpipe's LP_NUM_THREADS.
-#include <GL/gl.h>
-#include <GL/osmesa.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "bench/scene3d/bench_sphere.h"
+#include "bench/scene3d/osmesa_sphere.h"
 #include "imagestore/image/image_record.h"
 #include "imagestore/tiles/tile_pool.h"
 #include "scene3d/render/render_into_image.h"
@@ -83,47 +82,18 @@ void BM_RenderToImage(benchmark::State& state) {
 
 template <int triangles, int width, int height>
 void BM_OSMesaView(benchmark::State& state) {
-  const std::vector<triangle_record> mesh = sphere_mesh(rings_for(triangles));
-  std::vector<float> corners, normals;
-  for (const triangle_record& t : mesh)
-    for (int k = 0; k < 3; ++k) {
-      corners.insert(corners.end(), {t.position[k].x, t.position[k].y, t.position[k].z});
-      normals.insert(normals.end(), {t.vertex_normal[k].x, t.vertex_normal[k].y, t.vertex_normal[k].z});
-    }
-  OSMesaContext context = OSMesaCreateContextExt(OSMESA_RGBA, 24, 0, 0, nullptr);
-  std::vector<uint8_t> frame(4 * size_t{width} * size_t{height});
-  if (!context || !OSMesaMakeCurrent(context, frame.data(), GL_UNSIGNED_BYTE, width, height)) {
+  osmesa_sphere_view view(triangles, width, height, 1.1);
+  if (!view.ready()) {
     state.SkipWithError("no OSMesa context");
     return;
   }
-  glViewport(0, 0, width, height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  const double half_height = 1.1 * double(height) / width;
-  glOrtho(-1.1, 1.1, -half_height, half_height, -10, 10);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  glEnable(GL_DEPTH_TEST);
-  glEnable(GL_LIGHTING);
   glEnable(GL_LIGHT0);
   const float light[4] = {0.3f, 0.4f, 0.8660254f, 0};
   glLightfv(GL_LIGHT0, GL_POSITION, light);
-  const float specular[4] = {0.4f, 0.4f, 0.4f, 1};
-  glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
-  glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 32);
-  glShadeModel(GL_SMOOTH);
-  glEnableClientState(GL_VERTEX_ARRAY);
-  glEnableClientState(GL_NORMAL_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, corners.data());
-  glNormalPointer(GL_FLOAT, 0, normals.data());
-
   for (auto _ : state) {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDrawArrays(GL_TRIANGLES, 0, GLsizei(mesh.size() * 3));
-    glFinish();
-    benchmark::DoNotOptimize(frame.data());
+    view.draw();
+    benchmark::DoNotOptimize(view.frame());
   }
-  OSMesaDestroyContext(context);
 }
 
 }  // namespace
