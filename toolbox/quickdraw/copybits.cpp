@@ -196,26 +196,29 @@ void copy_pixels(const surface& src, const Rect& src_rect, const surface& dst, c
     const pixman_box32_t* e = pixman_region32_extents(area);
     screen_damage({int16_t(e->y1), int16_t(e->x1), int16_t(e->y2), int16_t(e->x2)});
   };
+  // Calls row(y, x, n, columns, src_row, dst_row) for each row of each box of the area: n pixels
+  // from x in the destination's row y, read from the source row at the n source columns.
+  const auto for_each_row = [&](auto row) {
+    for (int b = 0; b < count; ++b) {
+      const pixman_box32_t& box = boxes[b];
+      const int* box_columns = columns.data() + (box.x1 - x_origin);
+      for (int y = box.y1; y < box.y2; ++y)
+        row(y, box.x1, box.x2 - box.x1, box_columns, surface_row(src, rows[size_t(y - y_origin)]), surface_row(dst, y));
+    }
+  };
   bool raw = !mask && combine_mode == source_combines[srcCopy] && src.depth == dst.depth && same_palette(src, dst);
   if (raw) {
     // Pixels copied as they are: no palettes, row buffers or colour cache to set up.
     bool unscaled = dst_rect.right - dst_rect.left == src_rect.right - src_rect.left;
     raw_proc copy_row = raw_for(dst.depth);
-    for (int b = 0; b < count; ++b) {
-      const pixman_box32_t& box = boxes[b];
-      int n = box.x2 - box.x1;
-      const int* box_columns = columns.data() + (box.x1 - x_origin);
-      for (int y = box.y1; y < box.y2; ++y) {
-        const uint8_t* src_row = surface_row(src, rows[size_t(y - y_origin)]);
-        uint8_t* dst_row = surface_row(dst, y);
-        if (unscaled && dst.depth >= 8) {
-          int bytes = dst.depth / 8;
-          std::memcpy(dst_row + box.x1 * bytes, src_row + box_columns[0] * bytes, size_t(n * bytes));
-        } else {
-          copy_row(src_row, box_columns, dst_row, box.x1, n);
-        }
+    for_each_row([&](int, int x, int n, const int* row_columns, const uint8_t* src_row, uint8_t* dst_row) {
+      if (unscaled && dst.depth >= 8) {
+        int bytes = dst.depth / 8;
+        std::memcpy(dst_row + x * bytes, src_row + row_columns[0] * bytes, size_t(n * bytes));
+      } else {
+        copy_row(src_row, row_columns, dst_row, x, n);
       }
-    }
+    });
     report_damage();
     return;
   }
@@ -239,28 +242,21 @@ void copy_pixels(const surface& src, const Rect& src_rect, const surface& dst, c
   std::vector<int> identity(row_length);
   for (int i = 0; i < dst_width; ++i) identity[size_t(i)] = i;
 
-  for (int b = 0; b < count; ++b) {
-    const pixman_box32_t& box = boxes[b];
-    int n = box.x2 - box.x1;
-    const int* box_columns = columns.data() + (box.x1 - x_origin);
-    for (int y = box.y1; y < box.y2; ++y) {
-      const uint8_t* src_row = surface_row(src, rows[size_t(y - y_origin)]);
-      uint8_t* dst_row = surface_row(dst, y);
-      fetch_src(src_row, box_columns, n, src_palette, source.data());
-      fetch_dst(dst_row, identity.data() + box.x1, n, dst_palette, result.data());
-      if (mask) {
-        std::copy(result.begin(), result.begin() + n, combined.begin());
-        combine_mode(combined.data(), source.data(), n, context);
-        const uint8_t* mask_row = surface_row(*mask->image, mask_rows[size_t(y - y_origin)]);
-        fetch_mask(mask_row, mask_columns.data() + (box.x1 - x_origin), n, mask_palette, source.data());
-        weights_of(source.data(), n, weight.data());
-        blend(result.data(), combined.data(), weight.data(), n);
-      } else {
-        combine_mode(result.data(), source.data(), n, context);
-      }
-      store_dst(dst_row, box.x1, n, result.data(), nearest);
+  for_each_row([&](int y, int x, int n, const int* row_columns, const uint8_t* src_row, uint8_t* dst_row) {
+    fetch_src(src_row, row_columns, n, src_palette, source.data());
+    fetch_dst(dst_row, identity.data() + x, n, dst_palette, result.data());
+    if (mask) {
+      std::copy(result.begin(), result.begin() + n, combined.begin());
+      combine_mode(combined.data(), source.data(), n, context);
+      const uint8_t* mask_row = surface_row(*mask->image, mask_rows[size_t(y - y_origin)]);
+      fetch_mask(mask_row, mask_columns.data() + (x - x_origin), n, mask_palette, source.data());
+      weights_of(source.data(), n, weight.data());
+      blend(result.data(), combined.data(), weight.data(), n);
+    } else {
+      combine_mode(result.data(), source.data(), n, context);
     }
-  }
+    store_dst(dst_row, x, n, result.data(), nearest);
+  });
   report_damage();
 }
 
